@@ -259,7 +259,9 @@ void TEngineDatabase::RunSynonym(const TTranslation& translation)
     if (translation.Kind == TStatementKind::DropSynonym && !exists)
         throw s.Public ? TEngineError::Oracle(1432, QStringLiteral("public synonym to be dropped does not exist"))
                        : TEngineError::Oracle(1434, QStringLiteral("private synonym to be dropped does not exist"));
-    if (translation.Kind == TStatementKind::CreateSynonym && exists && !s.OrReplace)
+    const bool clashes = translation.Kind == TStatementKind::CreateSynonym
+                         && ((exists && !s.OrReplace) || (!s.Public && !exists && ObjectExists(*this, s.Name)));
+    if (clashes)
         throw TEngineError::Oracle(955, QStringLiteral("name is already used by an existing object"));
     BeginWrite();
     try {

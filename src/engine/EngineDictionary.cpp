@@ -1,5 +1,6 @@
 // Dictionary views. Synonyms are kept in the catalog table ENGINE$SYNONYMS and made usable in
-// statements by a view of the synonym's name over its table; the dictionary shows that view as
+// statements by a view of the synonym's name over its table (unless an object of that name
+// exists: a public synonym may share the name of a table); the dictionary shows such a view as
 // the SYNONYM it stands for. The catalog keeps '' for the owner of private synonyms and of
 // their tables: whoever logs on owns them.
 #include "engine/EngineDictionary.h"
@@ -15,7 +16,7 @@ const char* const UserObjects =
     "SELECT name, type, sql FROM main.sqlite_schema"
     " WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\' AND name NOT LIKE 'ENGINE$%'"
     " AND type IN ('table', 'view', 'index', 'trigger')"
-    " AND NOT (type = 'view' AND upper(name) IN (SELECT synonym_name FROM main.\"ENGINE$SYNONYMS\"))";
+    " AND NOT (type = 'view' AND upper(name) IN (SELECT synonym_name FROM main.\"ENGINE$SYNONYMS\" WHERE has_view))";
 
 const char* const DictionaryViews[] = {
     "CREATE TEMP VIEW DUAL AS SELECT 'X' AS DUMMY",
@@ -49,7 +50,7 @@ const char* const DictionaryViews[] = {
 
 const char* const CatalogTables =
     "CREATE TABLE IF NOT EXISTS main.\"ENGINE$SYNONYMS\" (owner TEXT NOT NULL, synonym_name TEXT NOT NULL,"
-    " table_owner TEXT, table_name TEXT, db_link TEXT, PRIMARY KEY (owner, synonym_name))";
+    " table_owner TEXT, table_name TEXT, db_link TEXT, has_view INTEGER NOT NULL, PRIMARY KEY (owner, synonym_name))";
 
 void Exec(TEngineDatabase& database, const QString& sql)
 {
@@ -77,13 +78,7 @@ void Query(TEngineDatabase& database, const char* sql, const QStringList& parame
         throw database.ErrorOf(rc, nullptr, QString());
 }
 
-bool CatalogExists(TEngineDatabase& database)
-{
-    bool found = false;
-    Query(database, "SELECT 1 FROM main.sqlite_schema WHERE name = 'ENGINE$SYNONYMS'", {},
-          [&](sqlite3_stmt*) { found = true; });
-    return found;
-}
+
 
 QString Quoted(const QString& name)
 {
@@ -94,7 +89,7 @@ QString Quoted(const QString& name)
 
 void InstallDataDictionary(TEngineDatabase& database)
 {
-    if (!CatalogExists(database))
+    if (!ObjectExists(database, QStringLiteral("ENGINE$SYNONYMS")))
         Exec(database, QString::fromLatin1(CatalogTables));
     for (const char* view : DictionaryViews)
         Exec(database, QString::fromLatin1(view).replace(QLatin1String("$OBJECTS"), QLatin1String(UserObjects)));
@@ -120,16 +115,30 @@ bool SynonymExists(TEngineDatabase& database, const QString& owner, const QStrin
     return found;
 }
 
+bool ObjectExists(TEngineDatabase& database, const QString& name)
+{
+    bool found = false;
+    Query(database, "SELECT 1 FROM main.sqlite_schema WHERE upper(name) = upper(?1)", {name}, [&](sqlite3_stmt*) { found = true; });
+    return found;
+}
+
 void CreateSynonym(TEngineDatabase& database, const QString& owner, const TSynonymDefinition& synonym)
 {
-    Exec(database, QStringLiteral("CREATE VIEW main.%1 AS SELECT * FROM main.%2").arg(Quoted(synonym.Name), Quoted(synonym.TableName)));
-    Query(database, "INSERT INTO main.\"ENGINE$SYNONYMS\" VALUES (?1, ?2, ?3, ?4, NULL)",
-          {owner, synonym.Name, synonym.TableOwner, synonym.TableName}, [](sqlite3_stmt*) {});
+    const bool hasView = !ObjectExists(database, synonym.Name);
+    if (hasView)
+        Exec(database, QStringLiteral("CREATE VIEW main.%1 AS SELECT * FROM main.%2").arg(Quoted(synonym.Name), Quoted(synonym.TableName)));
+    Query(database, "INSERT INTO main.\"ENGINE$SYNONYMS\" VALUES (?1, ?2, ?3, ?4, NULL, ?5)",
+          {owner, synonym.Name, synonym.TableOwner, synonym.TableName, hasView ? QStringLiteral("1") : QStringLiteral("0")},
+          [](sqlite3_stmt*) {});
 }
 
 void DropSynonym(TEngineDatabase& database, const QString& owner, const QString& name)
 {
-    Exec(database, QStringLiteral("DROP VIEW IF EXISTS main.%1").arg(Quoted(name)));
+    bool hasView = false;
+    Query(database, "SELECT has_view FROM main.\"ENGINE$SYNONYMS\" WHERE owner = ?1 AND synonym_name = ?2", {owner, name},
+          [&](sqlite3_stmt* statement) { hasView = sqlite3_column_int(statement, 0) != 0; });
+    if (hasView)
+        Exec(database, QStringLiteral("DROP VIEW IF EXISTS main.%1").arg(Quoted(name)));
     Query(database, "DELETE FROM main.\"ENGINE$SYNONYMS\" WHERE owner = ?1 AND synonym_name = ?2", {owner, name},
           [](sqlite3_stmt*) {});
 }

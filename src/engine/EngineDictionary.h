@@ -13,6 +13,8 @@ void InstallDataDictionary(TEngineDatabase& database);
 // Upper-case names of the file's DATE and TIMESTAMP columns.
 QSet<QString> DateColumnNames(TEngineDatabase& database);
 
+// True when the file holds a table, view, index or trigger of that name.
+bool ObjectExists(TEngineDatabase& database, const QString& name);
 bool SynonymExists(TEngineDatabase& database, const QString& owner, const QString& name);
 // Both run inside the caller's transaction.
 void CreateSynonym(TEngineDatabase& database, const QString& owner, const TSynonymDefinition& synonym);

@@ -223,6 +223,11 @@ TTranslation TranslateTokens(const QString& text, const TRewriteContext& context
         result.ForUpdate = RemoveForUpdate(tokens);
         RewriteSelectListNames(tokens);
         break;
+    case TStatementKind::Dml:
+        // Oracle's DELETE may leave out FROM.
+        if (tokens[0].IsWord(QLatin1StringView("DELETE")) && tokens.size() > 1 && !tokens[1].IsWord(QLatin1StringView("FROM")))
+            tokens.insert(1, MakeWord(QStringLiteral("FROM"), tokens[1].Offset));
+        break;
     case TStatementKind::Commit:
     case TStatementKind::Rollback:
         if (tokens.size() > 1 && tokens[1].IsWord(QLatin1StringView("WORK")))
