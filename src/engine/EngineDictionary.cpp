@@ -24,7 +24,9 @@ const char* const DictionaryViews[] = {
     " SELECT user() AS OWNER, upper(name) AS OBJECT_NAME, NULL AS SUBOBJECT_NAME, upper(type) AS OBJECT_TYPE,"
     " NULL AS CREATED, NULL AS LAST_DDL_TIME, 'VALID' AS STATUS, 'N' AS TEMPORARY FROM ($OBJECTS)"
     " UNION ALL SELECT coalesce(nullif(owner, ''), user()), synonym_name, NULL, 'SYNONYM', NULL, NULL, 'VALID', 'N'"
-    " FROM main.\"ENGINE$SYNONYMS\"",
+    " FROM main.\"ENGINE$SYNONYMS\""
+    " UNION ALL SELECT user(), name, NULL, 'PROCEDURE', created, created, status, 'N' FROM main.\"ENGINE$PROCEDURES\""
+    " UNION ALL SELECT user(), name, NULL, 'SEQUENCE', created, created, 'VALID', 'N' FROM main.\"ENGINE$SEQUENCES\"",
     "CREATE TEMP VIEW USER_OBJECTS AS SELECT OBJECT_NAME, SUBOBJECT_NAME, OBJECT_TYPE, CREATED, LAST_DDL_TIME,"
     " STATUS, TEMPORARY FROM ALL_OBJECTS WHERE OWNER = user()",
     "CREATE TEMP VIEW ALL_TABLES AS SELECT user() AS OWNER, upper(name) AS TABLE_NAME, 'USERS' AS TABLESPACE_NAME,"

@@ -38,5 +38,11 @@ void RewriteSetOperators(TSqlTokens& tokens);
 void RewriteBindNames(TSqlTokens& tokens);
 // TRIM([LEADING|TRAILING|BOTH] [chars] FROM text).
 void RewriteTrimSyntax(TSqlTokens& tokens);
+// START WITH ... CONNECT BY queries become recursive queries in Oracle's depth-first order.
+void RewriteHierarchicalQueries(TSqlTokens& tokens);
+// ROWNUM in WHERE (<= n, < n, = 1) becomes a row limit; as a value, the row's number.
+void RewriteRownum(TSqlTokens& tokens);
+// seq.NEXTVAL and seq.CURRVAL become sequence function calls.
+void RewriteSequenceReferences(TSqlTokens& tokens);
 // Removes a trailing FOR UPDATE clause; true when there was one.
 bool RemoveForUpdate(TSqlTokens& tokens);
