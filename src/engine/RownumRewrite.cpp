@@ -145,9 +145,12 @@ bool RewriteLimit(TSqlTokens& tokens, int index)
     if (fromEnd - q.From < 2 || fromEnd - q.From > 3 || tokens[q.From + 1].Kind == TSqlTokenKind::Operator)
         throw TEngineError::Oracle(3001, QStringLiteral("unimplemented feature: ROWNUM limit with ORDER BY over a join"));
     const TSqlToken alias = tokens[fromEnd - 1];
+    // FROM ... WHERE ... becomes FROM (SELECT * FROM t alias WHERE rest ORDER BY rowid LIMIT n)
+    // alias; without the ORDER BY, SQLite may take any n rows, such as the first n sorted.
     TSqlTokens inner = Generated(QStringLiteral("FROM (SELECT * FROM"), offset) + tokens.mid(q.From + 1, fromEnd - q.From - 1) + where
-                       + limitTokens + Generated(QStringLiteral(")"), offset) + TSqlTokens{alias};
-    // FROM ... WHERE ... becomes FROM (SELECT * FROM t alias WHERE rest LIMIT n) alias.
+                       + Generated(QStringLiteral("ORDER BY"), offset) + TSqlTokens{alias}
+                       + Generated(QStringLiteral(".rowid"), offset) + limitTokens + Generated(QStringLiteral(")"), offset)
+                       + TSqlTokens{alias};
     Replace(tokens, q.From, whereEnd, inner);
     return true;
 }
@@ -162,8 +165,8 @@ void RewriteRownum(TSqlTokens& tokens)
         const int offset = tokens[i].Offset;
         Replace(tokens, i, i + 1, Generated(QStringLiteral("row_number() OVER ()"), offset));
         const bool alone = (i > 0 && (tokens[i - 1].IsWord(QLatin1StringView("SELECT")) || tokens[i - 1].IsOperator(QLatin1StringView(","))))
-                           && i + 5 < tokens.size() && (tokens[i + 5].IsWord(QLatin1StringView("FROM")) || tokens[i + 5].IsOperator(QLatin1StringView(",")));
+                           && i + 6 < tokens.size() && (tokens[i + 6].IsWord(QLatin1StringView("FROM")) || tokens[i + 6].IsOperator(QLatin1StringView(",")));
         if (alone)
-            tokens.insert(i + 5, MakeQuotedName(QStringLiteral("ROWNUM"), offset));
+            tokens.insert(i + 6, MakeQuotedName(QStringLiteral("ROWNUM"), offset));
     }
 }
