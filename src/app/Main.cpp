@@ -89,6 +89,8 @@ void TForm1::FormCreate()
     const bool themesActive = TMediator::ThemesActive();
     ApplyWindowSettings();
 
+    // One coordinator per process; a later main window (as in tests) starts with a fresh one.
+    delete Mediator;
     Mediator = new TMediator();
     Mediator->AttachMainForm(this);
     Mediator->DictionaryDone = false;

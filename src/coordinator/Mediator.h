@@ -19,6 +19,7 @@ class TMediator
 {
 public:
     TMediator();
+    ~TMediator();
     TMediator(const TMediator&) = delete;
     TMediator& operator=(const TMediator&) = delete;
 
