@@ -69,8 +69,7 @@ bool BindAll(sqlite3_stmt* statement, const TEngineBinds& binds)
 } // namespace
 
 TEngineDatabase::TEngineDatabase(const QString& path, const QString& user, int lockWaitMilliseconds)
-    : FilePath(path)
-    , UserName(user.toUpper())
+    : UserName(user.toUpper())
     , LockWait(lockWaitMilliseconds)
 {
     Context.User = UserName;

@@ -78,6 +78,17 @@ TEST_F(TEmbeddedFixture, LogoffCommitsUnlessRollbackOnDisconnect)
     EXPECT_EQ(Scalar(*Session, "select loc from dept where deptno = 10"), "HULL");
 }
 
+TEST_F(TEmbeddedFixture, OpenResultFailsAfterLogoff)
+{
+    TOracleQuery query(Session.get());
+    query.SetSQL("select ename from emp");
+    query.Execute();
+    Session->LogOff();
+    EXPECT_EQ(ErrorCodeOf([&] { query.Next(); }), 3114);
+    EXPECT_TRUE(query.Eof());
+    EXPECT_EQ(ErrorCodeOf([&] { query.Execute(); }), 3114);
+}
+
 TEST_F(TEmbeddedFixture, AutoCommitCommitsEveryStatement)
 {
     Session->SetAutoCommit(true);
