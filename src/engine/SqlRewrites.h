@@ -40,3 +40,6 @@ void RewriteBindNames(TSqlTokens& tokens);
 void RewriteTrimSyntax(TSqlTokens& tokens);
 // Removes a trailing FOR UPDATE clause; true when there was one.
 bool RemoveForUpdate(TSqlTokens& tokens);
+// ROWNUM: as a select item the row's number; "WHERE ROWNUM <= n" (also <, = 1 and the
+// mirrored forms) on a query without GROUP BY, ORDER BY or OR becomes LIMIT n.
+void RewriteRowNum(TSqlTokens& tokens);
