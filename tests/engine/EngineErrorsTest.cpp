@@ -21,7 +21,7 @@ TEST_F(TEngineFixture, FailuresBecomeOracleErrorsWithPosition)
         {"launch missiles", "ORA-00900: invalid SQL statement", 1, 1},
         {"insert into t values (1, 'again', null)", "ORA-00001: unique constraint (SCOTT.T.ID) violated", 1, 1},
         {"insert into t (id) values (2)", "ORA-01400: cannot insert NULL into (\"SCOTT\".\"T\".\"NAME\")", 1, 1},
-        {"update t set name = null", "ORA-01407: cannot update (\"SCOTT\".\"T\".\"NAME\") to NULL", 1, 1},
+        {"update t set name = null", "ORA-01407: cannot update (\"SCOTT\".\"T\".\"NAME\") to NULL", 1, 14},
         {"insert into t values (3, 'x', 99)", "ORA-02291: integrity constraint (SCOTT) violated - parent key not found", 1, 1},
         {"select to_number('x1') from dual", "ORA-01722: invalid number", 1, 1},
         {"create table t (x number)", "ORA-00955: name is already used by an existing object", 1, 14},
