@@ -18,6 +18,7 @@ TEST_F(TEngineFixture, FailuresBecomeOracleErrorsWithPosition)
         {"select t.bogus from t", "ORA-00904: \"T\".\"BOGUS\": invalid identifier", 1, 8},
         {"select nosuchfunction(1) from dual", "ORA-00904: \"NOSUCHFUNCTION\": invalid identifier", 1, 8},
         {"select * from t where", "ORA-00933: SQL command not properly ended", 1, 1},
+        {"select id\n  from t t1 t2", "ORA-00933: SQL command not properly ended", 2, 13},
         {"launch missiles", "ORA-00900: invalid SQL statement", 1, 1},
         {"insert into t values (1, 'again', null)", "ORA-00001: unique constraint (SCOTT.T.ID) violated", 1, 1},
         {"insert into t (id) values (2)", "ORA-01400: cannot insert NULL into (\"SCOTT\".\"T\".\"NAME\")", 1, 1},
