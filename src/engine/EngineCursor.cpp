@@ -92,6 +92,10 @@ void TEngineCursor::Next()
 {
     if (!HasRow)
         return;
+    if (!Database->Handle()) {
+        Finish();
+        throw TEngineError::Oracle(3114, QStringLiteral("not connected to ORACLE"));
+    }
     const int rc = sqlite3_step(Statement);
     if (rc == SQLITE_ROW) {
         ++Processed;
@@ -132,9 +136,9 @@ TEngineValue TEngineCursor::Value(int index) const
     }
     case SQLITE_TEXT:
         if (code == 12 || code == 187) {
-            QDateTime value;
+            TEngineDateTime value;
             const char* text = reinterpret_cast<const char*>(sqlite3_column_text(Statement, index));
-            if (ParseStoredDate(text, sqlite3_column_bytes(Statement, index), value))
+            if (ParseStoredDateParts(text, sqlite3_column_bytes(Statement, index), value))
                 return value;
         }
         return ColumnText(Statement, index);

@@ -29,7 +29,8 @@ void BindValue(sqlite3_stmt* statement, int index, const TEngineValue& value)
         sqlite3_bind_int64(statement, index, std::get<qint64>(value));
         break;
     case 3: {
-        const QByteArray text = FormatStoredDate(std::get<QDateTime>(value)).toUtf8();
+        const TEngineDateTime& date = std::get<TEngineDateTime>(value);
+        const QByteArray text = FormatStoredDate(MakeDateTime(date.Date, date.Time)).toUtf8();
         sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
         break;
     }
@@ -70,8 +71,7 @@ bool BindAll(sqlite3_stmt* statement, const TEngineBinds& binds)
 } // namespace
 
 TEngineDatabase::TEngineDatabase(const QString& path, const QString& user, int lockWaitMilliseconds)
-    : FilePath(path)
-    , UserName(user.toUpper())
+    : UserName(user.toUpper())
     , LockWait(lockWaitMilliseconds)
 {
     Context.User = UserName;
@@ -92,7 +92,7 @@ TEngineDatabase::TEngineDatabase(const QString& path, const QString& user, int l
         RegisterOracleFunctions(Db, this);
         InstallPlsqlCatalog(*this);
         InstallDataDictionary(*this);
-        ReloadSchemaFacts();
+        SchemaChanged();
     } catch (...) {
         Close();
         throw;
@@ -170,10 +170,16 @@ void TEngineDatabase::Rollback()
 
 std::shared_ptr<const TTranslation> TEngineDatabase::Translate(const QString& sql)
 {
-    auto it = Translations.constFind(sql);
-    if (it != Translations.constEnd())
-        return *it;
-    auto translation = std::make_shared<const TTranslation>(TranslateStatement(sql, Context));
+    TRewriteContext context;
+    {
+        std::lock_guard lock(StateMutex);
+        auto it = Translations.constFind(sql);
+        if (it != Translations.constEnd())
+            return *it;
+        context = Context;
+    }
+    auto translation = std::make_shared<const TTranslation>(TranslateStatement(sql, context));
+    std::lock_guard lock(StateMutex);
     if (Translations.size() >= TranslationCacheLimit)
         Translations.clear();
     Translations.insert(sql, translation);
@@ -212,8 +218,8 @@ std::unique_ptr<TEngineCursor> TEngineDatabase::ExecuteStatement(const QString& 
     case TStatementKind::Ddl:
         Commit();
         Run(*translation, sql, binds);
-        Translations.clear();
-        ReloadSchemaFacts();
+        RecordObjectTimes(*this);
+        SchemaChanged();
         break;
     case TStatementKind::Dml:
         BeginWrite();
@@ -271,27 +277,33 @@ void TEngineDatabase::RunSynonym(const TTranslation& translation)
                 stored.TableOwner = QLatin1String("");
             CreateSynonym(*this, owner, stored);
         }
+        RecordObjectTimes(*this);
         Commit();
     } catch (...) {
         Rollback();
         throw;
     }
-    Translations.clear();
+    SchemaChanged();
 }
 
-void TEngineDatabase::ReloadSchemaFacts()
+void TEngineDatabase::SchemaChanged()
 {
-    Context.DateColumns = DateColumnNames(*this);
+    QSet<QString> dateColumns = DateColumnNames(*this);
+    std::lock_guard lock(StateMutex);
+    Translations.clear();
+    Context.DateColumns = std::move(dateColumns);
 }
 
 void TEngineDatabase::EnableServerOutput(int bufferSize)
 {
+    std::lock_guard lock(StateMutex);
     OutputEnabled = true;
     OutputLimit = bufferSize;
 }
 
 void TEngineDatabase::DisableServerOutput()
 {
+    std::lock_guard lock(StateMutex);
     OutputEnabled = false;
     OutputLines.clear();
     OutputSize = 0;
@@ -299,6 +311,7 @@ void TEngineDatabase::DisableServerOutput()
 
 void TEngineDatabase::PutLine(const QString& line)
 {
+    std::lock_guard lock(StateMutex);
     if (!OutputEnabled)
         return;
     if (OutputSize + line.size() > OutputLimit)
@@ -309,6 +322,7 @@ void TEngineDatabase::PutLine(const QString& line)
 
 bool TEngineDatabase::ReadLine(QString& line)
 {
+    std::lock_guard lock(StateMutex);
     if (OutputLines.isEmpty())
         return false;
     line = OutputLines.takeFirst();

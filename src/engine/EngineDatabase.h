@@ -32,7 +32,6 @@ public:
     TEngineDatabase& operator=(const TEngineDatabase&) = delete;
 
     const QString& User() const { return UserName; }
-    const QString& Path() const { return FilePath; }
 
     // Runs one statement; a query's cursor is positioned on its first row. Throws TEngineError.
     std::unique_ptr<TEngineCursor> Execute(const QString& sql, TEngineBinds& binds);
@@ -64,14 +63,13 @@ public:
 private:
     void ExecuteDirect(const char* sql);
     void BeginWrite();
-    void RunDdl(const TTranslation& translation, const QString& original);
     void RunSynonym(const TTranslation& translation);
-    void ReloadSchemaFacts();
+    // Translations depend on the schema (which columns are DATEs, which names are synonyms).
+    void SchemaChanged();
     std::unique_ptr<TEngineCursor> Run(const TTranslation& translation, const QString& original, TEngineBinds& binds);
     static int WaitForLock(void* database, int attempts);
 
     sqlite3* Db = nullptr;
-    QString FilePath;
     QString UserName;
     int LockWait;
     TRewriteContext Context;
@@ -80,6 +78,9 @@ private:
     quint64 TransactionCount = 0;
     std::atomic<bool> Interrupted{false};
     std::mutex HandleMutex; // keeps Interrupt from racing Close
+    // Guards the translation cache and the server output, which session objects sharing this
+    // connection may reach from several threads.
+    std::mutex StateMutex;
     bool OutputEnabled = false;
     int OutputLimit = 0;
     int OutputSize = 0;

@@ -92,7 +92,8 @@ void RunExplainPlan(TEngineDatabase& database, const QString& sql, TEngineBinds&
     for (const QString& column : columns)
         markers << u':' + column;
     const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(u','), markers.join(u','));
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime clock = QDateTime::currentDateTime();
+    const TEngineDateTime now{clock.date(), clock.time()};
     for (const TPlanRow& row : rows) {
         TEngineBinds values;
         values.insert(QStringLiteral("STATEMENT_ID"), statementId);

@@ -2,6 +2,7 @@
 #include "engine/PlsqlRunner.h"
 
 #include "engine/DateFormat.h"
+#include "engine/EngineDate.h"
 #include "engine/NumberText.h"
 #include "engine/PlsqlCatalog.h"
 #include "engine/PlsqlParser.h"
@@ -24,7 +25,10 @@ QString ValueText(const TEngineValue& value)
     case 2:
         return QString::number(std::get<qint64>(value));
     case 3:
-        return FormatDate(std::get<QDateTime>(value), QString::fromLatin1(DefaultDateModel));
+    {
+        const TEngineDateTime& date = std::get<TEngineDateTime>(value);
+        return FormatDate(MakeDateTime(date.Date, date.Time), QString::fromLatin1(DefaultDateModel));
+    }
     case 4:
         return std::get<QString>(value);
     case 5:

@@ -224,7 +224,7 @@ TEngineValue TPlsqlRunner::Coerce(const TEngineValue& value, const TPlsqlType& t
         else if (value.index() == 2)
             text = QString::number(std::get<qint64>(value));
         else if (value.index() == 3)
-            text = FormatStoredDate(std::get<QDateTime>(value));
+            text = FormatStoredDate(MakeDateTime(std::get<TEngineDateTime>(value).Date, std::get<TEngineDateTime>(value).Time));
         else if (value.index() == 4)
             text = std::get<QString>(value);
         else
@@ -234,8 +234,9 @@ TEngineValue TPlsqlRunner::Coerce(const TEngineValue& value, const TPlsqlType& t
         return text;
     }
     case TPlsqlType::Date: {
-        QDateTime date;
-        if (value.index() == 4 && ParseStoredDate(std::get<QString>(value), date))
+        TEngineDateTime date;
+        const QByteArray text = value.index() == 4 ? std::get<QString>(value).toUtf8() : QByteArray();
+        if (value.index() == 4 && ParseStoredDateParts(text.constData(), int(text.size()), date))
             return date;
         return value;
     }

@@ -1,5 +1,5 @@
 // The clauses of one query level (one SELECT, without its subqueries) within a statement's
-// tokens, for rewrites that restructure a whole query: hierarchical queries and ROWNUM limits.
+// tokens, for rewrites that restructure a whole query, such as hierarchical queries.
 #pragma once
 
 #include "engine/SqlToken.h"

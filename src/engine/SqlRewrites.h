@@ -40,9 +40,10 @@ void RewriteBindNames(TSqlTokens& tokens);
 void RewriteTrimSyntax(TSqlTokens& tokens);
 // START WITH ... CONNECT BY queries become recursive queries in Oracle's depth-first order.
 void RewriteHierarchicalQueries(TSqlTokens& tokens);
-// ROWNUM in WHERE (<= n, < n, = 1) becomes a row limit; as a value, the row's number.
-void RewriteRownum(TSqlTokens& tokens);
 // seq.NEXTVAL and seq.CURRVAL become sequence function calls.
 void RewriteSequenceReferences(TSqlTokens& tokens);
 // Removes a trailing FOR UPDATE clause; true when there was one.
 bool RemoveForUpdate(TSqlTokens& tokens);
+// ROWNUM: as a select item the row's number; "WHERE ROWNUM <= n" (also <, = 1 and the
+// mirrored forms) on a query without GROUP BY, ORDER BY or OR becomes LIMIT n.
+void RewriteRowNum(TSqlTokens& tokens);

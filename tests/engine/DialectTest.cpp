@@ -62,6 +62,10 @@ TEST_F(TDialectTest, NullsSortLastAscendingAndFirstDescending)
     EXPECT_EQ(Rows("select n from t order by n"), QStringList({"1", "2", "<null>"}));
     EXPECT_EQ(Rows("select n from t order by n desc"), QStringList({"<null>", "2", "1"}));
     EXPECT_EQ(Rows("select n from t order by n nulls first"), QStringList({"<null>", "1", "2"}));
+    EXPECT_EQ(Rows("select * from (select n from t order by n) where rownum <= 2"), QStringList({"1", "2"}));
+    auto numbered = Execute("select rownum, n from t where n is not null");
+    EXPECT_EQ(numbered->Column(0).Name, "ROWNUM");
+    EXPECT_EQ(Text(numbered->Value(0)), "1");
 }
 
 TEST_F(TDialectTest, ResultNamesAreUpperCaseUnlessQuoted)
@@ -72,6 +76,12 @@ TEST_F(TDialectTest, ResultNamesAreUpperCaseUnlessQuoted)
     for (int i = 0; i < cursor->ColumnCount(); ++i)
         names << cursor->Column(i).Name;
     EXPECT_EQ(names, QStringList({"LOWER_COL", "ALIAS", "Kept Case", "1+1", "ROWID"}));
+
+    Execute("create table keyed (id integer primary key, name varchar2(10))");
+    Execute("insert into keyed values (42, 'x')");
+    cursor = Execute("select k.*, k.rowid from keyed k");
+    EXPECT_EQ(cursor->Column(2).Name, "ROWID");
+    EXPECT_EQ(Text(cursor->Value(2)), "42");
 }
 
 TEST_F(TDialectTest, TypeCodesFollowOracleExternalTypes)

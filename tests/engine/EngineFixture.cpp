@@ -20,7 +20,8 @@ QString TEngineFixture::Text(const TEngineValue& value)
     case 2:
         return QString::number(std::get<qint64>(value));
     case 3:
-        return std::get<QDateTime>(value).toString("yyyy-MM-dd HH:mm:ss");
+        return std::get<TEngineDateTime>(value).Date.toString("yyyy-MM-dd") + " "
+               + std::get<TEngineDateTime>(value).Time.toString("HH:mm:ss");
     case 4:
         return std::get<QString>(value);
     case 5:

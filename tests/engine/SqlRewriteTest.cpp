@@ -127,6 +127,19 @@ TEST(SqlRewriteTest, NullsSortLastAscendingAndFirstDescending)
     });
 }
 
+TEST(SqlRewriteTest, RowNumBecomesRowNumberOrLimit)
+{
+    ExpectRewrites(RewriteRowNum, {
+        {"select * from emp where rownum <= 5", "select * from emp LIMIT 5"},
+        {"select * from emp where rownum < :n and deptno = 10", "select * from emp where deptno = 10 LIMIT (:n - 1)"},
+        {"select * from emp where deptno = 10 and 1 = rownum", "select * from emp where deptno = 10 LIMIT 1"},
+        {"select * from (select * from emp where 3 >= rownum) x", "select * from (select * from emp LIMIT 3) x"},
+        {"select * from emp where rownum <= 5 order by sal", "select * from emp where rownum <= 5 order by sal"},
+        {"select * from emp where a = 1 or rownum < 2", "select * from emp where a = 1 or rownum < 2"},
+        {"select rownum, e.rownum from emp e", "select row_number() OVER (), e.rownum from emp e"},
+    });
+}
+
 TEST(SqlRewriteTest, TrimSyntaxAndForUpdate)
 {
     ExpectRewrites(RewriteTrimSyntax, {

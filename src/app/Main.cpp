@@ -1,0 +1,302 @@
+#include "Main.h"
+
+#include "coordinator/Mediator.h"
+#include "oracle/OracleClient.h"
+#include "project/Project.h"
+#include "project/Tree.h"
+#include "settings/FontSettings.h"
+#include "settings/Options.h"
+#include "settings/ProgramDir.h"
+#include "settings/ProgramSettings.h"
+#include "widgets/CollapsibleSplitter.h"
+#include "widgets/DialogService.h"
+#include "widgets/StatusHeader.h"
+#include "workspace/MyTabSheet.h"
+#include "workspace/PC.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+TForm1::TForm1(QWidget* parent)
+    : QMainWindow(parent)
+{
+    setWindowTitle("Tarnwick");
+    resize(734, 563);
+    CreateDesignComponents();
+    FormCreate();
+}
+
+TForm1::~TForm1()
+{
+    FormDestroy();
+}
+
+void TForm1::CreateDesignComponents()
+{
+    Fi1 = menuBar()->addMenu("&File");
+    mmLogin = Fi1->addAction("Log&in");
+    mmLogin->setShortcut(QKeySequence("Ctrl+L"));
+    Fi1->addSeparator();
+    Exit1 = Fi1->addAction("Exit");
+    connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
+    CreateToolBar();
+
+    auto* central = new QWidget(this);
+    auto* centralLayout = new QVBoxLayout(central);
+    centralLayout->setContentsMargins(0, 0, 0, 0);
+    centralLayout->setSpacing(0);
+
+    cxSplitter1 = new TCollapsibleSplitter(Qt::Horizontal, 0, central);
+    Panel2 = new QWidget(cxSplitter1);
+    Panel1 = new QWidget(cxSplitter1);
+    cxSplitter1->addWidget(Panel2);
+    cxSplitter1->addWidget(Panel1);
+    cxSplitter1->setStretchFactor(0, 0);
+    cxSplitter1->setStretchFactor(1, 1);
+    auto* rightLayout = new QVBoxLayout(Panel1);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+
+    auto* leftLayout = new QVBoxLayout(Panel2);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    TreeSplitter = new TCollapsibleSplitter(Qt::Vertical, 1, Panel2);
+    QueryTreePanel = new QWidget(TreeSplitter);
+    SessionTreePanel = new QWidget(TreeSplitter);
+    for (QWidget* area : {QueryTreePanel, SessionTreePanel}) {
+        auto* areaLayout = new QVBoxLayout(area);
+        areaLayout->setContentsMargins(0, 0, 0, 0);
+        TreeSplitter->addWidget(area);
+    }
+    TreeSplitter->setStretchFactor(0, 1);
+    TreeSplitter->setStretchFactor(1, 0);
+    leftLayout->addWidget(TreeSplitter);
+
+    StatusBar = new TStatusHeader(1, central);
+    StatusBar->setEnabled(false);
+    centralLayout->addWidget(cxSplitter1, 1);
+    centralLayout->addWidget(StatusBar);
+    setCentralWidget(central);
+}
+
+// The tool buttons whose enabling the coordinator keeps up to date; the commands behind them
+// are connected as they are built.
+void TForm1::CreateToolBar()
+{
+    ToolBar = addToolBar("Tools");
+    ToolBar->setObjectName("ToolBar");
+    tbSave = ToolBar->addAction("Save Project");
+    tbPrint = ToolBar->addAction("Print");
+    tbPrintPreview = ToolBar->addAction("Print Preview");
+    ToolBar->addSeparator();
+    tbUndo = ToolBar->addAction("Undo");
+    tbRedo = ToolBar->addAction("Redo");
+    ToolBar->addSeparator();
+    tbRunC = ToolBar->addAction("Run Current");
+    tbRunAS = ToolBar->addAction("Run As Script");
+    tbRunFU = ToolBar->addAction("Run For Update");
+    tbStop = ToolBar->addAction("Stop");
+    for (QAction* action : {tbSave, tbPrint, tbPrintPreview, tbUndo, tbRedo, tbRunC, tbRunAS, tbRunFU, tbStop})
+        action->setEnabled(false);
+}
+
+void TForm1::CreateWorkspace()
+{
+    Pages = new TPC(Panel1);
+    Pages->SetCoordinator(Mediator);
+    Panel1->layout()->addWidget(Pages);
+
+    QueryTree = new TTree(QueryTreePanel);
+    QueryTree->SetCoordinator(Mediator);
+    QueryTreePanel->layout()->addWidget(QueryTree);
+
+    Mediator->AttachQueryTree(QueryTree);
+    Mediator->AttachPages(Pages);
+}
+
+void TForm1::FormCreate()
+{
+    FirstActivation = true;
+
+    ProgramSettings.SpoolDir = ProgramDir() + "Spools";
+    ProgramSettings.DefaultProjectDir = ProgramDir() + "Projects";
+    {
+        TfrmOptions loadAndWriteBack(this);
+    }
+
+    const bool themesActive = TMediator::ThemesActive();
+    ApplyWindowSettings();
+
+    // One coordinator per process; a later main window (as in tests) starts with a fresh one.
+    delete Mediator;
+    Mediator = new TMediator();
+    Mediator->AttachMainForm(this);
+    Mediator->DictionaryDone = false;
+    Mediator->ReportConnectionLoss = false;
+    Mediator->LastShownPageIndex = -1;
+
+    Project = new TProject(Mediator);
+    Mediator->AttachProject(Project);
+
+    CreateWorkspace();
+    CanClose = false;
+    Exiting = false;
+
+    QueryTree->CreateStarterTree();
+    ApplyFont(QueryTree, ProgramFont(), ProgramFontColor());
+    Project->CreatePreviewTab();
+    QueryTree->OpenFocusedQuery(false);
+
+    Project->FileName = "Untitled.opr";
+    Project->Modified = false;
+    SetProjectCaption();
+
+    StatusBarNative = themesActive;
+    StatusBar->SetFlat(themesActive);
+}
+
+void TForm1::ApplyWindowSettings()
+{
+    setGeometry(ProgramSettings.WindowLeft, ProgramSettings.WindowTop, ProgramSettings.WindowWidth,
+                ProgramSettings.WindowHeight);
+    cxSplitter1->SetControlledSize(ProgramSettings.Panel2Width);
+    TreeSplitter->SetControlledSize(ProgramSettings.SessionTreeHeight);
+}
+
+void TForm1::SetProjectCaption()
+{
+    const QString title = Mediator->WindowTitle();
+    QApplication::setApplicationDisplayName(QString());
+    QApplication::setApplicationName(title);
+    setWindowTitle(title);
+}
+
+void TForm1::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
+void TForm1::FormActivate()
+{
+    if (!FirstActivation)
+        return;
+    // Cleared before maximising: showing the window maximised activates it again.
+    FirstActivation = false;
+    if (ProgramSettings.WindowMaximized)
+        showMaximized();
+
+    NoOracleClient = false;
+    if (!TOracleClient::LoadLibrary()) {
+        Dialogs().MessageBox("To use Tarnwick you must install Oracle client before.", TMsgIcon::Warning,
+                             TMsgButtons::Ok);
+        NoOracleClient = true;
+    }
+    TOracleClient::ReleaseLibrary();
+
+    if (ProgramSettings.OpenLastProject && ProgramSettings.LastProject != "Untitled.opr")
+        OpenLastProject();
+    Mediator->UpdateControls();
+
+    if (NoOracleClient)
+        mmLogin->setEnabled(false);
+    if (TMyTabSheet* sheet = Pages->ActiveSheet())
+        sheet->FocusEditor();
+}
+
+void TForm1::OpenLastProject()
+{
+    {
+        TfrmOptions reread(this);
+    }
+    Project->FileName = ProgramSettings.LastProject;
+    // A damaged project is reported and the start carries on with what could be read.
+    try {
+        Project->LoadProject();
+    } catch (const std::exception& error) {
+        Dialogs().MessageBox(QString::fromUtf8(error.what()), TMsgIcon::Error, TMsgButtons::Ok);
+    }
+    SetProjectCaption();
+}
+
+void TForm1::Exit1Click()
+{
+    exit_form();
+}
+
+void TForm1::exit_form()
+{
+    TCollapsibleSplitter* previewSplitter = Pages->Sheet(0) ? Pages->Sheet(0)->ResultSplitter : nullptr;
+    if (previewSplitter)
+        previewSplitter->Open();
+    const int gridHeight = previewSplitter ? previewSplitter->ControlledSize() : ProgramSettings.GridHeight;
+    Exiting = true;
+
+    const TCloseAllResult closed = MyCloseAllPages(true);
+    if (!closed.Cancelled && closed.NoTabRunning) {
+        if (!SaveProjectBeforeExit(closed)) {
+            CanClose = false;
+            return;
+        }
+        CanClose = true;
+        close();
+    }
+    WriteSettingsBack(gridHeight);
+}
+
+// False: the user cancelled the project's save question or its save dialog.
+bool TForm1::SaveProjectBeforeExit(const TCloseAllResult& closed)
+{
+    if (!Project->Modified)
+        return true;
+    const bool saveAs = Project->FileName == "Untitled.opr";
+    if (closed.YesToAll)
+        return Mediator->SaveProjectWithPrompts(saveAs, true, false);
+    if (closed.NoToAll)
+        return true;
+    const TMsgAnswer answer =
+        Dialogs().MessageBox("Do you want to save the changes to project " + QFileInfo(Project->FileName).fileName() + "?",
+                             TMsgIcon::Confirmation, TMsgButtons::YesNoCancel);
+    if (answer == TMsgAnswer::Cancel)
+        return false;
+    if (answer == TMsgAnswer::Yes)
+        return Mediator->SaveProjectWithPrompts(saveAs, true, false);
+    return true;
+}
+
+void TForm1::WriteSettingsBack(int gridHeight)
+{
+    TfrmOptions options(this);
+    ProgramSettings.LastProject = Project->FileName;
+    ProgramSettings.GridHeight = gridHeight;
+    cxSplitter1->Open();
+    ProgramSettings.Panel2Width = cxSplitter1->ControlledSize();
+    TreeSplitter->Open();
+    ProgramSettings.SessionTreeHeight = TreeSplitter->ControlledSize();
+    ProgramSettings.WindowMaximized = isMaximized();
+    const QRect bounds = isMaximized() ? normalGeometry() : geometry();
+    ProgramSettings.WindowLeft = bounds.left();
+    ProgramSettings.WindowTop = bounds.top();
+    ProgramSettings.WindowHeight = bounds.height();
+    ProgramSettings.WindowWidth = bounds.width();
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    if (!CanClose)
+        exit_form();
+    if (!CanClose)
+        event->ignore();
+    else
+        event->accept();
+}
+
+void TForm1::FormDestroy()
+{
+    delete Project;
+    Project = nullptr;
+}

@@ -1,0 +1,73 @@
+// The coordinator: the one object through which the main window, the project, the trees, the
+// tab container, the query tabs, the execution thread's completion and the dictionary loader
+// reach each other. Exactly one exists, the global `Mediator`, created at start-up and kept
+// until the process ends. Every operation runs on the UI thread.
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class QTimer;
+class TForm1;
+class TOracleSession;
+class TPC;
+class TProject;
+class TQueryNode;
+class TSQueueTree;
+class TThreadUpdateDictionary;
+class TTree;
+
+class TMediator
+{
+public:
+    TMediator();
+    ~TMediator();
+    TMediator(const TMediator&) = delete;
+    TMediator& operator=(const TMediator&) = delete;
+
+    void AttachMainForm(TForm1* form);
+    void AttachProject(TProject* project);
+    void AttachQueryTree(TTree* tree);
+    void AttachSessionTree(TSQueueTree* tree);
+    void AttachPages(TPC* pages);
+
+    TOracleSession* MainSession() const;
+    static bool ThemesActive();
+    QString WindowTitle() const;
+
+    // Tabs and toolbar (MediatorTabs.cpp).
+    void UpdateControls();
+    bool IsTabModified(int pageIndex) const;
+    void ClearModifiedMark(int pageIndex);
+    int FindTabIndex(int tabId) const;
+    void OpenQueryTab(int pageIndex, TQueryNode* node, bool newConnection, const std::optional<QString>& sqlText,
+                      const QString& name, int& tabId);
+    void CloseTab(int pageIndex);
+    void RenameQueryTab(int pageIndex, const QString& name, int tabId);
+
+    // Query tree commands and the preview (MediatorQueries.cpp).
+    void AddQuery(bool asSubquery);
+    void RenameSelectedQuery();
+    bool PrepareDeleteSelectedQueries();
+    void PreviewSelectedQuery();
+    void RefreshPreview();
+
+    // Saving with the user's answers (MediatorSave.cpp). False: the user cancelled.
+    bool SaveProjectWithPrompts(bool saveAs, bool answeredYesToAll, bool answeredNoToAll);
+
+    TSQueueTree* SessionTree = nullptr;
+    QTimer* QueueTimer = nullptr;
+    TThreadUpdateDictionary* DictionaryThread = nullptr;
+    bool ReportConnectionLoss = false;
+    bool DictionaryDone = false;
+    bool DictionaryRunning = false;
+    int DictionaryLoads = 0;
+    TForm1* MainForm = nullptr;
+    TTree* QueryTree = nullptr;
+    TProject* Project = nullptr;
+    TPC* Pages = nullptr;
+    int LastShownPageIndex = -1;
+};
+
+extern TMediator* Mediator;
