@@ -8,6 +8,7 @@
 #include "engine/SqlExpression.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <sqlite3.h>
 
@@ -346,10 +347,15 @@ private:
         return facts;
     }
 
-    // Table names and their aliases: a name followed by a word that is not a keyword.
+    // Table names and their aliases: a table's name followed by a word that is not a keyword.
     void ReadAliases()
     {
+        QSet<QString> tables;
+        for (const QStringList& row : Query(QStringLiteral("SELECT upper(name) FROM main.sqlite_schema WHERE type IN ('table', 'view')")))
+            tables.insert(row[0]);
         for (int i = 0; i + 1 < Tokens.size(); ++i) {
+            if (!tables.contains(Tokens[i].Name()))
+                continue;
             int alias = i + 1;
             if (Tokens[alias].IsWord(QLatin1StringView("AS")) && alias + 1 < Tokens.size())
                 ++alias;
