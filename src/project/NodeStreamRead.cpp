@@ -55,7 +55,8 @@ public:
         if (Read<qint32>(limit) != NodeChunk)
             throw ENodeStreamError(AnchorMissing);
         const qsizetype end = ChunkEnd(limit);
-        while (Pos < end) {
+        constexpr qsizetype ChunkHeaderSize = 8;
+        while (end - Pos >= ChunkHeaderSize) {
             const auto type = Read<qint32>(end);
             const qsizetype chunkEnd = ChunkEnd(end);
             switch (type) {
@@ -85,7 +86,9 @@ public:
 private:
     void Need(qsizetype count, qsizetype limit) const
     {
-        if (count < 0 || count > Bytes.size() - Pos)
+        // Limits lie within the bytes: past the file's end is missing data, past a record's
+        // end is a damaged record.
+        if (count < 0 || (limit == Bytes.size() && count > limit - Pos))
             throw ENodeStreamError(NotEnoughData);
         if (count > limit - Pos)
             throw ENodeStreamError(DataAfterEnd);
