@@ -92,6 +92,10 @@ void TEngineCursor::Next()
 {
     if (!HasRow)
         return;
+    if (!Database->Handle()) {
+        Finish();
+        throw TEngineError::Oracle(3114, QStringLiteral("not connected to ORACLE"));
+    }
     const int rc = sqlite3_step(Statement);
     if (rc == SQLITE_ROW) {
         ++Processed;

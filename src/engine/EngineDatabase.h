@@ -31,7 +31,6 @@ public:
     TEngineDatabase& operator=(const TEngineDatabase&) = delete;
 
     const QString& User() const { return UserName; }
-    const QString& Path() const { return FilePath; }
 
     // Runs one statement; a query's cursor is positioned on its first row. Throws TEngineError.
     std::unique_ptr<TEngineCursor> Execute(const QString& sql, TEngineBinds& binds);
@@ -59,15 +58,14 @@ private:
     std::shared_ptr<const TTranslation> Translate(const QString& sql);
     void ExecuteDirect(const char* sql);
     void BeginWrite();
-    void RunDdl(const TTranslation& translation, const QString& original);
     void RunSynonym(const TTranslation& translation);
     void RunBlock(const TTranslation& translation, const QString& original, TEngineBinds& binds);
-    void ReloadSchemaFacts();
+    // Translations depend on the schema (which columns are DATEs, which names are synonyms).
+    void SchemaChanged();
     std::unique_ptr<TEngineCursor> Run(const TTranslation& translation, const QString& original, TEngineBinds& binds);
     static int WaitForLock(void* database, int attempts);
 
     sqlite3* Db = nullptr;
-    QString FilePath;
     QString UserName;
     int LockWait;
     TRewriteContext Context;

@@ -57,7 +57,10 @@ TOracleQuery::TOracleQuery(TOracleSession* session)
 {
 }
 
-TOracleQuery::~TOracleQuery() = default;
+TOracleQuery::~TOracleQuery()
+{
+    Close();
+}
 
 void TOracleQuery::SetSession(TOracleSession* session)
 {
@@ -150,29 +153,39 @@ int TOracleQuery::FieldCount() const
     return Cursor ? Cursor->FieldCount() : 0;
 }
 
+const TOracleFieldInfo* TOracleQuery::FieldInfo(int index) const
+{
+    return Cursor && index >= 0 && index < Cursor->FieldCount() ? &Cursor->Field(index) : nullptr;
+}
+
 QString TOracleQuery::FieldName(int index) const
 {
-    return Cursor && index >= 0 && index < Cursor->FieldCount() ? Cursor->Field(index).Name : QString();
+    const TOracleFieldInfo* field = FieldInfo(index);
+    return field ? field->Name : QString();
 }
 
 int TOracleQuery::FieldType(int index) const
 {
-    return Cursor && index >= 0 && index < Cursor->FieldCount() ? Cursor->Field(index).Type : 0;
+    const TOracleFieldInfo* field = FieldInfo(index);
+    return field ? field->Type : 0;
 }
 
 int TOracleQuery::FieldPrecision(int index) const
 {
-    return Cursor && index >= 0 && index < Cursor->FieldCount() ? Cursor->Field(index).Precision : 0;
+    const TOracleFieldInfo* field = FieldInfo(index);
+    return field ? field->Precision : 0;
 }
 
 int TOracleQuery::FieldScale(int index) const
 {
-    return Cursor && index >= 0 && index < Cursor->FieldCount() ? Cursor->Field(index).Scale : 0;
+    const TOracleFieldInfo* field = FieldInfo(index);
+    return field ? field->Scale : 0;
 }
 
 int TOracleQuery::FieldSize(int index) const
 {
-    return Cursor && index >= 0 && index < Cursor->FieldCount() ? Cursor->Field(index).Size : 0;
+    const TOracleFieldInfo* field = FieldInfo(index);
+    return field ? field->Size : 0;
 }
 
 int TOracleQuery::FieldIndex(const QString& name) const
@@ -185,7 +198,7 @@ int TOracleQuery::FieldIndex(const QString& name) const
 
 TOracleValue TOracleQuery::Field(int index) const
 {
-    if (!Cursor || index < 0 || index >= Cursor->FieldCount())
+    if (!FieldInfo(index))
         return {};
     auto lock = OwnerSession->LockCalls(*CursorConnection);
     return Cursor->Value(index);

@@ -63,6 +63,7 @@ private:
     template <class TCall>
     auto Guarded(TCall&& call) const;
     void ClearError() const;
+    const TOracleFieldInfo* FieldInfo(int index) const; // null when there is no such field
 
     TOracleSession* OwnerSession = nullptr;
     QString Text;

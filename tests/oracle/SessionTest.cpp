@@ -2,6 +2,8 @@
 // connection check, lost connections and server output.
 #include "EmbeddedFixture.h"
 
+#include "oracle/EmbeddedDatabases.h"
+
 #include <QElapsedTimer>
 
 #include <atomic>
@@ -76,6 +78,17 @@ TEST_F(TEmbeddedFixture, LogoffCommitsUnlessRollbackOnDisconnect)
     EXPECT_EQ(Scalar(*Session, "select loc from dept where deptno = 10"), "HULL");
 }
 
+TEST_F(TEmbeddedFixture, OpenResultFailsAfterLogoff)
+{
+    TOracleQuery query(Session.get());
+    query.SetSQL("select ename from emp");
+    query.Execute();
+    Session->LogOff();
+    EXPECT_EQ(ErrorCodeOf([&] { query.Next(); }), 3114);
+    EXPECT_TRUE(query.Eof());
+    EXPECT_EQ(ErrorCodeOf([&] { query.Execute(); }), 3114);
+}
+
 TEST_F(TEmbeddedFixture, AutoCommitCommitsEveryStatement)
 {
     Session->SetAutoCommit(true);
@@ -110,6 +123,22 @@ TEST_F(TEmbeddedFixture, BreakFromAnotherThreadCancelsTheRunningStatement)
     EXPECT_EQ(code, 1013);
     EXPECT_EQ(message, "ORA-01013: user requested cancel of current operation");
     EXPECT_EQ(Scalar(*Session, "select 'x' from dual"), "x");
+}
+
+TEST_F(TEmbeddedFixture, BreakEndsALockWait)
+{
+    SetEmbeddedLockWait(20000);
+    auto waiting = LogOn();
+    Run(*Session, "update emp set sal = 1 where empno = 7101");
+    int code = 0;
+    QElapsedTimer timer;
+    timer.start();
+    std::thread worker([&] { code = ErrorCodeOf([&] { Run(*waiting, "delete from bonus"); }); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    waiting->BreakExecution();
+    worker.join();
+    EXPECT_EQ(code, 1013);
+    EXPECT_LT(timer.elapsed(), 5000);
 }
 
 TEST_F(TEmbeddedFixture, SharedSessionWorksInTheSameTransactionAndLogsOffAlone)
