@@ -1,8 +1,8 @@
 #include "workspace/Editor.h"
 
 #include "widgets/DialogService.h"
+#include "workspace/SqlLexer.h"
 
-#include <QFont>
 #include <QKeyEvent>
 
 TEditor::TEditor(QWidget* parent)
@@ -14,12 +14,11 @@ TEditor::TEditor(QWidget* parent)
 
 void TEditor::ApplyEditingSettings()
 {
-    QFont font("Courier New", 10);
-    font.setStyleHint(QFont::Monospace);
-    setFont(font);
-    setMarginsFont(font);
-
     setUtf8(true);
+    Lexer = new TSqlLexer(this);
+    setLexer(Lexer);
+    setMarginsFont(Lexer->defaultFont());
+
     setTabWidth(4);
     setIndentationsUseTabs(false);
     setTabIndents(true);

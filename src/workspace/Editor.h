@@ -7,12 +7,16 @@
 
 #include <Qsci/qsciscintilla.h>
 
+class TSqlLexer;
+
 class TEditor : public QsciScintilla
 {
     Q_OBJECT
 
 public:
     explicit TEditor(QWidget* parent = nullptr);
+
+    TSqlLexer* Highlighter() const { return Lexer; }
 
     // Replaces the whole text as a fresh start: no undo history, so not modified. Works on a
     // read-only editor too (the preview tab's).
@@ -63,6 +67,7 @@ private:
     void ReportNotFound(bool down);
     void CollapseSelection(bool toEnd);
 
+    TSqlLexer* Lexer = nullptr;
     QColor ActiveLineBackground;
     QString LastSearchMessage;
     int EditedLine = -1; // 0-based line last changed by typing; trimmed when the caret leaves it
