@@ -17,6 +17,9 @@ void TEditor::ApplyEditingSettings()
     setUtf8(true);
     Lexer = new TSqlLexer(this);
     setLexer(Lexer);
+    // Whole-word search and double-click selection go by Scintilla's own word characters, which
+    // the lexer does not set.
+    SendScintilla(SCI_SETWORDCHARS, static_cast<unsigned long>(0), Lexer->wordCharacters());
     setMarginsFont(Lexer->defaultFont());
 
     setTabWidth(4);
