@@ -9,7 +9,14 @@ TEditor::TEditor(QWidget* parent)
     : QsciScintilla(parent)
 {
     ApplyEditingSettings();
-    connect(this, &QsciScintilla::textChanged, this, [this] { ++EditCount; });
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this, [this](int, int type, auto...) {
+        if (!(type & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)))
+            return;
+        if (type & SC_PERFORMED_USER)
+            ++EditCount;
+        else
+            ++HistoryStepCount;
+    });
 }
 
 void TEditor::ApplyEditingSettings()
@@ -39,7 +46,7 @@ void TEditor::ApplyEditingSettings()
 
     setOverwriteMode(false);
     setCaretLineVisible(true);
-    SetActiveLineColor(paper());
+    ResetActiveLineColor();
 }
 
 void TEditor::LoadText(const QString& text)
@@ -78,18 +85,18 @@ void TEditor::ShowErrorLine(int line)
 {
     setCursorPosition(line - 1, 0);
     ensureLineVisible(line - 1);
-    SetActiveLineColor(QColor(255, 255, 0));
+    setCaretLineBackgroundColor(QColor(255, 255, 0));
 }
 
 void TEditor::ResetActiveLineColor()
 {
-    SetActiveLineColor(paper());
+    setCaretLineBackgroundColor(paper());
 }
 
-void TEditor::SetActiveLineColor(const QColor& color)
+QColor TEditor::ActiveLineColor() const
 {
-    ActiveLineBackground = color;
-    setCaretLineBackgroundColor(color);
+    const long bgr = SendScintilla(SCI_GETCARETLINEBACK);
+    return QColor(int(bgr & 0xff), int((bgr >> 8) & 0xff), int((bgr >> 16) & 0xff));
 }
 
 void TEditor::SetSearchMessage(const QString& message)
@@ -102,26 +109,9 @@ void TEditor::SetSearchMessage(const QString& message)
 
 void TEditor::keyPressEvent(QKeyEvent* event)
 {
-    int lineBefore = 0;
-    int index = 0;
-    getCursorPosition(&lineBefore, &index);
-    const int linesBefore = lines();
-    const quint64 editsBefore = EditCount;
-
+    const TCaretStep step = BeginCaretStep();
     QsciScintilla::keyPressEvent(event);
-
-    const bool edited = EditCount != editsBefore;
-    int lineAfter = 0;
-    getCursorPosition(&lineAfter, &index);
-    // Blanks left at the end of a typed line are dropped when the caret leaves it; a line merged
-    // into another (lines removed) is no longer where it was.
-    if (lineAfter != lineBefore && lines() >= linesBefore && (edited || EditedLine == lineBefore))
-        TrimTrailingBlanks(lineBefore);
-    if (edited)
-        EditedLine = lineAfter;
-    else if (lineAfter != lineBefore)
-        EditedLine = -1;
-
+    EndCaretStep(step);
     SetSearchMessage(QString());
     ResetActiveLineColor();
 }
@@ -136,10 +126,46 @@ void TEditor::keyReleaseEvent(QKeyEvent* event)
         ResetActiveLineColor();
 }
 
+void TEditor::mousePressEvent(QMouseEvent* event)
+{
+    const TCaretStep step = BeginCaretStep();
+    QsciScintilla::mousePressEvent(event);
+    EndCaretStep(step);
+}
+
 void TEditor::mouseReleaseEvent(QMouseEvent* event)
 {
     QsciScintilla::mouseReleaseEvent(event);
     ResetActiveLineColor();
+}
+
+TEditor::TCaretStep TEditor::BeginCaretStep() const
+{
+    int line = 0;
+    int index = 0;
+    getCursorPosition(&line, &index);
+    return {line, lines(), EditCount, HistoryStepCount};
+}
+
+// Blanks left at the end of a typed line are dropped when the caret leaves it. A line that was
+// merged into another (lines removed) is no longer where it was, so it is left alone; and undo or
+// redo must never trim, as a new change would end the redo history.
+void TEditor::EndCaretStep(const TCaretStep& step)
+{
+    if (HistoryStepCount != step.HistorySteps) {
+        EditedLine = -1;
+        return;
+    }
+    const bool edited = EditCount != step.Edits;
+    int line = 0;
+    int index = 0;
+    getCursorPosition(&line, &index);
+    if (line != step.Line && lines() >= step.Lines && (edited || EditedLine == step.Line))
+        TrimTrailingBlanks(step.Line);
+    if (edited)
+        EditedLine = line;
+    else if (line != step.Line)
+        EditedLine = -1;
 }
 
 void TEditor::TrimTrailingBlanks(int line)

@@ -16,11 +16,11 @@ protected:
     TEditor Editor;
     TScriptedDialogsScope Dialogs;
 
-    void Key(Qt::Key key, const QString& text = QString())
+    void Key(Qt::Key key, const QString& text = QString(), Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
         QApplication::sendEvent(&Editor, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
         QApplication::sendEvent(&Editor, &release);
     }
 
@@ -79,6 +79,30 @@ TEST_F(EditorTest, EnterKeepsTheIndentAndDropsTrailingBlanks)
     EXPECT_EQ(Editor.text(), "  select x\n\n  from dual  ");
     Key(Qt::Key_Up);
     EXPECT_EQ(Editor.text(), "  select x\n\n  from dual");
+}
+
+TEST_F(EditorTest, ClickOnAnotherLineTrimsTheTypedOne)
+{
+    Editor.LoadText("x\n");
+    Editor.setCursorPosition(1, 0);
+    Type("abc   ");
+    Click();
+    EXPECT_EQ(Editor.CaretLine(), 1);
+    EXPECT_EQ(Editor.text(), "x\nabc");
+}
+
+// Undo and redo by keyboard restore the trailing blanks without trimming them again, which would
+// cut off the redo history.
+TEST_F(EditorTest, UndoAndRedoKeysPassTrimmingBy)
+{
+    Type("a  \nb");
+    ASSERT_EQ(Editor.text(), "a\nb");
+    while (Editor.CanUndo())
+        Key(Qt::Key_Z, "\x1a", Qt::ControlModifier);
+    EXPECT_EQ(Editor.text(), "");
+    while (Editor.CanRedo())
+        Key(Qt::Key_Y, "\x19", Qt::ControlModifier);
+    EXPECT_EQ(Editor.text(), "a\nb");
 }
 
 TEST_F(EditorTest, MovingThroughLoadedTextTrimsNothing)
