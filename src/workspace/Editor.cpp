@@ -1,6 +1,7 @@
 #include "workspace/Editor.h"
 
 #include "widgets/DialogService.h"
+#include "workspace/EditorIndent.h"
 #include "workspace/SqlLexer.h"
 
 #include <QKeyEvent>
@@ -31,8 +32,6 @@ void TEditor::ApplyEditingSettings()
 
     setTabWidth(4);
     setIndentationsUseTabs(false);
-    setTabIndents(true);
-    setBackspaceUnindents(false);
     setAutoIndent(true);
 
     setMarginType(0, QsciScintilla::NumberMargin);
@@ -110,10 +109,35 @@ void TEditor::SetSearchMessage(const QString& message)
 void TEditor::keyPressEvent(QKeyEvent* event)
 {
     const TCaretStep step = BeginCaretStep();
-    QsciScintilla::keyPressEvent(event);
+    if (!TypeSmartIndent(*event))
+        QsciScintilla::keyPressEvent(event);
     EndCaretStep(step);
     SetSearchMessage(QString());
     ResetActiveLineColor();
+}
+
+// Tab and Backspace without a selection line up with the lines above; Scintilla's own handling
+// (block indent of a selection included) does the rest.
+bool TEditor::TypeSmartIndent(const QKeyEvent& event)
+{
+    const int key = event.key();
+    if ((key != Qt::Key_Tab && key != Qt::Key_Backspace) || event.modifiers() != Qt::NoModifier || isReadOnly()
+        || hasSelectedText())
+        return false;
+    int line = 0;
+    int index = 0;
+    getCursorPosition(&line, &index);
+    const TLineSource lineAt = [this](int number) { return LineText(number); };
+    if (key == Qt::Key_Tab) {
+        replaceSelectedText(QString(SmartTabBlanks(lineAt, line, index, tabWidth()), ' '));
+        return true;
+    }
+    const int column = SmartBackspaceColumn(lineAt, line, index);
+    if (column < 0)
+        return false;
+    setSelection(line, column, line, index);
+    removeSelectedText();
+    return true;
 }
 
 void TEditor::keyReleaseEvent(QKeyEvent* event)
@@ -168,12 +192,18 @@ void TEditor::EndCaretStep(const TCaretStep& step)
         EditedLine = -1;
 }
 
+QString TEditor::LineText(int line) const
+{
+    QString content = text(line);
+    while (content.endsWith('\n') || content.endsWith('\r'))
+        content.chop(1);
+    return content;
+}
+
 void TEditor::TrimTrailingBlanks(int line)
 {
-    const QString content = text(line);
-    int end = int(content.size());
-    while (end > 0 && (content[end - 1] == '\n' || content[end - 1] == '\r'))
-        --end;
+    const QString content = LineText(line);
+    const int end = int(content.size());
     int trimmed = end;
     while (trimmed > 0 && (content[trimmed - 1] == ' ' || content[trimmed - 1] == '\t'))
         --trimmed;

@@ -68,10 +68,12 @@ private:
         quint64 HistorySteps;
     };
 
+    bool TypeSmartIndent(const QKeyEvent& event);
     TCaretStep BeginCaretStep() const;
     void EndCaretStep(const TCaretStep& step);
     void ApplyEditingSettings();
     void SetSearchMessage(const QString& message);
+    QString LineText(int line) const; // without its line break
     void TrimTrailingBlanks(int line);
     bool FindFrom(const TSearchOptions& options);
     void ReportNotFound(bool down);

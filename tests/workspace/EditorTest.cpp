@@ -69,6 +69,18 @@ TEST_F(EditorTest, TabTypesBlanksToTheNextStopOfFour)
     EXPECT_EQ(Editor.CaretColumn(), 9);
 }
 
+TEST_F(EditorTest, TabAndBackspaceLineUpWithTheLinesAbove)
+{
+    Type("select ename, sal\n");
+    Key(Qt::Key_Tab, "\t");
+    Type("x\n");
+    EXPECT_EQ(Editor.text(), "select ename, sal\n       x\n       ");
+    Key(Qt::Key_Backspace, "\b");
+    EXPECT_EQ(Editor.text(), "select ename, sal\n       x\n");
+    Key(Qt::Key_Backspace, "\b");
+    EXPECT_EQ(Editor.text(), "select ename, sal\n       x");
+}
+
 TEST_F(EditorTest, EnterKeepsTheIndentAndDropsTrailingBlanks)
 {
     Type("  select x   \n");
