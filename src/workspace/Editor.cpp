@@ -232,7 +232,8 @@ int TEditor::ReplaceText(bool replace, const TSearchOptions& options)
     int hits = 0;
     if (FindFrom(options)) {
         hits = 1;
-        if (replace) {
+        // The preview's text is not to be changed: replacing there is just finding.
+        if (replace && !isReadOnly()) {
             beginUndoAction();
             QsciScintilla::replace(options.ReplaceText);
             while (options.ReplaceAll && findNext()) {

@@ -270,17 +270,38 @@ TEST_F(EditorTest, ReplaceDialogFindPutsTheCaretAtTheHitAndReplaceTakesIt)
 
 TEST_F(EditorTest, ReplaceAllReplacesFromTheCaretOnAsOneUndoStep)
 {
-    Editor.LoadText("x a a\na");
-    Editor.setCursorPosition(0, 2);
-    TSearchOptions options = Search("a");
-    options.ReplaceText = "aa";
-    options.ReplaceAll = true;
-    EXPECT_EQ(Editor.ReplaceText(true, options), 3);
-    EXPECT_EQ(Editor.text(), "x aa aa\naa");
+    struct TCase
+    {
+        const char* Text;
+        int CaretIndex; // on the first line, 0-based
+        bool Down;
+        const char* Expected;
+        int Hits;
+    };
+    const TCase cases[] = {{"x a a\na", 2, true, "x aa aa\naa", 3}, {"a a\na", 3, false, "aa aa\na", 2}};
+    for (const TCase& c : cases) {
+        Editor.LoadText(c.Text);
+        Editor.setCursorPosition(0, c.CaretIndex);
+        TSearchOptions options = Search("a", c.Down);
+        options.ReplaceText = "aa";
+        options.ReplaceAll = true;
+        EXPECT_EQ(Editor.ReplaceText(true, options), c.Hits) << c.Text;
+        EXPECT_EQ(Editor.text(), c.Expected);
+        Editor.undo();
+        EXPECT_EQ(Editor.text(), c.Text);
+        EXPECT_FALSE(Editor.Modified());
+    }
     EXPECT_EQ(Dialogs->Beeps(), 0);
-    Editor.undo();
-    EXPECT_EQ(Editor.text(), "x a a\na");
-    EXPECT_FALSE(Editor.Modified());
+}
+
+TEST_F(EditorTest, ReplaceOnTheReadOnlyPreviewOnlyFinds)
+{
+    Editor.setReadOnly(true);
+    Editor.LoadText("a a");
+    TSearchOptions options = Search("a");
+    options.ReplaceAll = true;
+    EXPECT_EQ(Editor.ReplaceText(true, options), 1);
+    EXPECT_EQ(Editor.text(), "a a");
 }
 
 TEST_F(EditorTest, ReplaceAllWithNothingToReplaceReportsTextNotFound)
