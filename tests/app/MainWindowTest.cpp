@@ -8,10 +8,10 @@
 #include "support/ScriptedDialogs.h"
 #include "support/TempProgramDir.h"
 #include "widgets/CollapsibleSplitter.h"
+#include "workspace/Editor.h"
 #include "workspace/MyTabSheet.h"
 #include "workspace/PC.h"
 
-#include <Qsci/qsciscintilla.h>
 
 #include <gtest/gtest.h>
 

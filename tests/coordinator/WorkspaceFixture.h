@@ -10,12 +10,12 @@
 #include "support/ScriptedDialogs.h"
 #include "support/TempProgramDir.h"
 #include "widgets/CollapsibleSplitter.h"
+#include "workspace/Editor.h"
 #include "workspace/MyTabSheet.h"
 #include "workspace/PC.h"
 
 #include <gtest/gtest.h>
 
-#include <Qsci/qsciscintilla.h>
 
 #include <memory>
 

@@ -2,6 +2,7 @@
 #include "settings/AtomicFile.h"
 #include "settings/Options.h"
 #include "widgets/StatusHeader.h"
+#include "workspace/Editor.h"
 #include "workspace/TabImages.h"
 
 #include <QApplication>
@@ -107,6 +108,19 @@ TEST_F(QueryTabTest, StatusLineFollowsTheEditor)
     Press(tab->Editor, Qt::Key_X, "x");
     EXPECT_EQ(tab->StatusHeader->SectionText(3), "");
     EXPECT_EQ(tab->LastKey, Qt::Key_X);
+}
+
+TEST_F(QueryTabTest, AFailedSearchShowsItsMessageInSectionFourUntilTheNextKey)
+{
+    TMyTabSheet* tab = Query1Tab();
+    Type(tab, "select 1 from dual");
+    TSearchOptions options;
+    options.FindText = "missing";
+    tab->Editor->FindText(options);
+    EXPECT_EQ(tab->StatusHeader->SectionText(3), "Text not found");
+    EXPECT_EQ(Dialogs->Beeps(), 1);
+    Press(tab->Editor, Qt::Key_Left, QString());
+    EXPECT_EQ(tab->StatusHeader->SectionText(3), "");
 }
 
 TEST_F(QueryTabTest, ThePreviewStartsCollapsedAndLaterTabsTakeItsResultHeight)
