@@ -1,0 +1,61 @@
+#include "Mediator.h"
+
+#include "project/Project.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QStyle>
+#include <QTimer>
+
+TMediator* Mediator = nullptr;
+
+TMediator::TMediator()
+{
+    // The run queue's timer belongs to the application, so it outlives every window.
+    QueueTimer = new QTimer(QCoreApplication::instance());
+    QueueTimer->setInterval(200);
+    QueueTimer->setSingleShot(false);
+}
+
+void TMediator::AttachMainForm(TForm1* form)
+{
+    MainForm = form;
+}
+
+void TMediator::AttachProject(TProject* project)
+{
+    Project = project;
+}
+
+void TMediator::AttachQueryTree(TTree* tree)
+{
+    QueryTree = tree;
+}
+
+void TMediator::AttachSessionTree(TSQueueTree* tree)
+{
+    SessionTree = tree;
+}
+
+void TMediator::AttachPages(TPC* pages)
+{
+    Pages = pages;
+}
+
+TOracleSession* TMediator::MainSession() const
+{
+    return Project ? Project->Session : nullptr;
+}
+
+// Themes count as active when the application draws with a platform-integrated style rather
+// than Qt's plain built-in "Windows" look; the status bar then takes the flat look.
+bool TMediator::ThemesActive()
+{
+    const QStyle* style = QApplication::style();
+    return style && style->name().compare("windows", Qt::CaseInsensitive) != 0;
+}
+
+QString TMediator::WindowTitle() const
+{
+    return QFileInfo(Project->FileName).fileName() + " - Tarnwick";
+}

@@ -1,0 +1,18 @@
+// Whole-file reads and writes that never leave a half-written file behind: the bytes go to a
+// temporary file beside the target, which then replaces it. Failures throw EFileError.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <stdexcept>
+
+class EFileError : public std::runtime_error
+{
+public:
+    explicit EFileError(const QString& message);
+    QString Message() const;
+};
+
+void WriteFileAtomically(const QString& path, const QByteArray& bytes);
+QByteArray ReadWholeFile(const QString& path);

@@ -1,0 +1,18 @@
+// The dialog service the program runs with: real Qt dialogs, modal to the main window.
+#pragma once
+
+#include "DialogService.h"
+
+class TQtDialogService : public TDialogService
+{
+public:
+    TMsgAnswer MessageBox(const QString& text, TMsgIcon icon, TMsgButtons buttons) override;
+    QString OpenFileName(const TFileDialogRequest& request) override;
+    QStringList OpenFileNames(const TFileDialogRequest& request) override;
+    QString SaveFileName(const TFileDialogRequest& request) override;
+    QString FolderName(const QString& caption, const QString& startFolder) override;
+    bool ChooseFont(QFont& font, QColor& color) override;
+    bool ChoosePrinter(QPrinter& printer) override;
+    int Execute(QDialog& dialog) override;
+    void Beep() override;
+};

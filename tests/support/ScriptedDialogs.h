@@ -1,0 +1,81 @@
+// The dialog service for tests: every dialog shown is recorded, answers come from a queue, and a
+// dialog that the test did not expect fails the test with the dialog's text.
+#pragma once
+
+#include "widgets/DialogService.h"
+
+#include <QList>
+
+#include <deque>
+#include <functional>
+#include <memory>
+
+struct TShownDialog
+{
+    QString Kind; // "message", "open", "save", "folder", "font", "print", "form"
+    QString Text; // message text, or the file dialog's caption
+    TMsgIcon Icon = TMsgIcon::None;
+    TMsgButtons Buttons = TMsgButtons::Ok;
+    TFileDialogRequest File;
+};
+
+class TScriptedDialogs : public TDialogService
+{
+public:
+    // Answers are taken in order; each names the kind of dialog it answers.
+    void AnswerMessage(TMsgAnswer answer);
+    void AnswerFile(const QString& path);             // an empty path cancels
+    void AnswerFiles(const QStringList& paths);
+    void AnswerFolder(const QString& path);
+    void AnswerFont(bool accept);
+    void AnswerPrint(bool accept);
+    void AnswerForm(std::function<int(QDialog&)> handler);
+
+    const QList<TShownDialog>& Shown() const { return ShownDialogs; }
+    QStringList Messages() const; // texts of the message boxes shown, in order
+    int Beeps() const { return BeepCount; }
+    bool AllAnswersUsed() const { return Answers.empty(); }
+    void Clear();
+
+    TMsgAnswer MessageBox(const QString& text, TMsgIcon icon, TMsgButtons buttons) override;
+    QString OpenFileName(const TFileDialogRequest& request) override;
+    QStringList OpenFileNames(const TFileDialogRequest& request) override;
+    QString SaveFileName(const TFileDialogRequest& request) override;
+    QString FolderName(const QString& caption, const QString& startFolder) override;
+    bool ChooseFont(QFont& font, QColor& color) override;
+    bool ChoosePrinter(QPrinter& printer) override;
+    int Execute(QDialog& dialog) override;
+    void Beep() override;
+
+private:
+    struct TAnswer
+    {
+        QString Kind;
+        TMsgAnswer Message = TMsgAnswer::Cancel;
+        QStringList Paths;
+        bool Accept = false;
+        std::function<int(QDialog&)> Form;
+    };
+
+    // Takes the next answer when it is of the given kind; otherwise fails the test.
+    std::optional<TAnswer> Take(const TShownDialog& shown);
+
+    QList<TShownDialog> ShownDialogs;
+    std::deque<TAnswer> Answers;
+    int BeepCount = 0;
+};
+
+// Installs a scripted dialog service for the lifetime of the scope and checks on leaving that
+// every queued answer was used.
+class TScriptedDialogsScope
+{
+public:
+    TScriptedDialogsScope();
+    ~TScriptedDialogsScope();
+    TScriptedDialogs& operator*() { return *Scripted; }
+    TScriptedDialogs* operator->() { return Scripted; }
+
+private:
+    TScriptedDialogs* Scripted;
+    std::unique_ptr<TDialogService> Previous;
+};
