@@ -1,5 +1,6 @@
 #include "DescribeExecRewrite.h"
 
+#include "oracle/OracleScript.h"
 #include "oracle/ScriptLexer.h"
 
 #include <QStringList>
@@ -204,4 +205,32 @@ QString WrapExecCallText(const QString& commandText)
     while (call.endsWith(';'))
         call = call.chopped(1).trimmed();
     return "BEGIN  /* TarnwickExec-" + MarkerText(full) + " */ " + call + "; END;\r\n";
+}
+
+void BuildDescribeQuery(TOracleScript& script, int index, bool& describeHasVariables, bool& describeUsageError)
+{
+    const TDescribeQuery query = BuildDescribeQueryText(script.CommandText(index));
+    script.SetCommandText(index, query.Text);
+    describeHasVariables = query.HasVariables;
+    describeUsageError = describeUsageError || query.UsageError;
+}
+
+void WrapExecCall(TOracleScript& script, int index)
+{
+    script.SetCommandText(index, WrapExecCallText(script.CommandText(index)));
+}
+
+void RewriteDescribeAndExec(TOracleScript& script)
+{
+    for (int i = 0; i < script.CommandCount(); ++i) {
+        const QStringList words = script.CommandWords(i);
+        const QString first = words.isEmpty() ? QString() : words.first().toUpper();
+        if (first == "DESC" || first == "DESCRIBE") {
+            bool hasVariables = false;
+            bool usageError = false;
+            BuildDescribeQuery(script, i, hasVariables, usageError);
+        } else if (first == "EXEC" || first == "EXECUTE") {
+            WrapExecCall(script, i);
+        }
+    }
 }

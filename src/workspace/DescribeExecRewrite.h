@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class TOracleScript;
+
 // The text with "--" comments removed and every line break turned into a blank. A "--" inside
 // a string literal counts as a comment start as well.
 QString StripLineComments(const QString& text);
@@ -25,3 +27,11 @@ TDescribeQuery BuildDescribeQueryText(const QString& commandText);
 // The anonymous block that runs an EXEC or EXECUTE command's call; the cleaned command when
 // it holds no call.
 QString WrapExecCallText(const QString& commandText);
+
+// The rewrites applied to command index of a script, through the script so that the command's
+// kind follows its new text. usageError is set (never cleared) for a malformed target.
+void BuildDescribeQuery(TOracleScript& script, int index, bool& describeHasVariables, bool& describeUsageError);
+void WrapExecCall(TOracleScript& script, int index);
+
+// Run As Script: every DESC or DESCRIBE and every EXEC or EXECUTE of the script rewritten.
+void RewriteDescribeAndExec(TOracleScript& script);
