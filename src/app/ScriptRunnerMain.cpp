@@ -28,6 +28,7 @@ struct TRunnerOptions
 {
     QString User = "DEMO";
     QString Database = "embedded:demo";
+    int ColumnWidth = ProgramSettings.MaxColumnWidth;
     QList<QPair<QString, QString>> Defines;
     QString File;
 };
@@ -41,7 +42,7 @@ void PrintLine(FILE* stream, const QString& line)
 int Usage(const QString& problem)
 {
     PrintLine(stderr, "tarnwick-script: " + problem);
-    PrintLine(stderr, "usage: tarnwick-script [-u USER] [-d DATABASE] [-D NAME=VALUE]... FILE");
+    PrintLine(stderr, "usage: tarnwick-script [-u USER] [-d DATABASE] [-D NAME=VALUE]... [-w WIDTH] FILE");
     return ExitUsage;
 }
 
@@ -50,7 +51,7 @@ QString ParseArguments(const QStringList& args, TRunnerOptions& options)
 {
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString& arg = args[i];
-        if (arg == "-u" || arg == "-d" || arg == "-D") {
+        if (arg == "-u" || arg == "-d" || arg == "-D" || arg == "-w") {
             if (i + 1 >= args.size())
                 return "option " + arg + " needs a value";
             const QString value = args[++i];
@@ -58,6 +59,11 @@ QString ParseArguments(const QStringList& args, TRunnerOptions& options)
                 options.User = value;
             } else if (arg == "-d") {
                 options.Database = value;
+            } else if (arg == "-w") {
+                bool ok = false;
+                options.ColumnWidth = value.toInt(&ok);
+                if (!ok || options.ColumnWidth < 0)
+                    return "-w needs a column width, not " + value;
             } else {
                 const qsizetype equals = value.indexOf('=');
                 if (equals <= 0)
@@ -148,7 +154,7 @@ int main(int argc, char** argv)
     script.OutputOptions = {TOracleScript::ooFeedback, TOracleScript::ooError};
     if (ProgramSettings.ShowSQLInScript)
         script.OutputOptions |= TOracleScript::ooSQL;
-    script.ColWidth = ProgramSettings.MaxColumnWidth;
+    script.ColWidth = options.ColumnWidth;
     script.ExitOnError = true;
     for (const auto& [name, value] : options.Defines)
         script.SetVariable(name, value);

@@ -42,6 +42,8 @@ public:
     ~TMyThread() override;
 
     void Cancel(); // UI thread
+    // Rows read into the store so far; readable from any thread while the fetch runs.
+    int FetchedRowCount() const { return FetchedRows; }
 
     // Whole seconds with milliseconds as the shortest decimal ("1.234", "2").
     static QString ElapsedSecondsText(qint64 milliseconds);
@@ -62,7 +64,7 @@ private:
     std::unique_ptr<TOracleSession> ThreadSession;
     TResultMessage ResultMessage;
     std::unique_ptr<TScriptCommands> Commands;
-    int FetchedRows = 0;
+    std::atomic<int> FetchedRows {0};
     QString ElapsedText;
     std::atomic<bool> KeepFetching {true};
     std::atomic<bool> Executed {false};
