@@ -115,6 +115,7 @@ private:
     void Undefine(const QString& arguments);
     void Set(const QStringList& words);
     void Connect(const QString& arguments);
+    void RememberLogon();
 
     TOracleSession* ScriptSession = nullptr;
     QList<TCommand> Commands;
@@ -127,6 +128,8 @@ private:
     bool EndedOnError = false;
     int CurrentIndex = -1;
     QString CurrentCommandText;
+    QString LastUser; // the logon of the session before a DISCONNECT, for a later CONNECT
+    QString LastDatabase;
     QString LastErrorText;
     int LastErrorLine = 0;
     int LastErrorPosition = 0;

@@ -56,6 +56,7 @@ void TOracleScript::RunSqlPlusCommand()
     } else if (Abbreviates(word, "CONNECT", 3)) {
         Connect(arguments);
     } else if (Abbreviates(word, "DISCONNECT", 4)) {
+        RememberLogon();
         ScriptSession->LogOff();
     } else if (word.compare("EXIT", Qt::CaseInsensitive) == 0 || word.compare("QUIT", Qt::CaseInsensitive) == 0) {
         Exiting = true;
@@ -102,17 +103,26 @@ void TOracleScript::Set(const QStringList& words)
 
 void TOracleScript::Connect(const QString& arguments)
 {
-    // user[/password][@database]; what is left out stays as the session had it.
+    // user[/password][@database]; what is left out stays as the session last had it.
+    RememberLogon();
     QString user = arguments.section('@', 0, 0);
-    QString database = arguments.contains('@') ? arguments.section('@', 1) : ScriptSession->LogonDatabase();
+    QString database = arguments.contains('@') ? arguments.section('@', 1) : LastDatabase;
     QString password;
     if (user.contains('/')) {
         password = user.section('/', 1);
         user = user.section('/', 0, 0);
     }
     if (user.isEmpty())
-        user = ScriptSession->LogonUsername();
+        user = LastUser;
     ScriptSession->LogOff();
     ScriptSession->LogOn(user, password, database);
     WriteOutput("Connected.");
+}
+
+void TOracleScript::RememberLogon()
+{
+    if (ScriptSession->Connected()) {
+        LastUser = ScriptSession->LogonUsername();
+        LastDatabase = ScriptSession->LogonDatabase();
+    }
 }
