@@ -1,0 +1,41 @@
+// Process-wide settings of the embedded driver.
+#include "oracle/EmbeddedDatabases.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include <atomic>
+
+namespace {
+
+QString& Folder()
+{
+    static QString folder;
+    return folder;
+}
+
+std::atomic<int> LockWait{10000};
+
+} // namespace
+
+void SetEmbeddedDatabaseFolder(const QString& folder)
+{
+    Folder() = folder;
+}
+
+QString EmbeddedDatabaseFolder()
+{
+    if (!Folder().isEmpty())
+        return Folder();
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Databases"));
+}
+
+void SetEmbeddedLockWait(int milliseconds)
+{
+    LockWait = milliseconds;
+}
+
+int EmbeddedLockWait()
+{
+    return LockWait;
+}
