@@ -3,18 +3,23 @@
 #include "coordinator/Mediator.h"
 #include "oracle/OracleClient.h"
 #include "project/Project.h"
+#include "project/Tree.h"
+#include "settings/FontSettings.h"
 #include "settings/Options.h"
 #include "settings/ProgramDir.h"
 #include "settings/ProgramSettings.h"
 #include "widgets/CollapsibleSplitter.h"
 #include "widgets/DialogService.h"
 #include "widgets/StatusHeader.h"
+#include "workspace/MyTabSheet.h"
+#include "workspace/PC.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QMenuBar>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 TForm1::TForm1(QWidget* parent)
@@ -39,6 +44,7 @@ void TForm1::CreateDesignComponents()
     Fi1->addSeparator();
     Exit1 = Fi1->addAction("Exit");
     connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
+    CreateToolBar();
 
     auto* central = new QWidget(this);
     auto* centralLayout = new QVBoxLayout(central);
@@ -76,6 +82,41 @@ void TForm1::CreateDesignComponents()
     setCentralWidget(central);
 }
 
+// The tool buttons whose enabling the coordinator keeps up to date; the commands behind them
+// are connected as they are built.
+void TForm1::CreateToolBar()
+{
+    ToolBar = addToolBar("Tools");
+    ToolBar->setObjectName("ToolBar");
+    tbSave = ToolBar->addAction("Save Project");
+    tbPrint = ToolBar->addAction("Print");
+    tbPrintPreview = ToolBar->addAction("Print Preview");
+    ToolBar->addSeparator();
+    tbUndo = ToolBar->addAction("Undo");
+    tbRedo = ToolBar->addAction("Redo");
+    ToolBar->addSeparator();
+    tbRunC = ToolBar->addAction("Run Current");
+    tbRunAS = ToolBar->addAction("Run As Script");
+    tbRunFU = ToolBar->addAction("Run For Update");
+    tbStop = ToolBar->addAction("Stop");
+    for (QAction* action : {tbSave, tbPrint, tbPrintPreview, tbUndo, tbRedo, tbRunC, tbRunAS, tbRunFU, tbStop})
+        action->setEnabled(false);
+}
+
+void TForm1::CreateWorkspace()
+{
+    Pages = new TPC(Panel1);
+    Pages->SetCoordinator(Mediator);
+    Panel1->layout()->addWidget(Pages);
+
+    QueryTree = new TTree(QueryTreePanel);
+    QueryTree->SetCoordinator(Mediator);
+    QueryTreePanel->layout()->addWidget(QueryTree);
+
+    Mediator->AttachQueryTree(QueryTree);
+    Mediator->AttachPages(Pages);
+}
+
 void TForm1::FormCreate()
 {
     FirstActivation = true;
@@ -89,6 +130,8 @@ void TForm1::FormCreate()
     const bool themesActive = TMediator::ThemesActive();
     ApplyWindowSettings();
 
+    // One coordinator per process; a later main window (as in tests) starts with a fresh one.
+    delete Mediator;
     Mediator = new TMediator();
     Mediator->AttachMainForm(this);
     Mediator->DictionaryDone = false;
@@ -98,8 +141,14 @@ void TForm1::FormCreate()
     Project = new TProject(Mediator);
     Mediator->AttachProject(Project);
 
+    CreateWorkspace();
     CanClose = false;
     Exiting = false;
+
+    QueryTree->CreateStarterTree();
+    ApplyFont(QueryTree, ProgramFont(), ProgramFontColor());
+    Project->CreatePreviewTab();
+    QueryTree->OpenFocusedQuery(false);
 
     Project->FileName = "Untitled.opr";
     Project->Modified = false;
@@ -149,8 +198,29 @@ void TForm1::FormActivate()
     }
     TOracleClient::ReleaseLibrary();
 
+    if (ProgramSettings.OpenLastProject && ProgramSettings.LastProject != "Untitled.opr")
+        OpenLastProject();
+    Mediator->UpdateControls();
+
     if (NoOracleClient)
         mmLogin->setEnabled(false);
+    if (TMyTabSheet* sheet = Pages->ActiveSheet())
+        sheet->FocusEditor();
+}
+
+void TForm1::OpenLastProject()
+{
+    {
+        TfrmOptions reread(this);
+    }
+    Project->FileName = ProgramSettings.LastProject;
+    // A damaged project is reported and the start carries on with what could be read.
+    try {
+        Project->LoadProject();
+    } catch (const std::exception& error) {
+        Dialogs().MessageBox(QString::fromUtf8(error.what()), TMsgIcon::Error, TMsgButtons::Ok);
+    }
+    SetProjectCaption();
 }
 
 void TForm1::Exit1Click()
@@ -160,16 +230,49 @@ void TForm1::Exit1Click()
 
 void TForm1::exit_form()
 {
+    TCollapsibleSplitter* previewSplitter = Pages->Sheet(0) ? Pages->Sheet(0)->ResultSplitter : nullptr;
+    if (previewSplitter)
+        previewSplitter->Open();
+    const int gridHeight = previewSplitter ? previewSplitter->ControlledSize() : ProgramSettings.GridHeight;
     Exiting = true;
-    CanClose = true;
-    close();
-    WriteSettingsBack();
+
+    const TCloseAllResult closed = MyCloseAllPages(true);
+    if (!closed.Cancelled && closed.NoTabRunning) {
+        if (!SaveProjectBeforeExit(closed)) {
+            CanClose = false;
+            return;
+        }
+        CanClose = true;
+        close();
+    }
+    WriteSettingsBack(gridHeight);
 }
 
-void TForm1::WriteSettingsBack()
+// False: the user cancelled the project's save question or its save dialog.
+bool TForm1::SaveProjectBeforeExit(const TCloseAllResult& closed)
+{
+    if (!Project->Modified)
+        return true;
+    const bool saveAs = Project->FileName == "Untitled.opr";
+    if (closed.YesToAll)
+        return Mediator->SaveProjectWithPrompts(saveAs, true, false);
+    if (closed.NoToAll)
+        return true;
+    const TMsgAnswer answer =
+        Dialogs().MessageBox("Do you want to save the changes to project " + QFileInfo(Project->FileName).fileName() + "?",
+                             TMsgIcon::Confirmation, TMsgButtons::YesNoCancel);
+    if (answer == TMsgAnswer::Cancel)
+        return false;
+    if (answer == TMsgAnswer::Yes)
+        return Mediator->SaveProjectWithPrompts(saveAs, true, false);
+    return true;
+}
+
+void TForm1::WriteSettingsBack(int gridHeight)
 {
     TfrmOptions options(this);
     ProgramSettings.LastProject = Project->FileName;
+    ProgramSettings.GridHeight = gridHeight;
     cxSplitter1->Open();
     ProgramSettings.Panel2Width = cxSplitter1->ControlledSize();
     TreeSplitter->Open();

@@ -6,9 +6,21 @@
 
 class QAction;
 class QMenu;
+class QToolBar;
 class TCollapsibleSplitter;
 class TProject;
+class TPC;
 class TStatusHeader;
+class TTree;
+
+// What closing all query tabs ended with, for the commands that continue afterwards.
+struct TCloseAllResult
+{
+    bool Cancelled = false;
+    bool NoTabRunning = true;
+    bool YesToAll = false;
+    bool NoToAll = false;
+};
 
 class TForm1 : public QMainWindow
 {
@@ -22,6 +34,12 @@ public:
     void FormActivate();
     void exit_form();
     void Exit1Click();
+    void SetProjectCaption();
+    // Closes every idle query tab, asking about modified ones. With showRunningMessage the user
+    // is told when running tabs had to stay open.
+    TCloseAllResult MyCloseAllPages(bool showRunningMessage);
+    // Stores the active tab's text into its query and frees the tab.
+    void CloseEditedSheet();
 
     // Design components.
     QWidget* Panel2 = nullptr;         // left panel: query tree above the session tree
@@ -34,6 +52,18 @@ public:
     QMenu* Fi1 = nullptr;
     QAction* mmLogin = nullptr;
     QAction* Exit1 = nullptr;
+    QToolBar* ToolBar = nullptr;
+    QAction* tbSave = nullptr;
+    QAction* tbPrint = nullptr;
+    QAction* tbPrintPreview = nullptr;
+    QAction* tbUndo = nullptr;
+    QAction* tbRedo = nullptr;
+    QAction* tbRunC = nullptr;
+    QAction* tbRunAS = nullptr;
+    QAction* tbRunFU = nullptr;
+    QAction* tbStop = nullptr;
+    TPC* Pages = nullptr;
+    TTree* QueryTree = nullptr;
 
     // Run-time fields.
     TProject* Project = nullptr;
@@ -50,7 +80,10 @@ protected:
 private:
     void CreateDesignComponents();
     void ApplyWindowSettings();
-    void SetProjectCaption();
-    void WriteSettingsBack();
+    void CreateToolBar();
+    void CreateWorkspace();
+    void OpenLastProject();
+    bool SaveProjectBeforeExit(const TCloseAllResult& closed);
+    void WriteSettingsBack(int gridHeight);
     void FormDestroy();
 };

@@ -17,6 +17,11 @@ TMediator::TMediator()
     QueueTimer->setSingleShot(false);
 }
 
+TMediator::~TMediator()
+{
+    delete QueueTimer;
+}
+
 void TMediator::AttachMainForm(TForm1* form)
 {
     MainForm = form;

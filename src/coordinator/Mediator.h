@@ -6,11 +6,14 @@
 
 #include <QString>
 
+#include <optional>
+
 class QTimer;
 class TForm1;
 class TOracleSession;
 class TPC;
 class TProject;
+class TQueryNode;
 class TSQueueTree;
 class TThreadUpdateDictionary;
 class TTree;
@@ -19,6 +22,7 @@ class TMediator
 {
 public:
     TMediator();
+    ~TMediator();
     TMediator(const TMediator&) = delete;
     TMediator& operator=(const TMediator&) = delete;
 
@@ -31,6 +35,26 @@ public:
     TOracleSession* MainSession() const;
     static bool ThemesActive();
     QString WindowTitle() const;
+
+    // Tabs and toolbar (MediatorTabs.cpp).
+    void UpdateControls();
+    bool IsTabModified(int pageIndex) const;
+    void ClearModifiedMark(int pageIndex);
+    int FindTabIndex(int tabId) const;
+    void OpenQueryTab(int pageIndex, TQueryNode* node, bool newConnection, const std::optional<QString>& sqlText,
+                      const QString& name, int& tabId);
+    void CloseTab(int pageIndex);
+    void RenameQueryTab(int pageIndex, const QString& name, int tabId);
+
+    // Query tree commands and the preview (MediatorQueries.cpp).
+    void AddQuery(bool asSubquery);
+    void RenameSelectedQuery();
+    bool PrepareDeleteSelectedQueries();
+    void PreviewSelectedQuery();
+    void RefreshPreview();
+
+    // Saving with the user's answers (MediatorSave.cpp). False: the user cancelled.
+    bool SaveProjectWithPrompts(bool saveAs, bool answeredYesToAll, bool answeredNoToAll);
 
     TSQueueTree* SessionTree = nullptr;
     QTimer* QueueTimer = nullptr;

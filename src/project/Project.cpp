@@ -1,9 +1,62 @@
 #include "Project.h"
 
+#include "app/Main.h"
+#include "coordinator/Mediator.h"
+#include "project/Tree.h"
+#include "settings/AtomicFile.h"
+#include "settings/ProgramSettings.h"
+#include "workspace/MyTabSheet.h"
+#include "workspace/PC.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QFile>
+#include <QFileInfo>
+
 TProject::TProject(TMediator* mediator)
     : Coordinator(mediator)
 {
     SaveDialog.Caption = "Save Project As";
-    SaveDialog.Filter = "Tarnwick projects (*.opr);;All files (*)";
+    SaveDialog.Filter = "Tarnwick for Oracle projects(*.opr)";
+    SaveDialog.FileName = "Untitled.opr";
     SaveDialog.DefaultSuffix = "opr";
+}
+
+void TProject::LoadProject()
+{
+    if (QFileInfo::exists(FileName)) {
+        Coordinator->QueryTree->LoadFromStream(ReadWholeFile(FileName));
+        Coordinator->MainForm->SetProjectCaption();
+    } else {
+        FileName = "Untitled.opr";
+    }
+    Modified = false;
+    Coordinator->Pages->CloseAllTabs();
+    CreatePreviewTab();
+    Coordinator->QueryTree->OpenFocusedQuery(false);
+    Modified = false;
+    Coordinator->UpdateControls();
+}
+
+void TProject::CreatePreviewTab()
+{
+    const TQueryNode* node = Coordinator->QueryTree->SelectedOrFirstNode();
+    TMyTabSheet* preview = Coordinator->Pages->AddSheet("Preview");
+    preview->Editor->setReadOnly(true);
+    if (node)
+        preview->SetEditorText(node->Data()->SqlText.value_or(QString()));
+}
+
+void TProject::SaveProjectFile()
+{
+    const QFileInfo file(FileName);
+    if (ProgramSettings.MakeProjectBackupOnSave && file.exists()) {
+        const QString backup = file.path() + "/" + file.completeBaseName() + ".bak";
+        if (!QFile::rename(FileName, backup)) {
+            QFile::remove(backup);
+            QFile::rename(FileName, backup);
+        }
+    }
+    WriteFileAtomically(FileName, Coordinator->QueryTree->SaveToStream());
+    Modified = false;
 }

@@ -1,4 +1,5 @@
 // The current project: its file, whether it has unsaved changes, and the main Oracle session.
+// It loads the project file into the query tree and saves the tree back.
 #pragma once
 
 #include "widgets/DialogService.h"
@@ -12,6 +13,13 @@ class TProject
 {
 public:
     explicit TProject(TMediator* mediator);
+
+    // Loads FileName into the query tree (a missing file makes the project untitled) and
+    // rebuilds the tabs. A damaged file throws; the tree then holds what was read.
+    void LoadProject();
+    void CreatePreviewTab();
+    // Writes the tree to FileName, keeping the previous file as ".bak" when the settings ask.
+    void SaveProjectFile();
 
     QString FileName = "Untitled.opr";
     bool Modified = false;

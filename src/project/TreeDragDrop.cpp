@@ -1,0 +1,155 @@
+// Drag and drop in the query tree: moving nodes within the tree, copying them with Ctrl or from
+// another tree, and turning a query that receives nodes into a group.
+#include "Tree.h"
+
+#include "coordinator/Mediator.h"
+#include "project/Project.h"
+#include "workspace/MyTabSheet.h"
+#include "workspace/PC.h"
+
+#include <QDataStream>
+#include <QDropEvent>
+#include <QMimeData>
+
+namespace {
+struct TDraggedNodes
+{
+    QByteArray SourceId;
+    QList<quintptr> Addresses;
+    QByteArray Stream;
+};
+
+std::optional<TDraggedNodes> ReadDraggedNodes(const QMimeData* data)
+{
+    if (!data || !data->hasFormat(QueryNodesMimeType))
+        return std::nullopt;
+    TDraggedNodes dragged;
+    QDataStream in(data->data(QueryNodesMimeType));
+    in >> dragged.SourceId >> dragged.Addresses >> dragged.Stream;
+    if (in.status() != QDataStream::Ok)
+        return std::nullopt;
+    return dragged;
+}
+}
+
+void TTree::startDrag(Qt::DropActions supportedActions)
+{
+    TreeStartDrag();
+    QTreeView::startDrag(supportedActions);
+}
+
+void TTree::TreeStartDrag()
+{
+    DragSourceNode = SelectedNode();
+}
+
+void TTree::TreeDragOver()
+{
+    Coordinator->Project->Modified = true;
+}
+
+void TTree::dragMoveEvent(QDragMoveEvent* event)
+{
+    QTreeView::dragMoveEvent(event);
+    if (event->mimeData()->hasFormat(QueryNodesMimeType))
+        TreeDragOver();
+}
+
+void TTree::dropEvent(QDropEvent* event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    TQueryNode* target = Nodes->NodeFromIndex(index);
+    TAttachMode mode = TAttachMode::AsLastChild;
+    if (target) {
+        const QRect rect = visualRect(index);
+        const int y = event->position().toPoint().y();
+        const int margin = qMax(2, rect.height() / 4);
+        if (y < rect.top() + margin)
+            mode = TAttachMode::Before;
+        else if (y >= rect.bottom() - margin)
+            mode = TAttachMode::After;
+    }
+    TreeDragDrop(event->mimeData(), target, mode, event->modifiers());
+    // The nodes are already where they belong; a move reported back to the drag source would
+    // make the view remove the dragged rows a second time.
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    stopAutoScroll();
+    setState(QAbstractItemView::NoState);
+    viewport()->update();
+}
+
+void TTree::TurnQueryIntoGroup(TQueryNode* query, bool ownSessionMoves)
+{
+    TBasicNodeData* data = query->Data();
+    const int pageIndex = Coordinator->FindTabIndex(data->TabId);
+    TMyTabSheet* sheet = pageIndex >= 0 ? Coordinator->Pages->Sheet(pageIndex) : nullptr;
+    if (data->SqlText || (sheet && (Coordinator->IsTabModified(pageIndex) || (ownSessionMoves && sheet->TabSession)))) {
+        auto childData = std::make_unique<TBasicNodeData>(data->Name, 1);
+        childData->SqlText = data->SqlText;
+        childData->TabId = data->TabId;
+        TQueryNode* child = Nodes->AddNode(query, std::move(childData), 0);
+        if (sheet)
+            sheet->QueryNode = child;
+        data->TabId = -1;
+        Coordinator->Project->Modified = true;
+    } else if (sheet) {
+        Coordinator->CloseTab(pageIndex);
+        data->TabId = -1;
+        Coordinator->Project->Modified = true;
+    }
+}
+
+void TTree::TreeDragDrop(const QMimeData* data, TQueryNode* target, TAttachMode mode, Qt::KeyboardModifiers modifiers)
+{
+    const std::optional<TDraggedNodes> dragged = ReadDraggedNodes(data);
+    if (!dragged) {
+        Coordinator->UpdateControls();
+        return;
+    }
+    const bool fromThisTree = dragged->SourceId == Nodes->SourceId();
+    const Qt::KeyboardModifiers keys = modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    const bool copy = keys == Qt::ControlModifier || (keys == Qt::NoModifier && !fromThisTree);
+
+    TQueryNode* parent = target ? target->Parent() : Nodes->Root();
+    int row = target ? target->Row() : -1;
+    if (mode == TAttachMode::After)
+        ++row;
+    bool expand = false;
+    if (mode == TAttachMode::AsLastChild || !target) {
+        parent = target ? target : Nodes->Root();
+        row = -1;
+        if (target) {
+            expand = IsNodeExpanded(target);
+            if (!target->HasChildren() && target != DragSourceNode) {
+                expand = true;
+                TurnQueryIntoGroup(target, true);
+            }
+        }
+    }
+
+    if (copy) {
+        std::vector<TStreamNode> copies;
+        try {
+            ReadNodeStream(dragged->Stream, copies);
+        } catch (const ENodeStreamError&) {
+            copies.clear();
+        }
+        Nodes->AddStreamNodes(parent, copies, row);
+    } else {
+        for (quintptr address : dragged->Addresses) {
+            auto* node = reinterpret_cast<TQueryNode*>(address);
+            // A node cannot move into its own subtree.
+            if (TQueryTreeModel::IsInSubtree(parent, node))
+                continue;
+            const int oldRow = node->Row();
+            const bool sameParent = node->Parent() == parent;
+            Nodes->MoveNode(node, parent, row);
+            if (row >= 0 && !(sameParent && oldRow < row))
+                ++row;
+        }
+    }
+    if (expand && target)
+        ExpandNode(target);
+    Coordinator->UpdateControls();
+}

@@ -1,0 +1,231 @@
+#include "MyTabSheet.h"
+
+#include "coordinator/Mediator.h"
+#include "project/Project.h"
+#include "project/QueryTreeModel.h"
+#include "settings/ProgramSettings.h"
+#include "widgets/CollapsibleSplitter.h"
+#include "widgets/StatusHeader.h"
+#include "workspace/PC.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int DefaultBindPanelWidth = 185;
+}
+
+TMyTabSheet::TMyTabSheet(TPC* container)
+    : QWidget(container), Container(container)
+{
+    DictionaryDone = false;
+    ReportConnectionLoss = false;
+    PopupTimer = new QTimer(this);
+    PopupTimer->setSingleShot(true);
+
+    const bool isPreview = container->count() == 0;
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    ResultSplitter = new TCollapsibleSplitter(Qt::Vertical, 1, this);
+    layout->addWidget(ResultSplitter);
+
+    // The result area takes the height last remembered for the preview's result area.
+    int resultHeight = ProgramSettings.GridHeight;
+    if (!isPreview) {
+        TCollapsibleSplitter* previewSplitter = container->Sheet(0)->ResultSplitter;
+        const bool wasCollapsed = previewSplitter->IsCollapsed();
+        previewSplitter->Open();
+        resultHeight = previewSplitter->ControlledSize();
+        if (wasCollapsed)
+            previewSplitter->Collapse();
+    }
+
+    BindSplitter = new TCollapsibleSplitter(Qt::Horizontal, 1, ResultSplitter);
+    EditorPanel = new QWidget(BindSplitter);
+    BindPanel = new QWidget(BindSplitter);
+    BindSplitter->addWidget(EditorPanel);
+    BindSplitter->addWidget(BindPanel);
+    BindSplitter->SetControlledSize(DefaultBindPanelWidth);
+    ResultPanel = new QWidget(ResultSplitter);
+    new QVBoxLayout(ResultPanel);
+    ResultPanel->layout()->setContentsMargins(0, 0, 0, 0);
+    ResultSplitter->addWidget(BindSplitter);
+    ResultSplitter->addWidget(ResultPanel);
+    ResultSplitter->setStretchFactor(0, 1);
+    ResultSplitter->setStretchFactor(1, 0);
+    ResultSplitter->SetControlledSize(resultHeight);
+    if (isPreview)
+        ResultSplitter->Collapse();
+    BindSplitter->Collapse();
+    BindPanel->hide();
+
+    CreateEditor();
+    CreateStatusHeader();
+    Running = StopRequested = Queued = EditMode = ExplainPlanRequested = false;
+    ImageIndex = -1;
+}
+
+void TMyTabSheet::CreateEditor()
+{
+    auto* layout = new QVBoxLayout(EditorPanel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    Editor = new TEditor(EditorPanel);
+    Editor->setTabWidth(4);
+    Editor->setIndentationsUseTabs(false);
+    Editor->setAutoIndent(true);
+    Editor->setMarginLineNumbers(0, true);
+    Editor->setMarginWidth(0, "00000");
+    Editor->setFocusPolicy(Qt::StrongFocus);
+    layout->addWidget(Editor, 1);
+    Editor->installEventFilter(this);
+    Editor->viewport()->installEventFilter(this);
+    connect(Editor, &QsciScintilla::textChanged, this, [this] {
+        if (!SettingText)
+            UpdateStatusLine();
+    });
+    connect(Editor, &QsciScintilla::cursorPositionChanged, this, [this] { FillStatusSections(); });
+}
+
+void TMyTabSheet::CreateStatusHeader()
+{
+    StatusHeader = new TStatusHeader(4, EditorPanel);
+    EditorPanel->layout()->addWidget(StatusHeader);
+    StatusHeader->SetFlat(TMediator::ThemesActive());
+    StatusHeader->setEnabled(false);
+    const int widths[] = {150, 100, 100, 100};
+    for (int section = 0; section < 4; ++section)
+        StatusHeader->SetSectionWidth(section, widths[section]);
+    FillStatusSections();
+}
+
+void TMyTabSheet::FillStatusSections()
+{
+    int line = 0;
+    int column = 0;
+    Editor->getCursorPosition(&line, &column);
+    StatusHeader->SetSectionText(0, QString("Row: %1 /Col: %2").arg(line + 1).arg(column + 1));
+    StatusHeader->SetSectionText(1, Editor->overwriteMode() ? "Overwrite" : "Insert");
+    StatusHeader->SetSectionText(2, CanUndo() ? "Modified" : QString());
+}
+
+void TMyTabSheet::UpdateStatusLine()
+{
+    FillStatusSections();
+    if (CanUndo() && Coordinator && Coordinator->Project)
+        Coordinator->Project->Modified = true;
+    if (Coordinator && Coordinator->Pages && Coordinator->Pages->currentIndex() != 0)
+        Coordinator->UpdateControls();
+}
+
+// The commit and rollback buttons follow the shown tab's session; they arrive with the session
+// layer, which reads LastShownPageIndex to skip switches between tabs on the same session.
+void TMyTabSheet::TabShow()
+{
+    Coordinator->LastShownPageIndex = PageIndex();
+}
+
+void TMyTabSheet::EditorKeyDown(int key)
+{
+    LastKey = key;
+}
+
+void TMyTabSheet::EditorKeyUp(int key)
+{
+    UpdateStatusLine();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Escape)
+        ResetActiveLineColor();
+    LastKey = key;
+}
+
+void TMyTabSheet::EditorKeyPress()
+{
+    if (Coordinator && Coordinator->Pages->currentIndex() != 0)
+        Coordinator->UpdateControls();
+    StatusHeader->SetSectionText(3, QString());
+    ResetActiveLineColor();
+}
+
+void TMyTabSheet::EditorClick()
+{
+    UpdateStatusLine();
+    ResetActiveLineColor();
+}
+
+void TMyTabSheet::ResetActiveLineColor()
+{
+    Editor->setCaretLineBackgroundColor(Editor->paper());
+}
+
+bool TMyTabSheet::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Editor && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        EditorKeyDown(key->key());
+        if (!key->text().isEmpty())
+            EditorKeyPress();
+    } else if (watched == Editor && event->type() == QEvent::KeyRelease) {
+        EditorKeyUp(static_cast<QKeyEvent*>(event)->key());
+    } else if (watched == Editor->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        EditorClick();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TMyTabSheet::SetEditorText(const QString& text)
+{
+    // The preview's editor is read-only, which would refuse the new text.
+    const bool readOnly = Editor->isReadOnly();
+    SettingText = true;
+    Editor->setReadOnly(false);
+    Editor->setText(text);
+    Editor->setReadOnly(readOnly);
+    SettingText = false;
+    ClearUndoHistory();
+}
+
+void TMyTabSheet::ClearUndoHistory()
+{
+    Editor->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+    Editor->setModified(false);
+    FillStatusSections();
+}
+
+bool TMyTabSheet::CanUndo() const
+{
+    return Editor->isUndoAvailable();
+}
+
+void TMyTabSheet::FocusEditor()
+{
+    Editor->setFocus();
+}
+
+int TMyTabSheet::PageIndex() const
+{
+    return Container->indexOf(const_cast<TMyTabSheet*>(this));
+}
+
+// Frees the tab's children in an order where nothing outlives what it refers to; the page
+// itself is freed by the caller.
+void TMyTabSheet::DestroyTabControls()
+{
+    if (QueryNode && QueryNode->Data())
+        QueryNode->Data()->TabId = -1;
+    Editor->removeEventFilter(this);
+    Editor->viewport()->removeEventFilter(this);
+    delete Editor;
+    Editor = nullptr;
+    delete StatusHeader;
+    StatusHeader = nullptr;
+    delete OutputMemo;
+    OutputMemo = nullptr;
+    delete ResultSplitter;
+    ResultSplitter = BindSplitter = nullptr;
+    ResultPanel = EditorPanel = BindPanel = nullptr;
+    DefineList.clear();
+}

@@ -1,0 +1,95 @@
+// One query tab: the SQL editor with its four-section status line, the bind variables panel
+// beside it and the result area below a splitter, and the state of the query's current run.
+// Built entirely in code by its constructor.
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+
+class QPlainTextEdit;
+class QTimer;
+class QsciScintilla;
+class TCollapsibleSplitter;
+class TMediator;
+class TOracleSession;
+class TPC;
+class TQueryNode;
+class TStatusHeader;
+
+using TEditor = QsciScintilla;
+
+class TMyTabSheet : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The first tab of an empty container is the preview tab: its result area starts collapsed.
+    explicit TMyTabSheet(TPC* container);
+
+    void SetCoordinator(TMediator* coordinator) { Coordinator = coordinator; }
+    void CreateOutputMemo();
+    void UpdateStatusLine();
+    void TabShow();
+    void SaveScriptOutput();
+    void DestroyTabControls();
+
+    // Editor handlers.
+    void EditorKeyDown(int key);
+    void EditorKeyUp(int key);
+    void EditorKeyPress();
+    void EditorClick();
+
+    // Replaces the editor's text without creating undo history, so the tab stays unmodified.
+    void SetEditorText(const QString& text);
+    // Empties the undo history: the text now matches the project.
+    void ClearUndoHistory();
+    bool CanUndo() const;
+    void FocusEditor();
+    int PageIndex() const;
+
+    int LastKey = 0;
+    QTimer* PopupTimer = nullptr;
+    QWidget* EditorPanel = nullptr;
+    QWidget* ResultPanel = nullptr;
+    QWidget* BindPanel = nullptr;
+    QStringList DictionaryNames;
+    QStringList DictionaryTypes;
+    QStringList DictionaryOwners;
+    QStringList DefineList;
+    TStatusHeader* StatusHeader = nullptr;
+    QString UpdateTable;
+    TCollapsibleSplitter* BindSplitter = nullptr;
+    QPlainTextEdit* OutputMemo = nullptr;
+    TEditor* Editor = nullptr;
+    TCollapsibleSplitter* ResultSplitter = nullptr;
+    TOracleSession* TabSession = nullptr;
+    int TabId = 0;
+    TQueryNode* QueryNode = nullptr;
+    bool Running = false;
+    bool Queued = false;
+    bool ScriptOutputShown = false;
+    bool EditMode = false;
+    bool ExplainPlanRequested = false;
+    bool StopRequested = false;
+    bool DescribeRun = false;
+    bool DescribeUsageError = false;
+    int StatementLine = 0;
+    int SelectionCaretLine = -1;
+    TMediator* Coordinator = nullptr;
+    bool DictionaryDone = false;
+    bool DictionaryRunning = false;
+    bool ReportConnectionLoss = false;
+    int ImageIndex = -1;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateEditor();
+    void CreateStatusHeader();
+    void FillStatusSections();
+    void ResetActiveLineColor();
+
+    TPC* Container;
+    bool SettingText = false;
+};
