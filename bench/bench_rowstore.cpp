@@ -2,7 +2,7 @@
 // per second, and the heap bytes the store takes per cell against the raw size of the data
 // (8 bytes per number or date, the UTF-8 length of a text). Target: under 2x the raw size.
 #include "execution/GridList.h"
-#include "oracle/EmbeddedDatabaseFolder.h"
+#include "oracle/EmbeddedDatabases.h"
 #include "oracle/OracleQuery.h"
 #include "oracle/OracleSession.h"
 

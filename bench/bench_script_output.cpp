@@ -2,7 +2,7 @@
 // embedded database file, and the sqlite3 shell's ".mode column" output of the same query on
 // the same file, both as processes writing to /dev/null, measured in the same run.
 // Target: tarnwick-script no slower than the shell.
-#include "oracle/EmbeddedDatabaseFolder.h"
+#include "oracle/EmbeddedDatabases.h"
 #include "oracle/OracleQuery.h"
 #include "oracle/OracleSession.h"
 

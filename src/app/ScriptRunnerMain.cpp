@@ -2,7 +2,7 @@
 // the output lines as the output pane would show them. Exit status 0 when the script ran to its
 // end, 1 when it stopped on an error, 2 for bad usage.
 #include "execution/ScriptCommands.h"
-#include "oracle/EmbeddedDatabaseFolder.h"
+#include "oracle/EmbeddedDatabases.h"
 #include "oracle/OracleError.h"
 #include "oracle/OracleScript.h"
 #include "oracle/OracleSession.h"

@@ -112,11 +112,8 @@ QString ScriptRulerLine(const QList<TScriptColumn>& columns, int colWidth)
 QString ScriptRowLine(const QList<TScriptColumn>& columns, const QList<TOracleValue>& row, int colWidth)
 {
     QStringList parts;
-    for (qsizetype i = 0; i < columns.size(); ++i) {
-        QString text = FormatColumnText(ScriptValueText(row[i]), columns[i], colWidth).replace("\r\n", " ");
-        if (colWidth > 0 && text.size() > colWidth)
-            text.truncate(colWidth);
-        parts << text;
-    }
+    // Line breaks become blanks before the text is fitted, so the columns stay aligned.
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        parts << FormatColumnText(ScriptValueText(row[i]).replace("\r\n", " "), columns[i], colWidth);
     return parts.join(' ');
 }

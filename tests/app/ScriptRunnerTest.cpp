@@ -3,7 +3,7 @@
 // NAME.out ("<DIR>" standing for the working folder); files under NAME.spool/ must match the
 // files the run left in the working folder. A script may start with "-- args: ..." for extra
 // arguments and "-- exit: N" for the exit status it must end with (0 otherwise).
-#include "oracle/EmbeddedDatabaseFolder.h"
+#include "oracle/EmbeddedDatabases.h"
 #include "oracle/OracleSession.h"
 
 #include <QCoreApplication>

@@ -5,7 +5,7 @@
 #include "execution/RunReporter.h"
 #include "execution/Thread.h"
 #include "execution/UserDataSource.h"
-#include "oracle/EmbeddedDatabaseFolder.h"
+#include "oracle/EmbeddedDatabases.h"
 #include "oracle/OracleQuery.h"
 #include "oracle/OracleScript.h"
 #include "oracle/OracleSession.h"
