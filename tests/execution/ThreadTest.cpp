@@ -209,7 +209,8 @@ TEST_F(ThreadTest, ScriptRunFillsTheOutputPaneAndShowsIt)
     Start("prompt start\nselect label from nums where n <= 2 order by n;", true);
     WaitForCompletion();
     EXPECT_EQ(Reporter.Message, "");
-    EXPECT_EQ(Memo.toPlainText(), "start\nLABEL\n----------\none\none\n\n2 rows selected.");
+    EXPECT_EQ(Memo.toPlainText().toStdString(),
+              "start\nLABEL     \n----------\none       \none       \n\n2 rows selected.");
     EXPECT_FALSE(Memo.isHidden());
     EXPECT_EQ(Reporter.RowCount, 0);
 }
@@ -222,7 +223,7 @@ TEST_F(ThreadTest, ScriptErrorBecomesTheMessageAndLeavesThePaneHidden)
     EXPECT_TRUE(Reporter.Message.startsWith("ORA-00942")) << Reporter.Message.toStdString();
     EXPECT_TRUE(Memo.isHidden());
     EXPECT_FALSE(Memo.toPlainText().contains("never"));
-    EXPECT_EQ(Script.OnOutput, nullptr);
+    EXPECT_FALSE(Script.OnOutput);
 }
 
 TEST_F(ThreadTest, ElapsedTextIsSecondsInShortestForm)

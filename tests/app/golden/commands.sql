@@ -2,7 +2,7 @@
 
 define title = 'Staff of'
 prompt &title department &dept.:
-select ename from emp where deptno = &dept and rownum < 3 order by ename;
+select ename from emp where deptno = &dept order by ename;
 DEF shortened = yes
 define shortened
 define
