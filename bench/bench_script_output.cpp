@@ -79,7 +79,7 @@ void BM_TarnwickScriptOutput(benchmark::State& state)
     RunToNull(state, QCoreApplication::applicationDirPath() + "/../bin/tarnwick-script",
               {"-u", "BENCH", "-d", Files().Database, Files().Script});
 }
-BENCHMARK(BM_TarnwickScriptOutput)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TarnwickScriptOutput)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Sqlite3ShellColumnMode(benchmark::State& state)
 {
@@ -90,7 +90,7 @@ void BM_Sqlite3ShellColumnMode(benchmark::State& state)
     }
     RunToNull(state, shell, {Files().Database, ".mode column", Query});
 }
-BENCHMARK(BM_Sqlite3ShellColumnMode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Sqlite3ShellColumnMode)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }
 

@@ -170,7 +170,6 @@ int main(int argc, char** argv)
     script.OnOutput = [&spool](TOracleScript& s, const QString& line) {
         spool(s, line);
         PrintLine(stdout, line);
-        std::fflush(stdout);
     };
     session.EnableServerOutput(20000);
     script.Execute();

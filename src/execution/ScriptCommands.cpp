@@ -292,11 +292,11 @@ void TScriptCommands::ScriptData(TOracleScript& script, const QList<TOracleValue
     TOracleQuery* query = script.Query();
     if (script.CommandIndex() != HeaderCommandIndex) {
         HeaderCommandIndex = script.CommandIndex();
-        DataColumns = ScriptColumns(*query);
-        Write(ScriptHeaderLine(DataColumns, script.ColWidth));
-        Write(ScriptRulerLine(DataColumns, script.ColWidth));
+        DataLayout = TScriptRowLayout(ScriptColumns(*query), script.ColWidth);
+        Write(DataLayout.HeaderLine());
+        Write(DataLayout.RulerLine());
     }
-    Write(ScriptRowLine(DataColumns, row, script.ColWidth));
+    Write(DataLayout.RowLine(row));
     if (query->Eof())
         Write(QString());
     if (CommandMarker == "TarnwickDesc")

@@ -85,5 +85,5 @@ private:
     TOracleScript::TOutputOptions SavedOutputOptions;
     std::unique_ptr<TOracleScript> NestedScript;
     int HeaderCommandIndex = -4;
-    QList<TScriptColumn> DataColumns; // of the query whose header was written last
+    TScriptRowLayout DataLayout; // of the query whose header was written last
 };

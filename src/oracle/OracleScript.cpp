@@ -62,6 +62,12 @@ QStringList TOracleScript::CommandWords(int index) const
 
 void TOracleScript::WriteOutput(const QString& text)
 {
+    if (!text.contains('\n')) {
+        if (OnOutput)
+            OnOutput(*this, text);
+        Output << text;
+        return;
+    }
     QString normalised = text;
     normalised.replace("\r\n", "\n");
     for (const QString& line : normalised.split('\n')) {

@@ -67,6 +67,7 @@ void TOracleScript::FetchRows()
         return;
     }
     const QList<TScriptColumn> columns = ScriptColumns(ScriptQuery);
+    const TScriptRowLayout layout(columns, ColWidth);
     qint64 rows = 0;
     QList<TOracleValue> row(columns.size());
     while (!ScriptQuery.Eof() && !SkipRequested) {
@@ -75,10 +76,10 @@ void TOracleScript::FetchRows()
         ScriptQuery.Next();
         if (OutputOptions.testFlag(ooData)) {
             if (rows == 0) {
-                WriteOutput(ScriptHeaderLine(columns, ColWidth));
-                WriteOutput(ScriptRulerLine(columns, ColWidth));
+                WriteOutput(layout.HeaderLine());
+                WriteOutput(layout.RulerLine());
             }
-            WriteOutput(ScriptRowLine(columns, row, ColWidth));
+            WriteOutput(layout.RowLine(row));
             if (ScriptQuery.Eof())
                 WriteOutput(QString());
         }

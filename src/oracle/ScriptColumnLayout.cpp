@@ -4,6 +4,8 @@
 #include "oracle/OracleTypes.h"
 
 #include <QLocale>
+
+#include <cmath>
 #include <QStringList>
 
 namespace {
@@ -61,22 +63,19 @@ int ScriptColumnWidth(const TScriptColumn& column, int colWidth)
     return width;
 }
 
-QString FormatColumnText(const QString& text, const TScriptColumn& column, int colWidth)
+QString ScriptValueText(const TOracleValue& value, const QLocale& locale)
 {
-    const int width = ScriptColumnWidth(column, colWidth);
-    const QString cut = text.left(width);
-    return IsNumber(column.Type) ? cut.rightJustified(width) : cut.leftJustified(width);
-}
-
-QString ScriptValueText(const TOracleValue& value)
-{
-    const QLocale locale;
     switch (value.Kind()) {
     case TOracleValue::Null:
         return QString();
     case TOracleValue::Float: {
-        QString text = QString::number(value.ToDouble(), 'g', 15);
-        return text.replace('.', locale.decimalPoint());
+        const double number = value.ToDouble();
+        // Whole numbers, the most common kind, skip the general conversion.
+        if (number == std::trunc(number) && std::abs(number) < 1e15)
+            return QString::number(qint64(number));
+        QString text = QString::number(number, 'g', 15);
+        const QString point = locale.decimalPoint();
+        return point == "." ? text : text.replace('.', point);
     }
     case TOracleValue::Integer:
         return QString::number(value.ToInt64());
@@ -93,27 +92,49 @@ QString ScriptValueText(const TOracleValue& value)
     return QString();
 }
 
-QString ScriptHeaderLine(const QList<TScriptColumn>& columns, int colWidth)
+TScriptRowLayout::TScriptRowLayout(const QList<TScriptColumn>& columns, int colWidth) : Columns(columns)
 {
-    QStringList parts;
-    for (const TScriptColumn& column : columns)
-        parts << FormatColumnText(column.Name, column, colWidth);
-    return parts.join(' ');
+    for (const TScriptColumn& column : columns) {
+        Offsets << LineWidth + (Widths.isEmpty() ? 0 : 1);
+        Widths << ScriptColumnWidth(column, colWidth);
+        LineWidth = Offsets.last() + Widths.last();
+    }
 }
 
-QString ScriptRulerLine(const QList<TScriptColumn>& columns, int colWidth)
+// A line starts as blanks of its full width; each column's text is copied into its place.
+void TScriptRowLayout::FormatColumnText(QString& line, qsizetype column, const QString& text) const
 {
-    QStringList parts;
-    for (const TScriptColumn& column : columns)
-        parts << FormatColumnText(QString(40, '-'), column, colWidth).replace(' ', '-');
-    return parts.join(' ');
+    const qsizetype width = Widths[column];
+    const qsizetype length = std::min<qsizetype>(text.size(), width);
+    const qsizetype start = Offsets[column] + (IsNumber(Columns[column].Type) ? width - length : 0);
+    std::copy_n(text.constData(), length, line.data() + start);
 }
 
-QString ScriptRowLine(const QList<TScriptColumn>& columns, const QList<TOracleValue>& row, int colWidth)
+QString TScriptRowLayout::HeaderLine() const
 {
-    QStringList parts;
+    QString line(LineWidth, ' ');
+    for (qsizetype i = 0; i < Columns.size(); ++i)
+        FormatColumnText(line, i, Columns[i].Name);
+    return line;
+}
+
+QString TScriptRowLayout::RulerLine() const
+{
+    QString line(LineWidth, ' ');
+    for (qsizetype i = 0; i < Columns.size(); ++i)
+        FormatColumnText(line, i, QString(Widths[i], '-'));
+    return line;
+}
+
+QString TScriptRowLayout::RowLine(const QList<TOracleValue>& row) const
+{
+    QString line(LineWidth, ' ');
     // Line breaks become blanks before the text is fitted, so the columns stay aligned.
-    for (qsizetype i = 0; i < columns.size(); ++i)
-        parts << FormatColumnText(ScriptValueText(row[i]).replace("\r\n", " "), columns[i], colWidth);
-    return parts.join(' ');
+    for (qsizetype i = 0; i < Columns.size(); ++i) {
+        QString text = ScriptValueText(row[i], Locale);
+        if (text.contains('\r'))
+            text.replace("\r\n", " ");
+        FormatColumnText(line, i, text);
+    }
+    return line;
 }

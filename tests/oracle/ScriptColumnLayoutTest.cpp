@@ -38,14 +38,16 @@ TEST(ScriptColumnLayoutTest, WidthFollowsTypeNameAndColumnWidth)
 TEST(ScriptColumnLayoutTest, NumbersAlignRightTextLeftAndRowsJoinWithOneBlank)
 {
     const QList<TScriptColumn> columns {{"PRICE", otFloat, 5, 2, 0}, {"DESCRIPTION", otString, 0, 0, 3}};
-    EXPECT_EQ(ScriptHeaderLine(columns, 50).toStdString(), "  PRICE DESCRIPTION");
-    EXPECT_EQ(ScriptRulerLine(columns, 50).toStdString(), "------- -----------");
-    EXPECT_EQ(ScriptRowLine(columns, {TOracleValue(12.5), TOracleValue("ab")}, 50).toStdString(),
-              "   12.5 ab         ");
-    EXPECT_EQ(ScriptRowLine(columns, {TOracleValue(), TOracleValue("x\r\ny")}, 50).toStdString(),
-              "        x y        ");
-    EXPECT_EQ(ScriptHeaderLine(columns, 5).toStdString(), "PRICE DESCR");
-    EXPECT_EQ(ScriptRulerLine(columns, 5).toStdString(), "----- -----");
+    const TScriptRowLayout layout(columns, 50);
+    EXPECT_EQ(layout.HeaderLine().toStdString(), "  PRICE DESCRIPTION");
+    EXPECT_EQ(layout.RulerLine().toStdString(), "------- -----------");
+    EXPECT_EQ(layout.RowLine({TOracleValue(12.5), TOracleValue("ab")}).toStdString(), "   12.5 ab         ");
+    EXPECT_EQ(layout.RowLine({TOracleValue(), TOracleValue("x\r\ny")}).toStdString(), "        x y        ");
+    EXPECT_EQ(layout.RowLine({TOracleValue(123.456), TOracleValue("abcdefghijklmn")}).toStdString(),
+              "123.456 abcdefghijk");
+    const TScriptRowLayout narrow(columns, 5);
+    EXPECT_EQ(narrow.HeaderLine().toStdString(), "PRICE DESCR");
+    EXPECT_EQ(narrow.RulerLine().toStdString(), "----- -----");
 }
 
 TEST(ScriptColumnLayoutTest, ValuesReadAsTheScriptShowsThem)
