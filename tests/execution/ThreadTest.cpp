@@ -226,6 +226,18 @@ TEST_F(ThreadTest, ScriptErrorBecomesTheMessageAndLeavesThePaneHidden)
     EXPECT_FALSE(Script.OnOutput);
 }
 
+TEST_F(ThreadTest, ResultWiderThanTheStoreEndsWithAMessageInsteadOfLosingColumns)
+{
+    QStringList columns;
+    for (int i = 0; i <= 1001; ++i)
+        columns << QString("%1 c%1").arg(i);
+    Start("select " + columns.join(", ") + " from dual;", false);
+    WaitForCompletion();
+    EXPECT_EQ(Reporter.Message, "Tarnwick-005: The result has 1002 columns; at most 1001 can be shown");
+    EXPECT_EQ(Reporter.RowCount, 0);
+    EXPECT_EQ(Source->ColumnCount(), 0);
+}
+
 TEST_F(ThreadTest, ElapsedTextIsSecondsInShortestForm)
 {
     EXPECT_EQ(TMyThread::ElapsedSecondsText(1234), "1.234");
