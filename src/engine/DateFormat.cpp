@@ -1,6 +1,8 @@
 // Format models are read into elements once per call; each element formats or parses one field.
 #include "engine/DateFormat.h"
 
+#include "engine/EngineDate.h"
+
 #include <QList>
 
 namespace {
@@ -256,6 +258,6 @@ bool ParseDate(const QString& text, const QString& model, QDateTime& value, int&
     const QDate date(year, month, 1);
     if (day < 1 || day > date.daysInMonth())
         return fail(1847, "day of month must be between 1 and last day of month");
-    value = QDateTime(QDate(year, month, day), QTime(hour, minute, second, msec));
+    value = MakeDateTime(QDate(year, month, day), QTime(hour, minute, second, msec));
     return true;
 }

@@ -3,6 +3,7 @@
 #include "engine/DateFunctions.h"
 
 #include "engine/DateFormat.h"
+#include "engine/EngineDate.h"
 #include "engine/FunctionSupport.h"
 
 #include <cmath>
@@ -13,7 +14,8 @@ constexpr double MillisecondsPerDay = 86400000.0;
 
 QDateTime Now()
 {
-    return QDateTime::currentDateTime();
+    const QDateTime now = QDateTime::currentDateTime();
+    return MakeDateTime(now.date(), now.time());
 }
 
 void SysDate(sqlite3_context* context, int, sqlite3_value**)
@@ -101,7 +103,7 @@ void AddMonths(sqlite3_context* context, int, sqlite3_value** arguments)
     const QDate start = date.date();
     QDate shifted = QDate(start.year(), start.month(), 1).addMonths(int(months));
     shifted = QDate(shifted.year(), shifted.month(), IsLastDay(start) ? shifted.daysInMonth() : std::min(start.day(), shifted.daysInMonth()));
-    ResultDate(context, QDateTime(shifted, date.time()));
+    ResultDate(context, MakeDateTime(shifted, date.time()));
 }
 
 void MonthsBetween(sqlite3_context* context, int, sqlite3_value** arguments)
@@ -130,7 +132,7 @@ void LastDay(sqlite3_context* context, int, sqlite3_value** arguments)
         return;
     }
     const QDate d = date.date();
-    ResultDate(context, QDateTime(QDate(d.year(), d.month(), d.daysInMonth()), date.time()));
+    ResultDate(context, MakeDateTime(QDate(d.year(), d.month(), d.daysInMonth()), date.time()));
 }
 
 void ToDate(sqlite3_context* context, int count, sqlite3_value** arguments)
@@ -174,24 +176,24 @@ bool TruncateDate(const QDateTime& value, const QString& unit, bool round, QDate
     const QDate d = value.date();
     const QTime t = value.time();
     if (u == QLatin1String("DD") || u == QLatin1String("DDD") || u == QLatin1String("J")) {
-        result = QDateTime(d, QTime(0, 0));
+        result = MakeDateTime(d, QTime(0, 0));
         if (round && t.hour() >= 12)
             result = result.addDays(1);
     } else if (u == QLatin1String("MM") || u == QLatin1String("MON") || u == QLatin1String("MONTH")) {
-        result = QDateTime(QDate(d.year(), d.month(), 1), QTime(0, 0));
+        result = MakeDateTime(QDate(d.year(), d.month(), 1), QTime(0, 0));
         if (round && d.day() >= 16)
             result = result.addMonths(1);
     } else if (u == QLatin1String("YYYY") || u == QLatin1String("YYY") || u == QLatin1String("YY") || u == QLatin1String("Y")
                || u == QLatin1String("YEAR") || u == QLatin1String("RR") || u == QLatin1String("RRRR")) {
-        result = QDateTime(QDate(d.year(), 1, 1), QTime(0, 0));
+        result = MakeDateTime(QDate(d.year(), 1, 1), QTime(0, 0));
         if (round && d.month() >= 7)
             result = result.addYears(1);
     } else if (u == QLatin1String("HH") || u == QLatin1String("HH24") || u == QLatin1String("HH12")) {
-        result = QDateTime(d, QTime(t.hour(), 0));
+        result = MakeDateTime(d, QTime(t.hour(), 0));
         if (round && t.minute() >= 30)
             result = result.addSecs(3600);
     } else if (u == QLatin1String("MI")) {
-        result = QDateTime(d, QTime(t.hour(), t.minute()));
+        result = MakeDateTime(d, QTime(t.hour(), t.minute()));
         if (round && t.second() >= 30)
             result = result.addSecs(60);
     } else {

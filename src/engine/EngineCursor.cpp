@@ -132,9 +132,9 @@ TEngineValue TEngineCursor::Value(int index) const
     }
     case SQLITE_TEXT:
         if (code == 12 || code == 187) {
-            QDateTime value;
+            TEngineDateTime value;
             const char* text = reinterpret_cast<const char*>(sqlite3_column_text(Statement, index));
-            if (ParseStoredDate(text, sqlite3_column_bytes(Statement, index), value))
+            if (ParseStoredDateParts(text, sqlite3_column_bytes(Statement, index), value))
                 return value;
         }
         return ColumnText(Statement, index);

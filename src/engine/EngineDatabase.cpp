@@ -27,7 +27,8 @@ void BindValue(sqlite3_stmt* statement, int index, const TEngineValue& value)
         sqlite3_bind_int64(statement, index, std::get<qint64>(value));
         break;
     case 3: {
-        const QByteArray text = FormatStoredDate(std::get<QDateTime>(value)).toUtf8();
+        const TEngineDateTime& date = std::get<TEngineDateTime>(value);
+        const QByteArray text = FormatStoredDate(MakeDateTime(date.Date, date.Time)).toUtf8();
         sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
         break;
     }

@@ -28,11 +28,25 @@ QString FormatStoredDate(const QDateTime& value, bool withFraction)
 
 bool LooksLikeStoredDate(const char* text, int length)
 {
-    QDateTime ignored;
-    return (length == 19 || length == 26) && ParseStoredDate(text, length, ignored);
+    TEngineDateTime ignored;
+    return (length == 19 || length == 26) && ParseStoredDateParts(text, length, ignored);
+}
+
+QDateTime MakeDateTime(const QDate& date, const QTime& time)
+{
+    return QDateTime(date, time, Qt::UTC);
 }
 
 bool ParseStoredDate(const char* text, int length, QDateTime& value)
+{
+    TEngineDateTime parts;
+    if (!ParseStoredDateParts(text, length, parts))
+        return false;
+    value = MakeDateTime(parts.Date, parts.Time);
+    return true;
+}
+
+bool ParseStoredDateParts(const char* text, int length, TEngineDateTime& value)
 {
     int year, month, day, hour = 0, minute = 0, second = 0, micro = 0;
     if (length < 10 || !Digits(text, 4, year) || text[4] != '-' || !Digits(text + 5, 2, month) || text[7] != '-'
@@ -52,12 +66,9 @@ bool ParseStoredDate(const char* text, int length, QDateTime& value)
                 micro /= 10;
         }
     }
-    const QDate date(year, month, day);
-    const QTime time(hour, minute, second, micro / 1000);
-    if (!date.isValid() || !time.isValid())
-        return false;
-    value = QDateTime(date, time);
-    return true;
+    value.Date = QDate(year, month, day);
+    value.Time = QTime(hour, minute, second, micro / 1000);
+    return value.Date.isValid() && value.Time.isValid();
 }
 
 bool ParseStoredDate(const QString& text, QDateTime& value)

@@ -2,8 +2,16 @@
 // ".ffffff" for a TIMESTAMP. Comparing the texts compares the points in time.
 #pragma once
 
+#include "engine/EngineValue.h"
+
 #include <QDateTime>
 #include <QString>
+
+// Oracle dates carry no time zone: inside the engine they are UTC date-times, so arithmetic
+// never meets a daylight saving gap.
+QDateTime MakeDateTime(const QDate& date, const QTime& time);
+// Fields of a stored date, without building a QDateTime: the fetch of a date column stays cheap.
+bool ParseStoredDateParts(const char* text, int length, TEngineDateTime& value);
 
 QString FormatStoredDate(const QDateTime& value, bool withFraction = false);
 // Accepts the stored forms and a bare "YYYY-MM-DD"; false for anything else.

@@ -2,10 +2,18 @@
 #pragma once
 
 #include <QByteArray>
-#include <QDateTime>
+#include <QDate>
 #include <QString>
+#include <QTime>
 
 #include <variant>
 
+// A DATE or TIMESTAMP value: Oracle's dates have no time zone.
+struct TEngineDateTime
+{
+    QDate Date;
+    QTime Time;
+};
+
 // The order of the alternatives: Null, Float, Integer, DateTime, Text, Binary.
-using TEngineValue = std::variant<std::monostate, double, qint64, QDateTime, QString, QByteArray>;
+using TEngineValue = std::variant<std::monostate, double, qint64, TEngineDateTime, QString, QByteArray>;

@@ -43,7 +43,7 @@ bool NeedsBlank(const TSqlToken& left, const TSqlToken& right)
     if (left.IsOperator(QLatin1StringView("(")) || right.IsOperator(QLatin1StringView(")"))
         || right.IsOperator(QLatin1StringView(",")))
         return false;
-    return !(right.IsOperator(QLatin1StringView("(")) && left.Kind == TSqlTokenKind::Word);
+    return !(right.IsOperator(QLatin1StringView("(")) && left.Kind == TSqlTokenKind::Word && !IsReservedWord(left));
 }
 
 TStatementKind ClassifyFirstWord(const TSqlTokens& tokens)

@@ -35,8 +35,10 @@ TOracleValue LayerValue(TEngineValue&& value)
         return std::get<double>(value);
     case 2:
         return std::get<qint64>(value);
-    case 3:
-        return std::get<QDateTime>(value);
+    case 3: {
+        const TEngineDateTime& date = std::get<TEngineDateTime>(value);
+        return TOracleValue(date.Date, date.Time);
+    }
     case 4:
         return std::move(std::get<QString>(value));
     case 5:
@@ -53,8 +55,10 @@ TEngineValue EngineValue(const TOracleValue& value)
         return value.ToDouble();
     case TOracleValue::Integer:
         return value.ToInt64();
-    case TOracleValue::DateTime:
-        return value.ToDateTime();
+    case TOracleValue::DateTime: {
+        const QDateTime date = value.ToDateTime();
+        return TEngineDateTime{date.date(), date.time()};
+    }
     case TOracleValue::Text:
         return value.ToString();
     case TOracleValue::Binary:

@@ -34,8 +34,10 @@ qint64 TOracleValue::ToInt64() const
 QDateTime TOracleValue::ToDateTime() const
 {
     switch (Kind()) {
-    case DateTime:
-        return std::get<QDateTime>(Data);
+    case DateTime: {
+        const TDateParts& parts = std::get<TDateParts>(Data);
+        return QDateTime(parts.Date, parts.Time);
+    }
     case Text:
         return QDateTime::fromString(std::get<QString>(Data), Qt::ISODate);
     default:
@@ -54,8 +56,10 @@ QString TOracleValue::ToString() const
     }
     case Integer:
         return QString::number(std::get<qint64>(Data));
-    case DateTime:
-        return std::get<QDateTime>(Data).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case DateTime: {
+        const TDateParts& parts = std::get<TDateParts>(Data);
+        return parts.Date.toString(Qt::ISODate) + u' ' + parts.Time.toString(QStringLiteral("HH:mm:ss"));
+    }
     case Text:
         return std::get<QString>(Data);
     case Binary:

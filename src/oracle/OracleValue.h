@@ -17,7 +17,9 @@ public:
     TOracleValue(double value) : Data(value) {}
     TOracleValue(qint64 value) : Data(value) {}
     TOracleValue(int value) : Data(qint64(value)) {}
-    TOracleValue(const QDateTime& value) : Data(value) {}
+    TOracleValue(const QDateTime& value) : Data(TDateParts{value.date(), value.time()}) {}
+    // A date-time without time zone, as Oracle's DATE is; ToDateTime gives it as local time.
+    TOracleValue(const QDate& date, const QTime& time) : Data(TDateParts{date, time}) {}
     TOracleValue(const QString& value) : Data(value) {}
     TOracleValue(QString&& value) : Data(std::move(value)) {}
     TOracleValue(const char* value) : Data(QString::fromUtf8(value)) {}
@@ -37,6 +39,13 @@ public:
     bool operator==(const TOracleValue& other) const = default;
 
 private:
+    // Kept as fields: building a QDateTime costs a time zone lookup, paid only when asked for.
+    struct TDateParts
+    {
+        QDate Date;
+        QTime Time;
+        bool operator==(const TDateParts&) const = default;
+    };
     // The order of the alternatives is the order of TKind.
-    std::variant<std::monostate, double, qint64, QDateTime, QString, QByteArray> Data;
+    std::variant<std::monostate, double, qint64, TDateParts, QString, QByteArray> Data;
 };
