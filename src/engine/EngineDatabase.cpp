@@ -90,7 +90,7 @@ TEngineDatabase::TEngineDatabase(const QString& path, const QString& user, int l
         ExecuteDirect("PRAGMA foreign_keys=ON");
         RegisterOracleFunctions(Db, this);
         InstallDataDictionary(*this);
-        ReloadSchemaFacts();
+        SchemaChanged();
     } catch (...) {
         Close();
         throw;
@@ -204,8 +204,8 @@ std::unique_ptr<TEngineCursor> TEngineDatabase::Execute(const QString& sql, TEng
     case TStatementKind::Ddl:
         Commit();
         Run(*translation, sql, binds);
-        Translations.clear();
-        ReloadSchemaFacts();
+        RecordObjectTimes(*this);
+        SchemaChanged();
         break;
     case TStatementKind::Dml:
         BeginWrite();
@@ -274,16 +274,18 @@ void TEngineDatabase::RunSynonym(const TTranslation& translation)
                 stored.TableOwner = QLatin1String("");
             CreateSynonym(*this, owner, stored);
         }
+        RecordObjectTimes(*this);
         Commit();
     } catch (...) {
         Rollback();
         throw;
     }
-    Translations.clear();
+    SchemaChanged();
 }
 
-void TEngineDatabase::ReloadSchemaFacts()
+void TEngineDatabase::SchemaChanged()
 {
+    Translations.clear();
     Context.DateColumns = DateColumnNames(*this);
 }
 

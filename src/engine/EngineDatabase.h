@@ -62,7 +62,8 @@ private:
     void RunDdl(const TTranslation& translation, const QString& original);
     void RunSynonym(const TTranslation& translation);
     void RunBlock(const TTranslation& translation, const QString& original, TEngineBinds& binds);
-    void ReloadSchemaFacts();
+    // Translations depend on the schema (which columns are DATEs, which names are synonyms).
+    void SchemaChanged();
     std::unique_ptr<TEngineCursor> Run(const TTranslation& translation, const QString& original, TEngineBinds& binds);
     static int WaitForLock(void* database, int attempts);
 

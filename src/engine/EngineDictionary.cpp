@@ -21,23 +21,24 @@ const char* const UserObjects =
 const char* const DictionaryViews[] = {
     "CREATE TEMP VIEW DUAL AS SELECT 'X' AS DUMMY",
     "CREATE TEMP VIEW ALL_OBJECTS AS"
-    " SELECT user() AS OWNER, upper(name) AS OBJECT_NAME, NULL AS SUBOBJECT_NAME, upper(type) AS OBJECT_TYPE,"
-    " NULL AS CREATED, NULL AS LAST_DDL_TIME, 'VALID' AS STATUS, 'N' AS TEMPORARY FROM ($OBJECTS)"
-    " UNION ALL SELECT coalesce(nullif(owner, ''), user()), synonym_name, NULL, 'SYNONYM', NULL, NULL, 'VALID', 'N'"
-    " FROM main.\"ENGINE$SYNONYMS\"",
+    " SELECT user() AS OWNER, upper(o.name) AS OBJECT_NAME, NULL AS SUBOBJECT_NAME, upper(o.type) AS OBJECT_TYPE,"
+    " t.created AS CREATED, t.created AS LAST_DDL_TIME, 'VALID' AS STATUS, 'N' AS TEMPORARY FROM ({USER_OBJECTS}) o"
+    " LEFT JOIN main.\"ENGINE$OBJECTS\" t ON t.object_name = upper(o.name)"
+    " UNION ALL SELECT coalesce(nullif(s.owner, ''), user()), s.synonym_name, NULL, 'SYNONYM', t.created, t.created,"
+    " 'VALID', 'N' FROM main.\"ENGINE$SYNONYMS\" s LEFT JOIN main.\"ENGINE$OBJECTS\" t ON t.object_name = s.synonym_name",
     "CREATE TEMP VIEW USER_OBJECTS AS SELECT OBJECT_NAME, SUBOBJECT_NAME, OBJECT_TYPE, CREATED, LAST_DDL_TIME,"
     " STATUS, TEMPORARY FROM ALL_OBJECTS WHERE OWNER = user()",
     "CREATE TEMP VIEW ALL_TABLES AS SELECT user() AS OWNER, upper(name) AS TABLE_NAME, 'USERS' AS TABLESPACE_NAME,"
-    " NULL AS NUM_ROWS, 'N' AS TEMPORARY FROM ($OBJECTS) WHERE type = 'table'",
+    " NULL AS NUM_ROWS, 'N' AS TEMPORARY FROM ({USER_OBJECTS}) WHERE type = 'table'",
     "CREATE TEMP VIEW USER_TABLES AS SELECT TABLE_NAME, TABLESPACE_NAME, NUM_ROWS, TEMPORARY FROM ALL_TABLES",
     "CREATE TEMP VIEW ALL_VIEWS AS SELECT user() AS OWNER, upper(name) AS VIEW_NAME,"
-    " length(ora_view_text(sql)) AS TEXT_LENGTH, ora_view_text(sql) AS TEXT FROM ($OBJECTS) WHERE type = 'view'",
+    " length(ora_view_text(sql)) AS TEXT_LENGTH, ora_view_text(sql) AS TEXT FROM ({USER_OBJECTS}) WHERE type = 'view'",
     "CREATE TEMP VIEW USER_VIEWS AS SELECT VIEW_NAME, TEXT_LENGTH, TEXT FROM ALL_VIEWS",
     "CREATE TEMP VIEW ALL_TAB_COLUMNS AS SELECT user() AS OWNER, upper(o.name) AS TABLE_NAME,"
     " upper(c.name) AS COLUMN_NAME, ora_data_type(c.type) AS DATA_TYPE, ora_data_length(c.type) AS DATA_LENGTH,"
     " ora_data_precision(c.type) AS DATA_PRECISION, ora_data_scale(c.type) AS DATA_SCALE,"
     " CASE WHEN c.\"notnull\" OR c.pk > 0 THEN 'N' ELSE 'Y' END AS NULLABLE, c.cid + 1 AS COLUMN_ID,"
-    " c.dflt_value AS DATA_DEFAULT FROM ($OBJECTS) o, pragma_table_info(o.name, 'main') c"
+    " c.dflt_value AS DATA_DEFAULT FROM ({USER_OBJECTS}) o, pragma_table_info(o.name, 'main') c"
     " WHERE o.type IN ('table', 'view')",
     "CREATE TEMP VIEW USER_TAB_COLUMNS AS SELECT TABLE_NAME, COLUMN_NAME, DATA_TYPE, DATA_LENGTH,"
     " DATA_PRECISION, DATA_SCALE, NULLABLE, COLUMN_ID, DATA_DEFAULT FROM ALL_TAB_COLUMNS",
@@ -48,9 +49,12 @@ const char* const DictionaryViews[] = {
     " WHERE OWNER = user()",
 };
 
-const char* const CatalogTables =
+const char* const CatalogTables[] = {
     "CREATE TABLE IF NOT EXISTS main.\"ENGINE$SYNONYMS\" (owner TEXT NOT NULL, synonym_name TEXT NOT NULL,"
-    " table_owner TEXT, table_name TEXT, db_link TEXT, has_view INTEGER NOT NULL, PRIMARY KEY (owner, synonym_name))";
+    " table_owner TEXT, table_name TEXT, db_link TEXT, has_view INTEGER NOT NULL, PRIMARY KEY (owner, synonym_name))",
+    // SQLite keeps no creation times, so the engine notes them when it runs DDL.
+    "CREATE TABLE IF NOT EXISTS main.\"ENGINE$OBJECTS\" (object_name TEXT PRIMARY KEY, created DATE)",
+};
 
 void Exec(TEngineDatabase& database, const QString& sql)
 {
@@ -89,10 +93,20 @@ QString Quoted(const QString& name)
 
 void InstallDataDictionary(TEngineDatabase& database)
 {
-    if (!ObjectExists(database, QStringLiteral("ENGINE$SYNONYMS")))
-        Exec(database, QString::fromLatin1(CatalogTables));
+    if (!ObjectExists(database, QStringLiteral("ENGINE$SYNONYMS")) || !ObjectExists(database, QStringLiteral("ENGINE$OBJECTS")))
+        for (const char* table : CatalogTables)
+            Exec(database, QString::fromLatin1(table));
     for (const char* view : DictionaryViews)
-        Exec(database, QString::fromLatin1(view).replace(QLatin1String("$OBJECTS"), QLatin1String(UserObjects)));
+        Exec(database, QString::fromLatin1(view).replace(QLatin1String("{USER_OBJECTS}"), QLatin1String(UserObjects)));
+}
+
+void RecordObjectTimes(TEngineDatabase& database)
+{
+    const QString names = QString::fromLatin1("SELECT upper(name) AS object_name FROM ({USER_OBJECTS})"
+                                              " UNION SELECT synonym_name FROM main.\"ENGINE$SYNONYMS\"")
+                              .replace(QLatin1String("{USER_OBJECTS}"), QLatin1String(UserObjects));
+    Exec(database, "DELETE FROM main.\"ENGINE$OBJECTS\" WHERE object_name NOT IN (" + names + ")");
+    Exec(database, "INSERT OR IGNORE INTO main.\"ENGINE$OBJECTS\" SELECT object_name, sysdate() FROM (" + names + ")");
 }
 
 QSet<QString> DateColumnNames(TEngineDatabase& database)

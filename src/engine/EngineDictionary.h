@@ -10,6 +10,9 @@ struct TSynonymDefinition;
 
 void InstallDataDictionary(TEngineDatabase& database);
 
+// Notes the creation time of objects that appeared since the last call and forgets dropped ones.
+void RecordObjectTimes(TEngineDatabase& database);
+
 // Upper-case names of the file's DATE and TIMESTAMP columns.
 QSet<QString> DateColumnNames(TEngineDatabase& database);
 

@@ -149,51 +149,6 @@ void ParseBlock(TSqlTokens tokens, const TRewriteContext& context, TTranslation&
         unsupported(i);
 }
 
-} // namespace
-
-int TTranslation::OriginalPosition(int sqlPosition) const
-{
-    auto it = std::upper_bound(Positions.begin(), Positions.end(), sqlPosition,
-                               [](int position, const QPair<int, int>& entry) { return position < entry.first; });
-    if (it == Positions.begin())
-        return Positions.isEmpty() ? -1 : Positions.front().second;
-    return std::prev(it)->second;
-}
-
-QString RenderTokens(const TSqlTokens& tokens, QList<QPair<int, int>>* positions)
-{
-    QString sql;
-    for (int i = 0; i < tokens.size(); ++i) {
-        if (i > 0 && NeedsBlank(tokens[i - 1], tokens[i]))
-            sql += u' ';
-        if (positions)
-            positions->append({int(sql.size()), tokens[i].Offset});
-        sql += tokens[i].Text;
-    }
-    return sql;
-}
-
-namespace {
-TTranslation TranslateTokens(const QString& text, const TRewriteContext& context);
-}
-
-TTranslation TranslateStatement(const QString& text, const TRewriteContext& context)
-{
-    try {
-        return TranslateTokens(text, context);
-    } catch (const TRejection& rejection) {
-        int line = 0;
-        int column = 0;
-        LineAndColumn(text, rejection.Offset, line, column);
-        const QString message = rejection.Code == 6550
-                                    ? QStringLiteral("line %1, column %2:\n%3").arg(line).arg(column).arg(rejection.Text)
-                                    : rejection.Text;
-        throw TEngineError::Oracle(rejection.Code, message, line, column);
-    }
-}
-
-namespace {
-
 TTranslation TranslateTokens(const QString& text, const TRewriteContext& context)
 {
     TTranslation result;
@@ -244,3 +199,40 @@ TTranslation TranslateTokens(const QString& text, const TRewriteContext& context
 }
 
 } // namespace
+
+int TTranslation::OriginalPosition(int sqlPosition) const
+{
+    auto it = std::upper_bound(Positions.begin(), Positions.end(), sqlPosition,
+                               [](int position, const QPair<int, int>& entry) { return position < entry.first; });
+    if (it == Positions.begin())
+        return Positions.isEmpty() ? -1 : Positions.front().second;
+    return std::prev(it)->second;
+}
+
+QString RenderTokens(const TSqlTokens& tokens, QList<QPair<int, int>>* positions)
+{
+    QString sql;
+    for (int i = 0; i < tokens.size(); ++i) {
+        if (i > 0 && NeedsBlank(tokens[i - 1], tokens[i]))
+            sql += u' ';
+        if (positions)
+            positions->append({int(sql.size()), tokens[i].Offset});
+        sql += tokens[i].Text;
+    }
+    return sql;
+}
+
+TTranslation TranslateStatement(const QString& text, const TRewriteContext& context)
+{
+    try {
+        return TranslateTokens(text, context);
+    } catch (const TRejection& rejection) {
+        int line = 0;
+        int column = 0;
+        LineAndColumn(text, rejection.Offset, line, column);
+        const QString message = rejection.Code == 6550
+                                    ? QStringLiteral("line %1, column %2:\n%3").arg(line).arg(column).arg(rejection.Text)
+                                    : rejection.Text;
+        throw TEngineError::Oracle(rejection.Code, message, line, column);
+    }
+}

@@ -39,3 +39,10 @@ int EmbeddedLockWait()
 {
     return LockWait;
 }
+
+QString EmbeddedLogonNotice()
+{
+    return QStringLiteral("Embedded databases keep no accounts: the user name you log on with becomes the owner of "
+                          "every object in the file, access follows the file's permissions, and the password is "
+                          "neither checked nor stored.");
+}

@@ -11,3 +11,6 @@ QString EmbeddedDatabaseFolder();
 // How long a write waits for another session's lock before it fails with ORA-00054.
 void SetEmbeddedLockWait(int milliseconds);
 int EmbeddedLockWait();
+
+// What a user logging on to an embedded database needs to know, for the logon dialog.
+QString EmbeddedLogonNotice();

@@ -57,7 +57,10 @@ TOracleQuery::TOracleQuery(TOracleSession* session)
 {
 }
 
-TOracleQuery::~TOracleQuery() = default;
+TOracleQuery::~TOracleQuery()
+{
+    Close();
+}
 
 void TOracleQuery::SetSession(TOracleSession* session)
 {

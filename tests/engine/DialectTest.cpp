@@ -72,6 +72,12 @@ TEST_F(TDialectTest, ResultNamesAreUpperCaseUnlessQuoted)
     for (int i = 0; i < cursor->ColumnCount(); ++i)
         names << cursor->Column(i).Name;
     EXPECT_EQ(names, QStringList({"LOWER_COL", "ALIAS", "Kept Case", "1+1", "ROWID"}));
+
+    Execute("create table keyed (id integer primary key, name varchar2(10))");
+    Execute("insert into keyed values (42, 'x')");
+    cursor = Execute("select k.*, k.rowid from keyed k");
+    EXPECT_EQ(cursor->Column(2).Name, "ROWID");
+    EXPECT_EQ(Text(cursor->Value(2)), "42");
 }
 
 TEST_F(TDialectTest, TypeCodesFollowOracleExternalTypes)

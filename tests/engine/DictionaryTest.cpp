@@ -16,6 +16,9 @@ TEST_F(TEngineFixture, DictionaryViewsDescribeTablesViewsAndColumns)
               QStringList({"ID|NUMBER|22|9|0|N|1|-", "NOTE|VARCHAR2|40|-1|-1|Y|2|'none'", "PLACED|DATE|7|-1|-1|Y|3|-"}));
     EXPECT_EQ(Value("select count(*) from all_tab_columns where owner = 'SCOTT' and table_name = 'BIG_ORDERS'"), "1");
     EXPECT_EQ(Value("select dummy from sys.dual"), "X");
+    EXPECT_EQ(Value("select count(*) from all_objects where created > sysdate - 1 and last_ddl_time = created"), "3");
+    Execute("drop index orders_placed");
+    EXPECT_EQ(Value("select count(*) from all_objects where created is not null"), "2");
 }
 
 TEST_F(TEngineFixture, SynonymsResolveAndAppearInTheDictionary)

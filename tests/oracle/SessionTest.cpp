@@ -2,6 +2,8 @@
 // connection check, lost connections and server output.
 #include "EmbeddedFixture.h"
 
+#include "oracle/EmbeddedDatabases.h"
+
 #include <QElapsedTimer>
 
 #include <atomic>
@@ -110,6 +112,22 @@ TEST_F(TEmbeddedFixture, BreakFromAnotherThreadCancelsTheRunningStatement)
     EXPECT_EQ(code, 1013);
     EXPECT_EQ(message, "ORA-01013: user requested cancel of current operation");
     EXPECT_EQ(Scalar(*Session, "select 'x' from dual"), "x");
+}
+
+TEST_F(TEmbeddedFixture, BreakEndsALockWait)
+{
+    SetEmbeddedLockWait(20000);
+    auto waiting = LogOn();
+    Run(*Session, "update emp set sal = 1 where empno = 7101");
+    int code = 0;
+    QElapsedTimer timer;
+    timer.start();
+    std::thread worker([&] { code = ErrorCodeOf([&] { Run(*waiting, "delete from bonus"); }); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    waiting->BreakExecution();
+    worker.join();
+    EXPECT_EQ(code, 1013);
+    EXPECT_LT(timer.elapsed(), 5000);
 }
 
 TEST_F(TEmbeddedFixture, SharedSessionWorksInTheSameTransactionAndLogsOffAlone)
