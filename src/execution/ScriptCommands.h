@@ -50,7 +50,6 @@ public:
     // A cancel: the next output line ends the script.
     void Cancel() { Cancelled = true; }
     void CloseSpool();
-    bool Spooling() const { return SpoolFile.isOpen(); }
 
     void ScriptCommand(TOracleScript& script);
     void ScriptAfterCommand(TOracleScript& script);

@@ -57,7 +57,6 @@ public:
 
     QString GetVariable(const QString& name) const { return Variables.Value(name); }
     void SetVariable(const QString& name, const QString& value) { Variables.SetValue(name, value); }
-    TSubstitutionVariables& SubstitutionVariables() { return Variables; }
 
     TOutputOptions OutputOptions = {ooFeedback, ooError};
     int ColWidth = 50; // caps every column of the component's own row layout when positive
