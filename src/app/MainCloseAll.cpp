@@ -5,10 +5,10 @@
 #include "coordinator/Mediator.h"
 #include "project/QueryTreeModel.h"
 #include "widgets/DialogService.h"
+#include "workspace/Editor.h"
 #include "workspace/MyTabSheet.h"
 #include "workspace/PC.h"
 
-#include <Qsci/qsciscintilla.h>
 
 void TForm1::CloseEditedSheet()
 {

@@ -7,10 +7,10 @@
 #include "settings/ProgramDir.h"
 #include "settings/ProgramSettings.h"
 #include "widgets/DialogService.h"
+#include "workspace/Editor.h"
 #include "workspace/MyTabSheet.h"
 #include "workspace/PC.h"
 
-#include <Qsci/qsciscintilla.h>
 
 #include <QDir>
 #include <QFileInfo>

@@ -4,10 +4,10 @@
 #include "app/Main.h"
 #include "project/Project.h"
 #include "project/Tree.h"
+#include "workspace/Editor.h"
 #include "workspace/MyTabSheet.h"
 #include "workspace/PC.h"
 
-#include <Qsci/qsciscintilla.h>
 
 #include <QAction>
 
@@ -21,15 +21,15 @@ void TMediator::UpdateControls()
     MainForm->tbPrint->setEnabled(printable);
     MainForm->tbPrintPreview->setEnabled(printable);
     const TMyTabSheet* active = Pages ? Pages->ActiveSheet() : nullptr;
-    MainForm->tbUndo->setEnabled(active && active->Editor->isUndoAvailable());
-    MainForm->tbRedo->setEnabled(active && active->Editor->isRedoAvailable());
+    MainForm->tbUndo->setEnabled(active && active->Editor->CanUndo());
+    MainForm->tbRedo->setEnabled(active && active->Editor->CanRedo());
 }
 
 // The preview's read-only editor never counts as modified.
 bool TMediator::IsTabModified(int pageIndex) const
 {
     const TMyTabSheet* sheet = Pages->Sheet(pageIndex);
-    return sheet && !sheet->Editor->isReadOnly() && sheet->CanUndo();
+    return sheet && sheet->Editor->CanUndo();
 }
 
 void TMediator::ClearModifiedMark(int pageIndex)

@@ -38,7 +38,8 @@ struct TStreamNode
 };
 
 // Writes the version 2 form. States are written as given, except that the has-children bit
-// follows the children and the bits that are always zero are cleared.
+// follows the children and the bits that are always zero are cleared; height, alignment and
+// check bytes are the tree's defaults (see NodeStreamWriter.h for writing from another tree).
 QByteArray WriteNodeStream(const std::vector<TStreamNode>& roots);
 
 // Reads versions 1 and 2. On a damaged stream it throws ENodeStreamError with the user's
@@ -47,7 +48,6 @@ void ReadNodeStream(QByteArrayView bytes, std::vector<TStreamNode>& roots);
 
 // SQL text is stored as UTF-8; text that is not valid UTF-8 came from a Windows code page
 // and is read as Windows-1252.
-QByteArray EncodeSqlText(const QString& text);
 QString DecodeSqlText(QByteArrayView bytes);
 
 // Deepest nesting the reader accepts; deeper streams are refused as damaged.

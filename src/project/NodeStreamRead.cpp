@@ -54,30 +54,35 @@ public:
             throw ENodeStreamError(NestedTooDeep);
         if (Read<qint32>(limit) != NodeChunk)
             throw ENodeStreamError(AnchorMissing);
-        const qsizetype end = ChunkEnd(limit);
-        while (Pos < end) {
+        const qsizetype claimedEnd = ChunkEnd(limit);
+        const qsizetype end = qMin(claimedEnd, Bytes.size());
+        constexpr qsizetype ChunkHeaderSize = 8;
+        while (end - Pos >= ChunkHeaderSize) {
             const auto type = Read<qint32>(end);
-            const qsizetype chunkEnd = ChunkEnd(end);
+            const qsizetype chunkClaimedEnd = ChunkEnd(end);
+            const qsizetype chunkEnd = qMin(chunkClaimedEnd, Bytes.size());
             switch (type) {
             case BaseChunk:
                 ReadBase(node, chunkEnd, depth);
                 break;
             case DataChunk:
                 ReadData(node, chunkEnd);
-                Pos = chunkEnd;
                 break;
             case CaptionChunk: {
                 // The caption comes in through the rename path: an empty one keeps the name.
                 const QString caption = ReadUtf16((chunkEnd - Pos) / 2, chunkEnd);
                 if (!caption.isEmpty())
                     node.Name = caption;
-                Pos = chunkEnd;
                 break;
             }
             default:
-                Pos = chunkEnd;
+                break;
             }
+            if (type != BaseChunk)
+                Pos = chunkClaimedEnd;
         }
+        if (claimedEnd > Bytes.size())
+            throw ENodeStreamError(NotEnoughData);
         if (Pos != end)
             throw ENodeStreamError(DataAfterEnd);
     }
@@ -85,17 +90,24 @@ public:
 private:
     void Need(qsizetype count, qsizetype limit) const
     {
-        if (count < 0 || count > Bytes.size() - Pos)
+        // Limits lie within the bytes: past the file's end is missing data, past a record's
+        // end is a damaged record.
+        if (count < 0 || (limit == Bytes.size() && count > limit - Pos))
             throw ENodeStreamError(NotEnoughData);
         if (count > limit - Pos)
             throw ENodeStreamError(DataAfterEnd);
     }
 
-    // Reads a chunk's size field and returns where the chunk ends, within its container.
+    // Reads a chunk's size field and returns where the chunk claims to end. Within a record
+    // that claim must hold; at the top level it may run past a truncated file, so that the
+    // record's leading chunks are still read before the missing data is reported.
     qsizetype ChunkEnd(qsizetype limit)
     {
         const auto size = Read<qint32>(limit);
-        Need(size, limit);
+        if (size < 0)
+            throw ENodeStreamError(DataAfterEnd);
+        if (limit < Bytes.size() && size > limit - Pos)
+            throw ENodeStreamError(DataAfterEnd);
         return Pos + size;
     }
 

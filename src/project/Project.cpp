@@ -5,10 +5,10 @@
 #include "project/Tree.h"
 #include "settings/AtomicFile.h"
 #include "settings/ProgramSettings.h"
+#include "workspace/Editor.h"
 #include "workspace/MyTabSheet.h"
 #include "workspace/PC.h"
 
-#include <Qsci/qsciscintilla.h>
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,7 @@
 #include "Tree.h"
 
 #include "coordinator/Mediator.h"
+#include "project/NodeStreamWriter.h"
 #include "project/Project.h"
 #include "workspace/MyTabSheet.h"
 #include "workspace/PC.h"
@@ -156,16 +157,36 @@ void TTree::Clear()
     Nodes->Clear();
 }
 
+namespace {
+struct TQueryNodeView
+{
+    const TTree* Tree;
+    const TQueryNode* Selected;
+
+    int ChildCount(const TQueryNode* node) const { return node->ChildCount(); }
+    const TQueryNode* Child(const TQueryNode* node, int row) const { return node->Child(row); }
+    const QString& Name(const TQueryNode* node) const { return node->Data()->Name; }
+    const std::optional<QString>& SqlText(const TQueryNode* node) const { return node->Data()->SqlText; }
+    quint16 States(const TQueryNode* node) const
+    {
+        quint16 states = nsInitialized | nsVisible;
+        if (node->HasChildren() && Tree->IsNodeExpanded(node))
+            states |= nsExpanded;
+        if (node == Selected)
+            states |= nsSelected;
+        return states;
+    }
+};
+}
+
 QByteArray TTree::SaveToStream() const
 {
-    std::vector<TStreamNode> roots;
     const TQueryNode* root = Nodes->Root();
+    std::vector<const TQueryNode*> roots;
     roots.reserve(root->ChildCount());
-    const auto expanded = [this](const TQueryNode* node) { return IsNodeExpanded(node); };
-    const TQueryNode* selected = SelectedNode();
     for (int row = 0; row < root->ChildCount(); ++row)
-        roots.push_back(Nodes->ToStreamNode(root->Child(row), expanded, selected));
-    return WriteNodeStream(roots);
+        roots.push_back(root->Child(row));
+    return WriteNodeTree(TQueryNodeView{this, SelectedNode()}, roots);
 }
 
 void TTree::LoadFromStream(QByteArrayView bytes)

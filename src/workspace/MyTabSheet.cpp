@@ -6,9 +6,9 @@
 #include "settings/ProgramSettings.h"
 #include "widgets/CollapsibleSplitter.h"
 #include "widgets/StatusHeader.h"
+#include "workspace/Editor.h"
 #include "workspace/PC.h"
 
-#include <Qsci/qsciscintilla.h>
 
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -75,11 +75,6 @@ void TMyTabSheet::CreateEditor()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     Editor = new TEditor(EditorPanel);
-    Editor->setTabWidth(4);
-    Editor->setIndentationsUseTabs(false);
-    Editor->setAutoIndent(true);
-    Editor->setMarginLineNumbers(0, true);
-    Editor->setMarginWidth(0, "00000");
     Editor->setFocusPolicy(Qt::StrongFocus);
     layout->addWidget(Editor, 1);
     Editor->installEventFilter(this);
@@ -89,6 +84,8 @@ void TMyTabSheet::CreateEditor()
             UpdateStatusLine();
     });
     connect(Editor, &QsciScintilla::cursorPositionChanged, this, [this] { FillStatusSections(); });
+    connect(Editor, &TEditor::SearchMessageChanged, this,
+            [this](const QString& message) { StatusHeader->SetSectionText(3, message); });
 }
 
 void TMyTabSheet::CreateStatusHeader()
@@ -105,18 +102,15 @@ void TMyTabSheet::CreateStatusHeader()
 
 void TMyTabSheet::FillStatusSections()
 {
-    int line = 0;
-    int column = 0;
-    Editor->getCursorPosition(&line, &column);
-    StatusHeader->SetSectionText(0, QString("Row: %1 /Col: %2").arg(line + 1).arg(column + 1));
-    StatusHeader->SetSectionText(1, Editor->overwriteMode() ? "Overwrite" : "Insert");
-    StatusHeader->SetSectionText(2, CanUndo() ? "Modified" : QString());
+    StatusHeader->SetSectionText(0, QString("Row: %1 /Col: %2").arg(Editor->CaretLine()).arg(Editor->CaretColumn()));
+    StatusHeader->SetSectionText(1, Editor->InsertMode() ? "Insert" : "Overwrite");
+    StatusHeader->SetSectionText(2, Editor->Modified() ? "Modified" : QString());
 }
 
 void TMyTabSheet::UpdateStatusLine()
 {
     FillStatusSections();
-    if (CanUndo() && Coordinator && Coordinator->Project)
+    if (Editor->Modified() && Coordinator && Coordinator->Project)
         Coordinator->Project->Modified = true;
     if (Coordinator && Coordinator->Pages && Coordinator->Pages->currentIndex() != 0)
         Coordinator->UpdateControls();
@@ -138,7 +132,7 @@ void TMyTabSheet::EditorKeyUp(int key)
 {
     UpdateStatusLine();
     if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Escape)
-        ResetActiveLineColor();
+        Editor->ResetActiveLineColor();
     LastKey = key;
 }
 
@@ -147,18 +141,13 @@ void TMyTabSheet::EditorKeyPress()
     if (Coordinator && Coordinator->Pages->currentIndex() != 0)
         Coordinator->UpdateControls();
     StatusHeader->SetSectionText(3, QString());
-    ResetActiveLineColor();
+    Editor->ResetActiveLineColor();
 }
 
 void TMyTabSheet::EditorClick()
 {
     UpdateStatusLine();
-    ResetActiveLineColor();
-}
-
-void TMyTabSheet::ResetActiveLineColor()
-{
-    Editor->setCaretLineBackgroundColor(Editor->paper());
+    Editor->ResetActiveLineColor();
 }
 
 bool TMyTabSheet::eventFilter(QObject* watched, QEvent* event)
@@ -176,28 +165,19 @@ bool TMyTabSheet::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+// Loading text must not count as the user's change, which would mark the project modified.
 void TMyTabSheet::SetEditorText(const QString& text)
 {
-    // The preview's editor is read-only, which would refuse the new text.
-    const bool readOnly = Editor->isReadOnly();
     SettingText = true;
-    Editor->setReadOnly(false);
-    Editor->setText(text);
-    Editor->setReadOnly(readOnly);
+    Editor->LoadText(text);
     SettingText = false;
-    ClearUndoHistory();
+    FillStatusSections();
 }
 
 void TMyTabSheet::ClearUndoHistory()
 {
-    Editor->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
-    Editor->setModified(false);
+    Editor->ClearUndoHistory();
     FillStatusSections();
-}
-
-bool TMyTabSheet::CanUndo() const
-{
-    return Editor->isUndoAvailable();
 }
 
 void TMyTabSheet::FocusEditor()

@@ -8,15 +8,13 @@
 
 class QPlainTextEdit;
 class QTimer;
-class QsciScintilla;
 class TCollapsibleSplitter;
+class TEditor;
 class TMediator;
 class TOracleSession;
 class TPC;
 class TQueryNode;
 class TStatusHeader;
-
-using TEditor = QsciScintilla;
 
 class TMyTabSheet : public QWidget
 {
@@ -43,7 +41,6 @@ public:
     void SetEditorText(const QString& text);
     // Empties the undo history: the text now matches the project.
     void ClearUndoHistory();
-    bool CanUndo() const;
     void FocusEditor();
     int PageIndex() const;
 
@@ -88,7 +85,6 @@ private:
     void CreateEditor();
     void CreateStatusHeader();
     void FillStatusSections();
-    void ResetActiveLineColor();
 
     TPC* Container;
     bool SettingText = false;

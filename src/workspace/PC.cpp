@@ -7,7 +7,6 @@
 #include "workspace/MyTabSheet.h"
 #include "workspace/TabImages.h"
 
-#include <Qsci/qsciscintilla.h>
 
 TPC::TPC(QWidget* parent)
     : QTabWidget(parent)

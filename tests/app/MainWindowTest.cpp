@@ -1,16 +1,22 @@
 #include "app/Main.h"
 #include "coordinator/Mediator.h"
 #include "project/Project.h"
+#include "project/Tree.h"
 #include "settings/Options.h"
 #include "settings/ProgramSettings.h"
 #include "settings/SettingsScramble.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempProgramDir.h"
 #include "widgets/CollapsibleSplitter.h"
+#include "workspace/Editor.h"
+#include "workspace/MyTabSheet.h"
+#include "workspace/PC.h"
+
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 
 namespace {
@@ -127,4 +133,115 @@ TEST_F(MainWindowTest, CloseButtonRunsTheExitSequence)
     EXPECT_TRUE(form.close());
     EXPECT_TRUE(form.CanClose);
     EXPECT_TRUE(form.Exiting);
+}
+
+TEST_F(MainWindowTest, StartUpShowsTheStarterProjectWithQuery1Open)
+{
+    TForm1 form;
+    ASSERT_EQ(Mediator->Pages, form.Pages);
+    ASSERT_EQ(Mediator->QueryTree, form.QueryTree);
+    const TQueryNode* group = form.QueryTree->Model()->FirstNode();
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group->Data()->Name, "Empty project");
+    EXPECT_TRUE(form.QueryTree->IsNodeExpanded(group));
+    EXPECT_EQ(form.QueryTree->SelectedNode(), group->Child(0));
+    EXPECT_EQ(form.Pages->count(), 2);
+    EXPECT_EQ(form.Pages->tabText(0), "Preview");
+    EXPECT_EQ(form.Pages->tabText(1), "Query1");
+    EXPECT_EQ(form.Pages->Sheet(1)->TabId, 2);
+    EXPECT_EQ(form.Pages->currentIndex(), 1);
+    EXPECT_FALSE(form.Project->Modified);
+    EXPECT_FALSE(form.tbSave->isEnabled());
+}
+
+namespace {
+// A window whose Query1 tab has been typed into; the settings on disk record a known width so
+// that a write shows.
+class MainWindowExitTest : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        ProgramSettings.WindowMaximized = false;
+        Form = std::make_unique<TForm1>();
+        Form->show();
+        Form->setGeometry(10, 20, 640, 480);
+        Form->Pages->Sheet(1)->Editor->insert("select 1 from dual");
+    }
+
+    void TearDown() override
+    {
+        Form.reset();
+        MainWindowTest::TearDown();
+    }
+
+    std::unique_ptr<TForm1> Form;
+};
+}
+
+TEST_F(MainWindowExitTest, CancelAtTheProjectQuestionKeepsTheWindowAndTheOldSettings)
+{
+    Dialogs->AnswerMessage(TMsgAnswer::No);
+    Dialogs->AnswerMessage(TMsgAnswer::Cancel);
+    Form->exit_form();
+    EXPECT_EQ(Dialogs->Messages(), QStringList({"Do you want to save the query Query1 to project?",
+                                                "Do you want to save the changes to project Untitled.opr?"}));
+    EXPECT_FALSE(Form->CanClose);
+    EXPECT_TRUE(Form->isVisible());
+    EXPECT_TRUE(Form->Exiting);
+    EXPECT_NE(SettingsOnDisk().WindowWidth, 640) << "the settings are not written";
+}
+
+TEST_F(MainWindowExitTest, CancelAtAQueryQuestionKeepsTheWindowButWritesTheSettings)
+{
+    Dialogs->AnswerMessage(TMsgAnswer::Cancel);
+    Form->exit_form();
+    EXPECT_FALSE(Form->CanClose);
+    EXPECT_TRUE(Form->isVisible());
+    EXPECT_EQ(Form->Pages->count(), 2);
+    EXPECT_EQ(SettingsOnDisk().WindowWidth, 640);
+}
+
+TEST_F(MainWindowExitTest, NoAndNoClosesWithoutSaving)
+{
+    Dialogs->AnswerMessage(TMsgAnswer::No);
+    Dialogs->AnswerMessage(TMsgAnswer::No);
+    Form->exit_form();
+    EXPECT_TRUE(Form->CanClose);
+    EXPECT_FALSE(Form->isVisible());
+    EXPECT_EQ(SettingsOnDisk().LastProject, "Untitled.opr");
+}
+
+TEST_F(MainWindowExitTest, YesToAllSavesAnUntitledProjectThroughTheSaveDialog)
+{
+    const QString path = Dir.FilePath("exit.opr");
+    Dialogs->AnswerMessage(TMsgAnswer::YesToAll);
+    Dialogs->AnswerFile(path);
+    Form->exit_form();
+    EXPECT_EQ(Dialogs->Messages().size(), 1);
+    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_TRUE(Form->CanClose);
+    EXPECT_EQ(SettingsOnDisk().LastProject, path);
+}
+
+TEST_F(MainWindowExitTest, ARunningQueryKeepsTheWindowOpen)
+{
+    Form->Pages->Sheet(1)->Running = true;
+    Dialogs->AnswerMessage(TMsgAnswer::Ok);
+    Form->exit_form();
+    EXPECT_EQ(Dialogs->Messages(), QStringList({"Query is running! Stop it to close."}));
+    EXPECT_FALSE(Form->CanClose);
+    EXPECT_EQ(SettingsOnDisk().WindowWidth, 640);
+    Form->Pages->Sheet(1)->Running = false;
+}
+
+TEST_F(MainWindowExitTest, ThePreviewsResultHeightIsRemembered)
+{
+    Form->Pages->Sheet(0)->ResultSplitter->SetControlledSize(150);
+    Dialogs->AnswerMessage(TMsgAnswer::No);
+    Dialogs->AnswerMessage(TMsgAnswer::No);
+    Form->exit_form();
+    EXPECT_FALSE(Form->Pages->Sheet(0)->ResultSplitter->IsCollapsed());
+    EXPECT_EQ(SettingsOnDisk().GridHeight, 150);
 }
