@@ -179,9 +179,9 @@ TEST_F(TPlsqlBlockTest, UnsupportedConstructsFailBeforeAnythingRuns)
         int Line;
         int Column;
     } cases[] = {
-        {"begin\n  insert into t values (1);\n  goto done;\nend;", "PLS-00103: Encountered the symbol \"done\"", 3, 8},
+        {"begin\n  insert into t values (1);\n  goto done;\nend;", "PLS-00103: Encountered the symbol \"goto\"", 3, 3},
         {"declare\n  cursor c is select 1 from dual;\nbegin null; end;", "PLS-00103: Encountered the symbol \"cursor\"", 2, 3},
-        {"begin\n  insert into t values (1);\n  case when 1 = 1 then null; end case;\nend;", "PLS-00103: Encountered the symbol \"when\"", 3, 8},
+        {"begin\n  insert into t values (1);\n  case when 1 = 1 then null; end case;\nend;", "PLS-00103: Encountered the symbol \"case\"", 3, 3},
         {"begin\n  insert into t values (1)\nend;", "PLS-00103: Encountered the symbol \"end-of-file\"", 3, 5},
         {"begin\n  select 1 from dual;\nend;", "PLS-00428: an INTO clause is expected in this SELECT statement", 2, 3},
         {"declare v nosuchtype; begin null; end;", "PLS-00201: identifier 'NOSUCHTYPE' must be declared", 1, 11},
