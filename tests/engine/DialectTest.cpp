@@ -30,6 +30,7 @@ TEST_F(TDialectTest, OperatorsFollowOracle)
 {
     ExpectValues({
         {"select 7/2 from dual", "3.5"},
+        {"select 14/2 from dual", "7"},
         {"select 'A' || NULL || 'B' from dual", "AB"},
         {"select 'n=' || 3 || ',' || 0.5 from dual", "n=3,.5"},
         {"select nvl(NULL || NULL, 'empty') from dual", "empty"},
