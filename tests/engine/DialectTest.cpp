@@ -36,6 +36,8 @@ TEST_F(TDialectTest, OperatorsFollowOracle)
         {"select nvl(NULL || NULL, 'empty') from dual", "empty"},
         {"select count(*) from dual where '' is null", "1"},
         {"select 10 - 2 - 3 from dual", "5"},
+        {"select count(*) from dual where 'Abc' like 'a%'", "0"},
+        {"select count(*) from dual where 'Abc' like 'A_c'", "1"},
     });
 }
 
