@@ -87,6 +87,7 @@ TEngineDatabase::TEngineDatabase(const QString& path, const QString& user, int l
     try {
         ExecuteDirect("PRAGMA journal_mode=WAL");
         ExecuteDirect("PRAGMA foreign_keys=ON");
+        ExecuteDirect("PRAGMA case_sensitive_like=ON"); // Oracle's LIKE tells "a" from "A"
         RegisterOracleFunctions(Db, this);
         InstallDataDictionary(*this);
         SchemaChanged();
@@ -167,10 +168,16 @@ void TEngineDatabase::Rollback()
 
 std::shared_ptr<const TTranslation> TEngineDatabase::Translate(const QString& sql)
 {
-    auto it = Translations.constFind(sql);
-    if (it != Translations.constEnd())
-        return *it;
-    auto translation = std::make_shared<const TTranslation>(TranslateStatement(sql, Context));
+    TRewriteContext context;
+    {
+        std::lock_guard lock(StateMutex);
+        auto it = Translations.constFind(sql);
+        if (it != Translations.constEnd())
+            return *it;
+        context = Context;
+    }
+    auto translation = std::make_shared<const TTranslation>(TranslateStatement(sql, context));
+    std::lock_guard lock(StateMutex);
     if (Translations.size() >= TranslationCacheLimit)
         Translations.clear();
     Translations.insert(sql, translation);
@@ -284,18 +291,22 @@ void TEngineDatabase::RunSynonym(const TTranslation& translation)
 
 void TEngineDatabase::SchemaChanged()
 {
+    QSet<QString> dateColumns = DateColumnNames(*this);
+    std::lock_guard lock(StateMutex);
     Translations.clear();
-    Context.DateColumns = DateColumnNames(*this);
+    Context.DateColumns = std::move(dateColumns);
 }
 
 void TEngineDatabase::EnableServerOutput(int bufferSize)
 {
+    std::lock_guard lock(StateMutex);
     OutputEnabled = true;
     OutputLimit = bufferSize;
 }
 
 void TEngineDatabase::DisableServerOutput()
 {
+    std::lock_guard lock(StateMutex);
     OutputEnabled = false;
     OutputLines.clear();
     OutputSize = 0;
@@ -303,6 +314,7 @@ void TEngineDatabase::DisableServerOutput()
 
 void TEngineDatabase::PutLine(const QString& line)
 {
+    std::lock_guard lock(StateMutex);
     if (!OutputEnabled)
         return;
     if (OutputSize + line.size() > OutputLimit)
@@ -313,6 +325,7 @@ void TEngineDatabase::PutLine(const QString& line)
 
 bool TEngineDatabase::ReadLine(QString& line)
 {
+    std::lock_guard lock(StateMutex);
     if (OutputLines.isEmpty())
         return false;
     line = OutputLines.takeFirst();

@@ -74,6 +74,9 @@ private:
     quint64 TransactionCount = 0;
     std::atomic<bool> Interrupted{false};
     std::mutex HandleMutex; // keeps Interrupt from racing Close
+    // Guards the translation cache and the server output, which session objects sharing this
+    // connection may reach from several threads.
+    std::mutex StateMutex;
     bool OutputEnabled = false;
     int OutputLimit = 0;
     int OutputSize = 0;

@@ -177,6 +177,7 @@ TTranslation TranslateTokens(const QString& text, const TRewriteContext& context
     case TStatementKind::Query:
         result.ForUpdate = RemoveForUpdate(tokens);
         RewriteSelectListNames(tokens);
+        RewriteRowNum(tokens);
         break;
     case TStatementKind::Dml:
         // Oracle's DELETE may leave out FROM.

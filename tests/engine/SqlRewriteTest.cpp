@@ -100,9 +100,10 @@ TEST(SqlRewriteTest, DateArithmeticUsesDateFunctions)
 TEST(SqlRewriteTest, DivisionIsNeverIntegerDivision)
 {
     ExpectRewrites(RewriteDivision, {
-        {"select 7/2 from dual", "select 7 / (1.0 * 2) from dual"},
-        {"select a / -b * c from t", "select a / (1.0 * - b) * c from t"},
-        {"select sum(x)/count(*) from t", "select sum(x) / (1.0 * count(*)) from t"},
+        {"select 7/2 from dual", "select ora_div(7, 2) from dual"},
+        {"select a * b / -c * d from t", "select ora_div(a * b, - c) * d from t"},
+        {"select a / b / c from t", "select ora_div(ora_div(a, b), c) from t"},
+        {"select sum(x)/count(*) + 1 from t", "select ora_div(sum(x), count(*)) + 1 from t"},
     });
 }
 
@@ -124,6 +125,19 @@ TEST(SqlRewriteTest, NullsSortLastAscendingAndFirstDescending)
         {"select * from t order by a", "select * from t order by a NULLS LAST"},
         {"select * from t order by a desc, b asc, c nulls first", "select * from t order by a desc NULLS FIRST, b asc NULLS LAST, c nulls first"},
         {"select row_number() over (order by f(x, y) desc) from t", "select row_number() over (order by f(x, y) desc NULLS FIRST) from t"},
+    });
+}
+
+TEST(SqlRewriteTest, RowNumBecomesRowNumberOrLimit)
+{
+    ExpectRewrites(RewriteRowNum, {
+        {"select * from emp where rownum <= 5", "select * from emp LIMIT 5"},
+        {"select * from emp where rownum < :n and deptno = 10", "select * from emp where deptno = 10 LIMIT (:n - 1)"},
+        {"select * from emp where deptno = 10 and 1 = rownum", "select * from emp where deptno = 10 LIMIT 1"},
+        {"select * from (select * from emp where 3 >= rownum) x", "select * from (select * from emp LIMIT 3) x"},
+        {"select * from emp where rownum <= 5 order by sal", "select * from emp where rownum <= 5 order by sal"},
+        {"select * from emp where a = 1 or rownum < 2", "select * from emp where a = 1 or rownum < 2"},
+        {"select rownum, e.rownum from emp e", "select row_number() OVER (), e.rownum from emp e"},
     });
 }
 
