@@ -68,6 +68,9 @@ TEST(SqlLexerScan, ColoursEachCategoryOfALine)
           {"N'x'", S::String}, {")", S::Symbol}}},
         {"spool result.txt", {{"spool", S::SQLPlus}, {"result", S::Identifier}, {".", S::Symbol}, {"txt", S::Identifier}}},
         {"  rem what follows is a remark", {{"rem what follows is a remark", S::Comment}}},
+        {"prompt Don't -- stop &&v.\n",
+         {{"prompt", S::SQLPlus}, {"Don't", S::Identifier}, {"--", S::Identifier}, {"stop", S::Identifier},
+          {"&&v", S::Variable}, {".", S::Identifier}}},
         {"select rem from t", {{"select", S::Key}, {"rem", S::SQLPlus}, {"from", S::Key}, {"t", S::Identifier}}},
         {"x & y \"Mixed Name\" sys$id#", 
          {{"x", S::Identifier}, {"&", S::Symbol}, {"y", S::Identifier}, {"\"Mixed Name\"", S::Identifier},
@@ -95,7 +98,7 @@ TEST(SqlLexerScan, CommentsStringsAndQuotesCarryOverLines)
 TEST(SqlLexer, EditorShowsTheCategoryColours)
 {
     TEditor editor;
-    editor.LoadText("select to_char(:d) -- c\nprompt 'x' &v");
+    editor.LoadText("select to_char(:d) -- c\ndefine 'x' &v");
     editor.SendScintilla(QsciScintilla::SCI_COLOURISE, 0, -1);
     const auto styleAt = [&](int line, int index) {
         return TSqlStyle(editor.SendScintilla(QsciScintilla::SCI_GETSTYLEAT, editor.positionFromLineIndex(line, index)));
