@@ -45,6 +45,8 @@ void TEditor::ApplyEditingSettings()
 
     setOverwriteMode(false);
     setCaretLineVisible(true);
+    // The error line must stay yellow while the error message box has the focus.
+    SendScintilla(SCI_SETCARETLINEVISIBLEALWAYS, 1);
     ResetActiveLineColor();
 }
 
