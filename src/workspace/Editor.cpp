@@ -6,6 +6,8 @@
 
 #include <QKeyEvent>
 
+#include <algorithm>
+
 TEditor::TEditor(QWidget* parent)
     : QsciScintilla(parent)
 {
@@ -82,10 +84,12 @@ int TEditor::CaretColumn() const
     return index + 1;
 }
 
-void TEditor::ShowErrorLine(int line)
+void TEditor::ShowErrorLine(int line, int column)
 {
-    setCursorPosition(line - 1, 0);
-    ensureLineVisible(line - 1);
+    // The position comes from the database and may lie beyond the text as it is now.
+    const int index = std::clamp(line, 1, lines()) - 1;
+    setCursorPosition(index, std::clamp(column - 1, 0, int(LineText(index).size())));
+    ensureLineVisible(index);
     setCaretLineBackgroundColor(QColor(255, 255, 0));
 }
 

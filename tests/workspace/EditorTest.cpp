@@ -166,8 +166,8 @@ TEST_F(EditorTest, ErrorLineStaysYellowUntilTheNextKeyOrClick)
 {
     Editor.LoadText("select\nfrom\nwhere");
     const QColor background = Editor.ActiveLineColor();
-    Editor.ShowErrorLine(2);
-    EXPECT_EQ(Caret(), std::make_pair(2, 1));
+    Editor.ShowErrorLine(2, 3);
+    EXPECT_EQ(Caret(), std::make_pair(2, 3));
     EXPECT_EQ(Editor.ActiveLineColor(), QColor(255, 255, 0));
     // The key-up of the Enter or Esc that closed the error message arrives afterwards.
     QKeyEvent enterUp(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, "\r");
@@ -178,9 +178,18 @@ TEST_F(EditorTest, ErrorLineStaysYellowUntilTheNextKeyOrClick)
     Key(Qt::Key_Right);
     EXPECT_EQ(Editor.ActiveLineColor(), background);
 
-    Editor.ShowErrorLine(3);
+    Editor.ShowErrorLine(3, 1);
     Click();
     EXPECT_EQ(Editor.ActiveLineColor(), background);
+}
+
+TEST_F(EditorTest, ErrorBeyondTheTextStopsAtItsEnd)
+{
+    Editor.LoadText("select\nfrom");
+    Editor.ShowErrorLine(1, 40);
+    EXPECT_EQ(Caret(), std::make_pair(1, 7));
+    Editor.ShowErrorLine(9, 2);
+    EXPECT_EQ(Caret(), std::make_pair(2, 2));
 }
 
 TEST_F(EditorTest, FindUpwardsWalksTowardsTheStart)
