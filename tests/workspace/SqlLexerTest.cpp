@@ -94,6 +94,24 @@ TEST(SqlLexerScan, CommentsStringsAndQuotesCarryOverLines)
     EXPECT_EQ(ScanSqlLine("", SqlInComment).EndState, SqlInComment);
 }
 
+// Every cut of the tricky pieces, from every state a line can start in, is covered by runs
+// without gaps and ends in a state the next line can start from.
+TEST(SqlLexerScan, AnyTextIsCoveredFromAnyState)
+{
+    const QStringList pieces = {"'", "q'", "q'[", "nq'!", "N'", "&", "&&", ":", ":=", "/*", "*/", "--", ".", "1e",
+                                "1e+", "1..2", "\"", "rem", "prompt", "é", " ", "\r\n"};
+    const int states[] = {SqlInCode, SqlInComment, SqlInString, SqlInQuotedName, SqlInQuote | (']' << 8)};
+    for (const int state : states)
+        for (const QString& first : pieces)
+            for (const QString& second : pieces) {
+                int end = -1;
+                Tokens(first + second, state, &end);
+                EXPECT_TRUE(end == SqlInCode || end == SqlInComment || end == SqlInString || end == SqlInQuotedName
+                            || (end & 0xff) == SqlInQuote)
+                    << (first + second).toStdString();
+            }
+}
+
 // The editor colours through the lexer: the style of a character is what the table says.
 TEST(SqlLexer, EditorShowsTheCategoryColours)
 {
