@@ -114,10 +114,16 @@ void TEditor::SetSearchMessage(const QString& message)
 
 void TEditor::keyPressEvent(QKeyEvent* event)
 {
+    // A line break and the trimming of the line it ends are undone together.
+    const bool lineBreak = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (lineBreak)
+        beginUndoAction();
     const TCaretStep step = BeginCaretStep();
     if (!TypeSmartIndent(*event))
         QsciScintilla::keyPressEvent(event);
     EndCaretStep(step);
+    if (lineBreak)
+        endUndoAction();
     SetSearchMessage(QString());
     ResetActiveLineColor();
 }

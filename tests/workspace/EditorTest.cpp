@@ -93,6 +93,14 @@ TEST_F(EditorTest, EnterKeepsTheIndentAndDropsTrailingBlanks)
     EXPECT_EQ(Editor.text(), "  select x\n\n  from dual");
 }
 
+TEST_F(EditorTest, UndoOfEnterBringsBackTheLineAsTyped)
+{
+    Type("  x  \n");
+    ASSERT_EQ(Editor.text(), "  x\n  ");
+    Editor.undo();
+    EXPECT_EQ(Editor.text(), "  x  ");
+}
+
 TEST_F(EditorTest, ClickOnAnotherLineTrimsTheTypedOne)
 {
     Editor.LoadText("x\n");
