@@ -1,6 +1,7 @@
 #include "workspace/Editor.h"
 
 #include "widgets/DialogService.h"
+#include "workspace/EditorIndent.h"
 #include "workspace/SqlLexer.h"
 
 #include <QKeyEvent>
@@ -9,7 +10,14 @@ TEditor::TEditor(QWidget* parent)
     : QsciScintilla(parent)
 {
     ApplyEditingSettings();
-    connect(this, &QsciScintilla::textChanged, this, [this] { ++EditCount; });
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this, [this](int, int type, auto...) {
+        if (!(type & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)))
+            return;
+        if (type & SC_PERFORMED_USER)
+            ++EditCount;
+        else
+            ++HistoryStepCount;
+    });
 }
 
 void TEditor::ApplyEditingSettings()
@@ -24,8 +32,6 @@ void TEditor::ApplyEditingSettings()
 
     setTabWidth(4);
     setIndentationsUseTabs(false);
-    setTabIndents(true);
-    setBackspaceUnindents(false);
     setAutoIndent(true);
 
     setMarginType(0, QsciScintilla::NumberMargin);
@@ -39,7 +45,7 @@ void TEditor::ApplyEditingSettings()
 
     setOverwriteMode(false);
     setCaretLineVisible(true);
-    SetActiveLineColor(paper());
+    ResetActiveLineColor();
 }
 
 void TEditor::LoadText(const QString& text)
@@ -78,18 +84,18 @@ void TEditor::ShowErrorLine(int line)
 {
     setCursorPosition(line - 1, 0);
     ensureLineVisible(line - 1);
-    SetActiveLineColor(QColor(255, 255, 0));
+    setCaretLineBackgroundColor(QColor(255, 255, 0));
 }
 
 void TEditor::ResetActiveLineColor()
 {
-    SetActiveLineColor(paper());
+    setCaretLineBackgroundColor(paper());
 }
 
-void TEditor::SetActiveLineColor(const QColor& color)
+QColor TEditor::ActiveLineColor() const
 {
-    ActiveLineBackground = color;
-    setCaretLineBackgroundColor(color);
+    const long bgr = SendScintilla(SCI_GETCARETLINEBACK);
+    return QColor(int(bgr & 0xff), int((bgr >> 8) & 0xff), int((bgr >> 16) & 0xff));
 }
 
 void TEditor::SetSearchMessage(const QString& message)
@@ -102,28 +108,36 @@ void TEditor::SetSearchMessage(const QString& message)
 
 void TEditor::keyPressEvent(QKeyEvent* event)
 {
-    int lineBefore = 0;
-    int index = 0;
-    getCursorPosition(&lineBefore, &index);
-    const int linesBefore = lines();
-    const quint64 editsBefore = EditCount;
-
-    QsciScintilla::keyPressEvent(event);
-
-    const bool edited = EditCount != editsBefore;
-    int lineAfter = 0;
-    getCursorPosition(&lineAfter, &index);
-    // Blanks left at the end of a typed line are dropped when the caret leaves it; a line merged
-    // into another (lines removed) is no longer where it was.
-    if (lineAfter != lineBefore && lines() >= linesBefore && (edited || EditedLine == lineBefore))
-        TrimTrailingBlanks(lineBefore);
-    if (edited)
-        EditedLine = lineAfter;
-    else if (lineAfter != lineBefore)
-        EditedLine = -1;
-
+    const TCaretStep step = BeginCaretStep();
+    if (!TypeSmartIndent(*event))
+        QsciScintilla::keyPressEvent(event);
+    EndCaretStep(step);
     SetSearchMessage(QString());
     ResetActiveLineColor();
+}
+
+// Tab and Backspace without a selection line up with the lines above; Scintilla's own handling
+// (block indent of a selection included) does the rest.
+bool TEditor::TypeSmartIndent(const QKeyEvent& event)
+{
+    const int key = event.key();
+    if ((key != Qt::Key_Tab && key != Qt::Key_Backspace) || event.modifiers() != Qt::NoModifier || isReadOnly()
+        || hasSelectedText())
+        return false;
+    int line = 0;
+    int index = 0;
+    getCursorPosition(&line, &index);
+    const TLineSource lineAt = [this](int number) { return LineText(number); };
+    if (key == Qt::Key_Tab) {
+        replaceSelectedText(QString(SmartTabBlanks(lineAt, line, index, tabWidth()), ' '));
+        return true;
+    }
+    const int column = SmartBackspaceColumn(lineAt, line, index);
+    if (column < 0)
+        return false;
+    setSelection(line, column, line, index);
+    removeSelectedText();
+    return true;
 }
 
 void TEditor::keyReleaseEvent(QKeyEvent* event)
@@ -136,18 +150,60 @@ void TEditor::keyReleaseEvent(QKeyEvent* event)
         ResetActiveLineColor();
 }
 
+void TEditor::mousePressEvent(QMouseEvent* event)
+{
+    const TCaretStep step = BeginCaretStep();
+    QsciScintilla::mousePressEvent(event);
+    EndCaretStep(step);
+}
+
 void TEditor::mouseReleaseEvent(QMouseEvent* event)
 {
     QsciScintilla::mouseReleaseEvent(event);
     ResetActiveLineColor();
 }
 
+TEditor::TCaretStep TEditor::BeginCaretStep() const
+{
+    int line = 0;
+    int index = 0;
+    getCursorPosition(&line, &index);
+    return {line, lines(), EditCount, HistoryStepCount};
+}
+
+// Blanks left at the end of a typed line are dropped when the caret leaves it. A line that was
+// merged into another (lines removed) is no longer where it was, so it is left alone; and undo or
+// redo must never trim, as a new change would end the redo history.
+void TEditor::EndCaretStep(const TCaretStep& step)
+{
+    if (HistoryStepCount != step.HistorySteps) {
+        EditedLine = -1;
+        return;
+    }
+    const bool edited = EditCount != step.Edits;
+    int line = 0;
+    int index = 0;
+    getCursorPosition(&line, &index);
+    if (line != step.Line && lines() >= step.Lines && (edited || EditedLine == step.Line))
+        TrimTrailingBlanks(step.Line);
+    if (edited)
+        EditedLine = line;
+    else if (line != step.Line)
+        EditedLine = -1;
+}
+
+QString TEditor::LineText(int line) const
+{
+    QString content = text(line);
+    while (content.endsWith('\n') || content.endsWith('\r'))
+        content.chop(1);
+    return content;
+}
+
 void TEditor::TrimTrailingBlanks(int line)
 {
-    const QString content = text(line);
-    int end = int(content.size());
-    while (end > 0 && (content[end - 1] == '\n' || content[end - 1] == '\r'))
-        --end;
+    const QString content = LineText(line);
+    const int end = int(content.size());
     int trimmed = end;
     while (trimmed > 0 && (content[trimmed - 1] == ' ' || content[trimmed - 1] == '\t'))
         --trimmed;
@@ -176,7 +232,8 @@ int TEditor::ReplaceText(bool replace, const TSearchOptions& options)
     int hits = 0;
     if (FindFrom(options)) {
         hits = 1;
-        if (replace) {
+        // The preview's text is not to be changed: replacing there is just finding.
+        if (replace && !isReadOnly()) {
             beginUndoAction();
             QsciScintilla::replace(options.ReplaceText);
             while (options.ReplaceAll && findNext()) {

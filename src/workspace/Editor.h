@@ -39,7 +39,7 @@ public:
     // failing line (1-based) gets the caret and turns yellow until the next key or click.
     void ShowErrorLine(int line);
     void ResetActiveLineColor();
-    QColor ActiveLineColor() const { return ActiveLineBackground; }
+    QColor ActiveLineColor() const;
 
     // Search from the caret with the options of the find dialog; a failure beeps, reports "Text
     // not found" and collapses the selection towards the search direction.
@@ -56,20 +56,32 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    struct TCaretStep
+    {
+        int Line;
+        int Lines;
+        quint64 Edits;
+        quint64 HistorySteps;
+    };
+
+    bool TypeSmartIndent(const QKeyEvent& event);
+    TCaretStep BeginCaretStep() const;
+    void EndCaretStep(const TCaretStep& step);
     void ApplyEditingSettings();
-    void SetActiveLineColor(const QColor& color);
     void SetSearchMessage(const QString& message);
+    QString LineText(int line) const; // without its line break
     void TrimTrailingBlanks(int line);
     bool FindFrom(const TSearchOptions& options);
     void ReportNotFound(bool down);
     void CollapseSelection(bool toEnd);
 
     TSqlLexer* Lexer = nullptr;
-    QColor ActiveLineBackground;
     QString LastSearchMessage;
     int EditedLine = -1; // 0-based line last changed by typing; trimmed when the caret leaves it
-    quint64 EditCount = 0;
+    quint64 EditCount = 0;        // text changes made by typing or commands
+    quint64 HistoryStepCount = 0; // text changes made by undo and redo
 };

@@ -11,8 +11,6 @@ TSqlLexer::TSqlLexer(QObject* parent)
     QFont font("Courier New", 10);
     font.setStyleHint(QFont::Monospace);
     setDefaultFont(font);
-    for (int style = 0; style < SqlStyleCount; ++style)
-        setFont(defaultFont(style), style);
 }
 
 const char* TSqlLexer::language() const

@@ -56,6 +56,8 @@ private:
     void Emit(qsizetype end, TSqlStyle style)
     {
         const int length = int(end - Pos);
+        if (length == 0)
+            return;
         if (!Runs.isEmpty() && Runs.last().Style == style)
             Runs.last().Length += length;
         else

@@ -16,11 +16,11 @@ protected:
     TEditor Editor;
     TScriptedDialogsScope Dialogs;
 
-    void Key(Qt::Key key, const QString& text = QString())
+    void Key(Qt::Key key, const QString& text = QString(), Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
         QApplication::sendEvent(&Editor, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
         QApplication::sendEvent(&Editor, &release);
     }
 
@@ -69,6 +69,18 @@ TEST_F(EditorTest, TabTypesBlanksToTheNextStopOfFour)
     EXPECT_EQ(Editor.CaretColumn(), 9);
 }
 
+TEST_F(EditorTest, TabAndBackspaceLineUpWithTheLinesAbove)
+{
+    Type("select ename, sal\n");
+    Key(Qt::Key_Tab, "\t");
+    Type("x\n");
+    EXPECT_EQ(Editor.text(), "select ename, sal\n       x\n       ");
+    Key(Qt::Key_Backspace, "\b");
+    EXPECT_EQ(Editor.text(), "select ename, sal\n       x\n");
+    Key(Qt::Key_Backspace, "\b");
+    EXPECT_EQ(Editor.text(), "select ename, sal\n       x");
+}
+
 TEST_F(EditorTest, EnterKeepsTheIndentAndDropsTrailingBlanks)
 {
     Type("  select x   \n");
@@ -79,6 +91,30 @@ TEST_F(EditorTest, EnterKeepsTheIndentAndDropsTrailingBlanks)
     EXPECT_EQ(Editor.text(), "  select x\n\n  from dual  ");
     Key(Qt::Key_Up);
     EXPECT_EQ(Editor.text(), "  select x\n\n  from dual");
+}
+
+TEST_F(EditorTest, ClickOnAnotherLineTrimsTheTypedOne)
+{
+    Editor.LoadText("x\n");
+    Editor.setCursorPosition(1, 0);
+    Type("abc   ");
+    Click();
+    EXPECT_EQ(Editor.CaretLine(), 1);
+    EXPECT_EQ(Editor.text(), "x\nabc");
+}
+
+// Undo and redo by keyboard restore the trailing blanks without trimming them again, which would
+// cut off the redo history.
+TEST_F(EditorTest, UndoAndRedoKeysPassTrimmingBy)
+{
+    Type("a  \nb");
+    ASSERT_EQ(Editor.text(), "a\nb");
+    while (Editor.CanUndo())
+        Key(Qt::Key_Z, "\x1a", Qt::ControlModifier);
+    EXPECT_EQ(Editor.text(), "");
+    while (Editor.CanRedo())
+        Key(Qt::Key_Y, "\x19", Qt::ControlModifier);
+    EXPECT_EQ(Editor.text(), "a\nb");
 }
 
 TEST_F(EditorTest, MovingThroughLoadedTextTrimsNothing)
@@ -234,17 +270,38 @@ TEST_F(EditorTest, ReplaceDialogFindPutsTheCaretAtTheHitAndReplaceTakesIt)
 
 TEST_F(EditorTest, ReplaceAllReplacesFromTheCaretOnAsOneUndoStep)
 {
-    Editor.LoadText("x a a\na");
-    Editor.setCursorPosition(0, 2);
-    TSearchOptions options = Search("a");
-    options.ReplaceText = "aa";
-    options.ReplaceAll = true;
-    EXPECT_EQ(Editor.ReplaceText(true, options), 3);
-    EXPECT_EQ(Editor.text(), "x aa aa\naa");
+    struct TCase
+    {
+        const char* Text;
+        int CaretIndex; // on the first line, 0-based
+        bool Down;
+        const char* Expected;
+        int Hits;
+    };
+    const TCase cases[] = {{"x a a\na", 2, true, "x aa aa\naa", 3}, {"a a\na", 3, false, "aa aa\na", 2}};
+    for (const TCase& c : cases) {
+        Editor.LoadText(c.Text);
+        Editor.setCursorPosition(0, c.CaretIndex);
+        TSearchOptions options = Search("a", c.Down);
+        options.ReplaceText = "aa";
+        options.ReplaceAll = true;
+        EXPECT_EQ(Editor.ReplaceText(true, options), c.Hits) << c.Text;
+        EXPECT_EQ(Editor.text(), c.Expected);
+        Editor.undo();
+        EXPECT_EQ(Editor.text(), c.Text);
+        EXPECT_FALSE(Editor.Modified());
+    }
     EXPECT_EQ(Dialogs->Beeps(), 0);
-    Editor.undo();
-    EXPECT_EQ(Editor.text(), "x a a\na");
-    EXPECT_FALSE(Editor.Modified());
+}
+
+TEST_F(EditorTest, ReplaceOnTheReadOnlyPreviewOnlyFinds)
+{
+    Editor.setReadOnly(true);
+    Editor.LoadText("a a");
+    TSearchOptions options = Search("a");
+    options.ReplaceAll = true;
+    EXPECT_EQ(Editor.ReplaceText(true, options), 1);
+    EXPECT_EQ(Editor.text(), "a a");
 }
 
 TEST_F(EditorTest, ReplaceAllWithNothingToReplaceReportsTextNotFound)

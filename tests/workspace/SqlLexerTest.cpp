@@ -87,6 +87,8 @@ TEST(SqlLexerScan, CommentsStringsAndQuotesCarryOverLines)
     EXPECT_EQ(Tokens("lines' q'{a\n", state, &state), (std::vector<TToken>{{"lines'", S::String}, {"q'{a", S::String}}));
     EXPECT_EQ(Tokens("b}' c\n", state, &state), (std::vector<TToken>{{"b}'", S::String}, {"c", S::Identifier}}));
     EXPECT_EQ(state, SqlInCode);
+    EXPECT_TRUE(ScanSqlLine("", SqlInComment).Runs.isEmpty());
+    EXPECT_EQ(ScanSqlLine("", SqlInComment).EndState, SqlInComment);
 }
 
 // The editor colours through the lexer: the style of a character is what the table says.
@@ -105,7 +107,15 @@ TEST(SqlLexer, EditorShowsTheCategoryColours)
     for (const auto& [at, style] : expected)
         EXPECT_EQ(styleAt(at.first, at.second), style) << at.first << ":" << at.second;
 
+    // Opening a comment above recolours the lines below it.
+    editor.insertAt("/* ", 0, 0);
+    editor.SendScintilla(QsciScintilla::SCI_COLOURISE, 0, -1);
+    EXPECT_EQ(styleAt(1, 0), S::Comment);
+
     const TSqlLexer& lexer = *editor.Highlighter();
+    EXPECT_TRUE(lexer.font(int(S::Key)).bold());
+    EXPECT_TRUE(lexer.font(int(S::Comment)).italic());
+    EXPECT_FALSE(lexer.font(int(S::Identifier)).bold());
     EXPECT_EQ(lexer.color(int(S::Comment)), QColor(0, 128, 0));
     EXPECT_EQ(lexer.color(int(S::DataType)), QColor(128, 0, 128));
     EXPECT_EQ(lexer.color(int(S::Function)), QColor(128, 0, 128));

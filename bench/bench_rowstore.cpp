@@ -1,0 +1,110 @@
+// Fetching 1,000,000 rows of 8 mixed columns through the access layer into the row store: rows
+// per second, and the heap bytes the store takes per cell against the raw size of the data
+// (8 bytes per number or date, the UTF-8 length of a text). Target: under 2x the raw size.
+#include "execution/GridList.h"
+#include "oracle/EmbeddedDatabases.h"
+#include "oracle/OracleQuery.h"
+#include "oracle/OracleSession.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <vector>
+
+namespace {
+
+constexpr int Rows = 1000000;
+constexpr int Fields = 8;
+
+void Sql(TOracleSession& session, const QString& text)
+{
+    TOracleQuery query(&session);
+    query.SetSQL(text);
+    query.Execute();
+}
+
+// A table of Rows rows: ids, names, amounts, dates, codes, quantities, notes and flags.
+TOracleSession& BenchSession()
+{
+    static QTemporaryDir folder;
+    static TOracleSession session;
+    if (!session.Connected()) {
+        SetEmbeddedDatabaseFolder(folder.path());
+        session.LogOn("BENCH", QString(), "embedded:rowstore");
+        Sql(session, "create table digits (d number(1))");
+        for (int d = 0; d < 10; ++d)
+            Sql(session, QString("insert into digits values (%1)").arg(d));
+        Sql(session, "create table big (id number(9), name varchar2(20), amount number(9,2), created date, "
+                     "code varchar2(3), qty number(5), note varchar2(40), flag number(1))");
+        Sql(session, "insert into big select a.d + 10 * b.d + 100 * c.d + 1000 * e.d + 10000 * f.d + 100000 * g.d, "
+                     "'Customer ' || (a.d + 10 * b.d + 100 * c.d), (a.d * 37 + c.d) / 7, "
+                     "to_date('2020-01-01', 'YYYY-MM-DD') + (b.d * 10 + c.d), 'K' || e.d, f.d * 13, "
+                     "'Delivery note for order ' || g.d || b.d, mod(a.d, 2) "
+                     "from digits a, digits b, digits c, digits e, digits f, digits g");
+        Sql(session, "commit");
+    }
+    return session;
+}
+
+size_t HeapInUse()
+{
+    return mallinfo2().uordblks;
+}
+
+size_t RawSize(const TOracleValue& value)
+{
+    switch (value.Kind()) {
+    case TOracleValue::Text: return size_t(value.ToString().toUtf8().size());
+    case TOracleValue::Binary: return size_t(value.ToBytes().size());
+    case TOracleValue::Null: return 0;
+    default: return 8;
+    }
+}
+
+void BM_FetchIntoRowStore(benchmark::State& state)
+{
+    TOracleSession& session = BenchSession();
+    double bytesPerCell = 0;
+    double rawPerCell = 0;
+    for (auto _ : state) {
+        TGridList store;
+        TOracleQuery query(&session);
+        query.SetSQL("select id, name, amount, created, code, qty, note, flag from big");
+        std::vector<TOracleValue> buffer(1001);
+        size_t raw = 0;
+        const size_t before = HeapInUse();
+        query.Execute();
+        const size_t cursor = HeapInUse() - before;
+        while (!query.Eof()) {
+            for (int i = 0; i < Fields; ++i) {
+                buffer[size_t(i)] = query.Field(i);
+                raw += RawSize(buffer[size_t(i)]);
+            }
+            store.AddRow(Fields, buffer.data());
+            query.Next();
+        }
+        const size_t used = HeapInUse() - before - cursor;
+        bytesPerCell = double(used) / (double(Rows) * Fields);
+        rawPerCell = double(raw) / (double(Rows) * Fields);
+        benchmark::DoNotOptimize(store.Rows.data());
+    }
+    state.SetItemsProcessed(state.iterations() * Rows);
+    state.counters["bytes_per_cell"] = bytesPerCell;
+    state.counters["raw_bytes_per_cell"] = rawPerCell;
+    state.counters["memory_ratio"] = bytesPerCell / rawPerCell;
+}
+BENCHMARK(BM_FetchIntoRowStore)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

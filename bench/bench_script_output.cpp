@@ -1,0 +1,104 @@
+// Laying out 100,000 rows of script output: tarnwick-script running a query against an
+// embedded database file, and the sqlite3 shell's ".mode column" output of the same query on
+// the same file, both as processes writing to /dev/null, measured in the same run.
+// Target: tarnwick-script no slower than the shell.
+#include "oracle/EmbeddedDatabases.h"
+#include "oracle/OracleQuery.h"
+#include "oracle/OracleSession.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int Rows = 100000;
+const char* const Query = "select id, name, amount, code, qty from big";
+
+void Sql(TOracleSession& session, const QString& text)
+{
+    TOracleQuery query(&session);
+    query.SetSQL(text);
+    query.Execute();
+}
+
+struct TBenchFiles
+{
+    QTemporaryDir Folder;
+    QString Database;
+    QString Script;
+
+    TBenchFiles()
+    {
+        SetEmbeddedDatabaseFolder(Folder.path());
+        TOracleSession session;
+        session.LogOn("BENCH", QString(), "embedded:output");
+        Sql(session, "create table digits (d number(1))");
+        for (int d = 0; d < 10; ++d)
+            Sql(session, QString("insert into digits values (%1)").arg(d));
+        Sql(session, "create table big (id number(9), name varchar2(20), amount number(9,2), code varchar2(3), "
+                     "qty number(5))");
+        Sql(session, "insert into big select a.d + 10 * b.d + 100 * c.d + 1000 * e.d + 10000 * f.d, "
+                     "'Customer ' || (a.d + 10 * b.d), (a.d * 37 + c.d) / 7, 'K' || e.d, f.d * 13 "
+                     "from digits a, digits b, digits c, digits e, digits f");
+        session.LogOff();
+        Database = Folder.filePath("output.db");
+        Script = Folder.filePath("query.sql");
+        QFile file(Script);
+        file.open(QIODevice::WriteOnly);
+        file.write(QByteArray(Query) + ";\n");
+    }
+};
+
+TBenchFiles& Files()
+{
+    static TBenchFiles files;
+    return files;
+}
+
+void RunToNull(benchmark::State& state, const QString& program, const QStringList& arguments)
+{
+    for (auto _ : state) {
+        QProcess process;
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.start(program, arguments);
+        if (!process.waitForFinished(300000) || process.exitCode() != 0) {
+            state.SkipWithError("the process failed");
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * Rows);
+}
+
+void BM_TarnwickScriptOutput(benchmark::State& state)
+{
+    RunToNull(state, QCoreApplication::applicationDirPath() + "/../bin/tarnwick-script",
+              {"-u", "BENCH", "-d", Files().Database, Files().Script});
+}
+BENCHMARK(BM_TarnwickScriptOutput)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Sqlite3ShellColumnMode(benchmark::State& state)
+{
+    const QString shell = QStandardPaths::findExecutable("sqlite3");
+    if (shell.isEmpty()) {
+        state.SkipWithError("no sqlite3 shell on the path");
+        return;
+    }
+    RunToNull(state, shell, {Files().Database, ".mode column", Query});
+}
+BENCHMARK(BM_Sqlite3ShellColumnMode)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,13 @@
+// Oracle date format models ("DD.MM.YYYY HH24:MI:SS", "DD-MON-RR", "fmMonth DD, YYYY") for
+// TO_CHAR and TO_DATE.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+// The format of DATE values turned into text without a model.
+inline constexpr const char* DefaultDateModel = "DD-MON-RR";
+
+QString FormatDate(const QDateTime& value, const QString& model);
+// On failure returns false and sets code and text to Oracle's error.
+bool ParseDate(const QString& text, const QString& model, QDateTime& value, int& code, QString& error);

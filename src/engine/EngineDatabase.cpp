@@ -1,0 +1,321 @@
+// Statement execution with Oracle's transaction rules over one SQLite connection.
+#include "engine/EngineDatabase.h"
+
+#include "engine/EngineDate.h"
+#include "engine/EngineDictionary.h"
+#include "engine/EngineFunctions.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+constexpr int TranslationCacheLimit = 256;
+constexpr int LockPollMilliseconds = 10;
+
+std::atomic<int> ConnectionCount{0};
+
+void BindValue(sqlite3_stmt* statement, int index, const TEngineValue& value)
+{
+    switch (value.index()) {
+    case 1:
+        sqlite3_bind_double(statement, index, std::get<double>(value));
+        break;
+    case 2:
+        sqlite3_bind_int64(statement, index, std::get<qint64>(value));
+        break;
+    case 3: {
+        const TEngineDateTime& date = std::get<TEngineDateTime>(value);
+        const QByteArray text = FormatStoredDate(MakeDateTime(date.Date, date.Time)).toUtf8();
+        sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case 4: {
+        const QByteArray text = std::get<QString>(value).toUtf8();
+        if (text.isEmpty())
+            sqlite3_bind_null(statement, index); // '' is Null
+        else
+            sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case 5: {
+        const QByteArray& data = std::get<QByteArray>(value);
+        sqlite3_bind_blob(statement, index, data.constData(), int(data.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    default:
+        sqlite3_bind_null(statement, index);
+    }
+}
+
+// Binds every :NAME of the statement; a name without value is Oracle's "not all variables bound".
+bool BindAll(sqlite3_stmt* statement, const TEngineBinds& binds)
+{
+    const int count = sqlite3_bind_parameter_count(statement);
+    for (int i = 1; i <= count; ++i) {
+        const char* name = sqlite3_bind_parameter_name(statement, i);
+        if (!name || name[0] != ':')
+            return false;
+        auto it = binds.constFind(QString::fromUtf8(name + 1));
+        if (it == binds.constEnd())
+            return false;
+        BindValue(statement, i, *it);
+    }
+    return true;
+}
+
+} // namespace
+
+TEngineDatabase::TEngineDatabase(const QString& path, const QString& user, int lockWaitMilliseconds)
+    : UserName(user.toUpper())
+    , LockWait(lockWaitMilliseconds)
+{
+    Context.User = UserName;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &Db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString reason = Db ? QString::fromUtf8(sqlite3_errmsg(Db)) : QString();
+        sqlite3_close_v2(Db);
+        Db = nullptr;
+        throw TEngineError::Oracle(27041, QStringLiteral("unable to open file \"%1\" (%2)").arg(path, reason));
+    }
+    ConnectionNumber = ++ConnectionCount;
+    sqlite3_extended_result_codes(Db, 1);
+    sqlite3_busy_handler(Db, &TEngineDatabase::WaitForLock, this);
+    try {
+        ExecuteDirect("PRAGMA journal_mode=WAL");
+        ExecuteDirect("PRAGMA foreign_keys=ON");
+        RegisterOracleFunctions(Db, this);
+        InstallDataDictionary(*this);
+        SchemaChanged();
+    } catch (...) {
+        Close();
+        throw;
+    }
+}
+
+TEngineDatabase::~TEngineDatabase()
+{
+    Close();
+}
+
+void TEngineDatabase::Close()
+{
+    std::lock_guard lock(HandleMutex);
+    if (Db)
+        sqlite3_close_v2(Db); // statements still open close the handle when they finish
+    Db = nullptr;
+}
+
+void TEngineDatabase::Interrupt()
+{
+    std::lock_guard lock(HandleMutex);
+    Interrupted = true;
+    if (Db)
+        sqlite3_interrupt(Db);
+}
+
+int TEngineDatabase::WaitForLock(void* database, int attempts)
+{
+    auto* self = static_cast<TEngineDatabase*>(database);
+    if (self->Interrupted || attempts * LockPollMilliseconds >= self->LockWait)
+        return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(LockPollMilliseconds));
+    return 1;
+}
+
+void TEngineDatabase::ExecuteDirect(const char* sql)
+{
+    const int rc = sqlite3_exec(Db, sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        throw ErrorOf(rc, nullptr, QString());
+}
+
+bool TEngineDatabase::InTransaction() const
+{
+    return Db && !sqlite3_get_autocommit(Db);
+}
+
+QString TEngineDatabase::TransactionId() const
+{
+    if (!InTransaction())
+        return QString();
+    return QStringLiteral("%1.%2.%3").arg(ConnectionNumber).arg(TransactionCount / 1000).arg(TransactionCount % 1000);
+}
+
+void TEngineDatabase::BeginWrite()
+{
+    if (InTransaction())
+        return;
+    ExecuteDirect("BEGIN IMMEDIATE");
+    ++TransactionCount;
+}
+
+void TEngineDatabase::Commit()
+{
+    if (InTransaction())
+        ExecuteDirect("COMMIT");
+}
+
+void TEngineDatabase::Rollback()
+{
+    if (InTransaction())
+        ExecuteDirect("ROLLBACK");
+}
+
+std::shared_ptr<const TTranslation> TEngineDatabase::Translate(const QString& sql)
+{
+    auto it = Translations.constFind(sql);
+    if (it != Translations.constEnd())
+        return *it;
+    auto translation = std::make_shared<const TTranslation>(TranslateStatement(sql, Context));
+    if (Translations.size() >= TranslationCacheLimit)
+        Translations.clear();
+    Translations.insert(sql, translation);
+    return translation;
+}
+
+std::unique_ptr<TEngineCursor> TEngineDatabase::Execute(const QString& sql, TEngineBinds& binds)
+{
+    if (!Db)
+        throw TEngineError::Oracle(3114, QStringLiteral("not connected to ORACLE"));
+    Interrupted = false;
+    const std::shared_ptr<const TTranslation> translation = Translate(sql);
+    switch (translation->Kind) {
+    case TStatementKind::Commit:
+        Commit();
+        break;
+    case TStatementKind::Rollback:
+        Rollback();
+        break;
+    case TStatementKind::NoOp:
+        break;
+    case TStatementKind::Block:
+        RunBlock(*translation, sql, binds);
+        break;
+    case TStatementKind::CreateSynonym:
+    case TStatementKind::DropSynonym:
+        Commit();
+        RunSynonym(*translation);
+        break;
+    case TStatementKind::Ddl:
+        Commit();
+        Run(*translation, sql, binds);
+        RecordObjectTimes(*this);
+        SchemaChanged();
+        break;
+    case TStatementKind::Dml:
+        BeginWrite();
+        return Run(*translation, sql, binds);
+    case TStatementKind::Query:
+        if (translation->ForUpdate)
+            BeginWrite();
+        return Run(*translation, sql, binds);
+    }
+    return std::make_unique<TEngineCursor>(this, nullptr, false, 0, QString(), QSet<QString>());
+}
+
+std::unique_ptr<TEngineCursor> TEngineDatabase::Run(const TTranslation& translation, const QString& original, TEngineBinds& binds)
+{
+    sqlite3_stmt* statement = nullptr;
+    const QByteArray sql = translation.Sql.toUtf8();
+    int rc = sqlite3_prepare_v2(Db, sql.constData(), int(sql.size()), &statement, nullptr);
+    if (rc != SQLITE_OK)
+        throw ErrorOf(rc, &translation, original);
+    if (!BindAll(statement, binds)) {
+        sqlite3_finalize(statement);
+        throw TEngineError::Oracle(1008, QStringLiteral("not all variables bound"));
+    }
+    rc = sqlite3_step(statement);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        const TEngineError error = ErrorOf(rc, &translation, original);
+        sqlite3_finalize(statement);
+        throw error;
+    }
+    const bool isInsert = translation.Kind == TStatementKind::Dml && translation.Sql.startsWith(QLatin1String("INSERT"), Qt::CaseInsensitive);
+    const QString rowId = isInsert ? QString::number(sqlite3_last_insert_rowid(Db)) : QString();
+    const qint64 changes = sqlite3_column_count(statement) == 0 ? sqlite3_changes64(Db) : 0;
+    return std::make_unique<TEngineCursor>(this, statement, rc == SQLITE_ROW, changes, rowId, translation.QuotedNames);
+}
+
+void TEngineDatabase::RunBlock(const TTranslation& translation, const QString& original, TEngineBinds& binds)
+{
+    for (const TBlockStep& step : translation.Steps) {
+        TTranslation stepTranslation;
+        stepTranslation.Sql = step.Sql;
+        std::unique_ptr<TEngineCursor> cursor = Run(stepTranslation, original, binds);
+        if (!step.Variable.isEmpty())
+            binds.insert(step.Variable, cursor->Value(0));
+    }
+}
+
+void TEngineDatabase::RunSynonym(const TTranslation& translation)
+{
+    const TSynonymDefinition& s = translation.Synonym;
+    const QString owner = s.Public ? QStringLiteral("PUBLIC") : QString(QLatin1String(""));
+    const bool exists = SynonymExists(*this, owner, s.Name);
+    if (translation.Kind == TStatementKind::DropSynonym && !exists)
+        throw s.Public ? TEngineError::Oracle(1432, QStringLiteral("public synonym to be dropped does not exist"))
+                       : TEngineError::Oracle(1434, QStringLiteral("private synonym to be dropped does not exist"));
+    const bool clashes = translation.Kind == TStatementKind::CreateSynonym
+                         && ((exists && !s.OrReplace) || (!s.Public && !exists && ObjectExists(*this, s.Name)));
+    if (clashes)
+        throw TEngineError::Oracle(955, QStringLiteral("name is already used by an existing object"));
+    BeginWrite();
+    try {
+        if (exists)
+            DropSynonym(*this, owner, s.Name);
+        if (translation.Kind == TStatementKind::CreateSynonym) {
+            TSynonymDefinition stored = s;
+            if (stored.TableOwner == UserName)
+                stored.TableOwner = QLatin1String("");
+            CreateSynonym(*this, owner, stored);
+        }
+        RecordObjectTimes(*this);
+        Commit();
+    } catch (...) {
+        Rollback();
+        throw;
+    }
+    SchemaChanged();
+}
+
+void TEngineDatabase::SchemaChanged()
+{
+    Translations.clear();
+    Context.DateColumns = DateColumnNames(*this);
+}
+
+void TEngineDatabase::EnableServerOutput(int bufferSize)
+{
+    OutputEnabled = true;
+    OutputLimit = bufferSize;
+}
+
+void TEngineDatabase::DisableServerOutput()
+{
+    OutputEnabled = false;
+    OutputLines.clear();
+    OutputSize = 0;
+}
+
+void TEngineDatabase::PutLine(const QString& line)
+{
+    if (!OutputEnabled)
+        return;
+    if (OutputSize + line.size() > OutputLimit)
+        throw TEngineError::Oracle(20000, QStringLiteral("ORU-10027: buffer overflow, limit of %1 bytes").arg(OutputLimit));
+    OutputSize += int(line.size());
+    OutputLines.append(line);
+}
+
+bool TEngineDatabase::ReadLine(QString& line)
+{
+    if (OutputLines.isEmpty())
+        return false;
+    line = OutputLines.takeFirst();
+    OutputSize -= int(line.size());
+    return true;
+}

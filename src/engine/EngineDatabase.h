@@ -1,0 +1,81 @@
+// One connection to an embedded database file, with Oracle's transaction behaviour: a
+// transaction begins with the first change, DDL commits before and after, and a write that
+// waits for another connection's lock gives up after a bounded wait.
+#pragma once
+
+#include "engine/EngineCursor.h"
+#include "engine/EngineError.h"
+#include "engine/EngineValue.h"
+#include "engine/SqlTranslator.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+struct sqlite3;
+
+// Bind variables by upper-case name without the colon; blocks write their results back.
+using TEngineBinds = QHash<QString, TEngineValue>;
+
+class TEngineDatabase
+{
+public:
+    // Opens (creating) the file; user is the owner of every object in the data dictionary.
+    TEngineDatabase(const QString& path, const QString& user, int lockWaitMilliseconds);
+    ~TEngineDatabase();
+    TEngineDatabase(const TEngineDatabase&) = delete;
+    TEngineDatabase& operator=(const TEngineDatabase&) = delete;
+
+    const QString& User() const { return UserName; }
+
+    // Runs one statement; a query's cursor is positioned on its first row. Throws TEngineError.
+    std::unique_ptr<TEngineCursor> Execute(const QString& sql, TEngineBinds& binds);
+    void Commit();
+    void Rollback();
+    bool InTransaction() const;
+    // An id of the open transaction, empty when none is open.
+    QString TransactionId() const;
+
+    // Safe from any thread: the running statement, or a lock wait, fails with ORA-01013.
+    void Interrupt();
+    void Close();
+
+    // Server output of the connection (dbms_output).
+    void EnableServerOutput(int bufferSize);
+    void DisableServerOutput();
+    void PutLine(const QString& line);
+    bool ReadLine(QString& line);
+
+    sqlite3* Handle() const { return Db; }
+    // The Oracle error for a failed SQLite call; translation and original place it in the text.
+    TEngineError ErrorOf(int rc, const TTranslation* translation, const QString& original) const;
+
+private:
+    std::shared_ptr<const TTranslation> Translate(const QString& sql);
+    void ExecuteDirect(const char* sql);
+    void BeginWrite();
+    void RunSynonym(const TTranslation& translation);
+    void RunBlock(const TTranslation& translation, const QString& original, TEngineBinds& binds);
+    // Translations depend on the schema (which columns are DATEs, which names are synonyms).
+    void SchemaChanged();
+    std::unique_ptr<TEngineCursor> Run(const TTranslation& translation, const QString& original, TEngineBinds& binds);
+    static int WaitForLock(void* database, int attempts);
+
+    sqlite3* Db = nullptr;
+    QString UserName;
+    int LockWait;
+    TRewriteContext Context;
+    QHash<QString, std::shared_ptr<const TTranslation>> Translations;
+    int ConnectionNumber = 0;
+    quint64 TransactionCount = 0;
+    std::atomic<bool> Interrupted{false};
+    std::mutex HandleMutex; // keeps Interrupt from racing Close
+    bool OutputEnabled = false;
+    int OutputLimit = 0;
+    int OutputSize = 0;
+    QStringList OutputLines;
+};

@@ -1,0 +1,78 @@
+// Stored date text, parsed by hand: the fetch of a date column must stay cheap.
+#include "engine/EngineDate.h"
+
+namespace {
+
+bool Digits(const char* text, int count, int& value)
+{
+    value = 0;
+    for (int i = 0; i < count; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+        value = value * 10 + (text[i] - '0');
+    }
+    return true;
+}
+
+} // namespace
+
+QString FormatStoredDate(const QDateTime& value, bool withFraction)
+{
+    const QDate d = value.date();
+    const QTime t = value.time();
+    QString text = QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second());
+    if (withFraction)
+        text += QString::asprintf(".%06d", t.msec() * 1000);
+    return text;
+}
+
+bool LooksLikeStoredDate(const char* text, int length)
+{
+    TEngineDateTime ignored;
+    return (length == 19 || length == 26) && ParseStoredDateParts(text, length, ignored);
+}
+
+QDateTime MakeDateTime(const QDate& date, const QTime& time)
+{
+    return QDateTime(date, time, Qt::UTC);
+}
+
+bool ParseStoredDate(const char* text, int length, QDateTime& value)
+{
+    TEngineDateTime parts;
+    if (!ParseStoredDateParts(text, length, parts))
+        return false;
+    value = MakeDateTime(parts.Date, parts.Time);
+    return true;
+}
+
+bool ParseStoredDateParts(const char* text, int length, TEngineDateTime& value)
+{
+    int year, month, day, hour = 0, minute = 0, second = 0, micro = 0;
+    if (length < 10 || !Digits(text, 4, year) || text[4] != '-' || !Digits(text + 5, 2, month) || text[7] != '-'
+        || !Digits(text + 8, 2, day))
+        return false;
+    if (length > 10) {
+        if (length < 19 || text[10] != ' ' || !Digits(text + 11, 2, hour) || text[13] != ':'
+            || !Digits(text + 14, 2, minute) || text[16] != ':' || !Digits(text + 17, 2, second))
+            return false;
+        if (length > 19) {
+            const int fraction = length - 20;
+            if (text[19] != '.' || fraction < 1 || fraction > 9 || !Digits(text + 20, fraction, micro))
+                return false;
+            for (int i = fraction; i < 6; ++i)
+                micro *= 10;
+            for (int i = 6; i < fraction; ++i)
+                micro /= 10;
+        }
+    }
+    value.Date = QDate(year, month, day);
+    value.Time = QTime(hour, minute, second, micro / 1000);
+    return value.Date.isValid() && value.Time.isValid();
+}
+
+bool ParseStoredDate(const QString& text, QDateTime& value)
+{
+    const QByteArray utf8 = text.toUtf8();
+    return ParseStoredDate(utf8.constData(), int(utf8.size()), value);
+}

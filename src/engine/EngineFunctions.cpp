@@ -1,0 +1,12 @@
+// Registration of every group of Oracle functions.
+#include "engine/EngineFunctions.h"
+
+#include "engine/FunctionSupport.h"
+
+void RegisterOracleFunctions(sqlite3* db, TEngineDatabase* database)
+{
+    RegisterTextFunctions(db, database);
+    RegisterNumberFunctions(db, database);
+    RegisterDateFunctions(db, database);
+    RegisterSessionFunctions(db, database);
+}

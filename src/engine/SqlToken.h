@@ -1,0 +1,38 @@
+// The tokens of one SQL statement or PL/SQL block. Every dialect rewrite works on these, never
+// on the raw text, so strings, quoted names, comments and bind variables are never mistaken
+// for keywords.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+enum class TSqlTokenKind { Word, QuotedName, String, Number, Bind, Operator };
+
+struct TSqlToken
+{
+    TSqlTokenKind Kind = TSqlTokenKind::Word;
+    QString Text;    // as written; a QuotedName or String keeps its quotes
+    int Offset = -1; // position in the original text; a generated token has the one it replaces
+
+    bool IsWord(QLatin1StringView word) const
+    {
+        return Kind == TSqlTokenKind::Word && Text.compare(word, Qt::CaseInsensitive) == 0;
+    }
+    bool IsOperator(QLatin1StringView op) const { return Kind == TSqlTokenKind::Operator && Text == op; }
+    // The name a Word or QuotedName stands for: upper-case unless quoted.
+    QString Name() const;
+};
+
+using TSqlTokens = QList<TSqlToken>;
+
+TSqlToken MakeWord(const QString& text, int offset = -1);
+TSqlToken MakeOperator(const QString& text, int offset = -1);
+TSqlToken MakeString(const QString& value, int offset = -1); // quotes and doubles quotes itself
+TSqlToken MakeQuotedName(const QString& name, int offset = -1);
+
+// Splits text into tokens, dropping blanks and comments. An unterminated string or quoted
+// name runs to the end of the text.
+TSqlTokens TokenizeSql(const QString& text);
+
+// The value of a String token without quotes and with doubled quotes made single.
+QString StringTokenValue(const TSqlToken& token);

@@ -1,0 +1,38 @@
+// One row of a grid result. Its cells are packed into one block sized to the result's own
+// columns, so a narrow result does not pay for the 1001 columns a row may address; the values
+// a cell had before its first edit are kept apart, and only once cells are edited.
+#pragma once
+
+#include "oracle/OracleValue.h"
+
+#include <QHash>
+
+#include <memory>
+#include <optional>
+
+// A cell: unassigned (no value), or a Null, float, integer, date-time, text or binary value.
+using TCellValue = std::optional<TOracleValue>;
+
+class ResultRow
+{
+public:
+    static constexpr int MaxCells = 1001; // cell indexes 0 to 1000
+
+    ResultRow() = default; // every cell unassigned
+    ResultRow(int count, const TOracleValue* values); // cells 0 to count-1 from values
+    ResultRow(ResultRow&&) noexcept = default;
+    ResultRow& operator=(ResultRow&&) noexcept = default;
+
+    // Cells beyond the stored ones are unassigned.
+    TCellValue Value(int cell) const;
+    void SetValue(int cell, const TCellValue& value);
+    int StoredCells() const;
+
+    // The value the cell had before its first edit; meaningful while the cell is listed as changed.
+    TCellValue SavedValue(int cell) const;
+    void SaveValue(int cell);
+
+private:
+    std::unique_ptr<quint8[]> Block;
+    std::unique_ptr<QHash<int, TCellValue>> Saved;
+};

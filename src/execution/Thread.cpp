@@ -1,0 +1,155 @@
+#include "Thread.h"
+
+#include "execution/GridList.h"
+#include "execution/RunReporter.h"
+#include "execution/UserDataSource.h"
+#include "oracle/OracleScript.h"
+#include "oracle/OracleSession.h"
+#include "settings/ProgramDir.h"
+#include "settings/ProgramSettings.h"
+
+#include <QElapsedTimer>
+#include <QLocale>
+#include <QPlainTextEdit>
+
+#include <vector>
+
+namespace {
+
+constexpr int ServerOutputBuffer = 20000;
+
+}
+
+TMyThread::TMyThread(const TInputs& inputs) : In(inputs), ThreadSession(std::make_unique<TOracleSession>())
+{
+    ThreadSession->ShareConnection(*In.Session);
+    In.Script->SetSession(ThreadSession.get());
+    Commands = std::make_unique<TScriptCommands>(
+        *In.Script, ThreadSession.get(), ResultMessage,
+        TScriptCommands::TSettings {{ProgramDir(), ProgramSettings.SpoolDir}, ProgramSettings.ShowSQLInScript});
+    Commands->Attach(In.AsScript);
+    ThreadSession->EnableServerOutput(ServerOutputBuffer);
+    connect(this, &QThread::finished, this, &TMyThread::ThreadDone);
+    start(QThread::LowestPriority);
+}
+
+TMyThread::~TMyThread()
+{
+    wait();
+}
+
+template <class F>
+void TMyThread::OnUiThread(F&& f)
+{
+    QMetaObject::invokeMethod(this, std::forward<F>(f), Qt::BlockingQueuedConnection);
+}
+
+QString TMyThread::ElapsedSecondsText(qint64 milliseconds)
+{
+    QString text = QString::number(double(milliseconds) / 1000.0, 'g', 15);
+    return text.replace('.', QLocale().decimalPoint());
+}
+
+void TMyThread::run()
+{
+    QElapsedTimer timer;
+    timer.start();
+    In.Script->Execute();
+    ElapsedText = ElapsedSecondsText(timer.elapsed());
+    Executed = true;
+    OnUiThread([this] { In.Reporter->SetRunImage(In.TabId, 4); });
+    if (Cancelled)
+        return;
+    if (In.AsScript)
+        OnUiThread([this] { ShowScriptOutput(); });
+    else
+        FetchRows();
+}
+
+void TMyThread::ShowScriptOutput()
+{
+    if (In.OutputMemo)
+        In.OutputMemo->setPlainText(In.Script->Output.join('\n'));
+}
+
+void TMyThread::FetchRows()
+{
+    FetchedRows = 0;
+    TOracleQuery* query = In.Script->Query();
+    const int fields = query->FieldCount();
+    if (fields > ResultRow::MaxCells) {
+        ResultMessage.Set(QStringLiteral("Tarnwick-005: The result has %1 columns; at most %2 can be shown")
+                              .arg(fields)
+                              .arg(ResultRow::MaxCells));
+        return;
+    }
+    OnUiThread([this] { BuildResultColumns(); });
+    if (fields == 0)
+        return;
+    std::vector<TOracleValue> buffer(size_t(ResultRow::MaxCells));
+    while (!query->Eof()) {
+        if (!KeepFetching)
+            break;
+        ++FetchedRows;
+        for (int i = 0; i < fields; ++i)
+            buffer[size_t(i)] = query->Field(i);
+        In.RowStore->AddRow(fields, buffer.data());
+        if (!ProgramSettings.FetchAll && FetchedRows >= ProgramSettings.MaxFetchRecords)
+            break;
+        query->Next();
+    }
+}
+
+void TMyThread::BuildResultColumns()
+{
+    if (!In.DataSource)
+        return;
+    TOracleQuery* query = In.Script->Query();
+    const int fields = query->FieldCount();
+    In.DataSource->SetEditable(In.EditMode);
+    for (int i = 0; i < fields; ++i) {
+        const QString name = query->FieldName(i);
+        // The trailing ROWID of a Run For Update is stored in the rows but gets no column.
+        if (In.EditMode && i == fields - 1 && name == "ROWID")
+            break;
+        TColumnType type = TColumnType::String;
+        switch (query->FieldType(i)) {
+        case otFloat: type = TColumnType::Double; break;
+        case otDate:
+        case otTimestamp: type = TColumnType::Date; break;
+        default: break;
+        }
+        In.DataSource->AddColumn(name, type);
+    }
+}
+
+void TMyThread::Cancel()
+{
+    if (Executed) {
+        ResultMessage.Set("Tarnwick-003: Row fetching canceled");
+        KeepFetching = false;
+    } else {
+        ResultMessage.Set("breaked");
+        ThreadSession->BreakExecution();
+        if (In.AsScript)
+            In.Script->SkipRemainingCommands();
+    }
+    Cancelled = true;
+    Commands->Cancel();
+    requestInterruption();
+}
+
+void TMyThread::ThreadDone()
+{
+    const QString message = ResultMessage.Get();
+    if (In.AsScript && In.OutputMemo && (message.isEmpty() || !KeepFetching))
+        In.OutputMemo->setVisible(true);
+    // The script outlives this run: it must not call back into it.
+    Commands->Detach();
+    In.Script->SetSession(nullptr);
+    if (ThreadSession->CheckConnection())
+        ThreadSession->LogOff();
+    Commands->CloseSpool();
+    In.Reporter->ExecutionFinished(In.TabId, message, ElapsedText, FetchedRows);
+    deleteLater();
+}

@@ -1,0 +1,72 @@
+// The execution thread of one run of a query tab: it runs the tab's script component on a
+// session object of its own that shares the tab session's connection (so a break from the UI
+// thread reaches the running call), then reads the rows of the last statement into the row
+// store (grid mode) or hands the script output to the output pane (script mode). It frees
+// itself after reporting its completion on the UI thread.
+#pragma once
+
+#include "execution/ScriptCommands.h"
+
+#include <QString>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
+
+class QPlainTextEdit;
+class TGridList;
+class TOracleScript;
+class TOracleSession;
+class TRunReporter;
+class TUserDataSource;
+
+class TMyThread : public QThread
+{
+    Q_OBJECT
+public:
+    struct TInputs
+    {
+        TOracleSession* Session = nullptr; // the tab's own session, else the main session
+        bool AsScript = false;             // Run As Script: output to OutputMemo, no grid
+        QPlainTextEdit* OutputMemo = nullptr;
+        TGridList* RowStore = nullptr;     // emptied by the caller
+        TUserDataSource* DataSource = nullptr; // gets the result's columns (grid mode)
+        bool EditMode = false;             // Run For Update: a trailing ROWID gets no column
+        int TabId = -1;
+        TRunReporter* Reporter = nullptr;
+        TOracleScript* Script = nullptr;   // loaded with the text and its output options
+    };
+
+    // Starts the run at once; the caller keeps the object only to call Cancel while the tab runs.
+    explicit TMyThread(const TInputs& inputs);
+    ~TMyThread() override;
+
+    void Cancel(); // UI thread
+    // Rows read into the store so far; readable from any thread while the fetch runs.
+    int FetchedRowCount() const { return FetchedRows; }
+
+    // Whole seconds with milliseconds as the shortest decimal ("1.234", "2").
+    static QString ElapsedSecondsText(qint64 milliseconds);
+
+protected:
+    void run() override; // Execute
+
+private:
+    void FetchRows();
+    void BuildResultColumns(); // UI thread
+    void ShowScriptOutput();   // UI thread
+    void ThreadDone();         // UI thread, after run
+    // Runs f on the UI thread and waits for it.
+    template <class F>
+    void OnUiThread(F&& f);
+
+    TInputs In;
+    std::unique_ptr<TOracleSession> ThreadSession;
+    TResultMessage ResultMessage;
+    std::unique_ptr<TScriptCommands> Commands;
+    std::atomic<int> FetchedRows {0};
+    QString ElapsedText;
+    std::atomic<bool> KeepFetching {true};
+    std::atomic<bool> Executed {false};
+    std::atomic<bool> Cancelled {false};
+};

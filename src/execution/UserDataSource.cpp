@@ -1,0 +1,263 @@
+#include "UserDataSource.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+TCellConversionError::TCellConversionError(const QString& message)
+    : std::runtime_error(message.toStdString())
+{
+}
+
+namespace {
+
+double TextToDouble(const QString& text)
+{
+    bool ok = false;
+    const QString trimmed = text.trimmed();
+    double value = QLocale::system().toDouble(trimmed, &ok);
+    if (!ok)
+        value = QLocale::c().toDouble(trimmed, &ok);
+    if (!ok)
+        throw TCellConversionError("\"" + text + "\" is not a valid number");
+    return value;
+}
+
+QDateTime TextToDateTime(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    const QLocale locale = QLocale::system();
+    for (const QString& format : {locale.dateTimeFormat(QLocale::ShortFormat), locale.dateFormat(QLocale::ShortFormat)}) {
+        const QDateTime value = locale.toDateTime(trimmed, format);
+        if (value.isValid())
+            return value;
+    }
+    for (Qt::DateFormat format : {Qt::ISODate, Qt::ISODateWithMs}) {
+        const QDateTime value = QDateTime::fromString(trimmed, format);
+        if (value.isValid())
+            return value;
+    }
+    throw TCellConversionError("\"" + text + "\" is not a valid date");
+}
+
+}
+
+TOracleValue ConvertToColumnType(const TOracleValue& value, TColumnType type)
+{
+    const TOracleValue::TKind kind = value.Kind();
+    if (kind == TOracleValue::Null)
+        return value;
+    switch (type) {
+    case TColumnType::Double:
+        if (kind == TOracleValue::Float)
+            return value;
+        if (kind == TOracleValue::Integer)
+            return TOracleValue(double(value.ToInt64()));
+        if (kind == TOracleValue::Text)
+            return TOracleValue(TextToDouble(value.ToString()));
+        throw TCellConversionError("\"" + value.ToString() + "\" is not a valid number");
+    case TColumnType::Date:
+        if (kind == TOracleValue::DateTime)
+            return value;
+        if (kind == TOracleValue::Text)
+            return TOracleValue(TextToDateTime(value.ToString()));
+        throw TCellConversionError("\"" + value.ToString() + "\" is not a valid date");
+    case TColumnType::String:
+        return kind == TOracleValue::Text ? value : TOracleValue(value.ToString());
+    case TColumnType::Unset:
+        break;
+    }
+    return value;
+}
+
+TOracleValue CellValueFromVariant(const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return TOracleValue();
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return TOracleValue(value.toDouble());
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return TOracleValue(value.toLongLong());
+    case QMetaType::QDateTime:
+        return TOracleValue(value.toDateTime());
+    case QMetaType::QDate:
+        return TOracleValue(value.toDate().startOfDay());
+    case QMetaType::QByteArray:
+        return TOracleValue(value.toByteArray());
+    default:
+        return TOracleValue(value.toString());
+    }
+}
+
+QVariant VariantFromCellValue(const TOracleValue& value)
+{
+    switch (value.Kind()) {
+    case TOracleValue::Null: return QVariant();
+    case TOracleValue::Float: return value.ToDouble();
+    case TOracleValue::Integer: return value.ToInt64();
+    case TOracleValue::DateTime: return value.ToDateTime();
+    case TOracleValue::Text: return value.ToString();
+    case TOracleValue::Binary: return value.ToBytes();
+    }
+    return QVariant();
+}
+
+TUserDataSource::TUserDataSource(TGridList* rowStore, QObject* parent)
+    : QAbstractTableModel(parent), RowStore(rowStore)
+{
+}
+
+void TUserDataSource::AddColumn(const QString& name, TColumnType type)
+{
+    Q_ASSERT(Columns < ResultRow::MaxCells);
+    beginInsertColumns({}, Columns, Columns);
+    ColumnNames[Columns] = name;
+    ColumnTypes[Columns] = type;
+    ++Columns;
+    endInsertColumns();
+}
+
+bool TUserDataSource::IsCellChanged(int row, int column) const
+{
+    for (qsizetype i = 0; i + 1 < ChangedCells.size(); i += 2)
+        if (ChangedCells[i] == row && ChangedCells[i + 1] == column)
+            return true;
+    return false;
+}
+
+void TUserDataSource::AddChangedCell(int row, int column)
+{
+    if (!IsCellChanged(row, column))
+        ChangedCells << row << column;
+}
+
+void TUserDataSource::ShiftChangedRows(int fromRow, int delta)
+{
+    for (qsizetype i = 0; i < ChangedCells.size(); i += 2)
+        if (ChangedCells[i] >= fromRow)
+            ChangedCells[i] += delta;
+}
+
+TOracleValue TUserDataSource::GetCellValue(int row, int column) const
+{
+    return RowStore->Rows[size_t(row)].Value(column).value_or(TOracleValue());
+}
+
+void TUserDataSource::SetCellValue(int row, int column, const TOracleValue& value)
+{
+    ResultRow& target = RowStore->Rows[size_t(row)];
+    if (!IsCellChanged(row, column)) {
+        ChangedCells << row << column;
+        target.SaveValue(column);
+    }
+    target.SetValue(column, ConvertToColumnType(value, ColumnTypes[size_t(column)]));
+    const QModelIndex cell = index(row, column);
+    emit dataChanged(cell, cell);
+}
+
+int TUserDataSource::AppendRow()
+{
+    beginInsertRows({}, 0, 0);
+    ShiftChangedRows(0, 1);
+    AddChangedCell(0, 0);
+    RowStore->Rows.emplace(RowStore->Rows.begin());
+    endInsertRows();
+    return 0;
+}
+
+int TUserDataSource::InsertRow(int row)
+{
+    beginInsertRows({}, row, row);
+    ShiftChangedRows(row, 1);
+    AddChangedCell(row, 0);
+    RowStore->Rows.emplace(RowStore->Rows.begin() + row);
+    endInsertRows();
+    return row;
+}
+
+void TUserDataSource::DeleteRow(int row)
+{
+    beginRemoveRows({}, row, row);
+    QList<int> kept;
+    for (qsizetype i = 0; i < ChangedCells.size(); i += 2) {
+        const int changedRow = ChangedCells[i];
+        if (changedRow != row)
+            kept << (changedRow > row ? changedRow - 1 : changedRow) << ChangedCells[i + 1];
+    }
+    ChangedCells = kept;
+    RowStore->Rows.erase(RowStore->Rows.begin() + row);
+    endRemoveRows();
+}
+
+void TUserDataSource::NotifyDataChanged()
+{
+    beginResetModel();
+    endResetModel();
+}
+
+int TUserDataSource::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(RowStore->Rows.size());
+}
+
+int TUserDataSource::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : Columns;
+}
+
+QVariant TUserDataSource::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return QVariant();
+    return VariantFromCellValue(GetCellValue(index.row(), index.column()));
+}
+
+bool TUserDataSource::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole)
+        return false;
+    try {
+        SetCellValue(index.row(), index.column(), CellValueFromVariant(value));
+        return true;
+    } catch (const TCellConversionError& error) {
+        emit CellValueRefused(error.Message());
+        return false;
+    }
+}
+
+QVariant TUserDataSource::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= Columns)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    return ColumnNames[size_t(section)];
+}
+
+Qt::ItemFlags TUserDataSource::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags result = QAbstractTableModel::flags(index);
+    if (Editable && index.isValid() && ColumnNames[size_t(index.column())] != "ROWID")
+        result |= Qt::ItemIsEditable;
+    return result;
+}
+
+bool TUserDataSource::insertRows(int row, int count, const QModelIndex& parent)
+{
+    if (parent.isValid() || row < 0 || row > rowCount())
+        return false;
+    for (int i = 0; i < count; ++i)
+        InsertRow(row);
+    return true;
+}
+
+bool TUserDataSource::removeRows(int row, int count, const QModelIndex& parent)
+{
+    if (parent.isValid() || row < 0 || row + count > rowCount())
+        return false;
+    for (int i = 0; i < count; ++i)
+        DeleteRow(row);
+    return true;
+}

@@ -1,0 +1,156 @@
+// The embedded driver: engine calls with the engine's errors turned into the layer's.
+#include "oracle/EmbeddedDriver.h"
+
+#include "engine/DemoSchema.h"
+#include "engine/EngineDatabase.h"
+#include "oracle/EmbeddedDatabases.h"
+#include "oracle/OracleError.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+const QLatin1StringView EmbeddedPrefix("embedded:");
+
+TOracleError LayerError(const TEngineError& error)
+{
+    return TOracleError(error.Code, error.Message, error.Line, error.Column);
+}
+
+template <class TCall>
+auto Translated(TCall&& call)
+{
+    try {
+        return call();
+    } catch (const TEngineError& error) {
+        throw LayerError(error);
+    }
+}
+
+TOracleValue LayerValue(TEngineValue&& value)
+{
+    switch (value.index()) {
+    case 1:
+        return std::get<double>(value);
+    case 2:
+        return std::get<qint64>(value);
+    case 3: {
+        const TEngineDateTime& date = std::get<TEngineDateTime>(value);
+        return TOracleValue(date.Date, date.Time);
+    }
+    case 4:
+        return std::move(std::get<QString>(value));
+    case 5:
+        return std::get<QByteArray>(value);
+    default:
+        return {};
+    }
+}
+
+TEngineValue EngineValue(const TOracleValue& value)
+{
+    switch (value.Kind()) {
+    case TOracleValue::Float:
+        return value.ToDouble();
+    case TOracleValue::Integer:
+        return value.ToInt64();
+    case TOracleValue::DateTime: {
+        const QDateTime date = value.ToDateTime();
+        return TEngineDateTime{date.date(), date.time()};
+    }
+    case TOracleValue::Text:
+        return value.ToString();
+    case TOracleValue::Binary:
+        return value.ToBytes();
+    default:
+        return {};
+    }
+}
+
+class TEmbeddedCursor : public TOracleCursor
+{
+public:
+    explicit TEmbeddedCursor(std::unique_ptr<TEngineCursor> cursor)
+        : Cursor(std::move(cursor))
+    {
+        for (int i = 0; i < Cursor->ColumnCount(); ++i) {
+            const TEngineColumn& c = Cursor->Column(i);
+            Fields.append({c.Name, c.Type, c.Precision, c.Scale, c.Size});
+        }
+    }
+
+    int FieldCount() const override { return int(Fields.size()); }
+    const TOracleFieldInfo& Field(int index) const override { return Fields[index]; }
+    bool Eof() const override { return Cursor->Eof(); }
+    void Next() override { Translated([&] { Cursor->Next(); }); }
+    TOracleValue Value(int index) const override { return LayerValue(Cursor->Value(index)); }
+    qint64 RowsProcessed() const override { return Cursor->RowsProcessed(); }
+    QString RowId() const override { return Cursor->RowId(); }
+
+private:
+    std::unique_ptr<TEngineCursor> Cursor;
+    QList<TOracleFieldInfo> Fields;
+};
+
+class TEmbeddedConnection : public TOracleConnection
+{
+public:
+    TEmbeddedConnection(const QString& path, const QString& user)
+        : Database(path, user, EmbeddedLockWait())
+    {
+    }
+
+    std::unique_ptr<TOracleCursor> Execute(const QString& sql, TOracleVariables& variables) override
+    {
+        TEngineBinds binds;
+        for (auto it = variables.cbegin(); it != variables.cend(); ++it)
+            binds.insert(it.key(), EngineValue(it->Value));
+        auto cursor = Translated([&] { return Database.Execute(sql, binds); });
+        for (auto it = variables.begin(); it != variables.end(); ++it)
+            it->Value = LayerValue(std::move(binds[it.key()]));
+        return std::make_unique<TEmbeddedCursor>(std::move(cursor));
+    }
+
+    void Commit() override { Translated([&] { Database.Commit(); }); }
+    void Rollback() override { Translated([&] { Database.Rollback(); }); }
+    void Break() override { Database.Interrupt(); }
+    void Close() override { Database.Close(); }
+    void EnableServerOutput(int bufferSize) override { Database.EnableServerOutput(bufferSize); }
+    void DisableServerOutput() override { Database.DisableServerOutput(); }
+    bool ReadServerOutputLine(QString& line) override { return Database.ReadLine(line); }
+
+    TEngineDatabase Database;
+};
+
+} // namespace
+
+bool IsEmbeddedDatabase(const QString& database)
+{
+    const QString text = database.trimmed();
+    return text.startsWith(EmbeddedPrefix, Qt::CaseInsensitive) || text.endsWith(QLatin1String(".db"), Qt::CaseInsensitive)
+           || text.endsWith(QLatin1String(".sqlite"), Qt::CaseInsensitive)
+           || text.endsWith(QLatin1String(".sqlite3"), Qt::CaseInsensitive);
+}
+
+QString EmbeddedDatabasePath(const QString& database)
+{
+    const QString text = database.trimmed();
+    if (!text.startsWith(EmbeddedPrefix, Qt::CaseInsensitive))
+        return text;
+    return QDir(EmbeddedDatabaseFolder()).filePath(text.mid(EmbeddedPrefix.size()).trimmed() + QStringLiteral(".db"));
+}
+
+std::shared_ptr<TOracleConnection> OpenEmbeddedConnection(const QString& user, const QString& database)
+{
+    if (user.trimmed().isEmpty())
+        throw TOracleError::Make(1017, QStringLiteral("invalid username/password; logon denied"));
+    const QString path = EmbeddedDatabasePath(database);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const bool isNew = !QFileInfo::exists(path);
+    auto connection = Translated([&] { return std::make_shared<TEmbeddedConnection>(path, user.trimmed()); });
+    const bool isDemo = database.trimmed().compare(EmbeddedPrefix + QLatin1String("demo"), Qt::CaseInsensitive) == 0;
+    if (isNew && isDemo)
+        Translated([&] { CreateDemoSchema(connection->Database); });
+    return connection;
+}

@@ -1,0 +1,84 @@
+#include "OracleScript.h"
+
+#include "oracle/ScriptLexer.h"
+
+TOracleScript::TOracleScript() = default;
+
+void TOracleScript::SetSession(TOracleSession* session)
+{
+    ScriptSession = session;
+    ScriptQuery.SetSession(session);
+}
+
+QStringList TOracleScript::Lines() const
+{
+    if (LinesStale) {
+        // Each command gets its terminator back, so that splitting the lines again yields the
+        // same commands.
+        QStringList text;
+        for (const TCommand& command : Commands) {
+            switch (command.Kind) {
+            case TScriptCommandKind::SQL: {
+                QString statement = command.Text;
+                while (statement.endsWith("\r\n"))
+                    statement.chop(2);
+                text << statement + ';';
+                break;
+            }
+            case TScriptCommandKind::PLSQL:
+                text << command.Text << "/";
+                break;
+            case TScriptCommandKind::Other:
+                text << command.Text;
+                break;
+            }
+        }
+        ScriptLines = text.join("\r\n").split("\r\n");
+        LinesStale = false;
+    }
+    return ScriptLines;
+}
+
+void TOracleScript::SetLines(const QStringList& lines)
+{
+    ScriptLines = lines;
+    LinesStale = false;
+    Commands.clear();
+    for (const TScriptCommandText& command : SplitScript(lines))
+        Commands.append({command.Text, command.Kind, command.FirstLine});
+}
+
+void TOracleScript::SetCommandText(int index, const QString& text)
+{
+    Commands[index].Text = text;
+    Commands[index].Kind = ClassifyScriptCommand(text);
+    LinesStale = true;
+}
+
+QStringList TOracleScript::CommandWords(int index) const
+{
+    return SplitScriptWords(RemoveScriptComments(Variables.Substitute(Commands[index].Text)));
+}
+
+void TOracleScript::WriteOutput(const QString& text)
+{
+    if (!text.contains('\n')) {
+        if (OnOutput)
+            OnOutput(*this, text);
+        Output << text;
+        return;
+    }
+    QString normalised = text;
+    normalised.replace("\r\n", "\n");
+    for (const QString& line : normalised.split('\n')) {
+        if (OnOutput)
+            OnOutput(*this, line);
+        Output << line;
+    }
+}
+
+void TOracleScript::WriteIf(TOutputOption option, const QString& text)
+{
+    if (OutputOptions.testFlag(option))
+        WriteOutput(text);
+}

@@ -1,0 +1,137 @@
+// The script component: a script's text split into commands (SQL statements, PL/SQL blocks,
+// SQL*Plus commands), its substitution variables, and the execution of every command in
+// order on a session, reporting through events and output lines as SQL*Plus lays them out.
+#pragma once
+
+#include "oracle/OracleQuery.h"
+#include "oracle/ScriptColumnLayout.h"
+#include "oracle/ScriptSplitter.h"
+#include "oracle/ScriptVariables.h"
+
+#include <QFlags>
+#include <QList>
+#include <QStringList>
+
+#include <atomic>
+#include <functional>
+
+class TOracleSession;
+
+class TOracleScript
+{
+public:
+    enum TOutputOption {
+        ooSQL = 1,      // echo each SQL statement and PL/SQL block before it runs
+        ooNonSQL = 2,   // echo each other command
+        ooData = 4,     // lay out the rows of queries in the output
+        ooFeedback = 8, // feedback lines such as row counts
+        ooError = 16,   // error messages
+    };
+    Q_DECLARE_FLAGS(TOutputOptions, TOutputOption)
+
+    using TScriptEvent = std::function<void(TOracleScript&)>;
+    // Called per fetched row once the query has moved past it, so Query()->Eof() tells
+    // whether it was the last one.
+    using TDataEvent = std::function<void(TOracleScript&, const QList<TOracleValue>& row)>;
+    using TOutputEvent = std::function<void(TOracleScript&, const QString& line)>;
+
+    TOracleScript();
+    TOracleScript(const TOracleScript&) = delete;
+    TOracleScript& operator=(const TOracleScript&) = delete;
+
+    TOracleSession* Session() const { return ScriptSession; }
+    void SetSession(TOracleSession* session);
+
+    // The script text; setting it splits it into commands anew. After a command's text was
+    // set, the lines are rebuilt from the commands when next read.
+    QStringList Lines() const;
+    void SetLines(const QStringList& lines);
+
+    int CommandCount() const { return int(Commands.size()); }
+    QString CommandText(int index) const { return Commands[index].Text; }
+    void SetCommandText(int index, const QString& text); // the kind follows the new text
+    TScriptCommandKind CommandKind(int index) const { return Commands[index].Kind; }
+    int CommandFirstLine(int index) const { return Commands[index].FirstLine; }
+    // The text without comments, variables substituted, split at blanks, tabs and line breaks.
+    QStringList CommandWords(int index) const;
+
+    QString GetVariable(const QString& name) const { return Variables.Value(name); }
+    void SetVariable(const QString& name, const QString& value) { Variables.SetValue(name, value); }
+
+    TOutputOptions OutputOptions = {ooFeedback, ooError};
+    int ColWidth = 50; // caps every column of the component's own row layout when positive
+    bool ExitOnError = false;
+    bool AutoCommit = false;
+    // Reads the session's server output after every command and writes it.
+    bool ServerOutput = false;
+
+    TScriptEvent OnCommand;    // before a command; may call SkipRemainingCommands
+    TScriptEvent AfterCommand; // after a command, skipped or not run excepted
+    TScriptEvent OnError;      // after a command failed
+    TDataEvent OnData;
+    TOutputEvent OnOutput;     // per output line, before it is added to Output
+
+    QStringList Output;
+
+    // Runs the commands in order; returns when all ran, the script stopped on an error or
+    // at EXIT, or the remaining commands were skipped.
+    void Execute();
+    // Ends the run after the current command and skips it when it has not started; safe from
+    // any thread.
+    void SkipRemainingCommands() { SkipRequested = true; }
+
+    // Splits text into lines, each passed to OnOutput and added to Output; an empty text
+    // writes one empty line.
+    void WriteOutput(const QString& text);
+
+    int CommandIndex() const { return CurrentIndex; }
+    QString CurrentText() const { return CurrentCommandText; } // as sent, variables substituted
+    TOracleQuery* Query() { return &ScriptQuery; }
+    // The error of the command that failed last, with its line and column in the command.
+    QString ErrorText() const { return LastErrorText; }
+    int ErrorLine() const { return LastErrorLine; }
+    int ErrorPosition() const { return LastErrorPosition; }
+    // The run ended on an error (with ExitOnError) rather than at its end or at EXIT.
+    bool StoppedOnError() const { return EndedOnError; }
+
+private:
+    struct TCommand
+    {
+        QString Text;
+        TScriptCommandKind Kind;
+        int FirstLine;
+    };
+
+    void RunCommand(int index);
+    void RunStatement();
+    void FetchRows();
+    void RunSqlPlusCommand();
+    void ReportError(const QString& message, int line, int column);
+    void WriteServerOutput();
+    void WriteIf(TOutputOption option, const QString& text);
+
+    void Define(const QString& arguments);
+    void Undefine(const QString& arguments);
+    void Set(const QStringList& words);
+    void Connect(const QString& arguments);
+    void RememberLogon();
+
+    TOracleSession* ScriptSession = nullptr;
+    QList<TCommand> Commands;
+    mutable QStringList ScriptLines;
+    mutable bool LinesStale = false;
+    TSubstitutionVariables Variables;
+    TOracleQuery ScriptQuery;
+    std::atomic<bool> SkipRequested {false};
+    bool Exiting = false;
+    bool EndedOnError = false;
+    int CurrentIndex = -1;
+    QString CurrentCommandText;
+    QString LastUser; // the logon of the session before a DISCONNECT, for a later CONNECT
+    QString LastDatabase;
+    QString LastErrorText;
+    int LastErrorLine = 0;
+    int LastErrorPosition = 0;
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(TOracleScript::TOutputOptions)

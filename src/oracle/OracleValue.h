@@ -1,0 +1,51 @@
+// A value of one field or bind variable, tagged with its kind, as the access layer hands it
+// out whatever driver produced it.
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <variant>
+
+class TOracleValue
+{
+public:
+    enum TKind { Null, Float, Integer, DateTime, Text, Binary };
+
+    TOracleValue() = default;
+    TOracleValue(double value) : Data(value) {}
+    TOracleValue(qint64 value) : Data(value) {}
+    TOracleValue(int value) : Data(qint64(value)) {}
+    TOracleValue(const QDateTime& value) : Data(TDateParts{value.date(), value.time()}) {}
+    // A date-time without time zone, as Oracle's DATE is; ToDateTime gives it as local time.
+    TOracleValue(const QDate& date, const QTime& time) : Data(TDateParts{date, time}) {}
+    TOracleValue(const QString& value) : Data(value) {}
+    TOracleValue(QString&& value) : Data(std::move(value)) {}
+    TOracleValue(const char* value) : Data(QString::fromUtf8(value)) {}
+    TOracleValue(const QByteArray& value) : Data(value) {}
+
+    TKind Kind() const { return TKind(Data.index()); }
+    bool IsNull() const { return Kind() == Null; }
+
+    // Conversions between kinds follow Oracle's implicit conversions; a Null converts to
+    // 0, an invalid date-time or an empty text.
+    double ToDouble() const;
+    qint64 ToInt64() const;
+    QDateTime ToDateTime() const;
+    QString ToString() const;
+    QByteArray ToBytes() const;
+
+    bool operator==(const TOracleValue& other) const = default;
+
+private:
+    // Kept as fields: building a QDateTime costs a time zone lookup, paid only when asked for.
+    struct TDateParts
+    {
+        QDate Date;
+        QTime Time;
+        bool operator==(const TDateParts&) const = default;
+    };
+    // The order of the alternatives is the order of TKind.
+    std::variant<std::monostate, double, qint64, TDateParts, QString, QByteArray> Data;
+};

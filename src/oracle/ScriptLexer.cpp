@@ -1,0 +1,71 @@
+#include "ScriptLexer.h"
+
+namespace ScriptLexerDetail {
+
+QChar QStringCloserFor(QChar opener)
+{
+    switch (opener.unicode()) {
+    case '[': return ']';
+    case '{': return '}';
+    case '(': return ')';
+    case '<': return '>';
+    default: return opener;
+    }
+}
+
+bool IsIdentifierChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == '_' || c == '$' || c == '#';
+}
+
+}
+
+TScriptLineScan ScanScriptLine(const QString& line, TScriptLexState& state)
+{
+    TScriptLineScan scan;
+    VisitScriptChars(line, state, [&](qsizetype i, TScriptCharKind kind) {
+        if (kind == TScriptCharKind::Comment)
+            scan.HasComment = true;
+        else if (!line[i].isSpace())
+            scan.LastCodeIndex = int(i);
+    });
+    if (state.Mode == TScriptLexState::InLineComment)
+        state.Mode = TScriptLexState::Code;
+    return scan;
+}
+
+QString RemoveScriptComments(const QString& text)
+{
+    QString result;
+    result.reserve(text.size());
+    TScriptLexState state;
+    bool inComment = false;
+    VisitScriptChars(text, state, [&](qsizetype i, TScriptCharKind kind) {
+        if (kind == TScriptCharKind::Comment) {
+            inComment = true;
+            return;
+        }
+        if (inComment && !text[i].isSpace())
+            result += ' ';
+        inComment = false;
+        result += text[i];
+    });
+    return result;
+}
+
+QStringList SplitScriptWords(const QString& text)
+{
+    QStringList words;
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        const bool separator = i == text.size() || text[i] == ' ' || text[i] == '\t'
+                               || text[i] == '\r' || text[i] == '\n';
+        if (separator && start >= 0) {
+            words << text.mid(start, i - start);
+            start = -1;
+        } else if (!separator && start < 0) {
+            start = i;
+        }
+    }
+    return words;
+}

@@ -1,0 +1,3 @@
+desc dept
+describe nosuch_table
+desc scott..emp

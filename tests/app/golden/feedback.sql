@@ -1,0 +1,17 @@
+create table items (id number(4) primary key, price number(5,2), description varchar2(3));
+insert into items values (1, 12.5, 'ABC');
+insert into items values (2, 3, null);
+insert into items select id + 10, price * 2, 'Z' from items;
+update items set description = 'Q' where id > 10;
+select id, price, description from items order by id;
+select id from items where id > 100;
+delete from items where id > 10;
+commit;
+create index items_price on items (price);
+create view cheap_items as select * from items where price < 5;
+select * from cheap_items;
+drop view cheap_items;
+alter table items add note varchar2(20);
+rollback;
+truncate table items;
+drop table items;

@@ -1,0 +1,196 @@
+// Oracle's dialect as the engine runs it: operators, ordering, names and functions.
+#include "EngineFixture.h"
+
+namespace {
+
+struct TCase
+{
+    const char* Sql;
+    const char* Expected;
+};
+
+} // namespace
+
+class TDialectTest : public TEngineFixture
+{
+protected:
+    void ExpectValues(std::initializer_list<TCase> cases)
+    {
+        for (const TCase& c : cases) {
+            try {
+                EXPECT_EQ(Value(c.Sql).toStdString(), c.Expected) << c.Sql;
+            } catch (const TEngineError& error) {
+                ADD_FAILURE() << c.Sql << ": " << error.what();
+            }
+        }
+    }
+};
+
+TEST_F(TDialectTest, OperatorsFollowOracle)
+{
+    ExpectValues({
+        {"select 7/2 from dual", "3.5"},
+        {"select 'A' || NULL || 'B' from dual", "AB"},
+        {"select 'n=' || 3 || ',' || 0.5 from dual", "n=3,.5"},
+        {"select nvl(NULL || NULL, 'empty') from dual", "empty"},
+        {"select count(*) from dual where '' is null", "1"},
+        {"select 10 - 2 - 3 from dual", "5"},
+    });
+}
+
+TEST_F(TDialectTest, DateArithmeticMovesByDays)
+{
+    Execute("create table t (d date, n number)");
+    Execute("insert into t values (to_date('2024-02-28 12:00:00', 'YYYY-MM-DD HH24:MI:SS'), 1)");
+    ExpectValues({
+        {"select d + 1 from t", "2024-02-29 12:00:00"},
+        {"select d - 28 from t", "2024-01-31 12:00:00"},
+        {"select 2 + d from t", "2024-03-01 12:00:00"},
+        {"select d + 1/24 from t", "2024-02-28 13:00:00"},
+        {"select to_date('2024-03-01', 'YYYY-MM-DD') - d from t", "1.5"},
+        {"select trunc(d) - 1 from t", "2024-02-27 00:00:00"},
+        {"select n + 1 from t", "2"},
+        {"select count(*) from t where d > sysdate - 100000", "1"},
+    });
+}
+
+TEST_F(TDialectTest, NullsSortLastAscendingAndFirstDescending)
+{
+    Execute("create table t (n number)");
+    for (const char* value : {"2", "NULL", "1"})
+        Execute(QString("insert into t values (%1)").arg(value));
+    EXPECT_EQ(Rows("select n from t order by n"), QStringList({"1", "2", "<null>"}));
+    EXPECT_EQ(Rows("select n from t order by n desc"), QStringList({"<null>", "2", "1"}));
+    EXPECT_EQ(Rows("select n from t order by n nulls first"), QStringList({"<null>", "1", "2"}));
+}
+
+TEST_F(TDialectTest, ResultNamesAreUpperCaseUnlessQuoted)
+{
+    Execute("create table t (lower_col number, \"Mixed\" number)");
+    auto cursor = Execute("select lower_col, lower_col as alias, lower_col \"Kept Case\", 1 + 1, rowid from t");
+    QStringList names;
+    for (int i = 0; i < cursor->ColumnCount(); ++i)
+        names << cursor->Column(i).Name;
+    EXPECT_EQ(names, QStringList({"LOWER_COL", "ALIAS", "Kept Case", "1+1", "ROWID"}));
+
+    Execute("create table keyed (id integer primary key, name varchar2(10))");
+    Execute("insert into keyed values (42, 'x')");
+    cursor = Execute("select k.*, k.rowid from keyed k");
+    EXPECT_EQ(cursor->Column(2).Name, "ROWID");
+    EXPECT_EQ(Text(cursor->Value(2)), "42");
+}
+
+TEST_F(TDialectTest, TypeCodesFollowOracleExternalTypes)
+{
+    Execute("create table t (i number(9), big number(10), s number(7,2), f float, n number, v varchar2(20), c char(3),"
+            " l long, d date, r raw(16), lr long raw, cl clob, b blob, ts timestamp)");
+    Execute("insert into t (i) values (1)");
+    auto cursor = Execute("select t.*, 1, 1.5, 'x', sysdate, null from t");
+    QList<int> codes;
+    for (int i = 0; i < cursor->ColumnCount(); ++i)
+        codes << cursor->Column(i).Type;
+    EXPECT_EQ(codes, QList<int>({3, 4, 4, 4, 4, 5, 5, 8, 12, 23, 24, 112, 113, 187, 3, 4, 5, 12, 5}));
+    EXPECT_EQ(cursor->Column(2).Precision, 7);
+    EXPECT_EQ(cursor->Column(2).Scale, 2);
+    EXPECT_EQ(cursor->Column(5).Size, 20);
+    EXPECT_EQ(cursor->Value(0).index(), 2u); // integer
+    EXPECT_EQ(cursor->Value(15).index(), 1u); // float
+    EXPECT_EQ(cursor->Value(17).index(), 3u); // date-time
+}
+
+TEST_F(TDialectTest, TextFunctionsFollowOraclePositionRules)
+{
+    ExpectValues({
+        {"select substr('ABCDEF', 0, 2) from dual", "AB"},
+        {"select substr('ABCDEF', -3) from dual", "DEF"},
+        {"select substr('ABCDEF', -3, 2) from dual", "DE"},
+        {"select nvl(substr('ABC', 5), 'null') from dual", "null"},
+        {"select nvl(substr('ABC', 1, 0), 'null') from dual", "null"},
+        {"select instr('CORPORATE FLOOR', 'OR', 3, 2) from dual", "14"},
+        {"select instr('CORPORATE FLOOR', 'OR', -3, 2) from dual", "2"},
+        {"select instr('ABC', 'X') from dual", "0"},
+        {"select nvl(length(''), -1) from dual", "-1"},
+        {"select lpad('7', 3, '0') || rpad('ab', 5, '*.') from dual", "007ab*.*"},
+        {"select lpad('abcdef', 3) from dual", "abc"},
+        {"select ltrim('xxaxx', 'x') || '|' || rtrim('xxaxx', 'x') || '|' || trim('  a  ') from dual", "axx|xxa|a"},
+        {"select trim(leading '0' from '007') from dual", "7"},
+        {"select initcap('hello wORLD-x') from dual", "Hello World-X"},
+        {"select upper('abc') || lower('DEF') from dual", "ABCdef"},
+        {"select replace('banana', 'an') || '|' || replace('banana', 'a', 'o') from dual", "ba|bonono"},
+        {"select concat('a', null) from dual", "a"},
+    });
+}
+
+TEST_F(TDialectTest, NullFunctionsAndDecode)
+{
+    ExpectValues({
+        {"select nvl(null, 'x') from dual", "x"},
+        {"select nvl2(null, 'a', 'b') || nvl2(1, 'a', 'b') from dual", "ba"},
+        {"select decode(null, 1, 'one', null, 'null', 'other') from dual", "null"},
+        {"select decode(2, 1, 'one', 2, 'two') from dual", "two"},
+        {"select nvl(decode(3, 1, 'one'), 'none') from dual", "none"},
+        {"select coalesce(null, '', 'c') from dual", "c"},
+        {"select nvl(nullif(1, 1), 0) from dual", "0"},
+        {"select greatest(3, 10, 2) || least('b', 'a', 'c') from dual", "10a"},
+        {"select nvl(greatest(1, null), 0) from dual", "0"},
+    });
+}
+
+TEST_F(TDialectTest, NumberFunctionsAndConversions)
+{
+    ExpectValues({
+        {"select mod(11, 4) || ',' || mod(-11, 4) || ',' || mod(5, 0) from dual", "3,-3,5"},
+        {"select round(2.5) || ',' || round(-2.5) || ',' || round(1.235, 2) || ',' || round(1234, -2) from dual", "3,-3,1.24,1200"},
+        {"select trunc(2.79) || ',' || trunc(-2.79) || ',' || trunc(1.279, 2) from dual", "2,-2,1.27"},
+        {"select abs(-4.5) from dual", "4.5"},
+        {"select to_number('1250,5', '9999D99', 'NLS_NUMERIC_CHARACTERS = '',.''') from dual", "1250.5"},
+        {"select to_number(' 42 ') + 1 from dual", "43"},
+        {"select to_char(1234.5, '9,999.99') from dual", " 1,234.50"},
+        {"select to_char(-7, 'FM000') from dual", "-007"},
+        {"select to_char(12345, '999') from dual", "#####"},
+        {"select to_char(0.5, '0.9') from dual", " 0.5"},
+        {"select to_char(42) from dual", "42"},
+    });
+}
+
+TEST_F(TDialectTest, DateFunctionsAndFormats)
+{
+    ExpectValues({
+        {"select to_char(to_date('03.05.2004 14:05:09', 'DD.MM.YYYY HH24:MI:SS'), 'YYYY-MM-DD HH24:MI:SS') from dual", "2004-05-03 14:05:09"},
+        {"select to_char(to_date('17-DEC-80', 'DD-MON-RR'), 'fmDay, Month DD YYYY') from dual", "Wednesday, December 17 1980"},
+        {"select to_char(to_date('2004-05-03 14:05', 'YYYY-MM-DD HH24:MI'), 'DD/MM/YY HH12:MI AM') from dual", "03/05/04 02:05 PM"},
+        {"select add_months(to_date('2024-01-31', 'YYYY-MM-DD'), 1) from dual", "2024-02-29 00:00:00"},
+        {"select add_months(to_date('2024-02-29', 'YYYY-MM-DD'), 12) from dual", "2025-02-28 00:00:00"},
+        {"select months_between(to_date('2024-03-31', 'YYYY-MM-DD'), to_date('2024-02-29', 'YYYY-MM-DD')) from dual", "1"},
+        {"select months_between(to_date('2024-03-16', 'YYYY-MM-DD'), to_date('2024-03-01', 'YYYY-MM-DD')) from dual", "0.483870967741935"},
+        {"select last_day(to_date('2023-02-10', 'YYYY-MM-DD')) from dual", "2023-02-28 00:00:00"},
+        {"select trunc(to_date('2024-05-17 18:30', 'YYYY-MM-DD HH24:MI'), 'MM') from dual", "2024-05-01 00:00:00"},
+        {"select round(to_date('2024-05-17 18:30', 'YYYY-MM-DD HH24:MI')) from dual", "2024-05-18 00:00:00"},
+        {"select trunc(to_date('2024-08-17', 'YYYY-MM-DD'), 'YYYY') from dual", "2024-01-01 00:00:00"},
+        {"select count(*) from dual where sysdate > to_date('2020-01-01', 'YYYY-MM-DD')", "1"},
+        {"select user from dual", "SCOTT"},
+    });
+}
+
+TEST_F(TDialectTest, ConversionErrorsAreOracleErrors)
+{
+    struct TErrorCase
+    {
+        const char* Sql;
+        int Code;
+    };
+    const TErrorCase cases[] = {
+        {"select to_number('abc') from dual", 1722},
+        {"select to_date('31.02.2024', 'DD.MM.YYYY') from dual", 1847},
+        {"select to_date('2024-13-01', 'YYYY-MM-DD') from dual", 1843},
+        {"select to_date('2024-01-01 extra', 'YYYY-MM-DD') from dual", 1830},
+    };
+    for (const TErrorCase& c : cases) {
+        try {
+            Execute(c.Sql);
+            ADD_FAILURE() << c.Sql << " succeeded";
+        } catch (const TEngineError& error) {
+            EXPECT_EQ(error.Code, c.Code) << c.Sql << ": " << error.what();
+        }
+    }
+}

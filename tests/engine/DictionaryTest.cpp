@@ -1,0 +1,50 @@
+// The data dictionary views over an embedded file, and synonyms.
+#include "EngineFixture.h"
+
+TEST_F(TEngineFixture, DictionaryViewsDescribeTablesViewsAndColumns)
+{
+    Execute("create table orders (id number(9) not null, note varchar2(40) default 'none', placed date)");
+    Execute("create view big_orders as select id from orders where id > 100");
+    Execute("create index orders_placed on orders (placed)");
+    EXPECT_EQ(Rows("select owner, object_name, object_type, status from all_objects order by object_name"),
+              QStringList({"SCOTT|BIG_ORDERS|VIEW|VALID", "SCOTT|ORDERS|TABLE|VALID", "SCOTT|ORDERS_PLACED|INDEX|VALID"}));
+    EXPECT_EQ(Rows("select object_name from user_objects where object_type = 'TABLE'"), QStringList("ORDERS"));
+    EXPECT_EQ(Rows("select owner, table_name from all_tables"), QStringList("SCOTT|ORDERS"));
+    EXPECT_EQ(Rows("select view_name, text from all_views"), QStringList("BIG_ORDERS|select id from orders where id > 100"));
+    EXPECT_EQ(Rows("select column_name, data_type, data_length, nvl(data_precision, -1), nvl(data_scale, -1), nullable,"
+                   " column_id, nvl(data_default, '-') from user_tab_columns where table_name = 'ORDERS' order by column_id"),
+              QStringList({"ID|NUMBER|22|9|0|N|1|-", "NOTE|VARCHAR2|40|-1|-1|Y|2|'none'", "PLACED|DATE|7|-1|-1|Y|3|-"}));
+    EXPECT_EQ(Value("select count(*) from all_tab_columns where owner = 'SCOTT' and table_name = 'BIG_ORDERS'"), "1");
+    EXPECT_EQ(Value("select dummy from sys.dual"), "X");
+    EXPECT_EQ(Value("select count(*) from all_objects where created > sysdate - 1 and last_ddl_time = created"), "3");
+    Execute("drop index orders_placed");
+    EXPECT_EQ(Value("select count(*) from all_objects where created is not null"), "2");
+}
+
+TEST_F(TEngineFixture, SynonymsResolveAndAppearInTheDictionary)
+{
+    Execute("create table orders (id number(9))");
+    Execute("insert into orders values (7)");
+    Execute("create synonym o for scott.orders");
+    Execute("create public synonym everyone_orders for orders");
+    Execute("create public synonym orders for orders");
+    EXPECT_EQ(Value("select id from o"), "7");
+    EXPECT_EQ(Value("select id from everyone_orders"), "7");
+    EXPECT_EQ(Rows("select owner, synonym_name, table_owner, table_name from all_synonyms order by 2"),
+              QStringList({"PUBLIC|EVERYONE_ORDERS|SCOTT|ORDERS", "SCOTT|O|SCOTT|ORDERS", "PUBLIC|ORDERS|SCOTT|ORDERS"}));
+    EXPECT_EQ(Rows("select object_name, object_type from all_objects order by 1, 2"),
+              QStringList({"EVERYONE_ORDERS|SYNONYM", "O|SYNONYM", "ORDERS|SYNONYM", "ORDERS|TABLE"}));
+    EXPECT_THROW(Execute("create synonym o for orders"), TEngineError);
+    EXPECT_THROW(Execute("create synonym orders for orders"), TEngineError);
+    Execute("create or replace synonym o for orders");
+    Execute("drop synonym o");
+    Execute("drop public synonym orders");
+    EXPECT_EQ(Value("select id from orders"), "7");
+    EXPECT_EQ(Rows("select synonym_name from all_synonyms"), QStringList("EVERYONE_ORDERS"));
+    try {
+        Execute("drop synonym o");
+        ADD_FAILURE() << "dropped a missing synonym";
+    } catch (const TEngineError& error) {
+        EXPECT_EQ(error.Code, 1434);
+    }
+}

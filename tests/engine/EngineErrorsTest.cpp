@@ -1,0 +1,70 @@
+// SQLite's failures reach the caller as Oracle errors, placed in the original statement.
+#include "EngineFixture.h"
+
+TEST_F(TEngineFixture, FailuresBecomeOracleErrorsWithPosition)
+{
+    Execute("create table t (id number(4) primary key, name varchar2(10) not null, parent number(4) references t (id))");
+    Execute("insert into t values (1, 'one', null)");
+    struct TCase
+    {
+        const char* Sql;
+        const char* Message;
+        int Line;
+        int Column;
+    };
+    const TCase cases[] = {
+        {"select * from nosuch", "ORA-00942: table or view does not exist", 1, 15},
+        {"select id,\n       bogus from t", "ORA-00904: \"BOGUS\": invalid identifier", 2, 8},
+        {"select t.bogus from t", "ORA-00904: \"T\".\"BOGUS\": invalid identifier", 1, 8},
+        {"select nosuchfunction(1) from dual", "ORA-00904: \"NOSUCHFUNCTION\": invalid identifier", 1, 8},
+        {"select * from t where", "ORA-00933: SQL command not properly ended", 1, 1},
+        {"launch missiles", "ORA-00900: invalid SQL statement", 1, 1},
+        {"insert into t values (1, 'again', null)", "ORA-00001: unique constraint (SCOTT.T.ID) violated", 1, 1},
+        {"insert into t (id) values (2)", "ORA-01400: cannot insert NULL into (\"SCOTT\".\"T\".\"NAME\")", 1, 1},
+        {"insert into t values (3, 'x', 99)", "ORA-02291: integrity constraint (SCOTT) violated - parent key not found", 1, 1},
+        {"select to_number('x1') from dual", "ORA-01722: invalid number", 1, 1},
+        {"create table t (x number)", "ORA-00955: name is already used by an existing object", 1, 14},
+        {"select :missing from dual", "ORA-01008: not all variables bound", 0, 0},
+    };
+    for (const TCase& c : cases) {
+        try {
+            Execute(c.Sql);
+            ADD_FAILURE() << c.Sql << " succeeded";
+        } catch (const TEngineError& error) {
+            EXPECT_EQ(error.Message.toStdString(), c.Message) << c.Sql;
+            EXPECT_EQ(error.Line, c.Line) << c.Sql;
+            EXPECT_EQ(error.Column, c.Column) << c.Sql;
+        }
+    }
+}
+
+TEST_F(TEngineFixture, FailedStatementKeepsTheTransactionsEarlierWork)
+{
+    Execute("create table t (id number(4) primary key)");
+    Execute("insert into t values (1)");
+    EXPECT_THROW(Execute("insert into t values (1)"), TEngineError);
+    EXPECT_TRUE(Database->InTransaction());
+    EXPECT_EQ(Value("select count(*) from t"), "1");
+}
+
+TEST_F(TEngineFixture, CachedTranslationsFollowSchemaChanges)
+{
+    const QString sql = "select x + 1 from t";
+    Execute("create table t (x number)");
+    Execute("insert into t values (1)");
+    EXPECT_EQ(Value(sql), "2");
+    Execute("drop table t");
+    Execute("create table t (x date)");
+    Execute("insert into t values (to_date('2024-01-01', 'YYYY-MM-DD'))");
+    EXPECT_EQ(Value(sql), "2024-01-02 00:00:00");
+}
+
+TEST_F(TEngineFixture, BindVariablesGoInAndBlocksWriteThemBack)
+{
+    Binds.insert("DEPT", qint64(10));
+    Binds.insert("NAME", QString("x"));
+    EXPECT_EQ(Value("select :dept + 1 || :Name from dual"), "11x");
+    Binds.insert("OUT", TEngineValue());
+    Execute("begin :out := upper(:name) || :dept; null; end;");
+    EXPECT_EQ(Text(Binds.value("OUT")), "X10");
+}

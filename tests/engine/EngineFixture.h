@@ -1,0 +1,29 @@
+// An engine connection to a fresh database file, logged on as SCOTT.
+#pragma once
+
+#include "engine/EngineDatabase.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class TEngineFixture : public testing::Test
+{
+protected:
+    void SetUp() override;
+
+    std::unique_ptr<TEngineCursor> Execute(const QString& sql);
+    // The rows of sql, fields as text separated by "|"; Null reads "<null>".
+    QStringList Rows(const QString& sql);
+    // The first field of the first row.
+    QString Value(const QString& sql);
+
+    static QString Text(const TEngineValue& value);
+
+    QTemporaryDir Folder;
+    std::unique_ptr<TEngineDatabase> Database;
+    TEngineBinds Binds;
+};

@@ -1,0 +1,103 @@
+// The result row store and the grid's model over it: packed cells, unassigned versus Null,
+// change tracking across edits, inserts, appends and deletes, and conversion to column kinds.
+#include "execution/GridList.h"
+#include "execution/UserDataSource.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(RowStoreTest, RowsKeepEveryKindOfValueAndLeaveTheRestUnassigned)
+{
+    const QString wide = QString::fromUtf8("\u65e5\u672c");
+    const QDateTime when(QDate(2026, 12, 12), QTime(13, 30, 5, 120));
+    const TOracleValue values[] = {TOracleValue(), TOracleValue(2.5), TOracleValue(qint64(-7369)),
+                                   TOracleValue(when), TOracleValue("SMITH"), TOracleValue(wide),
+                                   TOracleValue(QByteArray("\x01\x02", 2)), TOracleValue(QString(70000, 'x'))};
+    TGridList store;
+    store.AddRow(8, values);
+    const ResultRow& row = store.Rows[0];
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(row.Value(i), TCellValue(values[i])) << i;
+    EXPECT_FALSE(row.Value(8).has_value());
+    EXPECT_FALSE(row.Value(1000).has_value());
+}
+
+TEST(RowStoreTest, EditedCellKeepsItsFirstValueForReject)
+{
+    const TOracleValue values[] = {TOracleValue("a"), TOracleValue(1.0)};
+    TGridList store;
+    store.AddRow(2, values);
+    TUserDataSource source(&store);
+    source.AddColumn("NAME", TColumnType::String);
+    source.AddColumn("AMOUNT", TColumnType::Double);
+    source.SetCellValue(0, 1, TOracleValue("2.5"));
+    source.SetCellValue(0, 1, TOracleValue("3"));
+    EXPECT_EQ(source.GetCellValue(0, 1), TOracleValue(3.0));
+    EXPECT_EQ(store.Rows[0].SavedValue(1), TCellValue(TOracleValue(1.0)));
+    EXPECT_EQ(source.ChangedCells, QList<int>({0, 1}));
+    EXPECT_EQ(source.GetCellValue(0, 0), TOracleValue("a"));
+}
+
+TEST(RowStoreTest, ConversionFailureKeepsTheCellAndItsChangeEntry)
+{
+    const TOracleValue values[] = {TOracleValue(1.0), TOracleValue(QDateTime(QDate(2020, 1, 2), QTime()))};
+    TGridList store;
+    store.AddRow(2, values);
+    TUserDataSource source(&store);
+    source.AddColumn("AMOUNT", TColumnType::Double);
+    source.AddColumn("HIRED", TColumnType::Date);
+    EXPECT_THROW(source.SetCellValue(0, 0, TOracleValue("abc")), TCellConversionError);
+    EXPECT_EQ(source.GetCellValue(0, 0), TOracleValue(1.0));
+    EXPECT_TRUE(source.IsCellChanged(0, 0));
+    source.SetCellValue(0, 1, TOracleValue());
+    EXPECT_EQ(store.Rows[0].Value(1), TCellValue(TOracleValue()));
+    EXPECT_FALSE(source.setData(source.index(0, 0), QString("x")));
+}
+
+TEST(RowStoreTest, InsertAppendAndDeleteMoveTheChangeList)
+{
+    TGridList store;
+    TUserDataSource source(&store);
+    source.AddColumn("A", TColumnType::String);
+    source.InsertRow(0);
+    EXPECT_EQ(store.Rows.size(), 1u);
+    EXPECT_EQ(source.ChangedCells, QList<int>({0, 0}));
+    EXPECT_TRUE(source.GetCellValue(0, 0).IsNull());
+
+    for (int i = 0; i < 4; ++i) {
+        const TOracleValue value(QString::number(i));
+        store.AddRow(1, &value);
+    }
+    source.ChangedCells.clear();
+    source.SetCellValue(2, 0, TOracleValue("two"));
+    source.SetCellValue(4, 0, TOracleValue("four"));
+    source.DeleteRow(2);
+    EXPECT_EQ(source.ChangedCells, QList<int>({3, 0}));
+    EXPECT_EQ(source.GetCellValue(3, 0), TOracleValue("four"));
+
+    EXPECT_EQ(source.AppendRow(), 0);
+    EXPECT_EQ(source.ChangedCells, QList<int>({4, 0, 0, 0}));
+    EXPECT_EQ(source.rowCount(), 5);
+    EXPECT_FALSE(store.Rows[0].Value(0).has_value());
+}
+
+TEST(RowStoreTest, ModelShowsCaptionsValuesAndEditsOnlyForUpdate)
+{
+    const TOracleValue values[] = {TOracleValue(qint64(10)), TOracleValue("AAAB")};
+    TGridList store;
+    store.AddRow(2, values);
+    TUserDataSource source(&store);
+    source.AddColumn("DEPTNO", TColumnType::String);
+    source.AddColumn("ROWID", TColumnType::String);
+    EXPECT_EQ(source.headerData(0, Qt::Horizontal).toString(), "DEPTNO");
+    EXPECT_EQ(source.data(source.index(0, 0)).toLongLong(), 10);
+    EXPECT_FALSE(source.flags(source.index(0, 0)) & Qt::ItemIsEditable);
+    source.SetEditable(true);
+    EXPECT_TRUE(source.flags(source.index(0, 0)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(source.flags(source.index(0, 1)) & Qt::ItemIsEditable);
+    EXPECT_TRUE(source.setData(source.index(0, 0), 20));
+    EXPECT_EQ(source.GetCellValue(0, 0), TOracleValue("20"));
+}
+
+}

@@ -1,0 +1,165 @@
+// The script component against the embedded engine: feedback and row layout, errors and the
+// stop on error, the SQL*Plus commands it carries out, its events, and its command list.
+#include "oracle/EmbeddedDatabases.h"
+#include "oracle/OracleScript.h"
+#include "oracle/OracleSession.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string Lines(const QStringList& lines)
+{
+    return lines.join('\n').toStdString();
+}
+
+class OracleScriptTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetEmbeddedDatabaseFolder(Folder.path());
+        Session.LogOn("SCOTT", QString(), "embedded:scripts");
+        Script.SetSession(&Session);
+    }
+
+    QStringList Run(const QString& text)
+    {
+        Script.Output.clear();
+        Script.SetLines(text.split('\n'));
+        Script.Execute();
+        return Script.Output;
+    }
+
+    QTemporaryDir Folder;
+    TOracleSession Session;
+    TOracleScript Script;
+};
+
+TEST_F(OracleScriptTest, FeedbackAndOwnRowLayoutReadLikeSqlPlus)
+{
+    Script.OutputOptions = {TOracleScript::ooData, TOracleScript::ooFeedback, TOracleScript::ooError};
+    const QStringList output = Run(
+        "create table items (id number(4), price number(5,2), code varchar2(3));\n"
+        "insert into items values (1, 12.5, 'ABC');\n"
+        "insert into items select id + 1, price * 2, 'x' from items;\n"
+        "update items set code = 'Q' where id = 2;\n"
+        "select id, price, code from items order by id;\n"
+        "select id from items where id > 5;\n"
+        "delete from items;\n"
+        "commit;\n"
+        "drop table items;");
+    EXPECT_EQ(Lines(output), Lines(QStringList({"Table created.", "1 row created.", "1 row created.", "1 row updated.",
+                                   "   ID   PRICE CODE", "----- ------- ----",
+                                   "    1    12.5 ABC ", "    2      25 Q   ", "", "2 rows selected.", "no rows selected",
+                                   "2 rows deleted.", "Commit complete.", "Table dropped."})));
+}
+
+TEST_F(OracleScriptTest, ErrorIsLaidOutAndStopsTheScriptOnlyWithExitOnError)
+{
+    const QString text = "select nosuch\nfrom dual;\nprompt after";
+    QStringList output = Run(text);
+    ASSERT_GE(output.size(), 4);
+    EXPECT_EQ(output[0], "select nosuch");
+    EXPECT_EQ(output[1], "       *");
+    EXPECT_EQ(output[2], "ERROR at line 1:");
+    EXPECT_TRUE(output[3].startsWith("ORA-00904")) << output[3].toStdString();
+    EXPECT_EQ(output.last(), "after");
+    EXPECT_FALSE(Script.StoppedOnError());
+    EXPECT_EQ(Script.ErrorText(), output[3]);
+
+    Script.ExitOnError = true;
+    output = Run(text);
+    EXPECT_NE(output.last(), "after");
+    EXPECT_TRUE(Script.StoppedOnError());
+}
+
+TEST_F(OracleScriptTest, SqlPlusCommandsRunInTheirShortForms)
+{
+    Script.SetVariable("who", "world");
+    const QStringList output = Run(
+        "REM nothing to see\n"
+        "def greeting = 'hello'\n"
+        "DEFINE count=3\n"
+        "pro &greeting &who.!\n"
+        "define greeting\n"
+        "undef count\n"
+        "DEFINE\n"
+        "define count\n"
+        "set serverout on\n"
+        "set feed off\n"
+        "set colsep |\n"
+        "pause press enter\n"
+        "exit\n"
+        "prompt never");
+    EXPECT_EQ(Lines(output), Lines(QStringList({"hello world!", "DEFINE GREETING        = \"hello\" (CHAR)",
+                                   "DEFINE WHO             = \"world\" (CHAR)",
+                                   "DEFINE GREETING        = \"hello\" (CHAR)",
+                                   "SP2-0135: symbol count is UNDEFINED", "SP2-0158: unknown SET option \"colsep\"",
+                                   "press enter"})));
+    EXPECT_EQ(Script.GetVariable("GREETING"), "hello");
+    EXPECT_FALSE(Script.StoppedOnError());
+}
+
+TEST_F(OracleScriptTest, DisconnectAndConnectActOnTheScriptsSession)
+{
+    EXPECT_EQ(Lines(Run("disc\nconn scott@embedded:scripts")), "Connected.");
+    EXPECT_TRUE(Session.Connected());
+    Run("disconnect");
+    EXPECT_FALSE(Session.Connected());
+}
+
+TEST_F(OracleScriptTest, EventsComeInOrderAndCanSkipTheRest)
+{
+    QStringList events;
+    Script.OnCommand = [&](TOracleScript& s) {
+        events << "command " + QString::number(s.CommandIndex());
+        if (s.CurrentText().startsWith("prompt stop"))
+            s.SkipRemainingCommands();
+    };
+    Script.OnData = [&](TOracleScript& s, const QList<TOracleValue>& row) {
+        events << "data " + row[0].ToString() + (s.Query()->Eof() ? " last" : "");
+    };
+    Script.OnError = [&](TOracleScript&) { events << "error"; };
+    Script.AfterCommand = [&](TOracleScript& s) { events << "after " + QString::number(s.CommandIndex()); };
+    Script.OnOutput = [&](TOracleScript&, const QString& line) { events << "output " + line; };
+    Script.OutputOptions = {TOracleScript::ooFeedback};
+    Run("select 1 from dual union all select 2 from dual;\nselect * from nosuch;\nprompt stop\nprompt never");
+    EXPECT_EQ(Lines(events), Lines(QStringList({"command 0", "data 1", "data 2 last", "output 2 rows selected.", "after 0",
+                                   "command 1", "error", "after 1", "command 2"})));
+}
+
+TEST_F(OracleScriptTest, RowsStayInTheQueryWhenNobodyReadsThem)
+{
+    Script.OutputOptions = {TOracleScript::ooFeedback};
+    EXPECT_TRUE(Run("select 'a' from dual union all select 'b' from dual;").isEmpty());
+    TOracleQuery* query = Script.Query();
+    ASSERT_FALSE(query->Eof());
+    EXPECT_EQ(query->Field(0), TOracleValue("a"));
+    EXPECT_EQ(Lines(Run("select 1 from dual where 1 = 0;")), "no rows selected");
+}
+
+TEST_F(OracleScriptTest, SettingACommandTextRederivesItsKindAndRebuildsTheLines)
+{
+    Script.SetLines({"desc emp", "prompt x", "select 1", "from dual;"});
+    ASSERT_EQ(Script.CommandCount(), 3);
+    EXPECT_EQ(Script.CommandKind(0), TScriptCommandKind::Other);
+    EXPECT_EQ(Script.CommandFirstLine(2), 2);
+    Script.SetCommandText(0, "select 2\r\nfrom dual\r\n");
+    EXPECT_EQ(Script.CommandKind(0), TScriptCommandKind::SQL);
+    Script.SetCommandText(1, "BEGIN  /* TarnwickExec-exec p */ p; END;\r\n");
+    EXPECT_EQ(Script.CommandKind(1), TScriptCommandKind::PLSQL);
+    const QStringList lines = Script.Lines();
+    TOracleScript again;
+    again.SetLines(lines);
+    ASSERT_EQ(again.CommandCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(again.CommandKind(i), Script.CommandKind(i));
+        EXPECT_EQ(again.CommandText(i).trimmed(), Script.CommandText(i).trimmed());
+    }
+    EXPECT_EQ(Script.CommandWords(1).first(), "BEGIN");
+}
+
+}

@@ -1,0 +1,87 @@
+// Splitting script text into commands: terminators, kinds, first lines, and the ";" and "/"
+// that strings, quoted names and comments hide.
+#include "oracle/ScriptSplitter.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using K = TScriptCommandKind;
+
+struct TExpected
+{
+    QString Text;
+    K Kind;
+    int FirstLine;
+};
+
+struct TSplitCase
+{
+    const char* Name;
+    QStringList Lines;
+    QList<TExpected> Commands;
+};
+
+class ScriptSplitterTest : public testing::TestWithParam<TSplitCase> {};
+
+TEST_P(ScriptSplitterTest, SplitsIntoCommands)
+{
+    const TSplitCase& c = GetParam();
+    const QList<TScriptCommandText> commands = SplitScript(c.Lines);
+    ASSERT_EQ(commands.size(), c.Commands.size());
+    for (qsizetype i = 0; i < commands.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(commands[i].Text.toStdString(), c.Commands[i].Text.toStdString());
+        EXPECT_EQ(commands[i].Kind, c.Commands[i].Kind);
+        EXPECT_EQ(commands[i].FirstLine, c.Commands[i].FirstLine);
+    }
+}
+
+const TSplitCase SplitCases[] = {
+    {"StatementEndsAtSemicolonLine",
+     {"select *", "from emp;  ", "", "select 1 from dual;"},
+     {{"select *\r\nfrom emp", K::SQL, 0}, {"select 1 from dual", K::SQL, 3}}},
+    {"ScriptCommandsEndWithTheirLine",
+     {"define x = 1", "prompt hello;", "SPOOL out"},
+     {{"define x = 1", K::Other, 0}, {"prompt hello;", K::Other, 1}, {"SPOOL out", K::Other, 2}}},
+    {"BlockEndsAtSlashLineNotAtSemicolon",
+     {"begin", "  null;", "end;", "/", "select 1 from dual;"},
+     {{"begin\r\n  null;\r\nend;", K::PLSQL, 0}, {"select 1 from dual", K::SQL, 4}}},
+    {"CreateOrReplaceProcedureIsBlock",
+     {"CREATE OR REPLACE", "PROCEDURE p IS BEGIN NULL; END;", "/"},
+     {{"CREATE OR REPLACE\r\nPROCEDURE p IS BEGIN NULL; END;", K::PLSQL, 0}}},
+    {"CreateTypeWithoutBodyIsStatement",
+     {"create type t as object (a number);", "create type body t as", "end;", "/"},
+     {{"create type t as object (a number)", K::SQL, 0}, {"create type body t as\r\nend;", K::PLSQL, 1}}},
+    {"SetRoleIsStatementSetOptionIsCommand",
+     {"set role all;", "set echo on"},
+     {{"set role all", K::SQL, 0}, {"set echo on", K::Other, 1}}},
+    {"SemicolonInsideStringDoesNotEnd",
+     {"insert into t values ('a;", "b;');"},
+     {{"insert into t values ('a;\r\nb;')", K::SQL, 0}}},
+    {"SemicolonInQuotedNameAndQQuoteDoesNotEnd",
+     {"select 1 as \"x;", "\", q'[;", "]' from dual;"},
+     {{"select 1 as \"x;\r\n\", q'[;\r\n]' from dual", K::SQL, 0}}},
+    {"SemicolonBeforeTrailingCommentEnds",
+     {"select 1 from dual; -- one", "select 2 from dual -- two;", ";"},
+     {{"select 1 from dual -- one", K::SQL, 0}, {"select 2 from dual -- two;", K::SQL, 1}}},
+    {"SlashInsideBlockCommentDoesNotEndBlock",
+     {"begin /*", "/", "*/ null;", "end;", "/"},
+     {{"begin /*\r\n/\r\n*/ null;\r\nend;", K::PLSQL, 0}}},
+    {"CommentLinesLeadIntoTheFollowingCommand",
+     {"-- all rows", "/* and more */", "select * from emp;", "", "-- alone", "", "-- last"},
+     {{"-- all rows\r\n/* and more */\r\nselect * from emp", K::SQL, 0},
+      {"-- alone", K::Other, 4},
+      {"-- last", K::Other, 6}}},
+    {"UnterminatedStatementRunsToTheEnd",
+     {"select *", "from emp"},
+     {{"select *\r\nfrom emp", K::SQL, 0}}},
+    {"WithAndLowerCaseVerbsAreStatements",
+     {"WiTh a as (select 1 x from dual)", "select x from a;", "exec p(1);"},
+     {{"WiTh a as (select 1 x from dual)\r\nselect x from a", K::SQL, 0}, {"exec p(1);", K::Other, 2}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ScriptSplitterTest, testing::ValuesIn(SplitCases),
+                         [](const testing::TestParamInfo<TSplitCase>& info) { return info.param.Name; });
+
+}

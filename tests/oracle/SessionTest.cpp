@@ -1,0 +1,213 @@
+// Session behaviour: Oracle's transactions across sessions, breaks, shared connections, the
+// connection check, lost connections and server output.
+#include "EmbeddedFixture.h"
+
+#include "oracle/EmbeddedDatabases.h"
+
+#include <QElapsedTimer>
+
+#include <atomic>
+#include <thread>
+
+TEST_F(TEmbeddedFixture, UncommittedChangesStayInvisibleToOtherSessionsUntilCommit)
+{
+    auto other = LogOn();
+    Run(*Session, "update emp set sal = 5000 where empno = 7101");
+    EXPECT_TRUE(Session->InTransaction());
+    EXPECT_FALSE(other->InTransaction());
+    EXPECT_EQ(Scalar(*Session, "select sal from emp where empno = 7101"), "5000");
+    EXPECT_EQ(Scalar(*other, "select sal from emp where empno = 7101"), "6200");
+    Session->Commit();
+    EXPECT_FALSE(Session->InTransaction());
+    EXPECT_EQ(Scalar(*other, "select sal from emp where empno = 7101"), "5000");
+}
+
+TEST_F(TEmbeddedFixture, RollbackUndoesTheTransactionAndQueriesStartNone)
+{
+    Run(*Session, "select * from emp");
+    EXPECT_FALSE(Session->InTransaction());
+    Run(*Session, "delete from bonus");
+    Run(*Session, "insert into bonus values ('X', 'CLERK', 1, 2)");
+    EXPECT_TRUE(Session->InTransaction());
+    Session->Rollback();
+    EXPECT_FALSE(Session->InTransaction());
+    EXPECT_EQ(Scalar(*Session, "select count(*) from bonus"), "0");
+}
+
+TEST_F(TEmbeddedFixture, DdlCommitsTheOpenTransaction)
+{
+    auto other = LogOn();
+    Run(*Session, "insert into bonus values ('X', 'CLERK', 1, 2)");
+    Run(*Session, "create table notes (id number(9), text varchar2(100))");
+    EXPECT_FALSE(Session->InTransaction());
+    Session->Rollback();
+    EXPECT_EQ(Scalar(*other, "select count(*) from bonus"), "1");
+}
+
+TEST_F(TEmbeddedFixture, WriteWaitingForAnotherSessionsLockGivesUpWithResourceBusy)
+{
+    auto other = LogOn();
+    Run(*Session, "update emp set sal = 1 where empno = 7101");
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        Run(*other, "update emp set sal = 2 where empno = 7214");
+        FAIL() << "the second writer did not wait for the lock";
+    } catch (const TOracleError& error) {
+        EXPECT_EQ(error.ErrorCode(), 54);
+        EXPECT_TRUE(error.Message().startsWith("ORA-00054: resource busy"));
+    }
+    EXPECT_GE(timer.elapsed(), 150);
+    EXPECT_LT(timer.elapsed(), 5000);
+    Session->Commit();
+    Run(*other, "update emp set sal = 2 where empno = 7214");
+    other->Commit();
+    EXPECT_EQ(Scalar(*Session, "select sal from emp where empno = 7214"), "2");
+}
+
+TEST_F(TEmbeddedFixture, LogoffCommitsUnlessRollbackOnDisconnect)
+{
+    Run(*Session, "update dept set loc = 'HULL' where deptno = 10");
+    Session->LogOff();
+    auto rolledBack = LogOn();
+    EXPECT_EQ(Scalar(*rolledBack, "select loc from dept where deptno = 10"), "HULL");
+    rolledBack->SetRollbackOnDisconnect(true);
+    Run(*rolledBack, "update dept set loc = 'BATH' where deptno = 10");
+    rolledBack->LogOff();
+    Session = LogOn();
+    EXPECT_EQ(Scalar(*Session, "select loc from dept where deptno = 10"), "HULL");
+}
+
+TEST_F(TEmbeddedFixture, OpenResultFailsAfterLogoff)
+{
+    TOracleQuery query(Session.get());
+    query.SetSQL("select ename from emp");
+    query.Execute();
+    Session->LogOff();
+    EXPECT_EQ(ErrorCodeOf([&] { query.Next(); }), 3114);
+    EXPECT_TRUE(query.Eof());
+    EXPECT_EQ(ErrorCodeOf([&] { query.Execute(); }), 3114);
+}
+
+TEST_F(TEmbeddedFixture, AutoCommitCommitsEveryStatement)
+{
+    Session->SetAutoCommit(true);
+    Run(*Session, "update dept set loc = 'HULL' where deptno = 10");
+    EXPECT_FALSE(Session->InTransaction());
+    auto other = LogOn();
+    EXPECT_EQ(Scalar(*other, "select loc from dept where deptno = 10"), "HULL");
+}
+
+TEST_F(TEmbeddedFixture, BreakFromAnotherThreadCancelsTheRunningStatement)
+{
+    const QString endless = "with recursive n(i) as (select 1 union all select i + 1 from n where i < 1000000000) "
+                            "select count(*) from n";
+    std::atomic<bool> done{false};
+    int code = 0;
+    QString message;
+    std::thread worker([&] {
+        try {
+            Run(*Session, endless);
+        } catch (const TOracleError& error) {
+            code = error.ErrorCode();
+            message = error.Message();
+        }
+        done = true;
+    });
+    // A break that arrives before the statement starts has nothing to cancel, so repeat it.
+    for (int i = 0; i < 500 && !done; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        Session->BreakExecution();
+    }
+    worker.join();
+    EXPECT_EQ(code, 1013);
+    EXPECT_EQ(message, "ORA-01013: user requested cancel of current operation");
+    EXPECT_EQ(Scalar(*Session, "select 'x' from dual"), "x");
+}
+
+TEST_F(TEmbeddedFixture, BreakEndsALockWait)
+{
+    SetEmbeddedLockWait(20000);
+    auto waiting = LogOn();
+    Run(*Session, "update emp set sal = 1 where empno = 7101");
+    int code = 0;
+    QElapsedTimer timer;
+    timer.start();
+    std::thread worker([&] { code = ErrorCodeOf([&] { Run(*waiting, "delete from bonus"); }); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    waiting->BreakExecution();
+    worker.join();
+    EXPECT_EQ(code, 1013);
+    EXPECT_LT(timer.elapsed(), 5000);
+}
+
+TEST_F(TEmbeddedFixture, SharedSessionWorksInTheSameTransactionAndLogsOffAlone)
+{
+    TOracleSession shared;
+    shared.ShareConnection(*Session);
+    EXPECT_TRUE(shared.Connected());
+    EXPECT_EQ(shared.LogonUsername(), Session->LogonUsername());
+    EXPECT_EQ(shared.LogonDatabase(), Session->LogonDatabase());
+    Run(shared, "update dept set loc = 'HULL' where deptno = 10");
+    EXPECT_TRUE(Session->InTransaction());
+    EXPECT_EQ(Scalar(*Session, "select loc from dept where deptno = 10"), "HULL");
+    shared.LogOff();
+    EXPECT_FALSE(shared.Connected());
+    EXPECT_TRUE(Session->InTransaction());
+    Session->Rollback();
+    EXPECT_EQ(Scalar(*Session, "select loc from dept where deptno = 10"), "LEEDS");
+}
+
+TEST_F(TEmbeddedFixture, ThreadSafeSessionSerialisesCallsFromSeveralThreads)
+{
+    Session->SetThreadSafe(true);
+    TOracleSession shared;
+    shared.ShareConnection(*Session);
+    std::atomic<int> failures{0};
+    auto work = [&](TOracleSession& session) {
+        for (int i = 0; i < 50; ++i) {
+            try {
+                if (Rows(session, "select empno from emp order by empno").size() != 14)
+                    ++failures;
+            } catch (const TOracleError&) {
+                ++failures;
+            }
+        }
+    };
+    std::thread first([&] { work(*Session); });
+    std::thread second([&] { work(shared); });
+    first.join();
+    second.join();
+    EXPECT_EQ(failures, 0);
+}
+
+TEST_F(TEmbeddedFixture, ConnectionCheckReportsLostConnectionsAndLogsThemOff)
+{
+    EXPECT_TRUE(Session->CheckConnection());
+    TOracleSession shared;
+    shared.ShareConnection(*Session);
+    Session->SimulateConnectionLoss();
+    EXPECT_TRUE(Session->Connected());
+    EXPECT_EQ(ErrorCodeOf([&] { Run(shared, "select 'x' from dual"); }), 3113);
+    EXPECT_EQ(ErrorCodeOf([&] { Run(shared, "select 'x' from dual"); }), 3114);
+    EXPECT_FALSE(Session->CheckConnection());
+    EXPECT_FALSE(Session->Connected());
+    EXPECT_EQ(ErrorCodeOf([&] { Session->Commit(); }), 3114);
+    EXPECT_FALSE(Session->CheckConnection());
+    EXPECT_NO_THROW(shared.LogOff());
+}
+
+TEST_F(TEmbeddedFixture, ServerOutputIsReadLineByLine)
+{
+    Session->EnableServerOutput(20000);
+    Run(*Session, "begin dbms_output.put_line('first'); dbms_output.put_line('second'); end;");
+    QString line;
+    ASSERT_TRUE(Session->ReadServerOutputLine(line));
+    EXPECT_EQ(line, "first");
+    ASSERT_TRUE(Session->ReadServerOutputLine(line));
+    EXPECT_EQ(line, "second");
+    EXPECT_FALSE(Session->ReadServerOutputLine(line));
+    Session->DisableServerOutput();
+    Run(*Session, "begin dbms_output.put_line('dropped'); end;");
+    EXPECT_FALSE(Session->ReadServerOutputLine(line));
+}
