@@ -215,7 +215,8 @@ int TMyTabSheet::PageIndex() const
 // itself is freed by the caller.
 void TMyTabSheet::DestroyTabControls()
 {
-    if (QueryNode && QueryNode->Data())
+    // The preview points at the node it shows without being that node's tab.
+    if (QueryNode && QueryNode->Data()->TabId == TabId)
         QueryNode->Data()->TabId = -1;
     Editor->removeEventFilter(this);
     Editor->viewport()->removeEventFilter(this);
