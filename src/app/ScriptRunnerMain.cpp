@@ -172,7 +172,13 @@ int main(int argc, char** argv)
         PrintLine(stdout, line);
     };
     session.EnableServerOutput(20000);
-    script.Execute();
+    try {
+        script.Execute();
+    } catch (const TOracleError& error) {
+        // Reading server output between commands failed (the connection is gone).
+        PrintLine(stdout, error.Message());
+        message.Set(error.Message());
+    }
     commands.Detach();
     commands.CloseSpool();
 
