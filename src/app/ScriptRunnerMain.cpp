@@ -171,7 +171,7 @@ int main(int argc, char** argv)
         spool(s, line);
         PrintLine(stdout, line);
     };
-    session.EnableServerOutput(20000);
+    session.EnableServerOutput(TScriptCommands::ServerOutputBuffer);
     try {
         script.Execute();
     } catch (const TOracleError& error) {

@@ -15,12 +15,6 @@
 
 #include <vector>
 
-namespace {
-
-constexpr int ServerOutputBuffer = 20000;
-
-}
-
 TMyThread::TMyThread(const TInputs& inputs) : In(inputs), ThreadSession(std::make_unique<TOracleSession>())
 {
     ThreadSession->ShareConnection(*In.Session);
@@ -29,7 +23,7 @@ TMyThread::TMyThread(const TInputs& inputs) : In(inputs), ThreadSession(std::mak
         *In.Script, ThreadSession.get(), ResultMessage,
         TScriptCommands::TSettings {{ProgramDir(), ProgramSettings.SpoolDir}, ProgramSettings.ShowSQLInScript});
     Commands->Attach(In.AsScript);
-    ThreadSession->EnableServerOutput(ServerOutputBuffer);
+    ThreadSession->EnableServerOutput(TScriptCommands::ServerOutputBuffer);
     connect(this, &QThread::finished, this, &TMyThread::ThreadDone);
     start(QThread::LowestPriority);
 }
