@@ -4,6 +4,8 @@
 #include "engine/EngineDate.h"
 #include "engine/EngineDictionary.h"
 #include "engine/EngineFunctions.h"
+#include "engine/PlsqlCatalog.h"
+#include "engine/PlsqlStatements.h"
 
 #include <sqlite3.h>
 
@@ -89,6 +91,7 @@ TEngineDatabase::TEngineDatabase(const QString& path, const QString& user, int l
         ExecuteDirect("PRAGMA foreign_keys=ON");
         ExecuteDirect("PRAGMA case_sensitive_like=ON"); // Oracle's LIKE tells "a" from "A"
         RegisterOracleFunctions(Db, this);
+        InstallPlsqlCatalog(*this);
         InstallDataDictionary(*this);
         SchemaChanged();
     } catch (...) {
@@ -189,6 +192,13 @@ std::unique_ptr<TEngineCursor> TEngineDatabase::Execute(const QString& sql, TEng
     if (!Db)
         throw TEngineError::Oracle(3114, QStringLiteral("not connected to ORACLE"));
     Interrupted = false;
+    return ExecuteStatement(sql, binds);
+}
+
+std::unique_ptr<TEngineCursor> TEngineDatabase::ExecuteStatement(const QString& sql, TEngineBinds& binds)
+{
+    if (!Db)
+        throw TEngineError::Oracle(3114, QStringLiteral("not connected to ORACLE"));
     const std::shared_ptr<const TTranslation> translation = Translate(sql);
     switch (translation->Kind) {
     case TStatementKind::Commit:
@@ -199,9 +209,8 @@ std::unique_ptr<TEngineCursor> TEngineDatabase::Execute(const QString& sql, TEng
         break;
     case TStatementKind::NoOp:
         break;
-    case TStatementKind::Block:
-        RunBlock(*translation, sql, binds);
-        break;
+    case TStatementKind::Engine:
+        return RunEngineStatement(*this, sql, binds);
     case TStatementKind::CreateSynonym:
     case TStatementKind::DropSynonym:
         Commit();
@@ -245,17 +254,6 @@ std::unique_ptr<TEngineCursor> TEngineDatabase::Run(const TTranslation& translat
     const QString rowId = isInsert ? QString::number(sqlite3_last_insert_rowid(Db)) : QString();
     const qint64 changes = sqlite3_column_count(statement) == 0 ? sqlite3_changes64(Db) : 0;
     return std::make_unique<TEngineCursor>(this, statement, rc == SQLITE_ROW, changes, rowId, translation.QuotedNames);
-}
-
-void TEngineDatabase::RunBlock(const TTranslation& translation, const QString& original, TEngineBinds& binds)
-{
-    for (const TBlockStep& step : translation.Steps) {
-        TTranslation stepTranslation;
-        stepTranslation.Sql = step.Sql;
-        std::unique_ptr<TEngineCursor> cursor = Run(stepTranslation, original, binds);
-        if (!step.Variable.isEmpty())
-            binds.insert(step.Variable, cursor->Value(0));
-    }
 }
 
 void TEngineDatabase::RunSynonym(const TTranslation& translation)

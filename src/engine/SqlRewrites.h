@@ -38,6 +38,10 @@ void RewriteSetOperators(TSqlTokens& tokens);
 void RewriteBindNames(TSqlTokens& tokens);
 // TRIM([LEADING|TRAILING|BOTH] [chars] FROM text).
 void RewriteTrimSyntax(TSqlTokens& tokens);
+// START WITH ... CONNECT BY queries become recursive queries in Oracle's depth-first order.
+void RewriteHierarchicalQueries(TSqlTokens& tokens);
+// seq.NEXTVAL and seq.CURRVAL become sequence function calls.
+void RewriteSequenceReferences(TSqlTokens& tokens);
 // Removes a trailing FOR UPDATE clause; true when there was one.
 bool RemoveForUpdate(TSqlTokens& tokens);
 // ROWNUM: as a select item the row's number; "WHERE ROWNUM <= n" (also <, = 1 and the

@@ -159,23 +159,13 @@ TEST(SqlRewriteTest, StatementsAreClassifiedAndRejectedWithPositions)
     EXPECT_EQ(TranslateStatement("truncate table plan_table;", context).Sql, "DELETE FROM plan_table");
     EXPECT_EQ(TranslateStatement("commit work", context).Kind, TStatementKind::Commit);
     EXPECT_EQ(TranslateStatement("create or replace public synonym s for scott.emp", context).Synonym.TableName, "EMP");
-    const TTranslation block = TranslateStatement("begin :id := sys.dbms_transaction.local_transaction_id; end;", context);
-    ASSERT_EQ(block.Steps.size(), 1);
-    EXPECT_EQ(block.Steps[0].Variable, "ID");
-    EXPECT_EQ(block.Steps[0].Sql, "SELECT ora_local_transaction_id()");
+    EXPECT_EQ(TranslateStatement("begin :id := sys.dbms_transaction.local_transaction_id; end;", context).Kind,
+              TStatementKind::Engine);
     try {
         TranslateStatement("  explode table t", context);
         FAIL();
     } catch (const TEngineError& error) {
         EXPECT_EQ(error.Message, "ORA-00900: invalid SQL statement");
-        EXPECT_EQ(error.Column, 3);
-    }
-    try {
-        TranslateStatement("begin\n  if x then null; end if; end;", context);
-        FAIL();
-    } catch (const TEngineError& error) {
-        EXPECT_EQ(error.Code, 6550);
-        EXPECT_EQ(error.Line, 2);
         EXPECT_EQ(error.Column, 3);
     }
 }
