@@ -2,6 +2,7 @@
 #include "Mediator.h"
 
 #include "app/Main.h"
+#include "oracle/OracleSession.h"
 #include "project/Project.h"
 #include "project/Tree.h"
 #include "workspace/Editor.h"
@@ -23,6 +24,13 @@ void TMediator::UpdateControls()
     const TMyTabSheet* active = Pages ? Pages->ActiveSheet() : nullptr;
     MainForm->tbUndo->setEnabled(active && active->Editor->CanUndo());
     MainForm->tbRedo->setEnabled(active && active->Editor->CanRedo());
+
+    const TOracleSession* main = MainSession();
+    const bool connected =
+        (main && main->Connected()) || (active && active->TabSession && active->TabSession->Connected());
+    const bool runnable = connected && Pages && Pages->currentIndex() != 0;
+    for (QAction* action : {MainForm->tbRunC, MainForm->tbRunAS, MainForm->tbRunFU, MainForm->tbStop})
+        action->setEnabled(runnable);
 }
 
 // The preview's read-only editor never counts as modified.

@@ -89,6 +89,7 @@ TEngineDatabase::TEngineDatabase(const QString& path, const QString& user, int l
     try {
         ExecuteDirect("PRAGMA journal_mode=WAL");
         ExecuteDirect("PRAGMA foreign_keys=ON");
+        ExecuteDirect("PRAGMA case_sensitive_like=ON"); // Oracle's LIKE tells "a" from "A"
         RegisterOracleFunctions(Db, this);
         InstallPlsqlCatalog(*this);
         InstallDataDictionary(*this);

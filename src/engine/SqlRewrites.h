@@ -26,7 +26,7 @@ void RewriteDateLiterals(TSqlTokens& tokens);
 void RewriteEmptyStrings(TSqlTokens& tokens);
 // date + n, date - n and date - date where an operand is a DATE column or date function.
 void RewriteDateArithmetic(TSqlTokens& tokens, const TRewriteContext& context);
-// 7/2 is 3.5: division is never integer division.
+// 7/2 is 3.5: division is never integer division, and a zero divisor is an error.
 void RewriteDivision(TSqlTokens& tokens);
 // a || b treats Null as an empty text.
 void RewriteConcatenation(TSqlTokens& tokens);

@@ -4,8 +4,6 @@
 
 #include "coordinator/Mediator.h"
 #include "project/Project.h"
-#include "workspace/MyTabSheet.h"
-#include "workspace/PC.h"
 
 #include <QDataStream>
 #include <QDropEvent>
@@ -77,27 +75,6 @@ void TTree::dropEvent(QDropEvent* event)
     stopAutoScroll();
     setState(QAbstractItemView::NoState);
     viewport()->update();
-}
-
-void TTree::TurnQueryIntoGroup(TQueryNode* query, bool ownSessionMoves)
-{
-    TBasicNodeData* data = query->Data();
-    const int pageIndex = Coordinator->FindTabIndex(data->TabId);
-    TMyTabSheet* sheet = pageIndex >= 0 ? Coordinator->Pages->Sheet(pageIndex) : nullptr;
-    if (data->SqlText || (sheet && (Coordinator->IsTabModified(pageIndex) || (ownSessionMoves && sheet->TabSession)))) {
-        auto childData = std::make_unique<TBasicNodeData>(data->Name, 1);
-        childData->SqlText = data->SqlText;
-        childData->TabId = data->TabId;
-        TQueryNode* child = Nodes->AddNode(query, std::move(childData), 0);
-        if (sheet)
-            sheet->QueryNode = child;
-        data->TabId = -1;
-        Coordinator->Project->Modified = true;
-    } else if (sheet) {
-        Coordinator->CloseTab(pageIndex);
-        data->TabId = -1;
-        Coordinator->Project->Modified = true;
-    }
 }
 
 void TTree::TreeDragDrop(const QMimeData* data, TQueryNode* target, TAttachMode mode, Qt::KeyboardModifiers modifiers)

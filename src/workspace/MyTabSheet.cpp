@@ -1,6 +1,10 @@
 #include "MyTabSheet.h"
 
 #include "coordinator/Mediator.h"
+#include "execution/GridList.h"
+#include "execution/UserDataSource.h"
+#include "oracle/OracleScript.h"
+#include "oracle/OracleSession.h"
 #include "project/Project.h"
 #include "project/QueryTreeModel.h"
 #include "settings/ProgramSettings.h"
@@ -63,10 +67,27 @@ TMyTabSheet::TMyTabSheet(TPC* container)
     BindSplitter->Collapse();
     BindPanel->hide();
 
+    RowStore = std::make_unique<TGridList>();
+    RebuildResultGrid();
     CreateEditor();
     CreateStatusHeader();
     Running = StopRequested = Queued = EditMode = ExplainPlanRequested = false;
     ImageIndex = -1;
+
+    Script = std::make_unique<TOracleScript>();
+    Script->AutoCommit = false;
+    Script->ExitOnError = true;
+    Script->ColWidth = ProgramSettings.MaxColumnWidth;
+}
+
+TMyTabSheet::~TMyTabSheet() = default;
+
+// The result grid frame, when it arrives, takes DataSource as its view's data source.
+void TMyTabSheet::RebuildResultGrid()
+{
+    RowStore->ClearRows();
+    delete DataSource;
+    DataSource = new TUserDataSource(RowStore.get(), this);
 }
 
 void TMyTabSheet::CreateEditor()
@@ -194,16 +215,24 @@ int TMyTabSheet::PageIndex() const
 // itself is freed by the caller.
 void TMyTabSheet::DestroyTabControls()
 {
-    if (QueryNode && QueryNode->Data())
+    // The preview points at the node it shows without being that node's tab.
+    if (QueryNode && QueryNode->Data()->TabId == TabId)
         QueryNode->Data()->TabId = -1;
     Editor->removeEventFilter(this);
     Editor->viewport()->removeEventFilter(this);
     delete Editor;
     Editor = nullptr;
+    Script.reset();
+    delete TabSession;
+    TabSession = nullptr;
     delete StatusHeader;
     StatusHeader = nullptr;
+    delete DataSource;
+    DataSource = nullptr;
     delete OutputMemo;
     OutputMemo = nullptr;
+    RowStore->ClearRows();
+    RowStore.reset();
     delete ResultSplitter;
     ResultSplitter = BindSplitter = nullptr;
     ResultPanel = EditorPanel = BindPanel = nullptr;

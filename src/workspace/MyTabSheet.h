@@ -6,15 +6,21 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <memory>
+
 class QPlainTextEdit;
 class QTimer;
 class TCollapsibleSplitter;
 class TEditor;
+class TGridList;
 class TMediator;
+class TMyThread;
+class TOracleScript;
 class TOracleSession;
 class TPC;
 class TQueryNode;
 class TStatusHeader;
+class TUserDataSource;
 
 class TMyTabSheet : public QWidget
 {
@@ -23,8 +29,11 @@ class TMyTabSheet : public QWidget
 public:
     // The first tab of an empty container is the preview tab: its result area starts collapsed.
     explicit TMyTabSheet(TPC* container);
+    ~TMyTabSheet() override;
 
     void SetCoordinator(TMediator* coordinator) { Coordinator = coordinator; }
+    // Empties the row store and gives the result a fresh data source.
+    void RebuildResultGrid();
     void CreateOutputMemo();
     void UpdateStatusLine();
     void TabShow();
@@ -53,13 +62,18 @@ public:
     QStringList DictionaryTypes;
     QStringList DictionaryOwners;
     QStringList DefineList;
+    TMyThread* Thread = nullptr; // not owned: a thread frees itself
     TStatusHeader* StatusHeader = nullptr;
     QString UpdateTable;
     TCollapsibleSplitter* BindSplitter = nullptr;
     QPlainTextEdit* OutputMemo = nullptr;
+    std::unique_ptr<TGridList> RowStore;
+    // The provider-mode data source over RowStore, handed to the result grid and the thread.
+    TUserDataSource* DataSource = nullptr;
     TEditor* Editor = nullptr;
     TCollapsibleSplitter* ResultSplitter = nullptr;
     TOracleSession* TabSession = nullptr;
+    std::unique_ptr<TOracleScript> Script;
     int TabId = 0;
     TQueryNode* QueryNode = nullptr;
     bool Running = false;

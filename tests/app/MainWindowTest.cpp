@@ -225,6 +225,19 @@ TEST_F(MainWindowExitTest, YesToAllSavesAnUntitledProjectThroughTheSaveDialog)
     EXPECT_EQ(SettingsOnDisk().LastProject, path);
 }
 
+TEST_F(MainWindowExitTest, ACancelledSaveDialogKeepsTheWindowAndTheOldSettings)
+{
+    Dialogs->AnswerMessage(TMsgAnswer::Yes);
+    Dialogs->AnswerMessage(TMsgAnswer::Yes);
+    Dialogs->AnswerFile(QString());
+    Form->exit_form();
+    EXPECT_EQ(Dialogs->Messages(), QStringList({"Do you want to save the query Query1 to project?",
+                                                "Do you want to save the changes to project Untitled.opr?"}));
+    EXPECT_FALSE(Form->CanClose);
+    EXPECT_TRUE(Form->isVisible());
+    EXPECT_NE(SettingsOnDisk().WindowWidth, 640);
+}
+
 TEST_F(MainWindowExitTest, ARunningQueryKeepsTheWindowOpen)
 {
     Form->Pages->Sheet(1)->Running = true;

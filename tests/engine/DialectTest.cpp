@@ -30,11 +30,14 @@ TEST_F(TDialectTest, OperatorsFollowOracle)
 {
     ExpectValues({
         {"select 7/2 from dual", "3.5"},
+        {"select 14/2 from dual", "7"},
         {"select 'A' || NULL || 'B' from dual", "AB"},
         {"select 'n=' || 3 || ',' || 0.5 from dual", "n=3,.5"},
         {"select nvl(NULL || NULL, 'empty') from dual", "empty"},
         {"select count(*) from dual where '' is null", "1"},
         {"select 10 - 2 - 3 from dual", "5"},
+        {"select count(*) from dual where 'Abc' like 'a%'", "0"},
+        {"select count(*) from dual where 'Abc' like 'A_c'", "1"},
     });
 }
 

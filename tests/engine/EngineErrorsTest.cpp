@@ -25,6 +25,7 @@ TEST_F(TEngineFixture, FailuresBecomeOracleErrorsWithPosition)
         {"update t set name = null", "ORA-01407: cannot update (\"SCOTT\".\"T\".\"NAME\") to NULL", 1, 14},
         {"insert into t values (3, 'x', 99)", "ORA-02291: integrity constraint (SCOTT) violated - parent key not found", 1, 1},
         {"select to_number('x1') from dual", "ORA-01722: invalid number", 1, 1},
+        {"select 1 / 0 from dual", "ORA-01476: divisor is equal to zero", 1, 1},
         {"create table t (x number)", "ORA-00955: name is already used by an existing object", 1, 14},
         {"select :missing from dual", "ORA-01008: not all variables bound", 0, 0},
     };

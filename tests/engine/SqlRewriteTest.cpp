@@ -100,9 +100,10 @@ TEST(SqlRewriteTest, DateArithmeticUsesDateFunctions)
 TEST(SqlRewriteTest, DivisionIsNeverIntegerDivision)
 {
     ExpectRewrites(RewriteDivision, {
-        {"select 7/2 from dual", "select 7 / (1.0 * 2) from dual"},
-        {"select a / -b * c from t", "select a / (1.0 * - b) * c from t"},
-        {"select sum(x)/count(*) from t", "select sum(x) / (1.0 * count(*)) from t"},
+        {"select 7/2 from dual", "select ora_div(7, 2) from dual"},
+        {"select a * b / -c * d from t", "select ora_div(a * b, - c) * d from t"},
+        {"select a / b / c from t", "select ora_div(ora_div(a, b), c) from t"},
+        {"select sum(x)/count(*) + 1 from t", "select ora_div(sum(x), count(*)) + 1 from t"},
     });
 }
 

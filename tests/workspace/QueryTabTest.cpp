@@ -1,4 +1,6 @@
 #include "coordinator/WorkspaceFixture.h"
+#include "oracle/EmbeddedDatabases.h"
+#include "oracle/OracleSession.h"
 #include "settings/AtomicFile.h"
 #include "settings/Options.h"
 #include "widgets/StatusHeader.h"
@@ -210,6 +212,25 @@ TEST_F(QueryTabTest, UndoAndRedoButtonsFollowTheActiveEditor)
     Pages()->setCurrentIndex(0);
     Mediator->UpdateControls();
     EXPECT_FALSE(Form->tbRedo->isEnabled());
+}
+
+TEST_F(QueryTabTest, RunButtonsNeedAConnectedSessionAndAQueryTab)
+{
+    SetEmbeddedDatabaseFolder(Dir.Path());
+    TOracleSession session;
+    Project()->Session = &session;
+    const auto runEnabled = [this] {
+        Mediator->UpdateControls();
+        return Form->tbRunC->isEnabled() && Form->tbRunAS->isEnabled() && Form->tbRunFU->isEnabled() &&
+               Form->tbStop->isEnabled();
+    };
+    EXPECT_FALSE(runEnabled());
+    session.LogOn("SCOTT", QString(), "embedded:tabs");
+    EXPECT_TRUE(runEnabled());
+    Pages()->setCurrentIndex(0);
+    EXPECT_FALSE(runEnabled()) << "the preview never runs";
+    EXPECT_FALSE(Form->tbRunFU->isEnabled());
+    Project()->Session = nullptr;
 }
 
 TEST_F(QueryTabTest, ShowingATabRemembersItsIndex)
