@@ -225,7 +225,8 @@ TPlsqlRunner::TFlow TPlsqlRunner::Dispatch(const TPlsqlStatement& s)
         break;
     }
     case TPlsqlStatementKind::ForQuery: {
-        std::unique_ptr<TEngineCursor> cursor = Execute(BuildSql(s.Expression, QString()), s.Expression.Begin);
+        std::unique_ptr<TEngineCursor> cursor
+            = Execute(BuildSql(s.Expression, QString(), QString(), {}, StatementColumns(s.Expression)), s.Expression.Begin);
         Scopes.append(TScope());
         struct TPop
         {
@@ -299,7 +300,8 @@ void TPlsqlRunner::RunSql(const TPlsqlStatement& s)
     QList<TPlsqlRange> skipped;
     if (!s.Into.isEmpty())
         skipped.append({s.Into.front().Begin - 1, s.Into.back().End});
-    std::unique_ptr<TEngineCursor> cursor = Execute(BuildSql(s.Expression, QString(), QString(), skipped), s.Start);
+    std::unique_ptr<TEngineCursor> cursor
+        = Execute(BuildSql(s.Expression, QString(), QString(), skipped, StatementColumns(s.Expression)), s.Start);
     if (s.Into.isEmpty()) {
         RowCount = cursor->RowsProcessed();
         return;

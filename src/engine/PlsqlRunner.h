@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 
 // An error while a unit runs: an Oracle error, or a user-defined exception (Name). PlacedIn is
 // the unit whose text Line and Column refer to.
@@ -74,8 +75,11 @@ private:
     // PlsqlValues.cpp: names, values and the SQL that evaluates them.
     TVariable* FindVariable(const QString& name);
     const int* FindException(const QString& name) const;
+    // columns: names that stay as written although a variable has the name (in a SQL
+    // statement, a column of its tables hides a variable, as in Oracle).
     TSqlText BuildSql(TPlsqlRange range, const QString& prefix, const QString& suffix = QString(),
-                      const QList<TPlsqlRange>& skipped = {});
+                      const QList<TPlsqlRange>& skipped = {}, const QSet<QString>& columns = {});
+    QSet<QString> StatementColumns(TPlsqlRange range);
     std::unique_ptr<TEngineCursor> Execute(const TSqlText& text, int statementToken);
     TEngineValue Evaluate(TPlsqlRange range);
     bool Condition(TPlsqlRange range);
@@ -100,4 +104,6 @@ private:
     QList<TPlsqlException> Handling; // the errors whose handlers run, innermost last
     qint64 RowCount = -1;            // SQL%ROWCOUNT; -1 before the first SQL statement
     int CurrentToken = 0;            // the statement running, for errors without a position
+    QHash<QString, QSet<QString>> TableColumns; // upper-case table and view names of the file
+    bool TablesRead = false;
 };

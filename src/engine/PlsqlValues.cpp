@@ -6,6 +6,8 @@
 #include "engine/NumberText.h"
 #include "engine/PlsqlParser.h"
 
+#include <sqlite3.h>
+
 #include <cmath>
 
 namespace {
@@ -47,8 +49,32 @@ const int* TPlsqlRunner::FindException(const QString& name) const
     return nullptr;
 }
 
+QSet<QString> TPlsqlRunner::StatementColumns(TPlsqlRange range)
+{
+    if (!TablesRead) {
+        TablesRead = true;
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(Database.Handle(),
+                               "SELECT upper(o.name), upper(c.name) FROM sqlite_schema o, pragma_table_info(o.name) c"
+                               " WHERE o.type IN ('table', 'view')",
+                               -1, &statement, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(statement) == SQLITE_ROW)
+                TableColumns[QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)))].insert(
+                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 1))));
+        }
+        sqlite3_finalize(statement);
+    }
+    QSet<QString> columns;
+    for (int k = range.Begin; k < range.End; ++k) {
+        const TSqlToken& t = Unit.Tokens[k];
+        if (t.Kind == TSqlTokenKind::Word || t.Kind == TSqlTokenKind::QuotedName)
+            columns.unite(TableColumns.value(t.Name()));
+    }
+    return columns;
+}
+
 TPlsqlRunner::TSqlText TPlsqlRunner::BuildSql(TPlsqlRange range, const QString& prefix, const QString& suffix,
-                                              const QList<TPlsqlRange>& skipped)
+                                              const QList<TPlsqlRange>& skipped, const QSet<QString>& columns)
 {
     const TSqlTokens& t = Unit.Tokens;
     TSqlText text;
@@ -78,7 +104,7 @@ TPlsqlRunner::TSqlText TPlsqlRunner::BuildSql(TPlsqlRange range, const QString& 
             const QString name = token.Name();
             const bool member = isOperator(k + 1, ".") && k + 2 < range.End;
             const bool percent = isOperator(k + 1, "%") && k + 2 < range.End;
-            TVariable* variable = FindVariable(name);
+            TVariable* variable = columns.contains(name) && !member ? nullptr : FindVariable(name);
             if (variable && variable->IsRecord && member) {
                 const QString field = t[k + 2].Name();
                 if (!variable->Fields.contains(field))

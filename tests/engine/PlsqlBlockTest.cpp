@@ -85,6 +85,9 @@ TEST_F(TPlsqlBlockTest, SqlStatementsUseVariablesAsBinds)
     EXPECT_EQ(Output(), QStringList({"2 updated", "3=IT'S3", "2=IT'S2", "1=it's1"}));
     EXPECT_EQ(Text(Binds.value("RESULT")).toStdString(), "2");
     EXPECT_FALSE(Database->InTransaction());
+    // In SQL, a column of the statement's tables hides a variable of the same name.
+    Execute("declare id number := 2; n number; begin select count(*) into n from t where id = id; :result := n; end;");
+    EXPECT_EQ(Text(Binds.value("RESULT")).toStdString(), "3");
 }
 
 TEST_F(TPlsqlBlockTest, SelectIntoRaisesNoDataFoundAndTooManyRows)
