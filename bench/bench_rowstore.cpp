@@ -54,10 +54,18 @@ size_t HeapInUse()
     return mallinfo2().uordblks;
 }
 
+size_t Utf8Length(const QString& text)
+{
+    size_t length = 0;
+    for (QChar c : text)
+        length += c.unicode() < 0x80 ? 1 : c.unicode() < 0x800 ? 2 : c.isSurrogate() ? 2 : 3;
+    return length;
+}
+
 size_t RawSize(const TOracleValue& value)
 {
     switch (value.Kind()) {
-    case TOracleValue::Text: return size_t(value.ToString().toUtf8().size());
+    case TOracleValue::Text: return Utf8Length(value.ToString());
     case TOracleValue::Binary: return size_t(value.ToBytes().size());
     case TOracleValue::Null: return 0;
     default: return 8;
@@ -74,22 +82,25 @@ void BM_FetchIntoRowStore(benchmark::State& state)
         TOracleQuery query(&session);
         query.SetSQL("select id, name, amount, created, code, qty, note, flag from big");
         std::vector<TOracleValue> buffer(1001);
-        size_t raw = 0;
         const size_t before = HeapInUse();
         query.Execute();
         const size_t cursor = HeapInUse() - before;
         while (!query.Eof()) {
-            for (int i = 0; i < Fields; ++i) {
+            for (int i = 0; i < Fields; ++i)
                 buffer[size_t(i)] = query.Field(i);
-                raw += RawSize(buffer[size_t(i)]);
-            }
             store.AddRow(Fields, buffer.data());
             query.Next();
         }
         const size_t used = HeapInUse() - before - cursor;
+        state.PauseTiming();
+        size_t raw = 0;
+        for (const ResultRow& row : store.Rows)
+            for (int i = 0; i < Fields; ++i)
+                raw += RawSize(*row.Value(i));
         bytesPerCell = double(used) / (double(Rows) * Fields);
         rawPerCell = double(raw) / (double(Rows) * Fields);
         benchmark::DoNotOptimize(store.Rows.data());
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * Rows);
     state.counters["bytes_per_cell"] = bytesPerCell;
@@ -97,6 +108,26 @@ void BM_FetchIntoRowStore(benchmark::State& state)
     state.counters["memory_ratio"] = bytesPerCell / rawPerCell;
 }
 BENCHMARK(BM_FetchIntoRowStore)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same fetch without the store, to show what storing the rows adds.
+void BM_FetchWithoutStore(benchmark::State& state)
+{
+    TOracleSession& session = BenchSession();
+    for (auto _ : state) {
+        TOracleQuery query(&session);
+        query.SetSQL("select id, name, amount, created, code, qty, note, flag from big");
+        std::vector<TOracleValue> buffer(1001);
+        query.Execute();
+        while (!query.Eof()) {
+            for (int i = 0; i < Fields; ++i)
+                buffer[size_t(i)] = query.Field(i);
+            benchmark::DoNotOptimize(buffer.data());
+            query.Next();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * Rows);
+}
+BENCHMARK(BM_FetchWithoutStore)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }
 

@@ -171,8 +171,14 @@ int main(int argc, char** argv)
         spool(s, line);
         PrintLine(stdout, line);
     };
-    session.EnableServerOutput(20000);
-    script.Execute();
+    session.EnableServerOutput(TScriptCommands::ServerOutputBuffer);
+    try {
+        script.Execute();
+    } catch (const TOracleError& error) {
+        // Reading server output between commands failed (the connection is gone).
+        PrintLine(stdout, error.Message());
+        message.Set(error.Message());
+    }
     commands.Detach();
     commands.CloseSpool();
 

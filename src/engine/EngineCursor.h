@@ -24,7 +24,8 @@ class TEngineDatabase;
 class TEngineCursor
 {
 public:
-    // Takes over statement (may be null: no result), which has been stepped once with result rc.
+    // Takes over statement (null for a statement without result), already stepped once;
+    // hasRow tells whether that step produced a row.
     TEngineCursor(TEngineDatabase* database, sqlite3_stmt* statement, bool hasRow, qint64 changes,
                   const QString& rowId, const QSet<QString>& quotedNames);
     ~TEngineCursor();

@@ -4,6 +4,8 @@
 #include "engine/EngineDate.h"
 #include "engine/EngineDictionary.h"
 #include "engine/EngineFunctions.h"
+#include "engine/PlsqlCatalog.h"
+#include "engine/PlsqlStatements.h"
 
 #include <sqlite3.h>
 
@@ -87,7 +89,9 @@ TEngineDatabase::TEngineDatabase(const QString& path, const QString& user, int l
     try {
         ExecuteDirect("PRAGMA journal_mode=WAL");
         ExecuteDirect("PRAGMA foreign_keys=ON");
+        ExecuteDirect("PRAGMA case_sensitive_like=ON"); // Oracle's LIKE tells "a" from "A"
         RegisterOracleFunctions(Db, this);
+        InstallPlsqlCatalog(*this);
         InstallDataDictionary(*this);
         SchemaChanged();
     } catch (...) {
@@ -167,10 +171,16 @@ void TEngineDatabase::Rollback()
 
 std::shared_ptr<const TTranslation> TEngineDatabase::Translate(const QString& sql)
 {
-    auto it = Translations.constFind(sql);
-    if (it != Translations.constEnd())
-        return *it;
-    auto translation = std::make_shared<const TTranslation>(TranslateStatement(sql, Context));
+    TRewriteContext context;
+    {
+        std::lock_guard lock(StateMutex);
+        auto it = Translations.constFind(sql);
+        if (it != Translations.constEnd())
+            return *it;
+        context = Context;
+    }
+    auto translation = std::make_shared<const TTranslation>(TranslateStatement(sql, context));
+    std::lock_guard lock(StateMutex);
     if (Translations.size() >= TranslationCacheLimit)
         Translations.clear();
     Translations.insert(sql, translation);
@@ -182,6 +192,13 @@ std::unique_ptr<TEngineCursor> TEngineDatabase::Execute(const QString& sql, TEng
     if (!Db)
         throw TEngineError::Oracle(3114, QStringLiteral("not connected to ORACLE"));
     Interrupted = false;
+    return ExecuteStatement(sql, binds);
+}
+
+std::unique_ptr<TEngineCursor> TEngineDatabase::ExecuteStatement(const QString& sql, TEngineBinds& binds)
+{
+    if (!Db)
+        throw TEngineError::Oracle(3114, QStringLiteral("not connected to ORACLE"));
     const std::shared_ptr<const TTranslation> translation = Translate(sql);
     switch (translation->Kind) {
     case TStatementKind::Commit:
@@ -192,9 +209,8 @@ std::unique_ptr<TEngineCursor> TEngineDatabase::Execute(const QString& sql, TEng
         break;
     case TStatementKind::NoOp:
         break;
-    case TStatementKind::Block:
-        RunBlock(*translation, sql, binds);
-        break;
+    case TStatementKind::Engine:
+        return RunEngineStatement(*this, sql, binds);
     case TStatementKind::CreateSynonym:
     case TStatementKind::DropSynonym:
         Commit();
@@ -240,17 +256,6 @@ std::unique_ptr<TEngineCursor> TEngineDatabase::Run(const TTranslation& translat
     return std::make_unique<TEngineCursor>(this, statement, rc == SQLITE_ROW, changes, rowId, translation.QuotedNames);
 }
 
-void TEngineDatabase::RunBlock(const TTranslation& translation, const QString& original, TEngineBinds& binds)
-{
-    for (const TBlockStep& step : translation.Steps) {
-        TTranslation stepTranslation;
-        stepTranslation.Sql = step.Sql;
-        std::unique_ptr<TEngineCursor> cursor = Run(stepTranslation, original, binds);
-        if (!step.Variable.isEmpty())
-            binds.insert(step.Variable, cursor->Value(0));
-    }
-}
-
 void TEngineDatabase::RunSynonym(const TTranslation& translation)
 {
     const TSynonymDefinition& s = translation.Synonym;
@@ -284,18 +289,22 @@ void TEngineDatabase::RunSynonym(const TTranslation& translation)
 
 void TEngineDatabase::SchemaChanged()
 {
+    QSet<QString> dateColumns = DateColumnNames(*this);
+    std::lock_guard lock(StateMutex);
     Translations.clear();
-    Context.DateColumns = DateColumnNames(*this);
+    Context.DateColumns = std::move(dateColumns);
 }
 
 void TEngineDatabase::EnableServerOutput(int bufferSize)
 {
+    std::lock_guard lock(StateMutex);
     OutputEnabled = true;
     OutputLimit = bufferSize;
 }
 
 void TEngineDatabase::DisableServerOutput()
 {
+    std::lock_guard lock(StateMutex);
     OutputEnabled = false;
     OutputLines.clear();
     OutputSize = 0;
@@ -303,6 +312,7 @@ void TEngineDatabase::DisableServerOutput()
 
 void TEngineDatabase::PutLine(const QString& line)
 {
+    std::lock_guard lock(StateMutex);
     if (!OutputEnabled)
         return;
     if (OutputSize + line.size() > OutputLimit)
@@ -313,6 +323,7 @@ void TEngineDatabase::PutLine(const QString& line)
 
 bool TEngineDatabase::ReadLine(QString& line)
 {
+    std::lock_guard lock(StateMutex);
     if (OutputLines.isEmpty())
         return false;
     line = OutputLines.takeFirst();

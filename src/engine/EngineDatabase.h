@@ -6,6 +6,7 @@
 #include "engine/EngineCursor.h"
 #include "engine/EngineError.h"
 #include "engine/EngineValue.h"
+#include "engine/PlsqlSession.h"
 #include "engine/SqlTranslator.h"
 
 #include <QHash>
@@ -34,6 +35,9 @@ public:
 
     // Runs one statement; a query's cursor is positioned on its first row. Throws TEngineError.
     std::unique_ptr<TEngineCursor> Execute(const QString& sql, TEngineBinds& binds);
+    // Execute for a statement inside a running block: a break of the block stays in force.
+    std::unique_ptr<TEngineCursor> ExecuteStatement(const QString& sql, TEngineBinds& binds);
+    std::shared_ptr<const TTranslation> Translate(const QString& sql);
     void Commit();
     void Rollback();
     bool InTransaction() const;
@@ -42,6 +46,7 @@ public:
 
     // Safe from any thread: the running statement, or a lock wait, fails with ORA-01013.
     void Interrupt();
+    bool InterruptRequested() const { return Interrupted; }
     void Close();
 
     // Server output of the connection (dbms_output).
@@ -51,15 +56,14 @@ public:
     bool ReadLine(QString& line);
 
     sqlite3* Handle() const { return Db; }
+    TPlsqlSession& PlsqlSession() { return Plsql; }
     // The Oracle error for a failed SQLite call; translation and original place it in the text.
     TEngineError ErrorOf(int rc, const TTranslation* translation, const QString& original) const;
 
 private:
-    std::shared_ptr<const TTranslation> Translate(const QString& sql);
     void ExecuteDirect(const char* sql);
     void BeginWrite();
     void RunSynonym(const TTranslation& translation);
-    void RunBlock(const TTranslation& translation, const QString& original, TEngineBinds& binds);
     // Translations depend on the schema (which columns are DATEs, which names are synonyms).
     void SchemaChanged();
     std::unique_ptr<TEngineCursor> Run(const TTranslation& translation, const QString& original, TEngineBinds& binds);
@@ -74,8 +78,12 @@ private:
     quint64 TransactionCount = 0;
     std::atomic<bool> Interrupted{false};
     std::mutex HandleMutex; // keeps Interrupt from racing Close
+    // Guards the translation cache and the server output, which session objects sharing this
+    // connection may reach from several threads.
+    std::mutex StateMutex;
     bool OutputEnabled = false;
     int OutputLimit = 0;
     int OutputSize = 0;
     QStringList OutputLines;
+    TPlsqlSession Plsql;
 };

@@ -25,7 +25,9 @@ const char* const DictionaryViews[] = {
     " t.created AS CREATED, t.created AS LAST_DDL_TIME, 'VALID' AS STATUS, 'N' AS TEMPORARY FROM ({USER_OBJECTS}) o"
     " LEFT JOIN main.\"ENGINE$OBJECTS\" t ON t.object_name = upper(o.name)"
     " UNION ALL SELECT coalesce(nullif(s.owner, ''), user()), s.synonym_name, NULL, 'SYNONYM', t.created, t.created,"
-    " 'VALID', 'N' FROM main.\"ENGINE$SYNONYMS\" s LEFT JOIN main.\"ENGINE$OBJECTS\" t ON t.object_name = s.synonym_name",
+    " 'VALID', 'N' FROM main.\"ENGINE$SYNONYMS\" s LEFT JOIN main.\"ENGINE$OBJECTS\" t ON t.object_name = s.synonym_name"
+    " UNION ALL SELECT user(), name, NULL, 'PROCEDURE', created, created, status, 'N' FROM main.\"ENGINE$PROCEDURES\""
+    " UNION ALL SELECT user(), name, NULL, 'SEQUENCE', created, created, 'VALID', 'N' FROM main.\"ENGINE$SEQUENCES\"",
     "CREATE TEMP VIEW USER_OBJECTS AS SELECT OBJECT_NAME, SUBOBJECT_NAME, OBJECT_TYPE, CREATED, LAST_DDL_TIME,"
     " STATUS, TEMPORARY FROM ALL_OBJECTS WHERE OWNER = user()",
     "CREATE TEMP VIEW ALL_TABLES AS SELECT user() AS OWNER, upper(name) AS TABLE_NAME, 'USERS' AS TABLESPACE_NAME,"

@@ -64,8 +64,10 @@ TEngineError TEngineDatabase::ErrorOf(int rc, const TTranslation* translation, c
         text = QStringLiteral("unique constraint (%1.%2) violated").arg(UserName, name.section(u',', 0, 0).toUpper());
     } else if (rc == SQLITE_CONSTRAINT_NOTNULL) {
         After(message, QLatin1StringView("NOT NULL constraint failed:"), name);
-        code = 1400;
-        text = QStringLiteral("cannot insert NULL into (%1)").arg(QualifiedColumn(UserName, name));
+        const bool updating = translation && translation->Sql.startsWith(QLatin1String("UPDATE"), Qt::CaseInsensitive);
+        code = updating ? 1407 : 1400;
+        text = updating ? QStringLiteral("cannot update (%1) to NULL").arg(QualifiedColumn(UserName, name))
+                        : QStringLiteral("cannot insert NULL into (%1)").arg(QualifiedColumn(UserName, name));
     } else if (rc == SQLITE_CONSTRAINT_FOREIGNKEY) {
         const bool deleting = translation && translation->Sql.startsWith(QLatin1String("DELETE"), Qt::CaseInsensitive);
         code = deleting ? 2292 : 2291;

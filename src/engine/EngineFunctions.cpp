@@ -2,6 +2,7 @@
 #include "engine/EngineFunctions.h"
 
 #include "engine/FunctionSupport.h"
+#include "engine/Sequences.h"
 
 void RegisterOracleFunctions(sqlite3* db, TEngineDatabase* database)
 {
@@ -9,4 +10,5 @@ void RegisterOracleFunctions(sqlite3* db, TEngineDatabase* database)
     RegisterNumberFunctions(db, database);
     RegisterDateFunctions(db, database);
     RegisterSessionFunctions(db, database);
+    RegisterSequenceFunctions(db, database);
 }

@@ -116,6 +116,20 @@ void Mod(sqlite3_context* context, int, sqlite3_value** arguments)
     ResultNumber(context, n == 0 ? m : m - n * std::trunc(m / n));
 }
 
+void Divide(sqlite3_context* context, int, sqlite3_value** arguments)
+{
+    double dividend = 0;
+    double divisor = 0;
+    if (IsNullArgument(arguments[0]) || IsNullArgument(arguments[1]))
+        sqlite3_result_null(context);
+    else if (!ArgumentNumber(arguments[0], dividend) || !ArgumentNumber(arguments[1], divisor))
+        InvalidNumber(context);
+    else if (divisor == 0)
+        ResultError(context, 1476, QStringLiteral("divisor is equal to zero"));
+    else
+        ResultNumber(context, dividend / divisor);
+}
+
 void Abs(sqlite3_context* context, int, sqlite3_value** arguments)
 {
     double value = 0;
@@ -175,6 +189,7 @@ const TFunctionEntry Entries[] = {
     {"to_char", 1, ToChar, true},     {"to_char", 2, ToChar, true},     {"to_char", 3, ToChar, true},
     {"round", 1, Round, true},        {"round", 2, Round, true},        {"trunc", 1, Trunc, true},
     {"trunc", 2, Trunc, true},        {"mod", 2, Mod, true},            {"abs", 1, Abs, true},
+    {"ora_div", 2, Divide, true},
     {"greatest", -1, Greatest, true}, {"least", -1, Least, true},
 };
 

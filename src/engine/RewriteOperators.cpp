@@ -48,14 +48,12 @@ void RewriteDivision(TSqlTokens& tokens)
     for (int p = 1; p < tokens.size(); ++p) {
         if (!tokens[p].IsOperator(QLatin1StringView("/")) || !EndsOperand(tokens, p - 1))
             continue;
+        const int begin = TermStart(tokens, p);
         const int end = PrimaryEnd(tokens, p + 1);
-        if (end == p + 1)
+        if (begin == p || end == p + 1)
             continue;
-        const int offset = tokens[p].Offset;
-        tokens.insert(end, MakeOperator(QStringLiteral(")"), offset));
-        tokens.insert(p + 1, MakeOperator(QStringLiteral("*"), offset));
-        tokens.insert(p + 1, {TSqlTokenKind::Number, QStringLiteral("1.0"), offset});
-        tokens.insert(p + 1, MakeOperator(QStringLiteral("("), offset));
+        ReplaceByCall(tokens, begin, end, QStringLiteral("ora_div"), {{begin, p}, {p + 1, end}});
+        p = begin + 1;
     }
 }
 

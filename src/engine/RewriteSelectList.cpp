@@ -52,10 +52,10 @@ bool IsNameToken(const TSqlToken& t)
     return (t.Kind == TSqlTokenKind::Word && !IsReservedWord(t)) || t.Kind == TSqlTokenKind::QuotedName;
 }
 
-// A column reference: name, or names joined by dots.
+// A column reference: name, or names joined by dots (ROWNUM is an expression).
 bool IsColumnReference(const TSqlTokens& tokens, int begin, int end)
 {
-    if ((end - begin) % 2 == 0)
+    if ((end - begin) % 2 == 0 || (end - begin == 1 && tokens[begin].IsWord(QLatin1StringView("ROWNUM"))))
         return false;
     for (int i = begin; i < end; ++i)
         if ((i - begin) % 2 == 0 ? !IsNameToken(tokens[i]) : !tokens[i].IsOperator(QLatin1StringView(".")))

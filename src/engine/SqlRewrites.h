@@ -26,7 +26,7 @@ void RewriteDateLiterals(TSqlTokens& tokens);
 void RewriteEmptyStrings(TSqlTokens& tokens);
 // date + n, date - n and date - date where an operand is a DATE column or date function.
 void RewriteDateArithmetic(TSqlTokens& tokens, const TRewriteContext& context);
-// 7/2 is 3.5: division is never integer division.
+// 7/2 is 3.5: division is never integer division, and a zero divisor is an error.
 void RewriteDivision(TSqlTokens& tokens);
 // a || b treats Null as an empty text.
 void RewriteConcatenation(TSqlTokens& tokens);
@@ -38,5 +38,12 @@ void RewriteSetOperators(TSqlTokens& tokens);
 void RewriteBindNames(TSqlTokens& tokens);
 // TRIM([LEADING|TRAILING|BOTH] [chars] FROM text).
 void RewriteTrimSyntax(TSqlTokens& tokens);
+// START WITH ... CONNECT BY queries become recursive queries in Oracle's depth-first order.
+void RewriteHierarchicalQueries(TSqlTokens& tokens);
+// seq.NEXTVAL and seq.CURRVAL become sequence function calls.
+void RewriteSequenceReferences(TSqlTokens& tokens);
 // Removes a trailing FOR UPDATE clause; true when there was one.
 bool RemoveForUpdate(TSqlTokens& tokens);
+// ROWNUM: as a select item the row's number; "WHERE ROWNUM <= n" (also <, = 1 and the
+// mirrored forms) on a query without GROUP BY, ORDER BY or OR becomes LIMIT n.
+void RewriteRowNum(TSqlTokens& tokens);

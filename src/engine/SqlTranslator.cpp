@@ -2,6 +2,7 @@
 #include "engine/SqlTranslator.h"
 
 #include "engine/EngineError.h"
+#include "engine/PlsqlStatements.h"
 #include "engine/SqlExpression.h"
 
 #include <algorithm>
@@ -24,6 +25,8 @@ int OffsetAt(const TSqlTokens& tokens, int index)
 void RewriteExpressions(TSqlTokens& tokens, const TRewriteContext& context)
 {
     RewriteSchemaPrefixes(tokens, context);
+    RewriteHierarchicalQueries(tokens);
+    RewriteSequenceReferences(tokens);
     RewriteBuiltinNames(tokens);
     RewriteDateLiterals(tokens);
     RewriteEmptyStrings(tokens);
@@ -64,8 +67,6 @@ TStatementKind ClassifyFirstWord(const TSqlTokens& tokens)
         return TStatementKind::Rollback;
     if (first == QLatin1String("SET"))
         return TStatementKind::NoOp;
-    if (first == QLatin1String("BEGIN") || first == QLatin1String("DECLARE"))
-        return TStatementKind::Block;
     throw TRejection{900, QStringLiteral("invalid SQL statement"), OffsetAt(tokens, 0)};
 }
 
@@ -109,52 +110,15 @@ bool ParseSynonym(const TSqlTokens& tokens, const TRewriteContext& context, TTra
     return true;
 }
 
-// BEGIN ... END of bind assignments and calls.
-void ParseBlock(TSqlTokens tokens, const TRewriteContext& context, TTranslation& result)
-{
-    // The engine runs blocks of bind assignments and calls; the rest of PL/SQL is rejected
-    // where it starts.
-    auto unsupported = [&](int at) {
-        const QString symbol = at < tokens.size() ? tokens[at].Text : QStringLiteral("end-of-file");
-        throw TRejection{6550, QStringLiteral("PLS-00103: Encountered the symbol \"%1\"").arg(symbol), OffsetAt(tokens, at)};
-    };
-    if (!tokens[0].IsWord(QLatin1StringView("BEGIN")))
-        unsupported(0);
-    int i = 1;
-    while (i < tokens.size() && !tokens[i].IsWord(QLatin1StringView("END"))) {
-        int end = i;
-        while (end < tokens.size() && !tokens[end].IsOperator(QLatin1StringView(";")))
-            ++end;
-        if (end >= tokens.size())
-            unsupported(end);
-        TBlockStep step;
-        int expression = i;
-        if (tokens[i].Kind == TSqlTokenKind::Bind && i + 1 < end && tokens[i + 1].IsOperator(QLatin1StringView(":="))) {
-            step.Variable = tokens[i].Text.mid(1).toUpper();
-            expression = i + 2;
-        } else if (tokens[i].IsWord(QLatin1StringView("NULL")) && end == i + 1) {
-            i = end + 1;
-            continue;
-        } else if (PrimaryEnd(tokens, i) != end) {
-            unsupported(i);
-        }
-        TSqlTokens select{MakeWord(QStringLiteral("SELECT"), tokens[expression].Offset)};
-        select += tokens.mid(expression, end - expression);
-        RewriteExpressions(select, context);
-        step.Sql = RenderTokens(select);
-        result.Steps.append(step);
-        i = end + 1;
-    }
-    if (i >= tokens.size())
-        unsupported(i);
-}
-
 TTranslation TranslateTokens(const QString& text, const TRewriteContext& context)
 {
     TTranslation result;
     TSqlTokens tokens = TokenizeSql(text);
-    while (!tokens.isEmpty() && (tokens.back().IsOperator(QLatin1StringView(";")) || tokens.back().IsOperator(QLatin1StringView("/")))
-           && ClassifyFirstWord(tokens) != TStatementKind::Block)
+    if (IsEngineStatement(tokens)) {
+        result.Kind = TStatementKind::Engine;
+        return result;
+    }
+    while (!tokens.isEmpty() && (tokens.back().IsOperator(QLatin1StringView(";")) || tokens.back().IsOperator(QLatin1StringView("/"))))
         tokens.removeLast();
     if (tokens.isEmpty())
         throw TRejection{900, QStringLiteral("invalid SQL statement"), 0};
@@ -163,9 +127,6 @@ TTranslation TranslateTokens(const QString& text, const TRewriteContext& context
             result.QuotedNames.insert(t.Name());
     result.Kind = ClassifyFirstWord(tokens);
     switch (result.Kind) {
-    case TStatementKind::Block:
-        ParseBlock(tokens, context, result);
-        return result;
     case TStatementKind::Ddl:
         if (ParseSynonym(tokens, context, result))
             return result;
@@ -177,6 +138,7 @@ TTranslation TranslateTokens(const QString& text, const TRewriteContext& context
     case TStatementKind::Query:
         result.ForUpdate = RemoveForUpdate(tokens);
         RewriteSelectListNames(tokens);
+        RewriteRowNum(tokens);
         break;
     case TStatementKind::Dml:
         // Oracle's DELETE may leave out FROM.

@@ -15,17 +15,9 @@ enum class TStatementKind {
     Commit,
     Rollback,
     NoOp,      // accepted and ignored (SET TRANSACTION)
-    Block,     // PL/SQL, run by the engine itself
+    Engine,    // run by the engine itself: PL/SQL, procedures, sequences, EXPLAIN PLAN, COMMENT
     CreateSynonym,
     DropSynonym,
-};
-
-// One statement of a PL/SQL block that the engine runs: ":name := expression" assigns the
-// value of Sql (a SELECT) to a bind variable; an empty Variable just runs Sql (a call).
-struct TBlockStep
-{
-    QString Variable;
-    QString Sql;
 };
 
 struct TSynonymDefinition
@@ -46,7 +38,6 @@ struct TTranslation
     QList<QPair<int, int>> Positions;
     // Names the statement gave in double quotes; other result names come back upper-case.
     QSet<QString> QuotedNames;
-    QList<TBlockStep> Steps;
     TSynonymDefinition Synonym;
 
     // The original position of a position in Sql.

@@ -1,5 +1,8 @@
 #include "ResultRow.h"
 
+#include <QList>
+
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -56,7 +59,8 @@ bool IsLatin1(const QString& s)
     return true;
 }
 
-void Encode(std::vector<quint8>& out, const TCellValue& cell)
+// A null pointer stands for an unassigned cell.
+void Encode(std::vector<quint8>& out, const TOracleValue* cell)
 {
     if (!cell) {
         out.push_back(tUnassigned);
@@ -88,8 +92,9 @@ void Encode(std::vector<quint8>& out, const TCellValue& cell)
         if (IsLatin1(s)) {
             out.push_back(tLatin1);
             PutVarint(out, quint64(s.size()));
-            for (QChar c : s)
-                out.push_back(quint8(c.unicode()));
+            const size_t at = out.size();
+            out.resize(at + size_t(s.size()));
+            std::transform(s.cbegin(), s.cend(), out.begin() + qsizetype(at), [](QChar c) { return quint8(c.unicode()); });
         } else {
             out.push_back(tUtf16);
             PutVarint(out, quint64(s.size()));
@@ -168,8 +173,8 @@ std::unique_ptr<quint8[]> Pack(const std::vector<quint8>& payload, const std::ve
     return block;
 }
 
-// Encodes cells 0 to count-1 as cellAt gives them and packs them. The scratch buffers are
-// kept per thread, as rows are built once per fetched row.
+// Encodes cells 0 to count-1, as pointers cellAt gives them (null when unassigned), and packs
+// them. The scratch buffers are kept per thread, as rows are built once per fetched row.
 template <class TCellAt>
 std::unique_ptr<quint8[]> PackCells(int count, TCellAt&& cellAt)
 {
@@ -188,7 +193,7 @@ std::unique_ptr<quint8[]> PackCells(int count, TCellAt&& cellAt)
 }
 
 ResultRow::ResultRow(int count, const TOracleValue* values)
-    : Block(PackCells(count, [values](int i) { return TCellValue(values[i]); }))
+    : Block(PackCells(count, [values](int i) { return &values[i]; }))
 {
 }
 
@@ -220,8 +225,10 @@ void ResultRow::SetValue(int cell, const TCellValue& value)
 {
     Q_ASSERT(cell >= 0 && cell < MaxCells);
     // Edits are rare and come one at a time, so the row is simply packed anew.
-    Block = PackCells(std::max(StoredCells(), cell + 1),
-                      [&](int i) { return i == cell ? value : Value(i); });
+    QList<TCellValue> cells;
+    for (int i = 0; i < std::max(StoredCells(), cell + 1); ++i)
+        cells << (i == cell ? value : Value(i));
+    Block = PackCells(int(cells.size()), [&cells](int i) { return cells[i] ? &*cells[i] : nullptr; });
 }
 
 TCellValue ResultRow::SavedValue(int cell) const

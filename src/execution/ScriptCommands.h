@@ -32,6 +32,9 @@ private:
 class TScriptCommands
 {
 public:
+    // The bytes of server output a run's session buffers, read after every command.
+    static constexpr int ServerOutputBuffer = 20000;
+
     struct TSettings
     {
         TScriptFolders Folders;

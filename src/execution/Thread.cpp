@@ -3,6 +3,7 @@
 #include "execution/GridList.h"
 #include "execution/RunReporter.h"
 #include "execution/UserDataSource.h"
+#include "oracle/OracleError.h"
 #include "oracle/OracleScript.h"
 #include "oracle/OracleSession.h"
 #include "settings/ProgramDir.h"
@@ -14,12 +15,6 @@
 
 #include <vector>
 
-namespace {
-
-constexpr int ServerOutputBuffer = 20000;
-
-}
-
 TMyThread::TMyThread(const TInputs& inputs) : In(inputs), ThreadSession(std::make_unique<TOracleSession>())
 {
     ThreadSession->ShareConnection(*In.Session);
@@ -28,7 +23,7 @@ TMyThread::TMyThread(const TInputs& inputs) : In(inputs), ThreadSession(std::mak
         *In.Script, ThreadSession.get(), ResultMessage,
         TScriptCommands::TSettings {{ProgramDir(), ProgramSettings.SpoolDir}, ProgramSettings.ShowSQLInScript});
     Commands->Attach(In.AsScript);
-    ThreadSession->EnableServerOutput(ServerOutputBuffer);
+    ThreadSession->EnableServerOutput(TScriptCommands::ServerOutputBuffer);
     connect(this, &QThread::finished, this, &TMyThread::ThreadDone);
     start(QThread::LowestPriority);
 }
@@ -54,7 +49,12 @@ void TMyThread::run()
 {
     QElapsedTimer timer;
     timer.start();
-    In.Script->Execute();
+    try {
+        In.Script->Execute();
+    } catch (const TOracleError& error) {
+        // Reading server output between commands failed (the connection is gone).
+        ReportError(error);
+    }
     ElapsedText = ElapsedSecondsText(timer.elapsed());
     Executed = true;
     OnUiThread([this] { In.Reporter->SetRunImage(In.TabId, 4); });
@@ -87,17 +87,29 @@ void TMyThread::FetchRows()
     if (fields == 0)
         return;
     std::vector<TOracleValue> buffer(size_t(ResultRow::MaxCells));
-    while (!query->Eof()) {
-        if (!KeepFetching)
-            break;
-        ++FetchedRows;
-        for (int i = 0; i < fields; ++i)
-            buffer[size_t(i)] = query->Field(i);
-        In.RowStore->AddRow(fields, buffer.data());
-        if (!ProgramSettings.FetchAll && FetchedRows >= ProgramSettings.MaxFetchRecords)
-            break;
-        query->Next();
+    try {
+        while (!query->Eof()) {
+            // A cancel that came just as the statements finished stops the fetch too.
+            if (!KeepFetching || Cancelled)
+                break;
+            ++FetchedRows;
+            for (int i = 0; i < fields; ++i)
+                buffer[size_t(i)] = query->Field(i);
+            In.RowStore->AddRow(fields, buffer.data());
+            if (!ProgramSettings.FetchAll && FetchedRows >= ProgramSettings.MaxFetchRecords)
+                break;
+            query->Next();
+        }
+    } catch (const TOracleError& error) {
+        ReportError(error);
     }
+}
+
+void TMyThread::ReportError(const TOracleError& error)
+{
+    // A cancel's own message stands; the error it provoked says nothing more.
+    if (!Cancelled)
+        ResultMessage.Set(error.Message());
 }
 
 void TMyThread::BuildResultColumns()
@@ -125,6 +137,9 @@ void TMyThread::BuildResultColumns()
 
 void TMyThread::Cancel()
 {
+    // Marked first, so that the error the break provokes on the worker finds it.
+    Cancelled = true;
+    Commands->Cancel();
     if (Executed) {
         ResultMessage.Set("Tarnwick-003: Row fetching canceled");
         KeepFetching = false;
@@ -134,8 +149,6 @@ void TMyThread::Cancel()
         if (In.AsScript)
             In.Script->SkipRemainingCommands();
     }
-    Cancelled = true;
-    Commands->Cancel();
     requestInterruption();
 }
 

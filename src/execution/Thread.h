@@ -15,6 +15,7 @@
 
 class QPlainTextEdit;
 class TGridList;
+class TOracleError;
 class TOracleScript;
 class TOracleSession;
 class TRunReporter;
@@ -53,6 +54,7 @@ protected:
 
 private:
     void FetchRows();
+    void ReportError(const TOracleError& error);
     void BuildResultColumns(); // UI thread
     void ShowScriptOutput();   // UI thread
     void ThreadDone();         // UI thread, after run

@@ -66,7 +66,7 @@ public:
     bool ServerOutput = false;
 
     TScriptEvent OnCommand;    // before a command; may call SkipRemainingCommands
-    TScriptEvent AfterCommand; // after a command, skipped or not run excepted
+    TScriptEvent AfterCommand; // after each command that was not skipped
     TScriptEvent OnError;      // after a command failed
     TDataEvent OnData;
     TOutputEvent OnOutput;     // per output line, before it is added to Output

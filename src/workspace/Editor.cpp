@@ -6,6 +6,8 @@
 
 #include <QKeyEvent>
 
+#include <algorithm>
+
 TEditor::TEditor(QWidget* parent)
     : QsciScintilla(parent)
 {
@@ -45,6 +47,8 @@ void TEditor::ApplyEditingSettings()
 
     setOverwriteMode(false);
     setCaretLineVisible(true);
+    // The error line must stay yellow while the error message box has the focus.
+    SendScintilla(SCI_SETCARETLINEVISIBLEALWAYS, 1);
     ResetActiveLineColor();
 }
 
@@ -80,10 +84,12 @@ int TEditor::CaretColumn() const
     return index + 1;
 }
 
-void TEditor::ShowErrorLine(int line)
+void TEditor::ShowErrorLine(int line, int column)
 {
-    setCursorPosition(line - 1, 0);
-    ensureLineVisible(line - 1);
+    // The position comes from the database and may lie beyond the text as it is now.
+    const int index = std::clamp(line, 1, lines()) - 1;
+    setCursorPosition(index, std::clamp(column - 1, 0, int(LineText(index).size())));
+    ensureLineVisible(index);
     setCaretLineBackgroundColor(QColor(255, 255, 0));
 }
 
@@ -108,10 +114,16 @@ void TEditor::SetSearchMessage(const QString& message)
 
 void TEditor::keyPressEvent(QKeyEvent* event)
 {
+    // A line break and the trimming of the line it ends are undone together.
+    const bool lineBreak = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (lineBreak)
+        beginUndoAction();
     const TCaretStep step = BeginCaretStep();
     if (!TypeSmartIndent(*event))
         QsciScintilla::keyPressEvent(event);
     EndCaretStep(step);
+    if (lineBreak)
+        endUndoAction();
     SetSearchMessage(QString());
     ResetActiveLineColor();
 }

@@ -36,8 +36,9 @@ public:
     void SetInsertMode(bool insert) { setOverwriteMode(!insert); }
 
     // The active line carries no visible highlight except after an execution error, when the
-    // failing line (1-based) gets the caret and turns yellow until the next key or click.
-    void ShowErrorLine(int line);
+    // caret goes to the error (1-based line and column) and its line turns yellow until the next
+    // key or click.
+    void ShowErrorLine(int line, int column);
     void ResetActiveLineColor();
     QColor ActiveLineColor() const;
 

@@ -32,11 +32,11 @@ protected:
     QPushButton* AddButton(const QString& caption);
 
     QGridLayout* Fields;
-    QLineEdit* FindEdit;
     QLineEdit* ReplaceEdit = nullptr;
     bool ReplaceAllPressed = false;
 
 private:
+    QLineEdit* FindEdit;
     QCheckBox* MatchCaseBox;
     QCheckBox* WholeWordBox;
     QRadioButton* DownButton;

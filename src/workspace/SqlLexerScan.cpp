@@ -200,7 +200,23 @@ private:
             Emit(Line.size(), TSqlStyle::Comment);
             return;
         }
+        const bool prompt = upper == "PROMPT" && FirstOnLine();
         Emit(end, SqlWordStyle(upper));
+        // PROMPT prints the rest of its line as it stands but for "&" substitutions, so a quote
+        // there opens no string.
+        if (prompt)
+            ScanPromptText();
+    }
+
+    void ScanPromptText()
+    {
+        while (Pos < Line.size()) {
+            const unsigned char c = At(Pos);
+            if (c == '&')
+                ScanVariable();
+            else
+                Emit(Pos + 1, IsBlank(c) ? TSqlStyle::Space : TSqlStyle::Identifier);
+        }
     }
 
     bool FirstOnLine() const { return Runs.isEmpty() || (Runs.size() == 1 && Runs[0].Style == TSqlStyle::Space); }

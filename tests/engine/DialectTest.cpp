@@ -30,11 +30,14 @@ TEST_F(TDialectTest, OperatorsFollowOracle)
 {
     ExpectValues({
         {"select 7/2 from dual", "3.5"},
+        {"select 14/2 from dual", "7"},
         {"select 'A' || NULL || 'B' from dual", "AB"},
         {"select 'n=' || 3 || ',' || 0.5 from dual", "n=3,.5"},
         {"select nvl(NULL || NULL, 'empty') from dual", "empty"},
         {"select count(*) from dual where '' is null", "1"},
         {"select 10 - 2 - 3 from dual", "5"},
+        {"select count(*) from dual where 'Abc' like 'a%'", "0"},
+        {"select count(*) from dual where 'Abc' like 'A_c'", "1"},
     });
 }
 
@@ -62,6 +65,10 @@ TEST_F(TDialectTest, NullsSortLastAscendingAndFirstDescending)
     EXPECT_EQ(Rows("select n from t order by n"), QStringList({"1", "2", "<null>"}));
     EXPECT_EQ(Rows("select n from t order by n desc"), QStringList({"<null>", "2", "1"}));
     EXPECT_EQ(Rows("select n from t order by n nulls first"), QStringList({"<null>", "1", "2"}));
+    EXPECT_EQ(Rows("select * from (select n from t order by n) where rownum <= 2"), QStringList({"1", "2"}));
+    auto numbered = Execute("select rownum, n from t where n is not null");
+    EXPECT_EQ(numbered->Column(0).Name, "ROWNUM");
+    EXPECT_EQ(Text(numbered->Value(0)), "1");
 }
 
 TEST_F(TDialectTest, ResultNamesAreUpperCaseUnlessQuoted)

@@ -100,9 +100,10 @@ TEST(SqlRewriteTest, DateArithmeticUsesDateFunctions)
 TEST(SqlRewriteTest, DivisionIsNeverIntegerDivision)
 {
     ExpectRewrites(RewriteDivision, {
-        {"select 7/2 from dual", "select 7 / (1.0 * 2) from dual"},
-        {"select a / -b * c from t", "select a / (1.0 * - b) * c from t"},
-        {"select sum(x)/count(*) from t", "select sum(x) / (1.0 * count(*)) from t"},
+        {"select 7/2 from dual", "select ora_div(7, 2) from dual"},
+        {"select a * b / -c * d from t", "select ora_div(a * b, - c) * d from t"},
+        {"select a / b / c from t", "select ora_div(ora_div(a, b), c) from t"},
+        {"select sum(x)/count(*) + 1 from t", "select ora_div(sum(x), count(*)) + 1 from t"},
     });
 }
 
@@ -127,6 +128,19 @@ TEST(SqlRewriteTest, NullsSortLastAscendingAndFirstDescending)
     });
 }
 
+TEST(SqlRewriteTest, RowNumBecomesRowNumberOrLimit)
+{
+    ExpectRewrites(RewriteRowNum, {
+        {"select * from emp where rownum <= 5", "select * from emp LIMIT 5"},
+        {"select * from emp where rownum < :n and deptno = 10", "select * from emp where deptno = 10 LIMIT (:n - 1)"},
+        {"select * from emp where deptno = 10 and 1 = rownum", "select * from emp where deptno = 10 LIMIT 1"},
+        {"select * from (select * from emp where 3 >= rownum) x", "select * from (select * from emp LIMIT 3) x"},
+        {"select * from emp where rownum <= 5 order by sal", "select * from emp where rownum <= 5 order by sal"},
+        {"select * from emp where a = 1 or rownum < 2", "select * from emp where a = 1 or rownum < 2"},
+        {"select rownum, e.rownum from emp e", "select row_number() OVER (), e.rownum from emp e"},
+    });
+}
+
 TEST(SqlRewriteTest, TrimSyntaxAndForUpdate)
 {
     ExpectRewrites(RewriteTrimSyntax, {
@@ -145,23 +159,13 @@ TEST(SqlRewriteTest, StatementsAreClassifiedAndRejectedWithPositions)
     EXPECT_EQ(TranslateStatement("truncate table plan_table;", context).Sql, "DELETE FROM plan_table");
     EXPECT_EQ(TranslateStatement("commit work", context).Kind, TStatementKind::Commit);
     EXPECT_EQ(TranslateStatement("create or replace public synonym s for scott.emp", context).Synonym.TableName, "EMP");
-    const TTranslation block = TranslateStatement("begin :id := sys.dbms_transaction.local_transaction_id; end;", context);
-    ASSERT_EQ(block.Steps.size(), 1);
-    EXPECT_EQ(block.Steps[0].Variable, "ID");
-    EXPECT_EQ(block.Steps[0].Sql, "SELECT ora_local_transaction_id()");
+    EXPECT_EQ(TranslateStatement("begin :id := sys.dbms_transaction.local_transaction_id; end;", context).Kind,
+              TStatementKind::Engine);
     try {
         TranslateStatement("  explode table t", context);
         FAIL();
     } catch (const TEngineError& error) {
         EXPECT_EQ(error.Message, "ORA-00900: invalid SQL statement");
-        EXPECT_EQ(error.Column, 3);
-    }
-    try {
-        TranslateStatement("begin\n  if x then null; end if; end;", context);
-        FAIL();
-    } catch (const TEngineError& error) {
-        EXPECT_EQ(error.Code, 6550);
-        EXPECT_EQ(error.Line, 2);
         EXPECT_EQ(error.Column, 3);
     }
 }

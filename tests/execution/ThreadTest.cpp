@@ -215,6 +215,16 @@ TEST_F(ThreadTest, ScriptRunFillsTheOutputPaneAndShowsIt)
     EXPECT_EQ(Reporter.RowCount, 0);
 }
 
+TEST_F(ThreadTest, ServerOutputFollowsEachBlockWithoutSetServeroutput)
+{
+    Start("begin\ndbms_output.put_line('first');\nend;\n/\nset serveroutput off\n"
+          "begin\ndbms_output.put_line('second');\nend;\n/",
+          true);
+    WaitForCompletion();
+    EXPECT_EQ(Memo.toPlainText().toStdString(), "PL/SQL procedure successfully completed.\nfirst\n"
+                                                "PL/SQL procedure successfully completed.\nsecond");
+}
+
 TEST_F(ThreadTest, ScriptErrorBecomesTheMessageAndLeavesThePaneHidden)
 {
     Memo.hide();

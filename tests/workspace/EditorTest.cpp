@@ -93,6 +93,14 @@ TEST_F(EditorTest, EnterKeepsTheIndentAndDropsTrailingBlanks)
     EXPECT_EQ(Editor.text(), "  select x\n\n  from dual");
 }
 
+TEST_F(EditorTest, UndoOfEnterBringsBackTheLineAsTyped)
+{
+    Type("  x  \n");
+    ASSERT_EQ(Editor.text(), "  x\n  ");
+    Editor.undo();
+    EXPECT_EQ(Editor.text(), "  x  ");
+}
+
 TEST_F(EditorTest, ClickOnAnotherLineTrimsTheTypedOne)
 {
     Editor.LoadText("x\n");
@@ -166,8 +174,8 @@ TEST_F(EditorTest, ErrorLineStaysYellowUntilTheNextKeyOrClick)
 {
     Editor.LoadText("select\nfrom\nwhere");
     const QColor background = Editor.ActiveLineColor();
-    Editor.ShowErrorLine(2);
-    EXPECT_EQ(Caret(), std::make_pair(2, 1));
+    Editor.ShowErrorLine(2, 3);
+    EXPECT_EQ(Caret(), std::make_pair(2, 3));
     EXPECT_EQ(Editor.ActiveLineColor(), QColor(255, 255, 0));
     // The key-up of the Enter or Esc that closed the error message arrives afterwards.
     QKeyEvent enterUp(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, "\r");
@@ -178,9 +186,18 @@ TEST_F(EditorTest, ErrorLineStaysYellowUntilTheNextKeyOrClick)
     Key(Qt::Key_Right);
     EXPECT_EQ(Editor.ActiveLineColor(), background);
 
-    Editor.ShowErrorLine(3);
+    Editor.ShowErrorLine(3, 1);
     Click();
     EXPECT_EQ(Editor.ActiveLineColor(), background);
+}
+
+TEST_F(EditorTest, ErrorBeyondTheTextStopsAtItsEnd)
+{
+    Editor.LoadText("select\nfrom");
+    Editor.ShowErrorLine(1, 40);
+    EXPECT_EQ(Caret(), std::make_pair(1, 7));
+    Editor.ShowErrorLine(9, 2);
+    EXPECT_EQ(Caret(), std::make_pair(2, 2));
 }
 
 TEST_F(EditorTest, FindUpwardsWalksTowardsTheStart)

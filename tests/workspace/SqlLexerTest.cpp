@@ -68,6 +68,9 @@ TEST(SqlLexerScan, ColoursEachCategoryOfALine)
           {"N'x'", S::String}, {")", S::Symbol}}},
         {"spool result.txt", {{"spool", S::SQLPlus}, {"result", S::Identifier}, {".", S::Symbol}, {"txt", S::Identifier}}},
         {"  rem what follows is a remark", {{"rem what follows is a remark", S::Comment}}},
+        {"prompt Don't -- stop &&v.\n",
+         {{"prompt", S::SQLPlus}, {"Don't", S::Identifier}, {"--", S::Identifier}, {"stop", S::Identifier},
+          {"&&v", S::Variable}, {".", S::Identifier}}},
         {"select rem from t", {{"select", S::Key}, {"rem", S::SQLPlus}, {"from", S::Key}, {"t", S::Identifier}}},
         {"x & y \"Mixed Name\" sys$id#", 
          {{"x", S::Identifier}, {"&", S::Symbol}, {"y", S::Identifier}, {"\"Mixed Name\"", S::Identifier},
@@ -91,11 +94,29 @@ TEST(SqlLexerScan, CommentsStringsAndQuotesCarryOverLines)
     EXPECT_EQ(ScanSqlLine("", SqlInComment).EndState, SqlInComment);
 }
 
+// Every cut of the tricky pieces, from every state a line can start in, is covered by runs
+// without gaps and ends in a state the next line can start from.
+TEST(SqlLexerScan, AnyTextIsCoveredFromAnyState)
+{
+    const QStringList pieces = {"'", "q'", "q'[", "nq'!", "N'", "&", "&&", ":", ":=", "/*", "*/", "--", ".", "1e",
+                                "1e+", "1..2", "\"", "rem", "prompt", "é", " ", "\r\n"};
+    const int states[] = {SqlInCode, SqlInComment, SqlInString, SqlInQuotedName, SqlInQuote | (']' << 8)};
+    for (const int state : states)
+        for (const QString& first : pieces)
+            for (const QString& second : pieces) {
+                int end = -1;
+                Tokens(first + second, state, &end);
+                EXPECT_TRUE(end == SqlInCode || end == SqlInComment || end == SqlInString || end == SqlInQuotedName
+                            || (end & 0xff) == SqlInQuote)
+                    << (first + second).toStdString();
+            }
+}
+
 // The editor colours through the lexer: the style of a character is what the table says.
 TEST(SqlLexer, EditorShowsTheCategoryColours)
 {
     TEditor editor;
-    editor.LoadText("select to_char(:d) -- c\nprompt 'x' &v");
+    editor.LoadText("select to_char(:d) -- c\ndefine 'x' &v");
     editor.SendScintilla(QsciScintilla::SCI_COLOURISE, 0, -1);
     const auto styleAt = [&](int line, int index) {
         return TSqlStyle(editor.SendScintilla(QsciScintilla::SCI_GETSTYLEAT, editor.positionFromLineIndex(line, index)));

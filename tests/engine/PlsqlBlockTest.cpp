@@ -1,0 +1,210 @@
+// Anonymous PL/SQL blocks run by the engine's interpreter.
+#include "EngineFixture.h"
+
+namespace {
+
+class TPlsqlBlockTest : public TEngineFixture
+{
+protected:
+    void SetUp() override
+    {
+        TEngineFixture::SetUp();
+        Database->EnableServerOutput(20000);
+    }
+
+    // The server output lines written so far.
+    QStringList Output()
+    {
+        QStringList lines;
+        QString line;
+        while (Database->ReadLine(line))
+            lines << line;
+        return lines;
+    }
+
+    // The error a statement raises.
+    TEngineError ErrorOf(const QString& sql)
+    {
+        try {
+            Execute(sql);
+        } catch (const TEngineError& error) {
+            return error;
+        }
+        ADD_FAILURE() << "no error from " << sql.toStdString();
+        return TEngineError(0, QString());
+    }
+};
+
+} // namespace
+
+TEST_F(TPlsqlBlockTest, ControlStructuresAndVariables)
+{
+    Execute("declare\n"
+            "  total number := 0;\n"
+            "  name varchar2(20) default 'loop';\n"
+            "  i_max constant integer := 4;\n"
+            "  n pls_integer := 0;\n"
+            "begin\n"
+            "  for i in 1..i_max loop total := total + i; end loop;\n"
+            "  for i in reverse 1..3 loop dbms_output.put(i); end loop;\n"
+            "  dbms_output.new_line;\n"
+            "  while n < 10 loop n := n + 3; end loop;\n"
+            "  loop n := n - 1; exit when n <= 5; end loop;\n"
+            "  if total > 100 then name := 'big';\n"
+            "  elsif total = 10 then name := 'ten';\n"
+            "  else name := 'other'; end if;\n"
+            "  dbms_output.put_line(name || ' ' || total || ' ' || n || ' ' || 7/2);\n"
+            "  begin null; end;\n"
+            "end;");
+    EXPECT_EQ(Output(), QStringList({"321", "ten 10 5 3.5"}));
+}
+
+TEST_F(TPlsqlBlockTest, SqlStatementsUseVariablesAsBinds)
+{
+    Execute("create table t (id number, name varchar2(20))");
+    Execute("declare\n"
+            "  v_name varchar2(20) := 'it''s';\n"
+            "  v_count number;\n"
+            "begin\n"
+            "  for i in 1..3 loop insert into t values (i, v_name || i); end loop;\n"
+            "  update t set name = upper(name) where id >= 2;\n"
+            "  dbms_output.put_line(sql%rowcount || ' updated');\n"
+            "  select count(*) into v_count from t where name = upper(name);\n"
+            "  :result := v_count;\n"
+            "  for r in (select id, name from t order by id desc) loop\n"
+            "    dbms_output.put_line(r.id || '=' || r.name);\n"
+            "  end loop;\n"
+            "  commit;\n"
+            "end;");
+    EXPECT_EQ(Output(), QStringList({"2 updated", "3=IT'S3", "2=IT'S2", "1=it's1"}));
+    EXPECT_EQ(Text(Binds.value("RESULT")).toStdString(), "2");
+    EXPECT_FALSE(Database->InTransaction());
+}
+
+TEST_F(TPlsqlBlockTest, SelectIntoRaisesNoDataFoundAndTooManyRows)
+{
+    Execute("create table t (id number)");
+    Execute("insert into t values (1)");
+    Execute("insert into t values (1)");
+    const struct
+    {
+        const char* Condition;
+        const char* Expected;
+    } cases[] = {
+        {"id = 2", "none:100:ORA-01403: no data found"},
+        {"id = 1", "many:-1422:ORA-01422: exact fetch returns more than requested number of rows"},
+        {"rownum = 1", "got 1"},
+    };
+    for (const auto& c : cases) {
+        Execute(QString("declare v number; begin\n"
+                        "  select id into v from t where %1;\n"
+                        "  dbms_output.put_line('got ' || v);\n"
+                        "exception\n"
+                        "  when no_data_found then dbms_output.put_line('none:' || sqlcode || ':' || sqlerrm);\n"
+                        "  when too_many_rows then dbms_output.put_line('many:' || sqlcode || ':' || sqlerrm);\n"
+                        "end;")
+                    .arg(c.Condition));
+        EXPECT_EQ(Output(), QStringList({c.Expected})) << c.Condition;
+    }
+    const TEngineError error = ErrorOf("declare v number;\nbegin\n  select id into v from t where id = 3;\nend;");
+    EXPECT_EQ(error.Message, "ORA-01403: no data found");
+    EXPECT_EQ(error.Line, 3);
+    EXPECT_EQ(error.Column, 3);
+}
+
+TEST_F(TPlsqlBlockTest, ExceptionsAreRaisedHandledAndPropagated)
+{
+    Execute("declare\n"
+            "  e_custom exception;\n"
+            "  e_bound exception;\n"
+            "  pragma exception_init(e_bound, -20042);\n"
+            "begin\n"
+            "  begin raise e_custom; exception when e_custom then dbms_output.put_line('custom ' || sqlcode || ' ' || sqlerrm); end;\n"
+            "  begin raise_application_error(-20042, 'bound'); exception when e_bound then dbms_output.put_line(sqlerrm); end;\n"
+            "  begin raise zero_divide; exception when zero_divide then dbms_output.put_line('zero'); end;\n"
+            "  begin\n"
+            "    begin raise no_data_found; exception when too_many_rows then null; end;\n"
+            "  exception when others then dbms_output.put_line('outer ' || sqlcode);\n"
+            "  end;\n"
+            "  begin\n"
+            "    begin raise value_error; exception when others then dbms_output.put_line('inner'); raise; end;\n"
+            "  exception when value_error then dbms_output.put_line('reraised');\n"
+            "  end;\n"
+            "  dbms_output.put_line(sqlcode || ' ' || sqlerrm);\n"
+            "end;");
+    EXPECT_EQ(Output(), QStringList({"custom 1 User-Defined Exception", "ORA-20042: bound", "zero", "outer 100", "inner",
+                                     "reraised", "0 ORA-0000: normal, successful completion"}));
+
+    TEngineError error = ErrorOf("begin\n  raise_application_error(-20001, 'Salary too low');\nend;");
+    EXPECT_EQ(error.Code, 20001);
+    EXPECT_EQ(error.Message, "ORA-20001: Salary too low");
+    EXPECT_EQ(error.Line, 2);
+    error = ErrorOf("begin raise_application_error(-1, 'x'); end;");
+    EXPECT_EQ(error.Code, 21000);
+    error = ErrorOf("declare e exception; begin raise e; end;");
+    EXPECT_EQ(error.Message, "ORA-06510: PL/SQL: unhandled user-defined exception");
+}
+
+TEST_F(TPlsqlBlockTest, FailingStatementIsPlacedWithinTheBlock)
+{
+    Execute("create table t (id number primary key)");
+    TEngineError error = ErrorOf("begin\n  insert into t values (1);\n    insert into t values (1);\nend;");
+    EXPECT_EQ(error.Code, 1);
+    EXPECT_EQ(error.Line, 3);
+    EXPECT_EQ(error.Column, 5);
+    error = ErrorOf("declare\n  v number;\nbegin\n  v := 'abc';\nend;");
+    EXPECT_EQ(error.Message, "ORA-06502: PL/SQL: numeric or value error: character to number conversion error");
+    EXPECT_EQ(error.Line, 4);
+    error = ErrorOf("declare\n  v varchar2(3);\nbegin\n  v := 'abcd';\nend;");
+    EXPECT_EQ(error.Message, "ORA-06502: PL/SQL: numeric or value error: character string buffer too small");
+    error = ErrorOf("begin\n  select nosuch into :x from dual;\nend;");
+    EXPECT_EQ(error.Code, 904);
+    EXPECT_EQ(error.Line, 2);
+    EXPECT_EQ(error.Column, 10);
+}
+
+TEST_F(TPlsqlBlockTest, UnsupportedConstructsFailBeforeAnythingRuns)
+{
+    Execute("create table t (id number)");
+    const struct
+    {
+        const char* Block;
+        const char* Message;
+        int Line;
+        int Column;
+    } cases[] = {
+        {"begin\n  insert into t values (1);\n  goto done;\nend;", "PLS-00103: Encountered the symbol \"done\"", 3, 8},
+        {"declare\n  cursor c is select 1 from dual;\nbegin null; end;", "PLS-00103: Encountered the symbol \"cursor\"", 2, 3},
+        {"begin\n  insert into t values (1);\n  case when 1 = 1 then null; end case;\nend;", "PLS-00103: Encountered the symbol \"when\"", 3, 8},
+        {"begin\n  insert into t values (1)\nend;", "PLS-00103: Encountered the symbol \"end-of-file\"", 3, 5},
+        {"begin\n  select 1 from dual;\nend;", "PLS-00428: an INTO clause is expected in this SELECT statement", 2, 3},
+        {"declare v nosuchtype; begin null; end;", "PLS-00201: identifier 'NOSUCHTYPE' must be declared", 1, 11},
+        {"begin\n  insert into t values (1);\n  no_such_proc(1);\nend;", "PLS-00201: identifier 'NO_SUCH_PROC' must be declared", 3, 3},
+    };
+    for (const auto& c : cases) {
+        const TEngineError error = ErrorOf(c.Block);
+        EXPECT_EQ(error.Code, 6550) << c.Block;
+        EXPECT_EQ(error.Message, QString("ORA-06550: line %1, column %2:\n%3").arg(c.Line).arg(c.Column).arg(c.Message)) << c.Block;
+        EXPECT_EQ(error.Line, c.Line) << c.Block;
+        EXPECT_EQ(error.Column, c.Column) << c.Block;
+    }
+    EXPECT_EQ(Value("select count(*) from t"), "0");
+}
+
+TEST_F(TPlsqlBlockTest, ServerOutputPackage)
+{
+    Execute("declare line varchar2(100); status integer; begin\n"
+            "  dbms_output.put('a'); dbms_output.put('b'); dbms_output.new_line;\n"
+            "  dbms_output.put_line(null);\n"
+            "  dbms_output.get_line(line, status);\n"
+            "  :first := line; :status := status;\n"
+            "end;");
+    EXPECT_EQ(Text(Binds.value("FIRST")), "ab");
+    EXPECT_EQ(Text(Binds.value("STATUS")), "0");
+    EXPECT_EQ(Output(), QStringList({""}));
+
+    Execute("begin dbms_output.disable; dbms_output.put_line('lost'); dbms_output.enable(30); end;");
+    EXPECT_TRUE(Output().isEmpty());
+    const TEngineError error = ErrorOf("begin for i in 1..10 loop dbms_output.put_line('0123456789'); end loop; end;");
+    EXPECT_EQ(error.Message, "ORA-20000: ORU-10027: buffer overflow, limit of 30 bytes");
+}
