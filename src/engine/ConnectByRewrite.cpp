@@ -9,6 +9,8 @@
 #include "engine/SqlExpression.h"
 #include "engine/SqlRewrites.h"
 
+#include <functional>
+
 namespace {
 
 const char* const Hierarchy = "\"H$\"";

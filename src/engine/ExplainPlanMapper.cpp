@@ -433,9 +433,15 @@ void Number(const TSource& source, int parent, int depth, int position, QList<TP
 
 QList<TPlanRow> MapQueryPlan(TEngineDatabase& database, const TTranslation& translation, const QString& original)
 {
-    const QByteArray sql = ("EXPLAIN QUERY PLAN " + translation.Sql).toUtf8();
+    // The statement alone first, so that an error's position is one within the statement.
+    QByteArray sql = translation.Sql.toUtf8();
     sqlite3_stmt* statement = nullptr;
-    const int rc = sqlite3_prepare_v2(database.Handle(), sql.constData(), int(sql.size()), &statement, nullptr);
+    int rc = sqlite3_prepare_v2(database.Handle(), sql.constData(), int(sql.size()), &statement, nullptr);
+    sqlite3_finalize(statement);
+    if (rc != SQLITE_OK)
+        throw database.ErrorOf(rc, &translation, original);
+    sql.prepend("EXPLAIN QUERY PLAN ");
+    rc = sqlite3_prepare_v2(database.Handle(), sql.constData(), int(sql.size()), &statement, nullptr);
     if (rc != SQLITE_OK)
         throw database.ErrorOf(rc, &translation, original);
     QList<TSqliteNode> nodes;

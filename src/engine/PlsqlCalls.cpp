@@ -146,8 +146,7 @@ void TPlsqlRunner::CallProcedure(const TPlsqlStatement& s)
             wrongArguments();
         argumentOf[p] = a;
     }
-    TEngineBinds& binds = Binds;
-    TPlsqlRunner callee(Database, binds, unit, Depth + 1);
+    TPlsqlRunner callee(Database, Binds, unit, Depth + 1);
     QHash<QString, TEngineValue> values;
     for (int p = 0; p < unit.Parameters.size(); ++p) {
         const TPlsqlParameter& parameter = unit.Parameters[p];

@@ -371,6 +371,10 @@ private:
         if (t.Kind != TSqlTokenKind::Word && t.Kind != TSqlTokenKind::QuotedName)
             Fail(I);
         const QString word = t.Kind == TSqlTokenKind::Word ? t.Text.toUpper() : QString();
+        // PL/SQL statements the engine does not run are reported at their first word.
+        static const QStringList unsupported = {"GOTO", "CASE", "OPEN", "FETCH", "CLOSE", "FORALL", "CONTINUE", "PIPE"};
+        if (unsupported.contains(word))
+            Fail(I);
         if (word == QLatin1String("NULL"))
             return simple(TPlsqlStatementKind::Null);
         if (word == QLatin1String("COMMIT"))

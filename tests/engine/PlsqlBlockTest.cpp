@@ -1,6 +1,12 @@
 // Anonymous PL/SQL blocks run by the engine's interpreter.
 #include "EngineFixture.h"
 
+#include <QElapsedTimer>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 namespace {
 
 class TPlsqlBlockTest : public TEngineFixture
@@ -173,9 +179,9 @@ TEST_F(TPlsqlBlockTest, UnsupportedConstructsFailBeforeAnythingRuns)
         int Line;
         int Column;
     } cases[] = {
-        {"begin\n  insert into t values (1);\n  goto done;\nend;", "PLS-00103: Encountered the symbol \"done\"", 3, 8},
+        {"begin\n  insert into t values (1);\n  goto done;\nend;", "PLS-00103: Encountered the symbol \"goto\"", 3, 3},
         {"declare\n  cursor c is select 1 from dual;\nbegin null; end;", "PLS-00103: Encountered the symbol \"cursor\"", 2, 3},
-        {"begin\n  insert into t values (1);\n  case when 1 = 1 then null; end case;\nend;", "PLS-00103: Encountered the symbol \"when\"", 3, 8},
+        {"begin\n  insert into t values (1);\n  case when 1 = 1 then null; end case;\nend;", "PLS-00103: Encountered the symbol \"case\"", 3, 3},
         {"begin\n  insert into t values (1)\nend;", "PLS-00103: Encountered the symbol \"end-of-file\"", 3, 5},
         {"begin\n  select 1 from dual;\nend;", "PLS-00428: an INTO clause is expected in this SELECT statement", 2, 3},
         {"declare v nosuchtype; begin null; end;", "PLS-00201: identifier 'NOSUCHTYPE' must be declared", 1, 11},
@@ -207,4 +213,31 @@ TEST_F(TPlsqlBlockTest, ServerOutputPackage)
     EXPECT_TRUE(Output().isEmpty());
     const TEngineError error = ErrorOf("begin for i in 1..10 loop dbms_output.put_line('0123456789'); end loop; end;");
     EXPECT_EQ(error.Message, "ORA-20000: ORU-10027: buffer overflow, limit of 30 bytes");
+}
+
+TEST_F(TPlsqlBlockTest, BreakEndsSleepsAndLoopsAtOnce)
+{
+    QElapsedTimer timer;
+    timer.start();
+    Execute("begin dbms_lock.sleep(0.05); dbms_session.sleep(0.02); end;");
+    EXPECT_GE(timer.elapsed(), 60);
+
+    for (const char* block : {"begin dbms_lock.sleep(30); end;", "begin dbms_session.sleep(30); end;",
+                              "declare n number := 0; begin loop n := n + 1; end loop; end;"}) {
+        std::atomic<bool> done{false};
+        // The break is repeated until the block ends: a break before the block starts is
+        // forgotten when it starts, as Oracle forgets a break between calls.
+        std::thread breaker([&] {
+            while (!done) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                Database->Interrupt();
+            }
+        });
+        timer.restart();
+        const TEngineError error = ErrorOf(block);
+        done = true;
+        breaker.join();
+        EXPECT_EQ(error.Code, 1013) << block;
+        EXPECT_LT(timer.elapsed(), 5000) << block;
+    }
 }

@@ -2,6 +2,8 @@
 // the plan rows the grid shows.
 #include "EmbeddedFixture.h"
 
+#include "oracle/OracleScript.h"
+
 namespace {
 
 const char* const PlanQuery = "select lpad(' ',2*(level-1))||operation||' '||options||' '||object_name||' '||\r\n"
@@ -82,8 +84,49 @@ TEST_F(TExplainPlanTest, ErrorsOfThePlanTableAndTheStatement)
     Run(*Session, "explain plan into my_plans for select * from dept");
     EXPECT_EQ(Scalar(*Session, "select count(*) from my_plans where statement_id is null"), "2");
 
-    EXPECT_EQ(ErrorCodeOf([&] { Run(*Session, "explain plan set statement_id = 'x' for select * from no_such_table"); }), 942);
+    TOracleQuery query(Session.get());
+    query.SetSQL("explain plan set statement_id = 'x' for\nselect *\n  from no_such_table");
+    EXPECT_EQ(ErrorCodeOf([&] { query.Execute(); }), 942);
+    EXPECT_EQ(query.ErrorLine(), 3);
+    EXPECT_EQ(query.ErrorPosition(), 8);
     Run(*Session, "drop table plan_table");
     EXPECT_EQ(ErrorCodeOf([&] { Run(*Session, "truncate table plan_table"); }), 942);
     EXPECT_EQ(ErrorCodeOf([&] { Run(*Session, "explain plan for select * from emp"); }), 942);
+}
+
+TEST_F(TExplainPlanTest, ExplainScriptRunsThroughTheScriptComponent)
+{
+    const QStringList lines = {
+        "truncate table plan_table;",
+        "EXPLAIN PLAN",
+        "  SET STATEMENT_ID = 'TarnwickPlan' FOR ",
+        "select d.dname, e.ename from dept d, emp e where e.deptno = d.deptno order by e.ename",
+        "/",
+        "COMMIT",
+        "/",
+        "select lpad(' ',2*(level-1))||operation||' '||options||' '||object_name||' '||",
+        "       decode(optimizer, NULL, '', ' ['||optimizer||']')  \"Query Plan\",",
+        "       cost \"Cost\",",
+        "       cardinality \"Rows\",",
+        "       bytes \"Bytes\"",
+        "from   plan_table",
+        "where                                statement_id = 'TarnwickPlan'",
+        "start   with     id = 0          and statement_id = 'TarnwickPlan'",
+        "connect by prior id = parent_id  and statement_id = 'TarnwickPlan'",
+        "/",
+    };
+    TOracleScript script;
+    script.SetSession(Session.get());
+    script.ExitOnError = true;
+    script.SetLines(lines);
+    QStringList plan;
+    script.OnData = [&](TOracleScript&, const QList<TOracleValue>& row) { plan << row[0].ToString(); };
+    script.Execute();
+    EXPECT_FALSE(script.StoppedOnError()) << script.ErrorText().toStdString();
+    EXPECT_EQ(script.CommandCount(), 4);
+    EXPECT_EQ(plan.join(u'\n').toStdString(), QStringList({"SELECT STATEMENT    [ALL_ROWS]", "  SORT ORDER BY  ", "    NESTED LOOPS   ",
+                                                            "      TABLE ACCESS FULL EMP ", "      TABLE ACCESS BY INDEX ROWID DEPT ",
+                                                            "        INDEX UNIQUE SCAN PK_DEPT "})
+                                                   .join(u'\n')
+                                                   .toStdString());
 }
