@@ -96,7 +96,7 @@ void BM_FetchIntoRowStore(benchmark::State& state)
         size_t raw = 0;
         for (const ResultRow& row : store.Rows)
             for (int i = 0; i < Fields; ++i)
-                raw += RawSize(*row.Value(i));
+                raw += RawSize(row.Value(i).Value());
         bytesPerCell = double(used) / (double(Rows) * Fields);
         rawPerCell = double(raw) / (double(Rows) * Fields);
         benchmark::DoNotOptimize(store.Rows.data());

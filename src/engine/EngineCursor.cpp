@@ -33,12 +33,6 @@ int CodeOfValue(sqlite3_stmt* statement, int index)
     }
 }
 
-QString ColumnText(sqlite3_stmt* statement, int index)
-{
-    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
-    return QString::fromUtf8(text, sqlite3_column_bytes(statement, index));
-}
-
 } // namespace
 
 TEngineCursor::TEngineCursor(TEngineDatabase* database, sqlite3_stmt* statement, bool hasRow, qint64 changes,
@@ -115,11 +109,15 @@ TEngineValue TEngineCursor::Value(int index) const
     if (!HasRow || index < 0 || index >= Columns.size())
         return {};
     const int code = Columns[index].Type;
-    switch (sqlite3_column_type(Statement, index)) {
+    // One call into the connection per field: each sqlite3_column_* call takes the
+    // connection's mutex, while reading the value it returns takes none. The caller does not
+    // share the connection with another thread during the call.
+    sqlite3_value* field = sqlite3_column_value(Statement, index);
+    switch (sqlite3_value_type(field)) {
     case SQLITE_NULL:
         return {};
     case SQLITE_INTEGER: {
-        const qint64 value = sqlite3_column_int64(Statement, index);
+        const qint64 value = sqlite3_value_int64(field);
         if (code == 4)
             return double(value);
         if (code == 5 || code == 8 || code == 112)
@@ -127,24 +125,22 @@ TEngineValue TEngineCursor::Value(int index) const
         return value;
     }
     case SQLITE_FLOAT: {
-        const double value = sqlite3_column_double(Statement, index);
+        const double value = sqlite3_value_double(field);
         if (code == 3)
             return qint64(value);
         if (code == 5 || code == 8 || code == 112)
             return NumberToText(value);
         return value;
     }
-    case SQLITE_TEXT:
-        if (code == 12 || code == 187) {
-            TEngineDateTime value;
-            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(Statement, index));
-            if (ParseStoredDateParts(text, sqlite3_column_bytes(Statement, index), value))
-                return value;
-        }
-        return ColumnText(Statement, index);
-    default: {
-        const char* data = static_cast<const char*>(sqlite3_column_blob(Statement, index));
-        return QByteArray(data, sqlite3_column_bytes(Statement, index));
+    case SQLITE_TEXT: {
+        const char* text = reinterpret_cast<const char*>(sqlite3_value_text(field));
+        const int length = sqlite3_value_bytes(field);
+        TEngineDateTime date;
+        if ((code == 12 || code == 187) && ParseStoredDateParts(text, length, date))
+            return date;
+        return QString::fromUtf8(text, length);
     }
+    default:
+        return QByteArray(static_cast<const char*>(sqlite3_value_blob(field)), sqlite3_value_bytes(field));
     }
 }

@@ -142,7 +142,7 @@ TCellValue Decode(const quint8* p)
         return TOracleValue(QByteArray(reinterpret_cast<const char*>(p), n));
     }
     default:
-        return std::nullopt;
+        return TCellValue();
     }
 }
 
@@ -209,7 +209,7 @@ int ResultRow::StoredCells() const
 TCellValue ResultRow::Value(int cell) const
 {
     if (cell < 0 || cell >= StoredCells())
-        return std::nullopt;
+        return TCellValue();
     const quint8 width = Block[6];
     const quint8* entry = Block.get() + HeaderSize + cell * width;
     quint32 offset;
@@ -228,12 +228,12 @@ void ResultRow::SetValue(int cell, const TCellValue& value)
     QList<TCellValue> cells;
     for (int i = 0; i < std::max(StoredCells(), cell + 1); ++i)
         cells << (i == cell ? value : Value(i));
-    Block = PackCells(int(cells.size()), [&cells](int i) { return cells[i] ? &*cells[i] : nullptr; });
+    Block = PackCells(int(cells.size()), [&cells](int i) { return cells[i].IsAssigned() ? &cells[i].Value() : nullptr; });
 }
 
 TCellValue ResultRow::SavedValue(int cell) const
 {
-    return Saved ? Saved->value(cell) : std::nullopt;
+    return Saved ? Saved->value(cell) : TCellValue();
 }
 
 void ResultRow::SaveValue(int cell)

@@ -8,10 +8,22 @@
 #include <QHash>
 
 #include <memory>
-#include <optional>
 
 // A cell: unassigned (no value), or a Null, float, integer, date-time, text or binary value.
-using TCellValue = std::optional<TOracleValue>;
+class TCellValue
+{
+public:
+    TCellValue() = default;
+    TCellValue(TOracleValue value) : Assigned(true), Data(std::move(value)) {}
+
+    bool IsAssigned() const { return Assigned; }
+    const TOracleValue& Value() const { return Data; } // Null when unassigned
+    bool operator==(const TCellValue& other) const = default;
+
+private:
+    bool Assigned = false;
+    TOracleValue Data;
+};
 
 class ResultRow
 {

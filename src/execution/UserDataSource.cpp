@@ -144,7 +144,7 @@ void TUserDataSource::ShiftChangedRows(int fromRow, int delta)
 
 TOracleValue TUserDataSource::GetCellValue(int row, int column) const
 {
-    return RowStore->Rows[size_t(row)].Value(column).value_or(TOracleValue());
+    return RowStore->Rows[size_t(row)].Value(column).Value();
 }
 
 void TUserDataSource::SetCellValue(int row, int column, const TOracleValue& value)

@@ -19,8 +19,8 @@ TEST(RowStoreTest, RowsKeepEveryKindOfValueAndLeaveTheRestUnassigned)
     const ResultRow& row = store.Rows[0];
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(row.Value(i), TCellValue(values[i])) << i;
-    EXPECT_FALSE(row.Value(8).has_value());
-    EXPECT_FALSE(row.Value(1000).has_value());
+    EXPECT_FALSE(row.Value(8).IsAssigned());
+    EXPECT_FALSE(row.Value(1000).IsAssigned());
 }
 
 TEST(RowStoreTest, EditedCellKeepsItsFirstValueForReject)
@@ -79,7 +79,7 @@ TEST(RowStoreTest, InsertAppendAndDeleteMoveTheChangeList)
     EXPECT_EQ(source.AppendRow(), 0);
     EXPECT_EQ(source.ChangedCells, QList<int>({4, 0, 0, 0}));
     EXPECT_EQ(source.rowCount(), 5);
-    EXPECT_FALSE(store.Rows[0].Value(0).has_value());
+    EXPECT_FALSE(store.Rows[0].Value(0).IsAssigned());
 }
 
 TEST(RowStoreTest, ModelShowsCaptionsValuesAndEditsOnlyForUpdate)

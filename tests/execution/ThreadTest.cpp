@@ -164,9 +164,9 @@ TEST_F(ThreadTest, RunForUpdateStoresTrailingRowidAfterTheLastColumn)
     ASSERT_EQ(Source->ColumnCount(), 2);
     ASSERT_EQ(Store.Rows.size(), 2u);
     const TCellValue rowId = Store.Rows[0].Value(2);
-    ASSERT_TRUE(rowId.has_value());
-    EXPECT_EQ(rowId->Kind(), TOracleValue::Text);
-    EXPECT_FALSE(rowId->ToString().isEmpty());
+    ASSERT_TRUE(rowId.IsAssigned());
+    EXPECT_EQ(rowId.Value().Kind(), TOracleValue::Text);
+    EXPECT_FALSE(rowId.Value().ToString().isEmpty());
     EXPECT_TRUE(Source->flags(Source->index(0, 0)) & Qt::ItemIsEditable);
 }
 

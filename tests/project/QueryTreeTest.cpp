@@ -197,6 +197,18 @@ TEST_F(QueryTreeTest, FocusOnAGroupChangesNothingAndOnAQueryPreviewsIt)
     EXPECT_TRUE(Form->tbPrint->isEnabled());
 }
 
+TEST_F(QueryTreeTest, RefreshPreviewReloadsTheShownQueryWithoutActivatingThePreview)
+{
+    Query1()->Data()->SqlText = "select 1 from dual";
+    Click(Node({"Empty project"}));
+    Click(Query1());
+    Pages()->setCurrentIndex(1);
+    Query1()->Data()->SqlText = "select 2 from dual";
+    Mediator->RefreshPreview();
+    EXPECT_EQ(Pages()->Sheet(0)->Editor->text(), "select 2 from dual");
+    EXPECT_EQ(Pages()->currentIndex(), 1);
+}
+
 TEST_F(QueryTreeTest, DoubleClickOpensTheQueryAgainAfterItsTabWasClosed)
 {
     Mediator->CloseTab(1);
