@@ -71,10 +71,32 @@ bool HasOr(const TSqlTokens& tokens, int where, int end)
     return false;
 }
 
+// True when the select list of the block whose WHERE is at where aggregates or removes
+// duplicates: a LIMIT would then cut the result instead of the rows read.
+bool Aggregates(const TSqlTokens& tokens, int where)
+{
+    static const QStringList aggregates = {"COUNT", "SUM", "AVG", "MIN", "MAX"};
+    int depth = 0;
+    for (int i = where - 1; i >= 0; --i) {
+        const TSqlToken& t = tokens[i];
+        if (t.IsOperator(QLatin1StringView(")")))
+            ++depth;
+        else if (t.IsOperator(QLatin1StringView("(")) && --depth < 0)
+            return false;
+        else if (depth == 0 && t.IsWord(QLatin1StringView("SELECT")))
+            return false;
+        else if (depth == 0 && (t.IsWord(QLatin1StringView("DISTINCT")) || t.IsWord(QLatin1StringView("UNIQUE"))
+                                || (t.Kind == TSqlTokenKind::Word && aggregates.contains(t.Text.toUpper())
+                                    && i + 1 < tokens.size() && tokens[i + 1].IsOperator(QLatin1StringView("(")))))
+            return true;
+    }
+    return false;
+}
+
 void RewriteRowNumCondition(TSqlTokens& tokens, int where)
 {
     int end = 0;
-    if (!BlockEnd(tokens, where, end) || HasOr(tokens, where, end))
+    if (!BlockEnd(tokens, where, end) || HasOr(tokens, where, end) || Aggregates(tokens, where))
         return;
     for (int i = where + 1; i + 2 < end; ++i) {
         const QString limit = LimitOf(tokens, i);
