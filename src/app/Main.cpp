@@ -1,6 +1,7 @@
 #include "Main.h"
 
 #include "coordinator/Mediator.h"
+#include "oracle/EmbeddedDatabases.h"
 #include "oracle/OracleClient.h"
 #include "project/Project.h"
 #include "project/Tree.h"
@@ -123,6 +124,7 @@ void TForm1::FormCreate()
 
     ProgramSettings.SpoolDir = ProgramDir() + "Spools";
     ProgramSettings.DefaultProjectDir = ProgramDir() + "Projects";
+    SetEmbeddedDatabaseFolder(ProgramDir() + "Databases");
     {
         TfrmOptions loadAndWriteBack(this);
     }

@@ -1,5 +1,6 @@
 #include "app/Main.h"
 #include "coordinator/Mediator.h"
+#include "oracle/EmbeddedDatabases.h"
 #include "project/Project.h"
 #include "project/Tree.h"
 #include "settings/Options.h"
@@ -56,6 +57,7 @@ TEST_F(MainWindowTest, FirstStartBuildsTheWindowAndWritesTheSettingsFile)
     EXPECT_TRUE(form.FirstActivation);
     EXPECT_EQ(ProgramSettings.SpoolDir, Dir.Path() + "Spools");
     EXPECT_EQ(ProgramSettings.DefaultProjectDir, Dir.Path() + "Projects");
+    EXPECT_EQ(EmbeddedDatabaseFolder(), Dir.Path() + "Databases");
     EXPECT_EQ(form.cxSplitter1->ControlledSize(), 201);
     EXPECT_EQ(form.TreeSplitter->ControlledSize(), 190);
 
