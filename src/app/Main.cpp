@@ -3,6 +3,7 @@
 #include "coordinator/Mediator.h"
 #include "oracle/EmbeddedDatabases.h"
 #include "oracle/OracleClient.h"
+#include "oracle/OracleSession.h"
 #include "project/Project.h"
 #include "project/Tree.h"
 #include "settings/FontSettings.h"
@@ -141,6 +142,11 @@ void TForm1::FormCreate()
     Mediator->LastShownPageIndex = -1;
 
     Project = new TProject(Mediator);
+    MainSession = std::make_unique<TOracleSession>();
+    MainSession->SetThreadSafe(true);
+    MainSession->SetAutoCommit(ProgramSettings.AutoCommit);
+    MainSession->SetRollbackOnDisconnect(ProgramSettings.RollbackOnExit);
+    Project->Session = MainSession.get();
     Mediator->AttachProject(Project);
 
     CreateWorkspace();
@@ -244,6 +250,7 @@ void TForm1::exit_form()
             CanClose = false;
             return;
         }
+        EndMainSession();
         CanClose = true;
         close();
     }
@@ -268,6 +275,16 @@ bool TForm1::SaveProjectBeforeExit(const TCloseAllResult& closed)
     if (answer == TMsgAnswer::Yes)
         return Mediator->SaveProjectWithPrompts(saveAs, true, false);
     return true;
+}
+
+// Logging off commits unless the session was told to roll back on disconnect. The main session
+// is not recreated: the window is closing.
+void TForm1::EndMainSession()
+{
+    if (MainSession && MainSession->Connected())
+        Mediator->ReportConnectionLoss = false;
+    Project->Session = nullptr;
+    MainSession.reset();
 }
 
 void TForm1::WriteSettingsBack(int gridHeight)

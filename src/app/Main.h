@@ -4,10 +4,13 @@
 
 #include <QMainWindow>
 
+#include <memory>
+
 class QAction;
 class QMenu;
 class QToolBar;
 class TCollapsibleSplitter;
+class TOracleSession;
 class TProject;
 class TPC;
 class TStatusHeader;
@@ -67,6 +70,7 @@ public:
 
     // Run-time fields.
     TProject* Project = nullptr;
+    std::unique_ptr<TOracleSession> MainSession; // the project's session
     bool NoOracleClient = false;
     bool CanClose = false;
     bool FirstActivation = false;
@@ -83,6 +87,7 @@ private:
     void CreateToolBar();
     void CreateWorkspace();
     void OpenLastProject();
+    void EndMainSession();
     bool SaveProjectBeforeExit(const TCloseAllResult& closed);
     void WriteSettingsBack(int gridHeight);
     void FormDestroy();

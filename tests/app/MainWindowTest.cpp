@@ -1,6 +1,8 @@
 #include "app/Main.h"
 #include "coordinator/Mediator.h"
 #include "oracle/EmbeddedDatabases.h"
+#include "oracle/OracleQuery.h"
+#include "oracle/OracleSession.h"
 #include "project/Project.h"
 #include "project/Tree.h"
 #include "settings/Options.h"
@@ -259,4 +261,41 @@ TEST_F(MainWindowExitTest, ThePreviewsResultHeightIsRemembered)
     Form->exit_form();
     EXPECT_FALSE(Form->Pages->Sheet(0)->ResultSplitter->IsCollapsed());
     EXPECT_EQ(SettingsOnDisk().GridHeight, 150);
+}
+
+// The main session is created with the settings' transaction behaviour and ended by the exit:
+// its logoff commits open work unless it rolls back on disconnect.
+TEST_F(MainWindowTest, ExitLogsTheMainSessionOffCommittingItsWork)
+{
+    ProgramSettings.AutoCommit = false;
+    ProgramSettings.RollbackOnExit = false;
+    {
+        TfrmOptions saveStartValues;
+    }
+    TForm1 form;
+    TOracleSession* session = Mediator->MainSession();
+    ASSERT_NE(session, nullptr);
+    EXPECT_TRUE(session->ThreadSafe());
+    EXPECT_FALSE(session->AutoCommit());
+    EXPECT_FALSE(session->RollbackOnDisconnect());
+
+    session->LogOn("scott", QString(), "embedded:exit");
+    TOracleQuery query;
+    query.SetSession(session);
+    query.SetSQL("create table t (n number)");
+    query.Execute();
+    query.SetSQL("insert into t values (1)");
+    query.Execute();
+    EXPECT_TRUE(session->InTransaction());
+
+    form.exit_form();
+    EXPECT_EQ(Mediator->MainSession(), nullptr);
+
+    TOracleSession reader;
+    reader.LogOn("scott", QString(), "embedded:exit");
+    TOracleQuery count;
+    count.SetSession(&reader);
+    count.SetSQL("select count(*) from t");
+    count.Execute();
+    EXPECT_EQ(count.Field(0).ToInt64(), 1);
 }
