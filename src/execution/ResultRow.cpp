@@ -125,8 +125,8 @@ TCellValue Decode(const quint8* p)
         return TOracleValue(qint64(z >> 1) ^ -qint64(z & 1));
     }
     case tDateTime:
-        return TOracleValue(QDateTime(QDate::fromJulianDay(GetRaw<qint32>(p)),
-                                      QTime::fromMSecsSinceStartOfDay(GetRaw<qint32>(p + 4))));
+        return TOracleValue(QDate::fromJulianDay(GetRaw<qint32>(p)),
+                            QTime::fromMSecsSinceStartOfDay(GetRaw<qint32>(p + 4)));
     case tLatin1: {
         const qsizetype n = qsizetype(GetVarint(p));
         return TOracleValue(QString::fromLatin1(reinterpret_cast<const char*>(p), n));
