@@ -49,3 +49,23 @@ QString TEngineFixture::Value(const QString& sql)
     auto cursor = Execute(sql);
     return cursor->Eof() ? "<no rows>" : Text(cursor->Value(0));
 }
+
+QStringList TEngineFixture::Output()
+{
+    QStringList lines;
+    QString line;
+    while (Database->ReadLine(line))
+        lines << line;
+    return lines;
+}
+
+TEngineError TEngineFixture::ErrorOf(const QString& sql)
+{
+    try {
+        Execute(sql);
+    } catch (const TEngineError& error) {
+        return error;
+    }
+    ADD_FAILURE() << "no error from " << sql.toStdString();
+    return TEngineError(0, QString());
+}

@@ -21,6 +21,11 @@ protected:
     // The first field of the first row.
     QString Value(const QString& sql);
 
+    // The server output lines written so far.
+    QStringList Output();
+    // The error a statement raises; a statement that succeeds fails the test.
+    TEngineError ErrorOf(const QString& sql);
+
     static QString Text(const TEngineValue& value);
 
     QTemporaryDir Folder;

@@ -17,28 +17,6 @@ protected:
         TEngineFixture::SetUp();
         Database->EnableServerOutput(20000);
     }
-
-    // The server output lines written so far.
-    QStringList Output()
-    {
-        QStringList lines;
-        QString line;
-        while (Database->ReadLine(line))
-            lines << line;
-        return lines;
-    }
-
-    // The error a statement raises.
-    TEngineError ErrorOf(const QString& sql)
-    {
-        try {
-            Execute(sql);
-        } catch (const TEngineError& error) {
-            return error;
-        }
-        ADD_FAILURE() << "no error from " << sql.toStdString();
-        return TEngineError(0, QString());
-    }
 };
 
 } // namespace

@@ -24,26 +24,6 @@ protected:
                 "  dbms_output.put_line('small');\n"
                 "end record_pay;");
     }
-
-    QStringList Output()
-    {
-        QStringList lines;
-        QString line;
-        while (Database->ReadLine(line))
-            lines << line;
-        return lines;
-    }
-
-    TEngineError ErrorOf(const QString& sql)
-    {
-        try {
-            Execute(sql);
-        } catch (const TEngineError& error) {
-            return error;
-        }
-        ADD_FAILURE() << "no error from " << sql.toStdString();
-        return TEngineError(0, QString());
-    }
 };
 
 } // namespace
