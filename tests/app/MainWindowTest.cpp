@@ -280,12 +280,14 @@ TEST_F(MainWindowTest, ExitLogsTheMainSessionOffCommittingItsWork)
     EXPECT_FALSE(session->RollbackOnDisconnect());
 
     session->LogOn("scott", QString(), "embedded:exit");
-    TOracleQuery query;
-    query.SetSession(session);
-    query.SetSQL("create table t (n number)");
-    query.Execute();
-    query.SetSQL("insert into t values (1)");
-    query.Execute();
+    {
+        TOracleQuery query;
+        query.SetSession(session);
+        query.SetSQL("create table t (n number)");
+        query.Execute();
+        query.SetSQL("insert into t values (1)");
+        query.Execute();
+    }
     EXPECT_TRUE(session->InTransaction());
 
     form.exit_form();
