@@ -65,9 +65,15 @@ void Exec(TEngineDatabase& database, const QString& sql)
         throw database.ErrorOf(rc, nullptr, QString());
 }
 
-// Runs sql with text parameters ?1, ?2, ...; calls row for every result row.
-template <class TRow>
-void Query(TEngineDatabase& database, const char* sql, const QStringList& parameters, TRow&& row)
+QString Quoted(const QString& name)
+{
+    return u'"' + QString(name).replace(u'"', QLatin1String("\"\"")) + u'"';
+}
+
+} // namespace
+
+void RunCatalogSql(TEngineDatabase& database, const char* sql, const QStringList& parameters,
+                   const std::function<void(sqlite3_stmt*)>& row)
 {
     sqlite3_stmt* statement = nullptr;
     int rc = sqlite3_prepare_v2(database.Handle(), sql, -1, &statement, nullptr);
@@ -78,20 +84,12 @@ void Query(TEngineDatabase& database, const char* sql, const QStringList& parame
         sqlite3_bind_text(statement, i + 1, value.constData(), int(value.size()), SQLITE_TRANSIENT);
     }
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
-        row(statement);
+        if (row)
+            row(statement);
     sqlite3_finalize(statement);
     if (rc != SQLITE_DONE)
         throw database.ErrorOf(rc, nullptr, QString());
 }
-
-
-
-QString Quoted(const QString& name)
-{
-    return u'"' + QString(name).replace(u'"', QLatin1String("\"\"")) + u'"';
-}
-
-} // namespace
 
 void InstallDataDictionary(TEngineDatabase& database)
 {
@@ -114,7 +112,7 @@ void RecordObjectTimes(TEngineDatabase& database)
 QSet<QString> DateColumnNames(TEngineDatabase& database)
 {
     QSet<QString> names;
-    Query(database,
+    RunCatalogSql(database,
           "SELECT DISTINCT upper(c.name) FROM main.sqlite_schema o, pragma_table_info(o.name, 'main') c"
           " WHERE o.type IN ('table', 'view') AND (upper(c.type) = 'DATE' OR upper(c.type) LIKE 'TIMESTAMP%')",
           {}, [&](sqlite3_stmt* statement) {
@@ -126,7 +124,7 @@ QSet<QString> DateColumnNames(TEngineDatabase& database)
 bool SynonymExists(TEngineDatabase& database, const QString& owner, const QString& name)
 {
     bool found = false;
-    Query(database, "SELECT 1 FROM main.\"ENGINE$SYNONYMS\" WHERE owner = ?1 AND synonym_name = ?2", {owner, name},
+    RunCatalogSql(database, "SELECT 1 FROM main.\"ENGINE$SYNONYMS\" WHERE owner = ?1 AND synonym_name = ?2", {owner, name},
           [&](sqlite3_stmt*) { found = true; });
     return found;
 }
@@ -134,7 +132,7 @@ bool SynonymExists(TEngineDatabase& database, const QString& owner, const QStrin
 bool ObjectExists(TEngineDatabase& database, const QString& name)
 {
     bool found = false;
-    Query(database, "SELECT 1 FROM main.sqlite_schema WHERE upper(name) = upper(?1)", {name}, [&](sqlite3_stmt*) { found = true; });
+    RunCatalogSql(database, "SELECT 1 FROM main.sqlite_schema WHERE upper(name) = upper(?1)", {name}, [&](sqlite3_stmt*) { found = true; });
     return found;
 }
 
@@ -143,7 +141,7 @@ void CreateSynonym(TEngineDatabase& database, const QString& owner, const TSynon
     const bool hasView = !ObjectExists(database, synonym.Name);
     if (hasView)
         Exec(database, QStringLiteral("CREATE VIEW main.%1 AS SELECT * FROM main.%2").arg(Quoted(synonym.Name), Quoted(synonym.TableName)));
-    Query(database, "INSERT INTO main.\"ENGINE$SYNONYMS\" VALUES (?1, ?2, ?3, ?4, NULL, ?5)",
+    RunCatalogSql(database, "INSERT INTO main.\"ENGINE$SYNONYMS\" VALUES (?1, ?2, ?3, ?4, NULL, ?5)",
           {owner, synonym.Name, synonym.TableOwner, synonym.TableName, hasView ? QStringLiteral("1") : QStringLiteral("0")},
           [](sqlite3_stmt*) {});
 }
@@ -151,10 +149,10 @@ void CreateSynonym(TEngineDatabase& database, const QString& owner, const TSynon
 void DropSynonym(TEngineDatabase& database, const QString& owner, const QString& name)
 {
     bool hasView = false;
-    Query(database, "SELECT has_view FROM main.\"ENGINE$SYNONYMS\" WHERE owner = ?1 AND synonym_name = ?2", {owner, name},
+    RunCatalogSql(database, "SELECT has_view FROM main.\"ENGINE$SYNONYMS\" WHERE owner = ?1 AND synonym_name = ?2", {owner, name},
           [&](sqlite3_stmt* statement) { hasView = sqlite3_column_int(statement, 0) != 0; });
     if (hasView)
         Exec(database, QStringLiteral("DROP VIEW IF EXISTS main.%1").arg(Quoted(name)));
-    Query(database, "DELETE FROM main.\"ENGINE$SYNONYMS\" WHERE owner = ?1 AND synonym_name = ?2", {owner, name},
+    RunCatalogSql(database, "DELETE FROM main.\"ENGINE$SYNONYMS\" WHERE owner = ?1 AND synonym_name = ?2", {owner, name},
           [](sqlite3_stmt*) {});
 }

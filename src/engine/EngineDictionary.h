@@ -4,9 +4,18 @@
 
 #include <QSet>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 class TEngineDatabase;
 struct TSynonymDefinition;
+struct sqlite3_stmt;
+
+// Runs sql on the engine's own catalog with text parameters ?1, ?2, ...; calls row for every
+// result row. Throws TEngineError.
+void RunCatalogSql(TEngineDatabase& database, const char* sql, const QStringList& parameters,
+                   const std::function<void(sqlite3_stmt*)>& row = {});
 
 void InstallDataDictionary(TEngineDatabase& database);
 

@@ -19,25 +19,16 @@ const char* const CatalogTables[] = {
     " created TEXT NOT NULL)",
 };
 
-// Runs sql with text parameters; returns the first column of the first row, if any.
+// Runs sql with text parameters; true when it returned a row, whose fields go to row.
 bool Run(TEngineDatabase& database, const char* sql, const QStringList& parameters, QStringList* row = nullptr)
 {
-    sqlite3_stmt* statement = nullptr;
-    int rc = sqlite3_prepare_v2(database.Handle(), sql, -1, &statement, nullptr);
-    if (rc != SQLITE_OK)
-        throw database.ErrorOf(rc, nullptr, QString());
-    for (int i = 0; i < parameters.size(); ++i) {
-        const QByteArray value = parameters[i].toUtf8();
-        sqlite3_bind_text(statement, i + 1, value.constData(), int(value.size()), SQLITE_TRANSIENT);
-    }
-    rc = sqlite3_step(statement);
-    const bool found = rc == SQLITE_ROW;
-    if (found && row)
-        for (int i = 0; i < sqlite3_column_count(statement); ++i)
-            row->append(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, i))));
-    sqlite3_finalize(statement);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-        throw database.ErrorOf(rc, nullptr, QString());
+    bool found = false;
+    RunCatalogSql(database, sql, parameters, [&](sqlite3_stmt* statement) {
+        if (!found && row)
+            for (int i = 0; i < sqlite3_column_count(statement); ++i)
+                row->append(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, i))));
+        found = true;
+    });
     return found;
 }
 
