@@ -1,34 +1,12 @@
 // The statements the program itself sends, run as written against the demo database.
 #include "EmbeddedFixture.h"
+#include "workspace/DescribeExecRewrite.h"
 
 namespace {
 
 QString JoinLines(const QStringList& lines)
 {
     return lines.join("\r\n") + "\r\n";
-}
-
-// The describe query the workspace builds for DESC, with target already split.
-QString DescribeQuery(const QString& command, const QString& marker, const QString& object, const QString& schema)
-{
-    return JoinLines({
-        "select /* " + marker + "-" + command + " */ column_name as \"Name\",",
-        "decode (nullable, 'Y', 'NULL','NOT NULL') as \"Null?\",",
-        "RTRIM(decode(data_type || '(' || data_precision ||",
-        "decode(data_scale,0,'',null,'',',' || data_scale) || ')',",
-        "'DATE()','DATE',",
-        "'VARCHAR2()', data_type || decode(data_length, null, '', '(' || data_length || ')'),",
-        "'RAW()', data_type || decode(data_length, null, '', '(' || data_length || ')'),",
-        "data_type || decode(data_precision, null, '', '(' || data_precision || ",
-        "decode(data_scale,0,'',null,'',',' || data_scale) || ')'))) as \"Type\"",
-        ", DATA_DEFAULT as \"Default?\"",
-        "from all_tab_columns",
-        " where table_name in (UPPER('" + object + "'), (select distinct table_name ",
-        "from all_synonyms",
-        " where synonym_name = UPPER('" + object + "')))",
-        " and owner = UPPER(nvl('" + schema + "',owner))",
-        " order by column_id",
-    });
 }
 
 const QStringList EmpDescription = {
@@ -63,24 +41,21 @@ TEST_F(TEmbeddedFixture, DescribeQueryListsColumnsAsOracleDictionaryWould)
     struct TCase
     {
         const char* Command;
-        const char* Marker;
-        const char* Object;
-        const char* Schema;
         QStringList Expected;
     };
     const TCase cases[] = {
-        {"DESC emp", "TarnwickDesc", "emp", "", EmpDescription},
-        {"DESC scott.emp", "TarnwickDesc", "emp", "scott", EmpDescription},
-        {"DESC staff", "TarnwickDesc", "staff", "", EmpDescription},
-        {"DESC dept", "TarnwickDesc", "dept", "", {"DEPTNO|NOT NULL|NUMBER(2)|", "DNAME|NULL|VARCHAR2(14)|", "LOC|NULL|VARCHAR2(13)|"}},
-        {"DESC nosuch", "TarnwickDesc", "nosuch", "", {}},
-        {"DESC other.emp", "TarnwickDesc", "emp", "other", {}},
-        {"DESC scott..emp", "TarnwickErro", ".emp", "scott.", {}},
+        {"DESC emp", EmpDescription},
+        {"DESC scott.emp", EmpDescription},
+        {"DESC staff", EmpDescription},
+        {"DESC dept", {"DEPTNO|NOT NULL|NUMBER(2)|", "DNAME|NULL|VARCHAR2(14)|", "LOC|NULL|VARCHAR2(13)|"}},
+        {"DESC nosuch", {}},
+        {"DESC other.emp", {}},
+        {"DESC scott..emp", {}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Command);
         TOracleQuery query(Session.get());
-        query.SetSQL(DescribeQuery(c.Command, c.Marker, c.Object, c.Schema));
+        query.SetSQL(BuildDescribeQueryText(c.Command).Text);
         query.Execute();
         ASSERT_EQ(query.FieldCount(), 4);
         EXPECT_EQ(query.FieldName(0), "Name");
