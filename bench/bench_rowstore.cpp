@@ -1,17 +1,20 @@
-// Fetching 1,000,000 rows of 8 mixed columns through the access layer into the row store: rows
-// per second, and the heap bytes the store takes per cell against the raw size of the data
-// (8 bytes per number or date, the UTF-8 length of a text). Target: under 2x the raw size.
+// Fetching 1,000,000 rows of 8 mixed columns through the access layer into the row store against
+// the same fetch without the store: the median ratio of their rates, and the heap bytes the
+// store takes per cell against the raw size of the data (8 bytes per number or date, the UTF-8
+// length of a text).
 #include "execution/GridList.h"
 #include "oracle/EmbeddedDatabases.h"
 #include "oracle/OracleQuery.h"
 #include "oracle/OracleSession.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -72,62 +75,94 @@ size_t RawSize(const TOracleValue& value)
     }
 }
 
-void BM_FetchIntoRowStore(benchmark::State& state)
+// Reads every row of the table into buffer; with a store, also keeps each row the way the
+// execution thread does (a packed row per fetched row, moved to the store in batches).
+// Returns the seconds taken and, with a store, the heap bytes per cell it holds.
+double Fetch(TOracleSession& session, TGridList* store, double* bytesPerCell, double* rawPerCell)
+{
+    TOracleQuery query(&session);
+    query.SetSQL("select id, name, amount, created, code, qty, note, flag from big");
+    std::vector<TOracleValue> buffer(1001);
+    std::vector<ResultRow> batch;
+    const size_t before = HeapInUse();
+    QElapsedTimer timer;
+    timer.start();
+    query.Execute();
+    const size_t cursor = HeapInUse() - before;
+    while (!query.Eof()) {
+        for (int i = 0; i < Fields; ++i)
+            buffer[size_t(i)] = query.Field(i);
+        if (store) {
+            batch.emplace_back(Fields, buffer.data());
+            if (batch.size() == 50000) {
+                store->Rows.insert(store->Rows.end(), std::make_move_iterator(batch.begin()),
+                                   std::make_move_iterator(batch.end()));
+                batch.clear();
+            }
+        } else {
+            benchmark::DoNotOptimize(buffer.data());
+        }
+        query.Next();
+    }
+    if (store)
+        store->Rows.insert(store->Rows.end(), std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end()));
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    if (store) {
+        std::vector<ResultRow>().swap(batch);
+        const size_t used = HeapInUse() - before - cursor;
+        size_t raw = 0;
+        for (const ResultRow& row : store->Rows)
+            for (int i = 0; i < Fields; ++i)
+                raw += RawSize(row.Value(i).Value());
+        *bytesPerCell = double(used) / (double(Rows) * Fields);
+        *rawPerCell = double(raw) / (double(Rows) * Fields);
+    }
+    return seconds;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Both fetches, several rounds, interleaved (the order alternating), so that a busy moment of a
+// shared machine falls on both sides alike; "ratio" is the median of the rounds' rate ratios
+// (with store over without). Target: 0.7 or more, memory_ratio 1.4 or less.
+void BM_FetchIntoRowStoreAgainstBareFetch(benchmark::State& state)
 {
     TOracleSession& session = BenchSession();
+    constexpr int Rounds = 5;
+    std::vector<double> ratios, withStore, bare;
     double bytesPerCell = 0;
     double rawPerCell = 0;
     for (auto _ : state) {
-        TGridList store;
-        TOracleQuery query(&session);
-        query.SetSQL("select id, name, amount, created, code, qty, note, flag from big");
-        std::vector<TOracleValue> buffer(1001);
-        const size_t before = HeapInUse();
-        query.Execute();
-        const size_t cursor = HeapInUse() - before;
-        while (!query.Eof()) {
-            for (int i = 0; i < Fields; ++i)
-                buffer[size_t(i)] = query.Field(i);
-            store.AddRow(Fields, buffer.data());
-            query.Next();
+        for (int round = 0; round < Rounds; ++round) {
+            double stored = 0;
+            double plain = 0;
+            for (int side = 0; side < 2; ++side) {
+                if ((side == 0) == (round % 2 == 0)) {
+                    plain = Fetch(session, nullptr, nullptr, nullptr);
+                } else {
+                    TGridList store;
+                    stored = Fetch(session, &store, &bytesPerCell, &rawPerCell);
+                }
+            }
+            ratios.push_back(plain / stored);
+            withStore.push_back(Rows / stored);
+            bare.push_back(Rows / plain);
         }
-        const size_t used = HeapInUse() - before - cursor;
-        state.PauseTiming();
-        size_t raw = 0;
-        for (const ResultRow& row : store.Rows)
-            for (int i = 0; i < Fields; ++i)
-                raw += RawSize(row.Value(i).Value());
-        bytesPerCell = double(used) / (double(Rows) * Fields);
-        rawPerCell = double(raw) / (double(Rows) * Fields);
-        benchmark::DoNotOptimize(store.Rows.data());
-        state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * Rows);
+    state.counters["ratio"] = Median(ratios);
+    state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
+    state.counters["rows_per_s_store"] = Median(withStore);
+    state.counters["rows_per_s_bare"] = Median(bare);
     state.counters["bytes_per_cell"] = bytesPerCell;
     state.counters["raw_bytes_per_cell"] = rawPerCell;
     state.counters["memory_ratio"] = bytesPerCell / rawPerCell;
 }
-BENCHMARK(BM_FetchIntoRowStore)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-// The same fetch without the store, to show what storing the rows adds.
-void BM_FetchWithoutStore(benchmark::State& state)
-{
-    TOracleSession& session = BenchSession();
-    for (auto _ : state) {
-        TOracleQuery query(&session);
-        query.SetSQL("select id, name, amount, created, code, qty, note, flag from big");
-        std::vector<TOracleValue> buffer(1001);
-        query.Execute();
-        while (!query.Eof()) {
-            for (int i = 0; i < Fields; ++i)
-                buffer[size_t(i)] = query.Field(i);
-            benchmark::DoNotOptimize(buffer.data());
-            query.Next();
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * Rows);
-}
-BENCHMARK(BM_FetchWithoutStore)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FetchIntoRowStoreAgainstBareFetch)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }
 

@@ -82,9 +82,8 @@ void Encode(std::vector<quint8>& out, const TOracleValue* cell)
     }
     case TOracleValue::DateTime: {
         out.push_back(tDateTime);
-        const QDateTime dt = cell->ToDateTime();
-        PutRaw(out, qint32(dt.date().toJulianDay()));
-        PutRaw(out, qint32(dt.time().msecsSinceStartOfDay()));
+        PutRaw(out, qint32(cell->DatePart().toJulianDay()));
+        PutRaw(out, qint32(cell->TimePart().msecsSinceStartOfDay()));
         break;
     }
     case TOracleValue::Text: {

@@ -72,6 +72,13 @@ void TMyThread::ShowScriptOutput()
         In.OutputMemo->setPlainText(In.Script->Output.join('\n'));
 }
 
+namespace {
+// Rows reach the grid at least this often while a fetch goes on.
+constexpr qint64 DeliveryIntervalMs = 100;
+// A batch never grows beyond this many rows, which bounds the rows in flight.
+constexpr size_t MaxBatchRows = 50000;
+}
+
 void TMyThread::FetchRows()
 {
     FetchedRows = 0;
@@ -87,15 +94,22 @@ void TMyThread::FetchRows()
     if (fields == 0)
         return;
     std::vector<TOracleValue> buffer(size_t(ResultRow::MaxCells));
+    std::vector<ResultRow> batch;
+    QElapsedTimer sinceDelivery;
+    sinceDelivery.start();
     try {
         while (!query->Eof()) {
             // A cancel that came just as the statements finished stops the fetch too.
             if (!KeepFetching || Cancelled)
                 break;
-            ++FetchedRows;
             for (int i = 0; i < fields; ++i)
                 buffer[size_t(i)] = query->Field(i);
-            In.RowStore->AddRow(fields, buffer.data());
+            batch.emplace_back(fields, buffer.data());
+            ++FetchedRows;
+            if (batch.size() >= MaxBatchRows || ((batch.size() & 63) == 0 && sinceDelivery.elapsed() >= DeliveryIntervalMs)) {
+                HandOverRows(batch);
+                sinceDelivery.restart();
+            }
             if (!ProgramSettings.FetchAll && FetchedRows >= ProgramSettings.MaxFetchRecords)
                 break;
             query->Next();
@@ -103,6 +117,42 @@ void TMyThread::FetchRows()
     } catch (const TOracleError& error) {
         ReportError(error);
     }
+    HandOverRows(batch);
+}
+
+void TMyThread::HandOverRows(std::vector<ResultRow>& batch)
+{
+    if (batch.empty())
+        return;
+    bool post = false;
+    {
+        std::lock_guard lock(PendingMutex);
+        if (PendingRows.empty())
+            PendingRows.swap(batch);
+        else
+            PendingRows.insert(PendingRows.end(), std::make_move_iterator(batch.begin()),
+                               std::make_move_iterator(batch.end()));
+        batch.clear();
+        post = !DeliveryPosted;
+        DeliveryPosted = true;
+    }
+    if (post)
+        QMetaObject::invokeMethod(this, [this] { DeliverRows(); }, Qt::QueuedConnection);
+}
+
+void TMyThread::DeliverRows()
+{
+    std::vector<ResultRow> rows;
+    {
+        std::lock_guard lock(PendingMutex);
+        rows.swap(PendingRows);
+        DeliveryPosted = false;
+    }
+    if (In.DataSource)
+        In.DataSource->AppendFetchedRows(rows);
+    else
+        In.RowStore->Rows.insert(In.RowStore->Rows.end(), std::make_move_iterator(rows.begin()),
+                                 std::make_move_iterator(rows.end()));
 }
 
 void TMyThread::ReportError(const TOracleError& error)
@@ -154,6 +204,8 @@ void TMyThread::Cancel()
 
 void TMyThread::ThreadDone()
 {
+    // Rows handed over last are still queued; the completion reports them in the store.
+    DeliverRows();
     const QString message = ResultMessage.Get();
     if (In.AsScript && In.OutputMemo && (message.isEmpty() || !KeepFetching))
         In.OutputMemo->setVisible(true);

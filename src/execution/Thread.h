@@ -1,10 +1,13 @@
 // The execution thread of one run of a query tab: it runs the tab's script component on a
 // session object of its own that shares the tab session's connection (so a break from the UI
 // thread reaches the running call), then reads the rows of the last statement into the row
-// store (grid mode) or hands the script output to the output pane (script mode). It frees
-// itself after reporting its completion on the UI thread.
+// store (grid mode) or hands the script output to the output pane (script mode). Fetched rows
+// reach the store in batches on the UI thread while the fetch goes on, so the grid shows the
+// first rows early and never reads the store while it grows. It frees itself after reporting
+// its completion on the UI thread.
 #pragma once
 
+#include "execution/ResultRow.h"
 #include "execution/ScriptCommands.h"
 
 #include <QString>
@@ -12,6 +15,8 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 class QPlainTextEdit;
 class TGridList;
@@ -54,6 +59,10 @@ protected:
 
 private:
     void FetchRows();
+    // Worker: queues fetched rows for the UI thread. UI thread: moves the queued rows into the
+    // row store through the grid's model, so the store is only ever touched on the UI thread.
+    void HandOverRows(std::vector<ResultRow>& batch);
+    void DeliverRows();
     void ReportError(const TOracleError& error);
     void BuildResultColumns(); // UI thread
     void ShowScriptOutput();   // UI thread
@@ -71,4 +80,7 @@ private:
     std::atomic<bool> KeepFetching {true};
     std::atomic<bool> Executed {false};
     std::atomic<bool> Cancelled {false};
+    std::mutex PendingMutex; // guards PendingRows and DeliveryPosted
+    std::vector<ResultRow> PendingRows;
+    bool DeliveryPosted = false;
 };

@@ -1,7 +1,11 @@
 #include "UserDataSource.h"
 
+#include "execution/CellText.h"
+
 #include <QDateTime>
 #include <QLocale>
+
+#include <set>
 
 TCellConversionError::TCellConversionError(const QString& message)
     : std::runtime_error(message.toStdString())
@@ -26,7 +30,8 @@ QDateTime TextToDateTime(const QString& text)
 {
     const QString trimmed = text.trimmed();
     const QLocale locale = QLocale::system();
-    for (const QString& format : {locale.dateTimeFormat(QLocale::ShortFormat), locale.dateFormat(QLocale::ShortFormat)}) {
+    for (const QString& format : {CellDateTimeFormat(), locale.dateTimeFormat(QLocale::ShortFormat),
+                                  locale.dateFormat(QLocale::ShortFormat)}) {
         const QDateTime value = locale.toDateTime(trimmed, format);
         if (value.isValid())
             return value;
@@ -147,6 +152,23 @@ TOracleValue TUserDataSource::GetCellValue(int row, int column) const
     return RowStore->Rows[size_t(row)].Value(column).Value();
 }
 
+TOracleValue TUserDataSource::GetCompareValue(int row, int column) const
+{
+    return GetCellValue(row, column);
+}
+
+void TUserDataSource::AppendFetchedRows(std::vector<ResultRow>& rows)
+{
+    if (rows.empty())
+        return;
+    std::vector<ResultRow>& store = RowStore->Rows;
+    const int first = int(store.size());
+    beginInsertRows({}, first, first + int(rows.size()) - 1);
+    store.insert(store.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    endInsertRows();
+    rows.clear();
+}
+
 void TUserDataSource::SetCellValue(int row, int column, const TOracleValue& value)
 {
     ResultRow& target = RowStore->Rows[size_t(row)];
@@ -193,6 +215,29 @@ void TUserDataSource::DeleteRow(int row)
     endRemoveRows();
 }
 
+TCellValue TUserDataSource::RowIdCell(int row) const
+{
+    return RowStore->Rows[size_t(row)].Value(Columns);
+}
+
+void TUserDataSource::RejectChanges()
+{
+    std::set<int> newRows;
+    while (!ChangedCells.isEmpty()) {
+        const int row = ChangedCells[0];
+        const int column = ChangedCells[1];
+        ResultRow& target = RowStore->Rows[size_t(row)];
+        target.SetValue(column, target.SavedValue(column));
+        if (RowIdCell(row).Value().IsNull())
+            newRows.insert(row);
+        ChangedCells.remove(0, 2);
+    }
+    for (auto row = newRows.rbegin(); row != newRows.rend(); ++row)
+        DeleteRow(*row);
+    if (rowCount() > 0 && Columns > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, Columns - 1));
+}
+
 void TUserDataSource::NotifyDataChanged()
 {
     beginResetModel();
@@ -211,9 +256,20 @@ int TUserDataSource::columnCount(const QModelIndex& parent) const
 
 QVariant TUserDataSource::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (!index.isValid())
         return QVariant();
-    return VariantFromCellValue(GetCellValue(index.row(), index.column()));
+    switch (role) {
+    case Qt::DisplayRole:
+        return CellDisplayText(GetCellValue(index.row(), index.column()));
+    case Qt::EditRole:
+        return VariantFromCellValue(GetCellValue(index.row(), index.column()));
+    case Qt::TextAlignmentRole:
+        if (ColumnTypes[size_t(index.column())] == TColumnType::Double)
+            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        return QVariant();
+    default:
+        return QVariant();
+    }
 }
 
 bool TUserDataSource::setData(const QModelIndex& index, const QVariant& value, int role)

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <stdexcept>
+#include <vector>
 
 // The value kind a grid column holds; cells posted into it are converted to that kind.
 enum class TColumnType { Unset, Double, Date, String };
@@ -43,12 +44,22 @@ public:
     bool IsCellChanged(int row, int column) const;
     // The stored value of a cell; an unassigned cell reads as Null.
     TOracleValue GetCellValue(int row, int column) const;
+    // The value the grid sorts a cell by: the stored value itself (see CompareCellValues).
+    TOracleValue GetCompareValue(int row, int column) const;
+    // Moves fetched rows to the end of the store, telling the views (UI thread).
+    void AppendFetchedRows(std::vector<ResultRow>& rows);
     // Stores an edited value, converted to the column's kind; throws TCellConversionError.
     void SetCellValue(int row, int column, const TOracleValue& value);
     // New rows with every cell unassigned: AppendRow puts one on top, InsertRow at row.
     int AppendRow();
     int InsertRow(int row);
     void DeleteRow(int row);
+    // The ROWID a Run For Update row keeps after its last column; Null or unassigned for a row
+    // not yet written to the database.
+    TCellValue RowIdCell(int row) const;
+    // Throws away every pending edit: edited cells get back the values they had before their
+    // first edit, and rows inserted since are removed.
+    void RejectChanges();
     // Tells the views that the store changed underneath (rows fetched by the execution thread).
     void NotifyDataChanged();
 

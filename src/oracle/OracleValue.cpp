@@ -45,6 +45,16 @@ QDateTime TOracleValue::ToDateTime() const
     }
 }
 
+QDate TOracleValue::DatePart() const
+{
+    return Kind() == DateTime ? std::get<TDateParts>(Data).Date : QDate();
+}
+
+QTime TOracleValue::TimePart() const
+{
+    return Kind() == DateTime ? std::get<TDateParts>(Data).Time : QTime();
+}
+
 QString TOracleValue::ToString() const
 {
     switch (Kind()) {

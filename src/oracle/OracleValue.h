@@ -33,6 +33,10 @@ public:
     double ToDouble() const;
     qint64 ToInt64() const;
     QDateTime ToDateTime() const;
+    // The day and the time of day of a date-time value, without building a QDateTime (which
+    // costs a time zone lookup); invalid for other kinds.
+    QDate DatePart() const;
+    QTime TimePart() const;
     QString ToString() const;
     QByteArray ToBytes() const;
 

@@ -1,12 +1,16 @@
 #include "MyTabSheet.h"
 
+#include "app/Main.h"
 #include "coordinator/Mediator.h"
+#include "execution/FrameGrid.h"
+#include "execution/FrameGridNav.h"
 #include "execution/GridList.h"
 #include "execution/UserDataSource.h"
 #include "oracle/OracleScript.h"
 #include "oracle/OracleSession.h"
 #include "project/Project.h"
 #include "project/QueryTreeModel.h"
+#include "settings/FontSettings.h"
 #include "settings/ProgramSettings.h"
 #include "widgets/CollapsibleSplitter.h"
 #include "widgets/StatusHeader.h"
@@ -15,6 +19,7 @@
 
 
 #include <QKeyEvent>
+#include <QTableView>
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -82,12 +87,33 @@ TMyTabSheet::TMyTabSheet(TPC* container)
 
 TMyTabSheet::~TMyTabSheet() = default;
 
-// The result grid frame, when it arrives, takes DataSource as its view's data source.
+void TMyTabSheet::SetCoordinator(TMediator* coordinator)
+{
+    Coordinator = coordinator;
+    NavFrame->SetCoordinator(coordinator);
+}
+
 void TMyTabSheet::RebuildResultGrid()
 {
-    RowStore->ClearRows();
+    // The view goes before its model, and the model before the rows it reads.
+    delete GridFrame;
     delete DataSource;
+    RowStore->ClearRows();
     DataSource = new TUserDataSource(RowStore.get(), this);
+    GridFrame = new TFrame_grid(DataSource, ResultPanel);
+    ApplyFont(GridFrame->dbgrid, ProgramFont(), ProgramFontColor());
+    auto* layout = static_cast<QVBoxLayout*>(ResultPanel->layout());
+    if (!NavFrame) {
+        NavFrame = new TFrame_gridnav(ResultPanel);
+        layout->insertWidget(0, NavFrame);
+    }
+    layout->insertWidget(1, GridFrame, 1);
+    NavFrame->SetGrid(GridFrame);
+    NavFrame->SetCoordinator(Coordinator);
+    connect(GridFrame, &TFrame_grid::CloseAllRequested, this, [this] {
+        if (Coordinator && Coordinator->MainForm)
+            Coordinator->MainForm->MyCloseAllPages(true);
+    });
 }
 
 void TMyTabSheet::CreateEditor()
@@ -227,6 +253,10 @@ void TMyTabSheet::DestroyTabControls()
     TabSession = nullptr;
     delete StatusHeader;
     StatusHeader = nullptr;
+    delete NavFrame;
+    NavFrame = nullptr;
+    delete GridFrame;
+    GridFrame = nullptr;
     delete DataSource;
     DataSource = nullptr;
     delete OutputMemo;

@@ -12,6 +12,8 @@ class QPlainTextEdit;
 class QTimer;
 class TCollapsibleSplitter;
 class TEditor;
+class TFrame_grid;
+class TFrame_gridnav;
 class TGridList;
 class TMediator;
 class TMyThread;
@@ -31,8 +33,8 @@ public:
     explicit TMyTabSheet(TPC* container);
     ~TMyTabSheet() override;
 
-    void SetCoordinator(TMediator* coordinator) { Coordinator = coordinator; }
-    // Empties the row store and gives the result a fresh data source.
+    void SetCoordinator(TMediator* coordinator);
+    // Empties the row store and builds a new grid frame with a fresh data source.
     void RebuildResultGrid();
     void CreateOutputMemo();
     void UpdateStatusLine();
@@ -70,6 +72,8 @@ public:
     std::unique_ptr<TGridList> RowStore;
     // The provider-mode data source over RowStore, handed to the result grid and the thread.
     TUserDataSource* DataSource = nullptr;
+    TFrame_grid* GridFrame = nullptr;     // rebuilt for every grid run
+    TFrame_gridnav* NavFrame = nullptr;   // one for the tab's lifetime
     TEditor* Editor = nullptr;
     TCollapsibleSplitter* ResultSplitter = nullptr;
     TOracleSession* TabSession = nullptr;

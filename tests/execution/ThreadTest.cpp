@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QPlainTextEdit>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -201,6 +202,33 @@ TEST_F(ThreadTest, CancelWhileFetchingKeepsTheRowsRead)
     EXPECT_GE(Reporter.RowCount, 1000);
     EXPECT_LT(Reporter.RowCount, 16 << 14);
     EXPECT_EQ(Store.Rows.size(), size_t(Reporter.RowCount));
+}
+
+TEST_F(ThreadTest, RowsReachTheModelInBatchesOnTheUiThreadWhileTheFetchRuns)
+{
+    for (int i = 0; i < 14; ++i)
+        Sql("insert into nums select n + (select count(*) from nums), amount, label, day from nums");
+    ProgramSettings.FetchAll = true;
+    TMyThread* thread = Start("select n, label, day from nums;", false);
+    QList<int> batchEnds;
+    int batchesBeforeTheEnd = 0; // while the worker still fetched
+    QObject::connect(Source.get(), &QAbstractItemModel::rowsInserted, Source.get(),
+                     [&](const QModelIndex&, int first, int last) {
+                         EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
+                         EXPECT_EQ(first, batchEnds.isEmpty() ? 0 : batchEnds.last() + 1);
+                         EXPECT_EQ(Source->rowCount(), last + 1);
+                         batchEnds << last;
+                         // The thread object lives until its completion has been reported.
+                         if (thread->isRunning())
+                             ++batchesBeforeTheEnd;
+                     });
+    WaitForCompletion();
+    EXPECT_EQ(Reporter.Message, "");
+    EXPECT_EQ(Reporter.RowCount, 16 << 14);
+    ASSERT_FALSE(batchEnds.isEmpty());
+    EXPECT_EQ(batchEnds.last() + 1, 16 << 14);
+    EXPECT_GE(batchesBeforeTheEnd, 2) << "the grid saw no rows before the fetch ended";
+    EXPECT_EQ(Source->GetCellValue(Reporter.RowCount - 1, 1), TOracleValue("one"));
 }
 
 TEST_F(ThreadTest, ScriptRunFillsTheOutputPaneAndShowsIt)

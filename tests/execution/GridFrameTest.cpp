@@ -1,0 +1,398 @@
+// The result grid frame as a user drives it: header clicks sort on the stored values, the
+// context menu's enabling and its copy, the status bar, the date editor, and Save As in every
+// format, each export read back by a real reader (Python's openpyxl, csv, xml and html).
+#include "execution/CellText.h"
+#include "execution/FrameGrid.h"
+#include "execution/FrameGridNav.h"
+#include "execution/GridDateEditor.h"
+#include "execution/GridList.h"
+#include "execution/UserDataSource.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProcess>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string S(const QString& s) { return s.toStdString(); }
+
+class GridFrameTest : public testing::Test
+{
+protected:
+    // EMPNO (text of integers, as code 3 gives), SAL (float), HIREDATE (date), and for Run For
+    // Update the ROWID after the last column.
+    void Fill(bool withRowid = false)
+    {
+        struct { qint64 Empno; TOracleValue Sal; TOracleValue Hired; const char* Name; } rows[] = {
+            {7369, 800.0, TOracleValue(QDate(1980, 12, 17), QTime(0, 0)), "SMITH"},
+            {7499, 1600.5, TOracleValue(), "AL,LEN"},
+            {7521, TOracleValue(), TOracleValue(QDate(1981, 2, 22), QTime(13, 5, 9)), "WARD \"W\""},
+            {7566, 10000.0, TOracleValue(QDate(1979, 4, 2), QTime(0, 0)), "JONES"},
+        };
+        Source.AddColumn("EMPNO", TColumnType::String);
+        Source.AddColumn("SAL", TColumnType::Double);
+        Source.AddColumn("HIREDATE", TColumnType::Date);
+        Source.AddColumn("ENAME", TColumnType::String);
+        // The rows arrive as a fetch delivers them.
+        std::vector<ResultRow> fetched;
+        int i = 0;
+        for (const auto& r : rows) {
+            const TOracleValue values[] = {TOracleValue(r.Empno), r.Sal, r.Hired, TOracleValue(r.Name),
+                                           TOracleValue(QString("AAAR%1").arg(i++))};
+            fetched.emplace_back(withRowid ? 5 : 4, values);
+        }
+        Source.AppendFetchedRows(fetched);
+        Frame.resize(800, 400);
+        Frame.show();
+        Frame.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame));
+    }
+
+    QTableView* View() const { return Frame.dbgrid; }
+    QString Cell(int viewRow, int column) const
+    {
+        return View()->model()->index(viewRow, column).data().toString();
+    }
+    QStringList Column(int column) const
+    {
+        QStringList texts;
+        for (int row = 0; row < View()->model()->rowCount(); ++row)
+            texts << Cell(row, column);
+        return texts;
+    }
+    void ClickHeader(int section)
+    {
+        QHeaderView* header = View()->horizontalHeader();
+        const QPoint at(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
+                        header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+    }
+    void ClickCell(int viewRow, int column, Qt::KeyboardModifiers modifiers = {})
+    {
+        const QRect cell = View()->visualRect(View()->model()->index(viewRow, column));
+        QTest::mouseClick(View()->viewport(), Qt::LeftButton, modifiers, cell.center());
+    }
+    // Runs a Python program on the file and returns what it prints. The system's Python is the
+    // one that holds the Debian readers scripts/install-deps installs.
+    static QString Python(const QString& program, const QString& path)
+    {
+        QProcess python;
+        python.start("/usr/bin/python3", {"-c", program, path});
+        EXPECT_TRUE(python.waitForFinished(30000));
+        EXPECT_EQ(python.exitCode(), 0) << S(QString::fromUtf8(python.readAllStandardError()));
+        return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
+    }
+    QString SaveAs(const QString& name)
+    {
+        const QString path = Folder.filePath(name);
+        Dialogs->AnswerFile(path);
+        Frame.GridPopupMenuPopup();
+        Frame.grSaveAs->trigger();
+        EXPECT_EQ(Dialogs->Shown().last().Kind, "save");
+        return path;
+    }
+
+    TScriptedDialogsScope Dialogs;
+    QTemporaryDir Folder;
+    TGridList Store;
+    TUserDataSource Source {&Store};
+    TFrame_grid Frame {&Source};
+};
+
+TEST_F(GridFrameTest, HeaderClickSortsOnStoredValuesWithNullsTogether)
+{
+    Fill();
+    ClickHeader(1); // SAL: 10000 is not sorted as the text "10000" would be
+    EXPECT_EQ(S(Column(1).join("|")), "800|1600.5|10000|");
+    ClickHeader(1);
+    EXPECT_EQ(S(Column(1).join("|")), "|10000|1600.5|800");
+    ClickHeader(2); // HIREDATE: dates as dates
+    EXPECT_EQ(S(Column(2).join("|")), "1979-04-02|1980-12-17|1981-02-22 13:05:09|");
+    EXPECT_EQ(S(Column(0).join("|")), "7566|7369|7521|7499");
+}
+
+TEST_F(GridFrameTest, SortedForUpdateRowKeepsItsRowidAndPendingEdit)
+{
+    Fill(true);
+    Frame.SetEditing(true);
+    ASSERT_EQ(Source.columnCount(), 4); // the ROWID gets no column
+    Source.SetCellValue(3, 3, TOracleValue("JONES2")); // pending edit of record 3 (7566)
+    ClickHeader(1);
+    ClickHeader(1); // descending: Null, 10000 (record 3), ...
+    EXPECT_EQ(S(Cell(1, 0)), "7566");
+    EXPECT_EQ(S(Cell(1, 3)), "JONES2");
+    const int record = Frame.RecordIndex(1);
+    EXPECT_EQ(record, 3);
+    EXPECT_EQ(S(Source.GetCellValue(record, 4).ToString()), "AAAR3");
+    EXPECT_TRUE(Source.IsCellChanged(record, 3));
+
+    // Typing into a cell of the sorted view edits that row's record.
+    ClickCell(2, 3);
+    QTest::keyClicks(View(), "X");
+    auto* line = View()->findChild<QLineEdit*>();
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(S(line->text()), "X");
+    QTest::keyClick(line, Qt::Key_Return);
+    QCoreApplication::processEvents(); // the delegate posts the value after the key
+    const int edited = Frame.RecordIndex(2);
+    EXPECT_EQ(S(Source.GetCellValue(edited, 3).ToString()), "X");
+    EXPECT_EQ(S(Source.GetCellValue(edited, 4).ToString()), QString("AAAR%1").arg(edited).toStdString());
+}
+
+TEST_F(GridFrameTest, StatusBarSectionsAndFocusedCell)
+{
+    EXPECT_EQ(S(Frame.StatusText(1)), "Row: 0 /Col: 0");
+    EXPECT_EQ(S(Frame.StatusText(2)), "Rows:");
+    EXPECT_EQ(S(Frame.StatusText(3)), "Secs:");
+    Fill(); // rows arriving from a fetch are counted
+    EXPECT_EQ(S(Frame.StatusText(2)), "Rows: 4");
+    Frame.EndFetch();
+    Frame.SetRowsText("4");
+    Frame.SetSecondsText("0.25");
+    EXPECT_EQ(S(Frame.StatusText(2)), "Rows: 4");
+    EXPECT_EQ(S(Frame.StatusText(3)), "Secs:0.25");
+    ClickHeader(0);
+    ClickHeader(0); // descending, so view row 1 is record 2
+    ClickCell(1, 2);
+    EXPECT_EQ(S(Frame.StatusText(1)), "Row: 2 /Col: 3");
+    EXPECT_EQ(Frame.FocusedRecordIndex, 2);
+    EXPECT_EQ(Frame.FocusedItemIndex, 2);
+}
+
+TEST_F(GridFrameTest, ContextMenuEnablingFollowsRowsAndEditing)
+{
+    Source.AddColumn("X", TColumnType::String);
+    Frame.GridPopupMenuPopup();
+    for (QAction* item : {Frame.grSaveAs, Frame.grCopy, Frame.grCopyRows, Frame.grSelectAll, Frame.grCut, Frame.grPaste})
+        EXPECT_FALSE(item->isEnabled()) << S(item->text());
+    EXPECT_FALSE(Frame.grCopy->isVisible());
+    EXPECT_FALSE(Frame.Print1->isVisible());
+
+    const TOracleValue value[] = {TOracleValue("a")};
+    std::vector<ResultRow> rows;
+    rows.emplace_back(1, value);
+    Source.AppendFetchedRows(rows);
+    Frame.SetEditing(true);
+    Frame.GridPopupMenuPopup();
+    for (QAction* item : {Frame.grSaveAs, Frame.grCopyRows, Frame.grSelectAll, Frame.grCut, Frame.grPaste})
+        EXPECT_TRUE(item->isEnabled()) << S(item->text());
+    QStringList captions;
+    for (QAction* item : Frame.GridPopupMenu->actions())
+        captions << (item->isSeparator() ? "-" : item->text());
+    EXPECT_EQ(S(captions.join("|")), "Cut|Copy|Copy|Paste|Select All|-|Close Query|Close All|-|Print...|Save As...");
+}
+
+TEST_F(GridFrameTest, CopyRowsGivesTabbedLinesWithoutTheLastBreak)
+{
+    Fill();
+    QApplication::clipboard()->setText("before");
+    Frame.grCopyRowsClick(); // nothing selected: the clipboard stays
+    EXPECT_EQ(S(QApplication::clipboard()->text()), "before");
+
+    ClickCell(0, 1);
+    ClickCell(2, 0, Qt::ShiftModifier);
+    Frame.grCopyRows->trigger();
+    EXPECT_EQ(S(QApplication::clipboard()->text()),
+              "7369\t800\t1980-12-17\tSMITH\r\n"
+              "7499\t1600.5\t\tAL,LEN\r\n"
+              "7521\t\t1981-02-22 13:05:09\tWARD \"W\"");
+
+    ClickCell(3, 3);
+    Frame.grCopyRows->trigger();
+    EXPECT_EQ(S(QApplication::clipboard()->text()), "7566\t10000\t1979-04-02\tJONES");
+
+    Frame.grSelectAll->trigger();
+    EXPECT_EQ(Frame.SelectedRowsText().count("\r\n"), 4);
+}
+
+TEST_F(GridFrameTest, DateEditorClearStoresNullAndTodayStoresTheDate)
+{
+    Fill();
+    Frame.SetEditing(true);
+    ClickCell(0, 2);
+    QTest::keyClick(View(), Qt::Key_F2);
+    auto* editor = View()->findChild<TDateCellEditor*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->Value(), QDateTime(QDate(1980, 12, 17), QTime(0, 0)));
+    QToolButton* clear = nullptr;
+    QToolButton* today = nullptr;
+    for (QToolButton* button : editor->findChildren<QToolButton*>()) {
+        if (button->text() == "Clear")
+            clear = button;
+        if (button->text() == "Today")
+            today = button;
+    }
+    ASSERT_TRUE(clear && today);
+    QTest::mouseClick(clear, Qt::LeftButton);
+    EXPECT_EQ(Source.GetCellValue(0, 2), TOracleValue());
+    EXPECT_TRUE(Store.Rows[0].Value(2).IsAssigned()); // Null, not unassigned
+
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the closed editor
+    ClickCell(1, 2);
+    QTest::keyClick(View(), Qt::Key_F2);
+    editor = View()->findChild<TDateCellEditor*>();
+    ASSERT_NE(editor, nullptr);
+    for (QToolButton* button : editor->findChildren<QToolButton*>())
+        if (button->text() == "Today")
+            QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(Source.GetCellValue(1, 2).DatePart(), QDate::currentDate());
+}
+
+TEST_F(GridFrameTest, SaveAsProposesGrid1AndWritesAWorkbookExcelReads)
+{
+    Fill();
+    const QString path = SaveAs("Grid1.xlsx");
+    const TShownDialog& dialog = Dialogs->Shown().last();
+    EXPECT_EQ(S(dialog.File.FileName), "Grid1");
+    EXPECT_EQ(S(dialog.File.DefaultSuffix), "xlsx");
+    EXPECT_TRUE(dialog.File.Filter.startsWith("Microsoft Office Excel Workbook (*.xlsx);;XML Data (*.xml);;"
+                                              "HTML File (*.html);;Text File (*.txt)"));
+    const QString cells = Python(
+        "import sys, openpyxl\n"
+        "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+        "print(ws.max_row, ws.max_column, all(c.font.b for c in ws[1]))\n"
+        "for row in ws.iter_rows(min_row=1, max_row=4, values_only=True):\n"
+        "    print(repr(row))\n",
+        path);
+    EXPECT_EQ(S(cells),
+              "5 4 True\n"
+              "('EMPNO', 'SAL', 'HIREDATE', 'ENAME')\n"
+              "(7369, 800, datetime.datetime(1980, 12, 17, 0, 0), 'SMITH')\n"
+              "(7499, 1600.5, None, 'AL,LEN')\n"
+              "(7521, None, datetime.datetime(1981, 2, 22, 13, 5, 9), 'WARD \"W\"')");
+}
+
+TEST_F(GridFrameTest, SaveAsCsvXmlHtmlAndTextReadBackByTheirReaders)
+{
+    Fill();
+    // Sorted by SAL descending: the exports follow the grid's order.
+    ClickHeader(1);
+    ClickHeader(1);
+    const QString csv = Python("import sys, csv\n"
+                               "rows = list(csv.reader(open(sys.argv[1], newline='', encoding='utf-8')))\n"
+                               "print(rows)\n",
+                               SaveAs("grid.csv"));
+    EXPECT_EQ(S(csv), "[['EMPNO', 'SAL', 'HIREDATE', 'ENAME'], ['7521', '', '1981-02-22 13:05:09', 'WARD \"W\"'], "
+                      "['7566', '10000', '1979-04-02', 'JONES'], ['7499', '1600.5', '', 'AL,LEN'], "
+                      "['7369', '800', '1980-12-17', 'SMITH']]");
+
+    const QString xml = Python("import sys, xml.etree.ElementTree as ET\n"
+                               "root = ET.parse(sys.argv[1]).getroot()\n"
+                               "print([c.get('Name') + ':' + c.get('Type') for c in root.find('Columns')])\n"
+                               "print([[c.text if c.get('Null') is None else None for c in r] for r in root.find('Rows')][:2])\n",
+                               SaveAs("grid.xml"));
+    EXPECT_EQ(S(xml), "['EMPNO:string', 'SAL:number', 'HIREDATE:date', 'ENAME:string']\n"
+                      "[['7521', None, '1981-02-22 13:05:09', 'WARD \"W\"'], ['7566', '10000', '1979-04-02', 'JONES']]");
+
+    const QString html = Python("import sys\n"
+                                "from html.parser import HTMLParser\n"
+                                "class P(HTMLParser):\n"
+                                "    rows = []\n"
+                                "    cell = False\n"
+                                "    def handle_starttag(self, tag, attrs):\n"
+                                "        if tag == 'tr': self.rows.append([])\n"
+                                "        if tag in ('td', 'th'): self.rows[-1].append(''); self.cell = True\n"
+                                "    def handle_endtag(self, tag):\n"
+                                "        if tag in ('td', 'th'): self.cell = False\n"
+                                "    def handle_data(self, data):\n"
+                                "        if self.cell: self.rows[-1][-1] += data\n"
+                                "p = P(); p.feed(open(sys.argv[1], encoding='utf-8').read()); print(p.rows[:2])\n",
+                                SaveAs("grid.html"));
+    EXPECT_EQ(S(html), "[['EMPNO', 'SAL', 'HIREDATE', 'ENAME'], ['7521', '', '1981-02-22 13:05:09', 'WARD \"W\"']]");
+
+    const QString text = Python("import sys, csv\n"
+                                "print(list(csv.reader(open(sys.argv[1], newline='', encoding='utf-8'), "
+                                "delimiter='\\t', quoting=csv.QUOTE_NONE))[-1])\n",
+                                SaveAs("grid.txt"));
+    EXPECT_EQ(S(text), "['7369', '800', '1980-12-17', 'SMITH']");
+}
+
+TEST_F(GridFrameTest, NavigatorMovesAndInsertsAtTheFocusedRecord)
+{
+    Fill(true);
+    Frame.SetEditing(true);
+    TFrame_gridnav nav;
+    nav.SetGrid(&Frame);
+    nav.EnableMoving(true);
+    nav.EnableEditing(true);
+    EXPECT_EQ(S(nav.Cancel->text()), "Reject");
+    EXPECT_EQ(S(nav.Cancel->toolTip()), "Cancel");
+    nav.tbFirst->trigger();
+    nav.tbPrev->trigger(); // stays on the first row
+    EXPECT_EQ(View()->currentIndex().row(), 0);
+    nav.tbLast->trigger();
+    EXPECT_EQ(View()->currentIndex().row(), 3);
+    nav.tbPrev->trigger();
+    EXPECT_EQ(View()->currentIndex().row(), 2);
+    nav.Insert->trigger();
+    EXPECT_EQ(Store.Rows.size(), 5u);
+    EXPECT_FALSE(Store.Rows[2].Value(0).IsAssigned());
+    EXPECT_EQ(Source.ChangedCells, QList<int>({2, 0}));
+    EXPECT_EQ(S(Frame.StatusText(0)), "Inserted");
+
+    // With no focused row a new row goes to the top.
+    View()->setCurrentIndex(QModelIndex());
+    nav.Insert->trigger();
+    EXPECT_FALSE(Store.Rows[0].Value(0).IsAssigned());
+    EXPECT_EQ(Store.Rows.size(), 6u);
+}
+
+TEST_F(GridFrameTest, RejectRestoresFirstValuesAndRemovesInsertedRows)
+{
+    Fill(true);
+    Frame.SetEditing(true);
+    TFrame_gridnav nav;
+    nav.SetGrid(&Frame);
+    nav.EnableEditing(true);
+    Source.SetCellValue(1, 3, TOracleValue("A"));
+    Source.SetCellValue(1, 3, TOracleValue("B"));
+    Source.SetCellValue(0, 1, TOracleValue(5.0));
+    View()->setCurrentIndex(View()->model()->index(3, 0));
+    nav.Insert->trigger();
+    nav.Insert->trigger();
+    Source.SetCellValue(3, 2, TOracleValue("2024-05-06"));
+    ASSERT_EQ(Store.Rows.size(), 6u);
+    nav.Cancel->trigger();
+    EXPECT_EQ(S(Frame.StatusText(0)), "Canceled");
+    ASSERT_EQ(Store.Rows.size(), 4u);
+    EXPECT_TRUE(Source.ChangedCells.isEmpty());
+    EXPECT_EQ(S(Column(3).join("|")), "SMITH|AL,LEN|WARD \"W\"|JONES");
+    EXPECT_EQ(S(Column(1).join("|")), "800|1600.5||10000");
+    EXPECT_EQ(S(Source.GetCellValue(3, 4).ToString()), "AAAR3");
+}
+
+TEST(CellTextTest, DisplayTextAndComparison)
+{
+    EXPECT_EQ(S(CellDisplayText(TOracleValue())), "");
+    EXPECT_EQ(S(CellDisplayText(TOracleValue(1234567.25))), "1234567.25");
+    EXPECT_EQ(S(CellDisplayText(TOracleValue(qint64(-12)))), "-12");
+    EXPECT_EQ(S(CellDisplayText(TOracleValue(QDate(2024, 1, 2), QTime(0, 0)))), "2024-01-02");
+    EXPECT_EQ(S(CellDisplayText(TOracleValue(QDate(2024, 1, 2), QTime(7, 8, 9)))), "2024-01-02 07:08:09");
+
+    const struct { TOracleValue A; TOracleValue B; int Sign; } cases[] = {
+        {TOracleValue(qint64(9)), TOracleValue(10.5), -1},
+        {TOracleValue(qint64(10)), TOracleValue(qint64(9)), 1},
+        {TOracleValue(2.0), TOracleValue(qint64(2)), 0},
+        {TOracleValue(), TOracleValue(qint64(1)), 1},
+        {TOracleValue(), TOracleValue(), 0},
+        {TOracleValue("b"), TOracleValue("ab"), 1},
+        {TOracleValue(QDate(2024, 1, 2), QTime(0, 0)), TOracleValue(QDate(2023, 12, 31), QTime(23, 0)), 1},
+        {TOracleValue(QDate(2024, 1, 2), QTime(1, 0)), TOracleValue(QDate(2024, 1, 2), QTime(2, 0)), -1},
+    };
+    for (const auto& c : cases) {
+        const int result = CompareCellValues(c.A, c.B);
+        EXPECT_EQ((result > 0) - (result < 0), c.Sign) << S(c.A.ToString()) << " vs " << S(c.B.ToString());
+    }
+}
+
+}
