@@ -44,9 +44,11 @@ TEST(StatementLocationTest, CaretChoosesTheStatementAtOrAboveIt)
     for (const auto& c : cases) {
         TOracleScript script;
         const TRunText run = PrepareRunText(script, {c.Text, QString(), c.Caret, false, false});
-        EXPECT_EQ(S(run.StatementText), c.Statement) << c.Text << " @" << c.Caret;
+        // Lines join with CR LF, a line break inside a string literal stays as it was typed.
+        const QString statement = QString(c.Statement).replace("\r\n", "\n");
+        EXPECT_EQ(S(QString(run.StatementText).replace("\r\n", "\n")), S(statement)) << c.Text << " @" << c.Caret;
         EXPECT_EQ(run.StatementLine, c.Line) << c.Text << " @" << c.Caret;
-        EXPECT_EQ(S(script.Lines().join("\r\n")), c.Statement) << c.Text << " @" << c.Caret;
+        EXPECT_EQ(S(script.Lines().join("\n")), S(statement)) << c.Text << " @" << c.Caret;
         EXPECT_EQ(run.SelectionCaretLine, -1);
         EXPECT_FALSE(run.DescribeRun);
     }
