@@ -9,6 +9,7 @@
 #include "widgets/DialogService.h"
 
 #include <QFileInfo>
+#include <QTabWidget>
 
 namespace {
 const QString OptionsSection = "Options";
@@ -40,6 +41,7 @@ void RewriteLines(const QList<QByteArray>& lines, Transform transform)
 TfrmOptions::TfrmOptions(QWidget* parent)
     : QDialog(parent)
 {
+    CreateControls();
     FormCreate();
 }
 
@@ -55,10 +57,12 @@ QString TfrmOptions::SettingsFileName()
 
 void TfrmOptions::FormCreate()
 {
+    PageControl1->setCurrentWidget(tsGeneral);
     if (QFileInfo::exists(SettingsFileName())) {
         DecryptIniFile();
         SetParameters();
     }
+    GetOptions();
 }
 
 void TfrmOptions::FormDestroy()
