@@ -1,10 +1,14 @@
 // The options form owns the settings store: constructing it loads `ProgramSettings` from the
-// settings file, destroying it writes every key back and scrambles the file again. Callers that
-// only load or save construct it and let it go without showing it. Shown, it is the options
-// dialog (settings/OptionsDialog.cpp): OK takes the controls' values and saves them.
+// settings file, destroying it writes every key back. The file is scrambled at rest and only
+// ever unscrambled in memory, so it is never plain on disk. A file that cannot be read leaves
+// the settings as they are, is reported once, and is never overwritten. Callers that only load
+// or save construct it and let it go without showing it. Shown, it is the options dialog
+// (settings/OptionsDialog.cpp): OK takes the controls' values and saves them.
 #pragma once
 
+#include <QByteArray>
 #include <QDialog>
+#include <QList>
 #include <QString>
 
 class QCheckBox;
@@ -27,8 +31,6 @@ public:
 
     void SetParameters();
     void SaveOptions();
-    static void DecryptIniFile();
-    static void CryptIniFile();
 
     // The dialog: settings into the controls, and back on OK.
     void GetOptions();
@@ -89,9 +91,14 @@ private:
     void CreateControls();
     void FormCreate();
     void FormDestroy();
+    void LoadSettingsFile();
     bool ChooseFont(TFontChoice& choice, QLineEdit* nameField, QLineEdit* sizeField);
     void ChooseFolder(QLineEdit* field);
 
     TFontChoice ProgramFontChoice;
     TFontChoice ScriptFontChoice;
+    // The file's lines, unscrambled; lines that are not the form's keys are written back unchanged.
+    QList<QByteArray> PlainLines;
+    // False when the file exists but could not be read: it is then left alone.
+    bool FileRead = true;
 };
