@@ -76,8 +76,7 @@ void TfrmOptions::LoadSettingsFile()
         PlainLines = ReadUnscrambledLines(path);
     } catch (const EFileError& error) {
         FileRead = false;
-        ReportOnce(error.Message() + "
-The program goes on with its current settings and leaves this file as it is.");
+        ReportOnce(error.Message() + "\nThe program goes on with its current settings and leaves this file as it is.");
         return;
     }
     SetParameters();
