@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/EngineValue.h"
-#include "engine/StaticTypes.h"
+#include "engine/sql/StaticTypes.h"
 
 #include <QList>
 #include <QSet>

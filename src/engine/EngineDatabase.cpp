@@ -2,12 +2,12 @@
 #include "engine/EngineDatabase.h"
 
 #include "engine/EngineDate.h"
-#include "engine/EngineDictionary.h"
-#include "engine/DateFormat.h"
-#include "engine/EngineFunctions.h"
-#include "engine/SchemaColumns.h"
-#include "engine/PlsqlCatalog.h"
-#include "engine/PlsqlStatements.h"
+#include "engine/catalog/EngineDictionary.h"
+#include "engine/catalog/SchemaColumns.h"
+#include "engine/functions/DateFormat.h"
+#include "engine/functions/EngineFunctions.h"
+#include "engine/plsql/PlsqlCatalog.h"
+#include "engine/plsql/PlsqlStatements.h"
 
 #include <sqlite3.h>
 
