@@ -68,6 +68,14 @@ QSpinBox* SpinEditor(int minimum, int maximum, int initial, QWidget* parent)
     return spin;
 }
 
+// The "..." button beside a field that opens a chooser.
+QPushButton* BrowseButton()
+{
+    auto* button = new QPushButton("...");
+    button->setFixedWidth(button->fontMetrics().horizontalAdvance("...") + 16);
+    return button;
+}
+
 QLineEdit* ReadOnlyField(QWidget* parent)
 {
     auto* field = new QLineEdit(parent);
@@ -119,11 +127,11 @@ void TfrmOptions::CreateControls()
     cbxOpenLastProject = new QCheckBox("Open Last Project");
     cbxMakeProjectBackupOnSave = new QCheckBox("Make Project Backup on Save");
     edDefaultProjectDir = new QLineEdit;
-    btnDefaultProjectDir = new QPushButton("...");
+    btnDefaultProjectDir = BrowseButton();
     edFontName = ReadOnlyField(nullptr);
     edFontSize = ReadOnlyField(nullptr);
     edFontSize->setMaximumWidth(50);
-    spbtnChooseFont = new QPushButton("...");
+    spbtnChooseFont = BrowseButton();
     cbxOPopup = new QCheckBox("Dictionary Pop-Up in Editor");
     cxspOPopup = SpinEditor(0, 10000, 500, nullptr);
     general->addRow(cbxOpenLastProject);
@@ -156,11 +164,11 @@ void TfrmOptions::CreateControls()
     edMaxFetchRecords = NumberField(1, INT_MAX, nullptr);
     edMaxColumnWidth = NumberField(1, 32767, nullptr);
     edSpoolDir = new QLineEdit;
-    btnSpoolDirList = new QPushButton("...");
+    btnSpoolDirList = BrowseButton();
     edSFontName = ReadOnlyField(nullptr);
     edSFontSize = ReadOnlyField(nullptr);
     edSFontSize->setMaximumWidth(50);
-    spdbtnChooseSFont = new QPushButton("...");
+    spdbtnChooseSFont = BrowseButton();
     output->addRow(cbxShowSQLInScript);
     output->addRow(cbxFetchAll);
     output->addRow("Max Fetch Rows:", edMaxFetchRecords);

@@ -200,6 +200,9 @@ TEST_F(PrintTest, PreviewPagesThroughZoomsAndPrints)
         const auto click = [&](QAction* action) {
             QTest::mouseClick(preview.ToolBar1->widgetForAction(action), Qt::LeftButton);
         };
+        // The long hint of the button under the mouse shows in the first panel.
+        QTest::mouseMove(preview.ToolBar1->widgetForAction(preview.NextCmd));
+        EXPECT_EQ(preview.StatusPanel1->text(), "  Go to next page");
         click(preview.PrevCmd);
         EXPECT_EQ(pages->currentPage(), 1);
         click(preview.NextCmd);
