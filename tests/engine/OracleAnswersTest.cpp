@@ -217,3 +217,10 @@ TEST_F(TOracleAnswersTest, CastsAndFormatModels)
     for (const auto& c : refused)
         EXPECT_EQ(ErrorCode(c.Sql), c.Code) << c.Sql;
 }
+
+TEST_F(TOracleAnswersTest, LevelInConnectByIsTheLevelOfTheRowJoined)
+{
+    EXPECT_EQ(Rows("select ename from emp start with mgr is null connect by prior empno = mgr and level <= 2 order by ename"),
+              QStringList({"HARGREAVE", "LINDQVIST", "MARSH", "OKAFOR"}));
+    EXPECT_EQ(Value("select max(level) from emp start with mgr is null connect by prior empno = mgr and level < 3"), "2");
+}
