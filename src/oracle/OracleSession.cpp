@@ -10,10 +10,9 @@ TOracleSession::TOracleSession() = default;
 TOracleSession::~TOracleSession()
 {
     try {
-        LogOff();
+        RollbackAndLogOff();
     } catch (const TOracleError&) {
-        // A destructor cannot report: the commit of a session destroyed while connected fails
-        // quietly and the connection's work is rolled back by closing it.
+        // A destructor cannot report: closing the connection discards its open work.
         ReleaseConnection();
     }
 }
@@ -62,6 +61,23 @@ void TOracleSession::LogOff()
                 connection->Rollback();
             else
                 connection->Commit();
+        } catch (const TOracleError&) {
+            ReleaseConnection();
+            throw;
+        }
+    }
+    ReleaseConnection();
+}
+
+void TOracleSession::RollbackAndLogOff()
+{
+    const std::shared_ptr<TOracleConnection> connection = CurrentConnection();
+    if (!connection)
+        return;
+    if (OwnsConnection && !connection->Lost()) {
+        auto lock = LockCalls(*connection);
+        try {
+            connection->Rollback();
         } catch (const TOracleError&) {
             ReleaseConnection();
             throw;

@@ -13,7 +13,7 @@ class TOracleSession
 {
 public:
     TOracleSession();
-    ~TOracleSession(); // logs off like LogOff
+    ~TOracleSession(); // rolls back open work and closes, like RollbackAndLogOff: never commits
     TOracleSession(const TOracleSession&) = delete;
     TOracleSession& operator=(const TOracleSession&) = delete;
 
@@ -24,6 +24,10 @@ public:
     // Commits unless RollbackOnDisconnect is set, then closes the connection. A session that
     // shares another's connection only lets go of it. A lost connection is dropped silently.
     void LogOff();
+    // Rolls back whatever is still open, then logs off: for ending a session after the user
+    // was asked about its work, so nothing left over is committed unasked. A lost connection
+    // is dropped silently.
+    void RollbackAndLogOff();
     bool Connected() const;
 
     QString LogonUsername() const { return Username; }
