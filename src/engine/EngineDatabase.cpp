@@ -2,10 +2,10 @@
 #include "engine/EngineDatabase.h"
 
 #include "engine/EngineDate.h"
-#include "engine/EngineDictionary.h"
-#include "engine/EngineFunctions.h"
-#include "engine/PlsqlCatalog.h"
-#include "engine/PlsqlStatements.h"
+#include "engine/catalog/EngineDictionary.h"
+#include "engine/functions/EngineFunctions.h"
+#include "engine/plsql/PlsqlCatalog.h"
+#include "engine/plsql/PlsqlStatements.h"
 
 #include <sqlite3.h>
 
@@ -171,6 +171,14 @@ void TEngineDatabase::Rollback()
 
 std::shared_ptr<const TTranslation> TEngineDatabase::Translate(const QString& sql)
 {
+    // SQLite ends statement text at a NUL, so "delete from t<NUL> where id = 1" would delete every
+    // row. A NUL inside a literal cannot reach SQLite whole either; data with NULs goes in binds.
+    if (const int nul = int(sql.indexOf(QChar(0))); nul >= 0) {
+        int line = 0;
+        int column = 0;
+        LineAndColumn(sql, nul, line, column);
+        throw TEngineError::Oracle(911, QStringLiteral("invalid character"), line, column);
+    }
     TRewriteContext context;
     {
         std::lock_guard lock(StateMutex);
