@@ -13,6 +13,7 @@
 #include "settings/ProgramSettings.h"
 #include "widgets/CollapsibleSplitter.h"
 #include "widgets/DialogService.h"
+#include "widgets/HelpWindow.h"
 #include "widgets/ScreenFit.h"
 #include "widgets/StatusHeader.h"
 #include "workspace/MyTabSheet.h"
@@ -73,6 +74,10 @@ void TForm1::CreateDesignComponents()
     Rollback1 = mmRun->addAction("&Rollback");
     Rollback1->setShortcut(QKeySequence("Ctrl+F6"));
     connect(Rollback1, &QAction::triggered, this, &TForm1::Rollback1Click);
+
+    Help2 = menuBar()->addMenu("&Help");
+    Contents1 = Help2->addAction("&Contents");
+    connect(Contents1, &QAction::triggered, this, &TForm1::Contents1Click);
     CreateToolBar();
 
     auto* central = new QWidget(this);
@@ -283,6 +288,11 @@ void TForm1::OpenLastProject()
 void TForm1::Exit1Click()
 {
     exit_form();
+}
+
+void TForm1::Contents1Click()
+{
+    ShowHelpTopic(HelpContentsTopic);
 }
 
 void TForm1::exit_form()

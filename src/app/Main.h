@@ -39,6 +39,7 @@ public:
     void FormActivate();
     void exit_form();
     void Exit1Click();
+    void Contents1Click();
     void SetProjectCaption();
     // Closes every idle query tab, asking about modified ones. With showRunningMessage the user
     // is told when running tabs had to stay open.
@@ -79,6 +80,8 @@ public:
     QAction* Commit1 = nullptr;
     QAction* Rollback1 = nullptr;
     QAction* Exit1 = nullptr;
+    QMenu* Help2 = nullptr;
+    QAction* Contents1 = nullptr;
     QToolBar* ToolBar = nullptr;
     QAction* tbSave = nullptr;
     QAction* tbPrint = nullptr;
