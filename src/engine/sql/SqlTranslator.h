@@ -39,6 +39,11 @@ struct TTranslation
     // Names the statement gave in double quotes; other result names come back upper-case.
     QSet<QString> QuotedNames;
     TSynonymDefinition Synonym;
+    // Engine statements: the statement's tokens without a closing ";" or "/", for its runner.
+    TSqlTokens Tokens;
+    // DML on a table: its Oracle name and the event (INSERT, UPDATE, DELETE), for its triggers.
+    QString DmlTable;
+    QString DmlEvent;
 
     // The original position of a position in Sql.
     int OriginalPosition(int sqlPosition) const;
@@ -46,6 +51,9 @@ struct TTranslation
 
 // Throws TEngineError for statements the dialect does not know (ORA-00900).
 TTranslation TranslateStatement(const QString& text, const TRewriteContext& context);
+
+// An Oracle expression or condition with the dialect rewrites applied, as SQL text.
+QString TranslateSqlExpression(const QString& text, const TRewriteContext& context);
 
 // Joins tokens into SQL text, recording where each token came from.
 QString RenderTokens(const TSqlTokens& tokens, QList<QPair<int, int>>* positions = nullptr);
