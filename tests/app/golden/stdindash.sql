@@ -1,0 +1,2 @@
+-- input: -
+prompt read from standard input
