@@ -142,8 +142,10 @@ void SysContext(sqlite3_context* context, int, sqlite3_value** arguments)
         value = QStringLiteral("FALSE");
     else if (name == QLatin1String("LANGUAGE"))
         value = QStringLiteral("AMERICAN_AMERICA.AL32UTF8");
-    else if (name.startsWith(QLatin1String("NLS_")))
-        value = parameters.value(name);
+    else if (name == QLatin1String("NLS_DATE_FORMAT"))
+        value = database.NlsFormat(TNlsFormat::Date);
+    else if (name == QLatin1String("NLS_TIMESTAMP_FORMAT"))
+        value = database.NlsFormat(TNlsFormat::Timestamp);
     else if (name == QLatin1String("AUTHENTICATION_METHOD"))
         value = QStringLiteral("NONE");
     else {

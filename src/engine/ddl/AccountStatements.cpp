@@ -1,4 +1,4 @@
-// Users in ENGINE$USERS, session settings in the connection, comments in ENGINE$COMMENTS.
+// Users in ENGINE$USERS, comments in ENGINE$COMMENTS.
 #include "engine/ddl/AccountStatements.h"
 
 #include "engine/EngineDatabase.h"
@@ -6,24 +6,10 @@
 #include "engine/catalog/SchemaCatalog.h"
 #include "engine/ddl/TableDefinition.h"
 
-namespace {
-
-bool UserExists(TEngineDatabase& database, const QString& user)
+bool IsKnownUser(TEngineDatabase& database, const QString& user)
 {
     return user == database.User() || !CatalogColumn(database, "SELECT 1 FROM main.\"ENGINE$USERS\" WHERE username = ?1", {user}).isEmpty();
 }
-
-// The value of a session parameter as written: a string's text, or the words and numbers.
-QString SettingValue(TDdlReader& r, const TSqlTokens& tokens)
-{
-    if (r.AtEnd())
-        r.Fail(922, QStringLiteral("missing or invalid option"));
-    const TSqlToken& token = tokens[r.Position()];
-    r.Skip();
-    return token.Kind == TSqlTokenKind::String ? StringTokenValue(token) : token.Text.toUpper();
-}
-
-} // namespace
 
 void AccountStatement(TEngineDatabase& database, const QString& text, const TSqlTokens& tokens)
 {
@@ -39,32 +25,15 @@ void AccountStatement(TEngineDatabase& database, const QString& text, const TSql
     }
     const QString user = r.Identifier();
     if (create) {
-        if (UserExists(database, user))
+        if (IsKnownUser(database, user))
             throw TEngineError::Oracle(1920, QStringLiteral("user name '%1' conflicts with another user or role name").arg(user));
         CatalogExec(database, "INSERT INTO main.\"ENGINE$USERS\" VALUES (?1, sysdate())", {user});
-    } else if (!UserExists(database, user)) {
+    } else if (!IsKnownUser(database, user)) {
         throw TEngineError::Oracle(1918, QStringLiteral("user '%1' does not exist").arg(user));
     } else if (drop) {
         if (user == database.User())
             throw TEngineError::Oracle(1940, QStringLiteral("cannot drop a user that is currently connected"));
         CatalogExec(database, "DELETE FROM main.\"ENGINE$USERS\" WHERE username = ?1", {user});
-    }
-}
-
-void AlterSession(TEngineDatabase& database, const QString& text, const TSqlTokens& tokens)
-{
-    TDdlReader r(text, tokens, 2);
-    if (!r.Accept("SET"))
-        return; // ENABLE/DISABLE PARALLEL DML and the like
-    while (!r.AtEnd()) {
-        const QString name = r.Identifier();
-        if (!r.Operator("="))
-            r.Fail(922, QStringLiteral("missing or invalid option"));
-        r.Skip();
-        const QString value = SettingValue(r, tokens);
-        if (name == QLatin1String("CURRENT_SCHEMA") && !UserExists(database, value))
-            throw TEngineError::Oracle(1435, QStringLiteral("user does not exist"));
-        database.PlsqlSession().Parameters.insert(name, value);
     }
 }
 

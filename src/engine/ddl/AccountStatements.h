@@ -1,8 +1,8 @@
-// Account, session and comment statements. The embedded database has no accounts: the file's
+// Account and comment statements. The embedded database has no accounts: the file's
 // permissions govern access and the logon user owns every object. GRANT, REVOKE and the ROLE
 // statements succeed and change nothing; CREATE and DROP USER keep the user names the dictionary
-// lists (ALL_USERS); ALTER SESSION SET keeps the session's NLS settings and CURRENT_SCHEMA.
-// COMMENT ON TABLE and COLUMN store the comment for the comment views.
+// lists (ALL_USERS) and ALTER SESSION SET CURRENT_SCHEMA accepts. COMMENT ON TABLE and COLUMN
+// store the comment for the comment views.
 #pragma once
 
 #include "engine/sql/SqlToken.h"
@@ -12,5 +12,6 @@
 class TEngineDatabase;
 
 void AccountStatement(TEngineDatabase& database, const QString& text, const TSqlTokens& tokens);
-void AlterSession(TEngineDatabase& database, const QString& text, const TSqlTokens& tokens);
+// The logon user, or a user CREATE USER made.
+bool IsKnownUser(TEngineDatabase& database, const QString& user);
 void Comment(TEngineDatabase& database, const QString& text, const TSqlTokens& tokens);

@@ -12,7 +12,7 @@
 namespace {
 
 enum class TDdl { None, CreateTable, AlterTable, DropTable, Rename, CreateIndex, CreateView, DropView,
-                  CreateTrigger, AlterTrigger, DropTrigger, Comment, Account, AlterSession };
+                  CreateTrigger, AlterTrigger, DropTrigger, Comment, Account };
 
 TDdl Classify(const TSqlTokens& tokens)
 {
@@ -28,8 +28,6 @@ TDdl Classify(const TSqlTokens& tokens)
             return TDdl::AlterTable;
         if (word(1, "TRIGGER"))
             return TDdl::AlterTrigger;
-        if (word(1, "SESSION"))
-            return TDdl::AlterSession;
         if (word(1, "USER") || word(1, "ROLE"))
             return TDdl::Account;
         return TDdl::None;
@@ -123,9 +121,6 @@ void Run(TEngineDatabase& database, TDdl kind, const QString& text, const TSqlTo
     case TDdl::Account:
         AccountStatement(database, text, tokens);
         break;
-    case TDdl::AlterSession:
-        AlterSession(database, text, tokens);
-        break;
     case TDdl::None:
         throw TEngineError::Oracle(900, QStringLiteral("invalid SQL statement"));
     }
@@ -141,10 +136,6 @@ bool IsDdlStatement(const TSqlTokens& tokens)
 void RunDdlStatement(TEngineDatabase& database, const QString& text, const TSqlTokens& tokens)
 {
     const TDdl kind = Classify(tokens);
-    if (kind == TDdl::AlterSession) {
-        AlterSession(database, text, tokens); // no transaction: the session's settings only
-        return;
-    }
     database.Commit();
     database.BeginWrite();
     try {

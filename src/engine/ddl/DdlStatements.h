@@ -1,7 +1,7 @@
 // DDL the engine runs itself because SQLite lacks it or reads it differently: CREATE TABLE with
 // Oracle's constraints, identity columns and physical clauses, ALTER TABLE, DROP TABLE, RENAME,
 // CREATE INDEX, views with their options, triggers, COMMENT, and the account and session
-// statements (GRANT, REVOKE, USER, ROLE, ALTER SESSION). Each runs in one transaction and
+// statements (GRANT, REVOKE, USER, ROLE). Each runs in one transaction and
 // commits, as DDL does.
 #pragma once
 
