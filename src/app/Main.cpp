@@ -198,10 +198,12 @@ void TForm1::FormActivate()
     if (ProgramSettings.WindowMaximized)
         showMaximized();
 
+    // Without an Oracle client the embedded databases still work, so Login stays enabled.
     NoOracleClient = false;
     if (!TOracleClient::LoadLibrary()) {
-        Dialogs().MessageBox("To use Tarnwick you must install Oracle client before.", TMsgIcon::Warning,
-                             TMsgButtons::Ok);
+        Dialogs().MessageBox("To use Tarnwick you must install Oracle client before.\r"
+                             "Until then only embedded databases are available.",
+                             TMsgIcon::Warning, TMsgButtons::Ok);
         NoOracleClient = true;
     }
     TOracleClient::ReleaseLibrary();
@@ -210,8 +212,6 @@ void TForm1::FormActivate()
         OpenLastProject();
     Mediator->UpdateControls();
 
-    if (NoOracleClient)
-        mmLogin->setEnabled(false);
     if (TMyTabSheet* sheet = Pages->ActiveSheet())
         sheet->FocusEditor();
 }

@@ -3,6 +3,7 @@
 // end, 1 when it stopped on an error, 2 for bad usage.
 #include "execution/ScriptCommands.h"
 #include "oracle/EmbeddedDatabases.h"
+#include "oracle/EmbeddedDriver.h"
 #include "oracle/OracleError.h"
 #include "oracle/OracleScript.h"
 #include "oracle/OracleSession.h"
@@ -79,12 +80,6 @@ QString ParseArguments(const QStringList& args, TRunnerOptions& options)
         }
     }
     return options.File.isEmpty() ? QStringLiteral("no script file given") : QString();
-}
-
-bool IsEmbeddedDatabase(const QString& database)
-{
-    return database.startsWith("embedded:") || database.endsWith(".db") || database.endsWith(".sqlite")
-           || database.endsWith(".sqlite3");
 }
 
 // The password, typed on the terminal without echo; never taken from the command line.

@@ -2,7 +2,10 @@
 // database, in a working folder holding a copy of golden/, and every line it prints must match
 // NAME.out ("<DIR>" standing for the working folder); files under NAME.spool/ must match the
 // files the run left in the working folder. A script may start with "-- args: ..." for extra
-// arguments and "-- exit: N" for the exit status it must end with (0 otherwise).
+// arguments and "-- exit: N" for the exit status it must end with (0 otherwise). Each script
+// runs twice: on the embedded driver, and through the client driver on the stand-in client
+// library (tests/standin), which serves the same database file as the service "stand-in",
+// unless the script says "-- client driver: skip, REASON".
 #include "oracle/EmbeddedDatabases.h"
 #include "oracle/OracleSession.h"
 
@@ -74,19 +77,26 @@ QString HeaderValue(const QString& script, const QString& key)
     return pattern.match(script).captured(1).trimmed();
 }
 
-class ScriptRunnerTest : public testing::TestWithParam<QString> {};
+class ScriptRunnerTest : public testing::TestWithParam<QString>
+{
+protected:
+    void RunGolden(bool throughClientDriver);
+};
 
-TEST_P(ScriptRunnerTest, TranscriptMatchesGolden)
+void ScriptRunnerTest::RunGolden(bool throughClientDriver)
 {
     const QString name = GetParam();
     const QString script = ReadText(GoldenDir() + "/" + name + ".sql");
+    const QString clientDriver = HeaderValue(script, "client driver");
+    if (throughClientDriver && clientDriver.startsWith("skip"))
+        GTEST_SKIP() << clientDriver.toStdString();
     QTemporaryDir work;
     QTemporaryDir databaseFolder;
     CopyTree(GoldenDir(), work.path());
-    const QString database = databaseFolder.filePath("demo.db");
+    const QString database = databaseFolder.filePath("stand-in.db");
     ASSERT_TRUE(QFile::copy(DemoDatabase(), database));
 
-    QStringList arguments {"-u", "SCOTT", "-d", database};
+    QStringList arguments {"-u", "SCOTT", "-d", throughClientDriver ? QStringLiteral("//localhost/stand-in") : database};
     const QString extra = HeaderValue(script, "args");
     if (!extra.isEmpty())
         arguments << extra.split(' ', Qt::SkipEmptyParts);
@@ -95,8 +105,15 @@ TEST_P(ScriptRunnerTest, TranscriptMatchesGolden)
     runner.setWorkingDirectory(work.path());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("LC_ALL", "C");
+    if (throughClientDriver) {
+        environment.insert("LD_LIBRARY_PATH", TARNWICK_STANDIN_DIR);
+        environment.insert("TARNWICK_STANDIN_DATA", databaseFolder.path());
+    }
     runner.setProcessEnvironment(environment);
     runner.start(RunnerPath(), arguments);
+    // The password prompt reads a line from standard input.
+    runner.write("tiger\n");
+    runner.closeWriteChannel();
     ASSERT_TRUE(runner.waitForFinished(60000)) << "tarnwick-script did not end";
     const QString output = QString::fromUtf8(runner.readAllStandardOutput()).replace(work.path(), "<DIR>");
     EXPECT_EQ(output.toStdString(), ReadText(GoldenDir() + "/" + name + ".out").toStdString())
@@ -112,6 +129,16 @@ TEST_P(ScriptRunnerTest, TranscriptMatchesGolden)
         EXPECT_EQ(ReadText(produced).replace(work.path(), "<DIR>").toStdString(), ReadText(file).toStdString())
             << produced.toStdString();
     }
+}
+
+TEST_P(ScriptRunnerTest, TranscriptMatchesGolden)
+{
+    RunGolden(false);
+}
+
+TEST_P(ScriptRunnerTest, TranscriptThroughTheClientDriverMatchesGolden)
+{
+    RunGolden(true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Golden, ScriptRunnerTest, testing::ValuesIn(GoldenCases()),
