@@ -4,8 +4,8 @@
 #include "engine/EngineDatabase.h"
 #include "engine/EngineDate.h"
 #include "engine/EngineError.h"
-#include "engine/NumberText.h"
-#include "engine/OracleTypeNames.h"
+#include "engine/catalog/OracleTypeNames.h"
+#include "engine/functions/NumberText.h"
 
 #include <sqlite3.h>
 

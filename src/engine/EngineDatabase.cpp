@@ -2,10 +2,10 @@
 #include "engine/EngineDatabase.h"
 
 #include "engine/EngineDate.h"
-#include "engine/EngineDictionary.h"
-#include "engine/EngineFunctions.h"
-#include "engine/PlsqlCatalog.h"
-#include "engine/PlsqlStatements.h"
+#include "engine/catalog/EngineDictionary.h"
+#include "engine/functions/EngineFunctions.h"
+#include "engine/plsql/PlsqlCatalog.h"
+#include "engine/plsql/PlsqlStatements.h"
 
 #include <sqlite3.h>
 

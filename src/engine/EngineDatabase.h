@@ -6,8 +6,8 @@
 #include "engine/EngineCursor.h"
 #include "engine/EngineError.h"
 #include "engine/EngineValue.h"
-#include "engine/PlsqlSession.h"
-#include "engine/SqlTranslator.h"
+#include "engine/plsql/PlsqlSession.h"
+#include "engine/sql/SqlTranslator.h"
 
 #include <QHash>
 #include <QString>

@@ -24,7 +24,7 @@ namespace {
 
 QString GoldenDir()
 {
-    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/golden";
+    return QStringLiteral(TARNWICK_GOLDEN_DIR);
 }
 
 QString RunnerPath()

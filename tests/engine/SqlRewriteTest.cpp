@@ -1,7 +1,7 @@
 // Each dialect rewrite on its own, over a table of statements.
 #include "engine/EngineError.h"
-#include "engine/SqlRewrites.h"
-#include "engine/SqlTranslator.h"
+#include "engine/sql/SqlRewrites.h"
+#include "engine/sql/SqlTranslator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The tokenizer: strings, quoted names, comments and binds are never mistaken for each other.
-#include "engine/SqlToken.h"
+#include "engine/sql/SqlToken.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,158 @@
+// Dictionary views. Synonyms are kept in the catalog table ENGINE$SYNONYMS and made usable in
+// statements by a view of the synonym's name over its table (unless an object of that name
+// exists: a public synonym may share the name of a table); the dictionary shows such a view as
+// the SYNONYM it stands for. The catalog keeps '' for the owner of private synonyms and of
+// their tables: whoever logs on owns them.
+#include "engine/catalog/EngineDictionary.h"
+
+#include "engine/EngineDatabase.h"
+
+#include <sqlite3.h>
+
+namespace {
+
+// Objects of the file the dictionary lists: not SQLite's own, not the catalog, not synonyms.
+const char* const UserObjects =
+    "SELECT name, type, sql FROM main.sqlite_schema"
+    " WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\' AND name NOT LIKE 'ENGINE$%'"
+    " AND type IN ('table', 'view', 'index', 'trigger')"
+    " AND NOT (type = 'view' AND upper(name) IN (SELECT synonym_name FROM main.\"ENGINE$SYNONYMS\" WHERE has_view))";
+
+const char* const DictionaryViews[] = {
+    "CREATE TEMP VIEW DUAL AS SELECT 'X' AS DUMMY",
+    "CREATE TEMP VIEW ALL_OBJECTS AS"
+    " SELECT user() AS OWNER, upper(o.name) AS OBJECT_NAME, NULL AS SUBOBJECT_NAME, upper(o.type) AS OBJECT_TYPE,"
+    " t.created AS CREATED, t.created AS LAST_DDL_TIME, 'VALID' AS STATUS, 'N' AS TEMPORARY FROM ({USER_OBJECTS}) o"
+    " LEFT JOIN main.\"ENGINE$OBJECTS\" t ON t.object_name = upper(o.name)"
+    " UNION ALL SELECT coalesce(nullif(s.owner, ''), user()), s.synonym_name, NULL, 'SYNONYM', t.created, t.created,"
+    " 'VALID', 'N' FROM main.\"ENGINE$SYNONYMS\" s LEFT JOIN main.\"ENGINE$OBJECTS\" t ON t.object_name = s.synonym_name"
+    " UNION ALL SELECT user(), name, NULL, 'PROCEDURE', created, created, status, 'N' FROM main.\"ENGINE$PROCEDURES\""
+    " UNION ALL SELECT user(), name, NULL, 'SEQUENCE', created, created, 'VALID', 'N' FROM main.\"ENGINE$SEQUENCES\"",
+    "CREATE TEMP VIEW USER_OBJECTS AS SELECT OBJECT_NAME, SUBOBJECT_NAME, OBJECT_TYPE, CREATED, LAST_DDL_TIME,"
+    " STATUS, TEMPORARY FROM ALL_OBJECTS WHERE OWNER = user()",
+    "CREATE TEMP VIEW ALL_TABLES AS SELECT user() AS OWNER, upper(name) AS TABLE_NAME, 'USERS' AS TABLESPACE_NAME,"
+    " NULL AS NUM_ROWS, 'N' AS TEMPORARY FROM ({USER_OBJECTS}) WHERE type = 'table'",
+    "CREATE TEMP VIEW USER_TABLES AS SELECT TABLE_NAME, TABLESPACE_NAME, NUM_ROWS, TEMPORARY FROM ALL_TABLES",
+    "CREATE TEMP VIEW ALL_VIEWS AS SELECT user() AS OWNER, upper(name) AS VIEW_NAME,"
+    " length(ora_view_text(sql)) AS TEXT_LENGTH, ora_view_text(sql) AS TEXT FROM ({USER_OBJECTS}) WHERE type = 'view'",
+    "CREATE TEMP VIEW USER_VIEWS AS SELECT VIEW_NAME, TEXT_LENGTH, TEXT FROM ALL_VIEWS",
+    "CREATE TEMP VIEW ALL_TAB_COLUMNS AS SELECT user() AS OWNER, upper(o.name) AS TABLE_NAME,"
+    " upper(c.name) AS COLUMN_NAME, ora_data_type(c.type) AS DATA_TYPE, ora_data_length(c.type) AS DATA_LENGTH,"
+    " ora_data_precision(c.type) AS DATA_PRECISION, ora_data_scale(c.type) AS DATA_SCALE,"
+    " CASE WHEN c.\"notnull\" OR c.pk > 0 THEN 'N' ELSE 'Y' END AS NULLABLE, c.cid + 1 AS COLUMN_ID,"
+    " c.dflt_value AS DATA_DEFAULT FROM ({USER_OBJECTS}) o, pragma_table_info(o.name, 'main') c"
+    " WHERE o.type IN ('table', 'view')",
+    "CREATE TEMP VIEW USER_TAB_COLUMNS AS SELECT TABLE_NAME, COLUMN_NAME, DATA_TYPE, DATA_LENGTH,"
+    " DATA_PRECISION, DATA_SCALE, NULLABLE, COLUMN_ID, DATA_DEFAULT FROM ALL_TAB_COLUMNS",
+    "CREATE TEMP VIEW ALL_SYNONYMS AS SELECT coalesce(nullif(owner, ''), user()) AS OWNER, synonym_name AS SYNONYM_NAME,"
+    " coalesce(nullif(table_owner, ''), user()) AS TABLE_OWNER, table_name AS TABLE_NAME, db_link AS DB_LINK"
+    " FROM main.\"ENGINE$SYNONYMS\"",
+    "CREATE TEMP VIEW USER_SYNONYMS AS SELECT SYNONYM_NAME, TABLE_OWNER, TABLE_NAME, DB_LINK FROM ALL_SYNONYMS"
+    " WHERE OWNER = user()",
+};
+
+const char* const CatalogTables[] = {
+    "CREATE TABLE IF NOT EXISTS main.\"ENGINE$SYNONYMS\" (owner TEXT NOT NULL, synonym_name TEXT NOT NULL,"
+    " table_owner TEXT, table_name TEXT, db_link TEXT, has_view INTEGER NOT NULL, PRIMARY KEY (owner, synonym_name))",
+    // SQLite keeps no creation times, so the engine notes them when it runs DDL.
+    "CREATE TABLE IF NOT EXISTS main.\"ENGINE$OBJECTS\" (object_name TEXT PRIMARY KEY, created DATE)",
+};
+
+void Exec(TEngineDatabase& database, const QString& sql)
+{
+    const int rc = sqlite3_exec(database.Handle(), sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        throw database.ErrorOf(rc, nullptr, QString());
+}
+
+QString Quoted(const QString& name)
+{
+    return u'"' + QString(name).replace(u'"', QLatin1String("\"\"")) + u'"';
+}
+
+} // namespace
+
+void RunCatalogSql(TEngineDatabase& database, const char* sql, const QStringList& parameters,
+                   const std::function<void(sqlite3_stmt*)>& row)
+{
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(database.Handle(), sql, -1, &statement, nullptr);
+    if (rc != SQLITE_OK)
+        throw database.ErrorOf(rc, nullptr, QString());
+    for (int i = 0; i < parameters.size(); ++i) {
+        const QByteArray value = parameters[i].toUtf8();
+        sqlite3_bind_text(statement, i + 1, value.constData(), int(value.size()), SQLITE_TRANSIENT);
+    }
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
+        if (row)
+            row(statement);
+    sqlite3_finalize(statement);
+    if (rc != SQLITE_DONE)
+        throw database.ErrorOf(rc, nullptr, QString());
+}
+
+void InstallDataDictionary(TEngineDatabase& database)
+{
+    if (!ObjectExists(database, QStringLiteral("ENGINE$SYNONYMS")) || !ObjectExists(database, QStringLiteral("ENGINE$OBJECTS")))
+        for (const char* table : CatalogTables)
+            Exec(database, QString::fromLatin1(table));
+    for (const char* view : DictionaryViews)
+        Exec(database, QString::fromLatin1(view).replace(QLatin1String("{USER_OBJECTS}"), QLatin1String(UserObjects)));
+}
+
+void RecordObjectTimes(TEngineDatabase& database)
+{
+    const QString names = QString::fromLatin1("SELECT upper(name) AS object_name FROM ({USER_OBJECTS})"
+                                              " UNION SELECT synonym_name FROM main.\"ENGINE$SYNONYMS\"")
+                              .replace(QLatin1String("{USER_OBJECTS}"), QLatin1String(UserObjects));
+    Exec(database, "DELETE FROM main.\"ENGINE$OBJECTS\" WHERE object_name NOT IN (" + names + ")");
+    Exec(database, "INSERT OR IGNORE INTO main.\"ENGINE$OBJECTS\" SELECT object_name, sysdate() FROM (" + names + ")");
+}
+
+QSet<QString> DateColumnNames(TEngineDatabase& database)
+{
+    QSet<QString> names;
+    RunCatalogSql(database,
+          "SELECT DISTINCT upper(c.name) FROM main.sqlite_schema o, pragma_table_info(o.name, 'main') c"
+          " WHERE o.type IN ('table', 'view') AND (upper(c.type) = 'DATE' OR upper(c.type) LIKE 'TIMESTAMP%')",
+          {}, [&](sqlite3_stmt* statement) {
+              names.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))));
+          });
+    return names;
+}
+
+bool SynonymExists(TEngineDatabase& database, const QString& owner, const QString& name)
+{
+    bool found = false;
+    RunCatalogSql(database, "SELECT 1 FROM main.\"ENGINE$SYNONYMS\" WHERE owner = ?1 AND synonym_name = ?2", {owner, name},
+          [&](sqlite3_stmt*) { found = true; });
+    return found;
+}
+
+bool ObjectExists(TEngineDatabase& database, const QString& name)
+{
+    bool found = false;
+    RunCatalogSql(database, "SELECT 1 FROM main.sqlite_schema WHERE upper(name) = upper(?1)", {name}, [&](sqlite3_stmt*) { found = true; });
+    return found;
+}
+
+void CreateSynonym(TEngineDatabase& database, const QString& owner, const TSynonymDefinition& synonym)
+{
+    const bool hasView = !ObjectExists(database, synonym.Name);
+    if (hasView)
+        Exec(database, QStringLiteral("CREATE VIEW main.%1 AS SELECT * FROM main.%2").arg(Quoted(synonym.Name), Quoted(synonym.TableName)));
+    RunCatalogSql(database, "INSERT INTO main.\"ENGINE$SYNONYMS\" VALUES (?1, ?2, ?3, ?4, NULL, ?5)",
+          {owner, synonym.Name, synonym.TableOwner, synonym.TableName, hasView ? QStringLiteral("1") : QStringLiteral("0")},
+          [](sqlite3_stmt*) {});
+}
+
+void DropSynonym(TEngineDatabase& database, const QString& owner, const QString& name)
+{
+    bool hasView = false;
+    RunCatalogSql(database, "SELECT has_view FROM main.\"ENGINE$SYNONYMS\" WHERE owner = ?1 AND synonym_name = ?2", {owner, name},
+          [&](sqlite3_stmt* statement) { hasView = sqlite3_column_int(statement, 0) != 0; });
+    if (hasView)
+        Exec(database, QStringLiteral("DROP VIEW IF EXISTS main.%1").arg(Quoted(name)));
+    RunCatalogSql(database, "DELETE FROM main.\"ENGINE$SYNONYMS\" WHERE owner = ?1 AND synonym_name = ?2", {owner, name},
+          [](sqlite3_stmt*) {});
+}

@@ -1,0 +1,263 @@
+// Format models are read into elements once per call; each element formats or parses one field.
+#include "engine/functions/DateFormat.h"
+
+#include "engine/EngineDate.h"
+
+#include <QList>
+
+namespace {
+
+const char* const MonthNames[] = {"JANUARY", "FEBRUARY", "MARCH", "APRIL", "MAY", "JUNE", "JULY",
+                                  "AUGUST", "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
+const char* const DayNames[] = {"MONDAY", "TUESDAY", "WEDNESDAY", "THURSDAY", "FRIDAY", "SATURDAY", "SUNDAY"};
+
+// Elements, longest first so that "MONTH" wins over "MON" and "MM".
+const char* const ElementNames[] = {"YYYY", "RRRR", "YYY", "YY", "RR", "MONTH", "MON", "MM", "DDD", "DD", "DAY",
+                                    "DY", "D", "HH24", "HH12", "HH", "MI", "SS", "FF", "A.M.", "P.M.", "AM",
+                                    "PM", "FM", "Y", "Q"};
+
+struct TElement
+{
+    QString Name; // upper-case element, empty for literal text
+    QString Text; // as written: gives the letter case of names, or the literal
+};
+
+QList<TElement> ReadModel(const QString& model)
+{
+    QList<TElement> elements;
+    int i = 0;
+    while (i < model.size()) {
+        if (model[i] == u'"') {
+            const int close = int(model.indexOf(u'"', i + 1));
+            const int end = close < 0 ? int(model.size()) : close;
+            elements.append({QString(), model.mid(i + 1, end - i - 1)});
+            i = end + 1;
+            continue;
+        }
+        bool matched = false;
+        for (const char* name : ElementNames) {
+            const QLatin1StringView element(name);
+            if (model.mid(i, element.size()).compare(element, Qt::CaseInsensitive) == 0) {
+                QString upper = QString(element);
+                int length = int(element.size());
+                if (upper == QLatin1String("FF") && i + 2 < model.size() && model[i + 2].isDigit()) {
+                    upper += model[i + 2];
+                    ++length;
+                }
+                elements.append({upper, model.mid(i, length)});
+                i += length;
+                matched = true;
+                break;
+            }
+        }
+        if (!matched)
+            elements.append({QString(), QString(model[i++])});
+    }
+    return elements;
+}
+
+// A name in the letter case of the element: "MON" upper, "Mon" capitalised, "mon" lower.
+QString InCaseOf(const QString& element, const QString& name)
+{
+    if (element.size() > 1 && element[0].isUpper() && element[1].isLower())
+        return name.left(1).toUpper() + name.mid(1).toLower();
+    return element[0].isLower() ? name.toLower() : name.toUpper();
+}
+
+QString Number(int value, int width, bool fill)
+{
+    return fill ? QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0')) : QString::number(value);
+}
+
+} // namespace
+
+QString FormatDate(const QDateTime& value, const QString& model)
+{
+    const QDate d = value.date();
+    const QTime t = value.time();
+    bool fill = true;
+    QString out;
+    for (const TElement& e : ReadModel(model)) {
+        const QString& n = e.Name;
+        if (n.isEmpty())
+            out += e.Text;
+        else if (n == QLatin1String("FM"))
+            fill = !fill;
+        else if (n == QLatin1String("YYYY") || n == QLatin1String("RRRR"))
+            out += Number(d.year(), 4, fill);
+        else if (n == QLatin1String("YYY"))
+            out += Number(d.year() % 1000, 3, fill);
+        else if (n == QLatin1String("YY") || n == QLatin1String("RR"))
+            out += Number(d.year() % 100, 2, fill);
+        else if (n == QLatin1String("Y"))
+            out += QString::number(d.year() % 10);
+        else if (n == QLatin1String("Q"))
+            out += QString::number((d.month() + 2) / 3);
+        else if (n == QLatin1String("MONTH")) {
+            const QString name = InCaseOf(e.Text, QLatin1String(MonthNames[d.month() - 1]));
+            out += fill ? name.leftJustified(9) : name;
+        } else if (n == QLatin1String("MON"))
+            out += InCaseOf(e.Text, QLatin1String(MonthNames[d.month() - 1]).left(3));
+        else if (n == QLatin1String("MM"))
+            out += Number(d.month(), 2, fill);
+        else if (n == QLatin1String("DDD"))
+            out += Number(d.dayOfYear(), 3, fill);
+        else if (n == QLatin1String("DD"))
+            out += Number(d.day(), 2, fill);
+        else if (n == QLatin1String("DAY")) {
+            const QString name = InCaseOf(e.Text, QLatin1String(DayNames[d.dayOfWeek() - 1]));
+            out += fill ? name.leftJustified(9) : name;
+        } else if (n == QLatin1String("DY"))
+            out += InCaseOf(e.Text, QLatin1String(DayNames[d.dayOfWeek() - 1]).left(3));
+        else if (n == QLatin1String("D"))
+            out += QString::number(d.dayOfWeek() % 7 + 1);
+        else if (n == QLatin1String("HH24"))
+            out += Number(t.hour(), 2, fill);
+        else if (n == QLatin1String("HH") || n == QLatin1String("HH12"))
+            out += Number(t.hour() % 12 == 0 ? 12 : t.hour() % 12, 2, fill);
+        else if (n == QLatin1String("MI"))
+            out += Number(t.minute(), 2, fill);
+        else if (n == QLatin1String("SS"))
+            out += Number(t.second(), 2, fill);
+        else if (n.startsWith(QLatin1String("FF"))) {
+            const int digits = n.size() > 2 ? n.mid(2).toInt() : 6;
+            out += QStringLiteral("%1").arg(t.msec() * 1000, 6, 10, QLatin1Char('0')).leftJustified(digits, u'0').left(digits);
+        } else {
+            const bool dotted = n.contains(u'.');
+            const QString marker = t.hour() < 12 ? (dotted ? QStringLiteral("A.M.") : QStringLiteral("AM"))
+                                                  : (dotted ? QStringLiteral("P.M.") : QStringLiteral("PM"));
+            out += e.Text[0].isLower() ? marker.toLower() : marker;
+        }
+    }
+    return out;
+}
+
+bool ParseDate(const QString& text, const QString& model, QDateTime& value, int& code, QString& error)
+{
+    const QDate today = QDate::currentDate();
+    int year = today.year();
+    int month = today.month();
+    int day = 1;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    int msec = 0;
+    int pm = -1;
+    int i = 0;
+    auto fail = [&](int oracleCode, const char* message) {
+        code = oracleCode;
+        error = QString::fromLatin1(message);
+        return false;
+    };
+    auto skipBlanks = [&] {
+        while (i < text.size() && text[i].isSpace())
+            ++i;
+    };
+    auto readNumber = [&](int maxDigits, int& number) {
+        skipBlanks();
+        int digits = 0;
+        number = 0;
+        while (i < text.size() && digits < maxDigits && text[i].isDigit()) {
+            number = number * 10 + text[i].digitValue();
+            ++i;
+            ++digits;
+        }
+        return digits;
+    };
+    auto readName = [&](const char* const* names, int count, int letters) {
+        skipBlanks();
+        for (int k = 0; k < count; ++k) {
+            const QString name = letters > 0 ? QLatin1String(names[k]).left(letters) : QString::fromLatin1(names[k]);
+            if (text.mid(i, name.size()).compare(name, Qt::CaseInsensitive) == 0) {
+                i += int(name.size());
+                return k;
+            }
+        }
+        return -1;
+    };
+    for (const TElement& e : ReadModel(model)) {
+        const QString& n = e.Name;
+        int number = 0;
+        if (n.isEmpty()) {
+            skipBlanks();
+            if (i < text.size() && !text[i].isLetterOrNumber())
+                ++i;
+            continue;
+        }
+        if (n == QLatin1String("FM"))
+            continue;
+        if (n == QLatin1String("MONTH") || n == QLatin1String("MON")) {
+            int found = readName(MonthNames, 12, 0);
+            if (found < 0)
+                found = readName(MonthNames, 12, 3);
+            if (found < 0)
+                return fail(1843, "not a valid month");
+            month = found + 1;
+            continue;
+        }
+        if (n == QLatin1String("DAY") || n == QLatin1String("DY")) {
+            if (readName(DayNames, 7, 0) < 0 && readName(DayNames, 7, 3) < 0)
+                return fail(1846, "not a valid day of the week");
+            continue;
+        }
+        if (n == QLatin1String("AM") || n == QLatin1String("PM") || n == QLatin1String("A.M.") || n == QLatin1String("P.M.")) {
+            skipBlanks();
+            const QString marker = text.mid(i, n.size()).toUpper();
+            if (marker.size() < 2 || (marker[0] != u'A' && marker[0] != u'P'))
+                return fail(1855, "AM/A.M. or PM/P.M. required");
+            pm = marker[0] == u'P' ? 1 : 0;
+            i += int(n.size());
+            continue;
+        }
+        const int width = n.startsWith(QLatin1String("FF")) ? 9
+                          : (n == QLatin1String("YYYY") || n == QLatin1String("RRRR")) ? 4
+                          : (n == QLatin1String("YYY") || n == QLatin1String("DDD")) ? 3
+                          : (n == QLatin1String("Y") || n == QLatin1String("D") || n == QLatin1String("Q")) ? 1 : 2;
+        const int start = i;
+        const int digits = readNumber(width, number);
+        if (digits == 0)
+            return fail(1858, "a non-numeric character was found where a numeric was expected");
+        if (n == QLatin1String("YYYY") || n == QLatin1String("RRRR") || n == QLatin1String("YYY") || n == QLatin1String("Y"))
+            year = digits <= 2 && n == QLatin1String("RRRR") ? (number < 50 ? 2000 + number : 1900 + number) : number;
+        else if (n == QLatin1String("YY"))
+            year = today.year() / 100 * 100 + number;
+        else if (n == QLatin1String("RR"))
+            year = digits > 2 ? number : (number < 50 ? 2000 + number : 1900 + number);
+        else if (n == QLatin1String("MM"))
+            month = number;
+        else if (n == QLatin1String("DD"))
+            day = number;
+        else if (n == QLatin1String("HH24"))
+            hour = number;
+        else if (n == QLatin1String("HH") || n == QLatin1String("HH12")) {
+            if (number < 1 || number > 12)
+                return fail(1849, "hour must be between 1 and 12");
+            hour = number % 12;
+        } else if (n == QLatin1String("MI"))
+            minute = number;
+        else if (n == QLatin1String("SS"))
+            second = number;
+        else if (n.startsWith(QLatin1String("FF"))) {
+            QString fraction = text.mid(start, i - start).trimmed();
+            msec = fraction.leftJustified(3, u'0').left(3).toInt();
+        }
+    }
+    skipBlanks();
+    if (i < text.size())
+        return fail(1830, "date format picture ends before converting entire input string");
+    if (pm == 1)
+        hour += 12;
+    if (month < 1 || month > 12)
+        return fail(1843, "not a valid month");
+    if (hour > 23)
+        return fail(1850, "hour must be between 0 and 23");
+    if (minute > 59)
+        return fail(1851, "minutes must be between 0 and 59");
+    if (second > 59)
+        return fail(1852, "seconds must be between 0 and 59");
+    const QDate date(year, month, 1);
+    if (day < 1 || day > date.daysInMonth())
+        return fail(1847, "day of month must be between 1 and last day of month");
+    value = MakeDateTime(QDate(year, month, day), QTime(hour, minute, second, msec));
+    return true;
+}

@@ -1,0 +1,208 @@
+// Oracle's date functions over stored date text, and the date arithmetic the dialect rewrites
+// "+" and "-" into.
+#include "engine/functions/DateFunctions.h"
+
+#include "engine/EngineDate.h"
+#include "engine/functions/DateFormat.h"
+#include "engine/functions/FunctionSupport.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double MillisecondsPerDay = 86400000.0;
+
+QDateTime Now()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    return MakeDateTime(now.date(), now.time());
+}
+
+void SysDate(sqlite3_context* context, int, sqlite3_value**)
+{
+    const QDateTime now = Now();
+    ResultDate(context, now.addMSecs(-now.time().msec()));
+}
+
+void SysTimestamp(sqlite3_context* context, int, sqlite3_value**)
+{
+    ResultDate(context, Now(), true);
+}
+
+void NumericSum(sqlite3_context* context, sqlite3_value* a, sqlite3_value* b, int sign)
+{
+    if (sqlite3_value_type(a) == SQLITE_INTEGER && sqlite3_value_type(b) == SQLITE_INTEGER) {
+        sqlite3_result_int64(context, sqlite3_value_int64(a) + sign * sqlite3_value_int64(b));
+        return;
+    }
+    double x = 0;
+    double y = 0;
+    if (!ArgumentNumber(a, x) || !ArgumentNumber(b, y)) {
+        ResultError(context, 1722, QStringLiteral("invalid number"));
+        return;
+    }
+    ResultNumber(context, x + sign * y);
+}
+
+void AddDays(sqlite3_context* context, const QDateTime& date, sqlite3_value* days, int sign)
+{
+    double count = 0;
+    if (!ArgumentNumber(days, count)) {
+        ResultError(context, 1722, QStringLiteral("invalid number"));
+        return;
+    }
+    ResultDate(context, date.addMSecs(std::llround(sign * count * MillisecondsPerDay)));
+}
+
+// date + n, n + date; anything else adds numbers.
+void DateAdd(sqlite3_context* context, int, sqlite3_value** arguments)
+{
+    if (IsNullArgument(arguments[0]) || IsNullArgument(arguments[1])) {
+        sqlite3_result_null(context);
+        return;
+    }
+    QDateTime date;
+    if (ArgumentDate(arguments[0], date))
+        AddDays(context, date, arguments[1], 1);
+    else if (ArgumentDate(arguments[1], date))
+        AddDays(context, date, arguments[0], 1);
+    else
+        NumericSum(context, arguments[0], arguments[1], 1);
+}
+
+// date - date gives days, date - n moves back; anything else subtracts numbers.
+void DateSub(sqlite3_context* context, int, sqlite3_value** arguments)
+{
+    if (IsNullArgument(arguments[0]) || IsNullArgument(arguments[1])) {
+        sqlite3_result_null(context);
+        return;
+    }
+    QDateTime first;
+    QDateTime second;
+    if (ArgumentDate(arguments[0], first) && ArgumentDate(arguments[1], second))
+        ResultNumber(context, second.msecsTo(first) / MillisecondsPerDay);
+    else if (ArgumentDate(arguments[0], first))
+        AddDays(context, first, arguments[1], -1);
+    else
+        NumericSum(context, arguments[0], arguments[1], -1);
+}
+
+bool IsLastDay(const QDate& date)
+{
+    return date.day() == date.daysInMonth();
+}
+
+void AddMonths(sqlite3_context* context, int, sqlite3_value** arguments)
+{
+    QDateTime date;
+    double months = 0;
+    if (!ArgumentDate(arguments[0], date) || !ArgumentNumber(arguments[1], months)) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const QDate start = date.date();
+    QDate shifted = QDate(start.year(), start.month(), 1).addMonths(int(months));
+    shifted = QDate(shifted.year(), shifted.month(), IsLastDay(start) ? shifted.daysInMonth() : std::min(start.day(), shifted.daysInMonth()));
+    ResultDate(context, MakeDateTime(shifted, date.time()));
+}
+
+void MonthsBetween(sqlite3_context* context, int, sqlite3_value** arguments)
+{
+    QDateTime a;
+    QDateTime b;
+    if (!ArgumentDate(arguments[0], a) || !ArgumentDate(arguments[1], b)) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const QDate x = a.date();
+    const QDate y = b.date();
+    double months = (x.year() - y.year()) * 12.0 + (x.month() - y.month());
+    if (x.day() != y.day() && !(IsLastDay(x) && IsLastDay(y))) {
+        const double seconds = (x.day() - y.day()) * 86400.0 + b.time().secsTo(a.time());
+        months += seconds / (31.0 * 86400.0);
+    }
+    ResultNumber(context, months);
+}
+
+void LastDay(sqlite3_context* context, int, sqlite3_value** arguments)
+{
+    QDateTime date;
+    if (!ArgumentDate(arguments[0], date)) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const QDate d = date.date();
+    ResultDate(context, MakeDateTime(QDate(d.year(), d.month(), d.daysInMonth()), date.time()));
+}
+
+void ToDate(sqlite3_context* context, int count, sqlite3_value** arguments)
+{
+    if (IsNullArgument(arguments[0])) {
+        sqlite3_result_null(context);
+        return;
+    }
+    QDateTime date;
+    if (count == 1 && ArgumentDate(arguments[0], date)) {
+        ResultDate(context, date);
+        return;
+    }
+    const QString model = count > 1 ? ArgumentText(arguments[1]) : QString::fromLatin1(DefaultDateModel);
+    int code = 0;
+    QString error;
+    if (!ParseDate(ArgumentText(arguments[0]), model, date, code, error))
+        ResultError(context, code, error);
+    else
+        ResultDate(context, date);
+}
+
+const TFunctionEntry Entries[] = {
+    {"sysdate", 0, SysDate, false},
+    {"systimestamp", 0, SysTimestamp, false},
+    {"ora_date_add", 2, DateAdd, true},
+    {"ora_date_sub", 2, DateSub, true},
+    {"add_months", 2, AddMonths, true},
+    {"months_between", 2, MonthsBetween, true},
+    {"last_day", 1, LastDay, true},
+    {"to_date", 1, ToDate, true},
+    {"to_date", 2, ToDate, true},
+    {"to_date", 3, ToDate, true},
+};
+
+} // namespace
+
+bool TruncateDate(const QDateTime& value, const QString& unit, bool round, QDateTime& result)
+{
+    const QString u = unit.toUpper();
+    const QDate d = value.date();
+    const QTime t = value.time();
+    if (u == QLatin1String("DD") || u == QLatin1String("DDD") || u == QLatin1String("J")) {
+        result = MakeDateTime(d, QTime(0, 0));
+        if (round && t.hour() >= 12)
+            result = result.addDays(1);
+    } else if (u == QLatin1String("MM") || u == QLatin1String("MON") || u == QLatin1String("MONTH")) {
+        result = MakeDateTime(QDate(d.year(), d.month(), 1), QTime(0, 0));
+        if (round && d.day() >= 16)
+            result = result.addMonths(1);
+    } else if (u == QLatin1String("YYYY") || u == QLatin1String("YYY") || u == QLatin1String("YY") || u == QLatin1String("Y")
+               || u == QLatin1String("YEAR") || u == QLatin1String("RR") || u == QLatin1String("RRRR")) {
+        result = MakeDateTime(QDate(d.year(), 1, 1), QTime(0, 0));
+        if (round && d.month() >= 7)
+            result = result.addYears(1);
+    } else if (u == QLatin1String("HH") || u == QLatin1String("HH24") || u == QLatin1String("HH12")) {
+        result = MakeDateTime(d, QTime(t.hour(), 0));
+        if (round && t.minute() >= 30)
+            result = result.addSecs(3600);
+    } else if (u == QLatin1String("MI")) {
+        result = MakeDateTime(d, QTime(t.hour(), t.minute()));
+        if (round && t.second() >= 30)
+            result = result.addSecs(60);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void RegisterDateFunctions(sqlite3* db, TEngineDatabase* database)
+{
+    RegisterFunctions(db, database, Entries, int(std::size(Entries)));
+}

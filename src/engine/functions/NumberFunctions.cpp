@@ -1,0 +1,201 @@
+// Oracle's number functions, and the conversions TO_CHAR and TO_NUMBER. TRUNC and ROUND take
+// numbers and dates alike.
+#include "engine/functions/DateFormat.h"
+#include "engine/functions/DateFunctions.h"
+#include "engine/functions/FunctionSupport.h"
+#include "engine/functions/NumberFormat.h"
+
+#include <cmath>
+
+namespace {
+
+void InvalidNumber(sqlite3_context* context)
+{
+    ResultError(context, 1722, QStringLiteral("invalid number"));
+}
+
+TNumericCharacters CharactersOf(int count, sqlite3_value** arguments, int index)
+{
+    return count > index ? ParseNumericCharacters(ArgumentText(arguments[index])) : TNumericCharacters();
+}
+
+void ToNumber(sqlite3_context* context, int count, sqlite3_value** arguments)
+{
+    if (IsNullArgument(arguments[0])) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const int type = sqlite3_value_type(arguments[0]);
+    if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+        sqlite3_result_value(context, arguments[0]);
+        return;
+    }
+    double value = 0;
+    const QString model = count > 1 ? ArgumentText(arguments[1]) : QString();
+    if (!ParseNumber(ArgumentText(arguments[0]), model, CharactersOf(count, arguments, 2), value))
+        InvalidNumber(context);
+    else
+        ResultNumber(context, value);
+}
+
+void ToChar(sqlite3_context* context, int count, sqlite3_value** arguments)
+{
+    if (IsNullArgument(arguments[0])) {
+        sqlite3_result_null(context);
+        return;
+    }
+    QDateTime date;
+    if (ArgumentDate(arguments[0], date)) {
+        ResultText(context, FormatDate(date, count > 1 ? ArgumentText(arguments[1]) : QString::fromLatin1(DefaultDateModel)));
+        return;
+    }
+    const int type = sqlite3_value_type(arguments[0]);
+    if (count == 1 || (type != SQLITE_INTEGER && type != SQLITE_FLOAT)) {
+        ResultText(context, ArgumentText(arguments[0]));
+        return;
+    }
+    ResultText(context, FormatNumber(sqlite3_value_double(arguments[0]), ArgumentText(arguments[1]), CharactersOf(count, arguments, 2)));
+}
+
+void RoundOrTruncate(sqlite3_context* context, int count, sqlite3_value** arguments, bool round)
+{
+    if (IsNullArgument(arguments[0]) || (count > 1 && IsNullArgument(arguments[1]))) {
+        sqlite3_result_null(context);
+        return;
+    }
+    QDateTime date;
+    if (ArgumentDate(arguments[0], date)) {
+        QDateTime result;
+        if (!TruncateDate(date, count > 1 ? ArgumentText(arguments[1]) : QStringLiteral("DD"), round, result))
+            ResultError(context, 1898, QStringLiteral("too many precision specifiers"));
+        else
+            ResultDate(context, result);
+        return;
+    }
+    double value = 0;
+    double places = 0;
+    if (!ArgumentNumber(arguments[0], value) || (count > 1 && !ArgumentNumber(arguments[1], places))) {
+        InvalidNumber(context);
+        return;
+    }
+    const double factor = std::pow(10.0, int(places));
+    const double scaled = value * factor;
+    // Round half away from zero, after removing the binary noise of the scaling.
+    const double cleaned = std::round(scaled * 1e9) / 1e9;
+    ResultNumber(context, (round ? std::round(cleaned) : std::trunc(cleaned)) / factor);
+}
+
+void Round(sqlite3_context* context, int count, sqlite3_value** arguments)
+{
+    RoundOrTruncate(context, count, arguments, true);
+}
+
+void Trunc(sqlite3_context* context, int count, sqlite3_value** arguments)
+{
+    RoundOrTruncate(context, count, arguments, false);
+}
+
+void Mod(sqlite3_context* context, int, sqlite3_value** arguments)
+{
+    if (IsNullArgument(arguments[0]) || IsNullArgument(arguments[1])) {
+        sqlite3_result_null(context);
+        return;
+    }
+    if (sqlite3_value_type(arguments[0]) == SQLITE_INTEGER && sqlite3_value_type(arguments[1]) == SQLITE_INTEGER) {
+        const qint64 n = sqlite3_value_int64(arguments[1]);
+        const qint64 m = sqlite3_value_int64(arguments[0]);
+        sqlite3_result_int64(context, n == 0 ? m : m % n);
+        return;
+    }
+    double m = 0;
+    double n = 0;
+    if (!ArgumentNumber(arguments[0], m) || !ArgumentNumber(arguments[1], n)) {
+        InvalidNumber(context);
+        return;
+    }
+    ResultNumber(context, n == 0 ? m : m - n * std::trunc(m / n));
+}
+
+void Divide(sqlite3_context* context, int, sqlite3_value** arguments)
+{
+    double dividend = 0;
+    double divisor = 0;
+    if (IsNullArgument(arguments[0]) || IsNullArgument(arguments[1]))
+        sqlite3_result_null(context);
+    else if (!ArgumentNumber(arguments[0], dividend) || !ArgumentNumber(arguments[1], divisor))
+        InvalidNumber(context);
+    else if (divisor == 0)
+        ResultError(context, 1476, QStringLiteral("divisor is equal to zero"));
+    else
+        ResultNumber(context, dividend / divisor);
+}
+
+void Abs(sqlite3_context* context, int, sqlite3_value** arguments)
+{
+    double value = 0;
+    if (IsNullArgument(arguments[0]))
+        sqlite3_result_null(context);
+    else if (sqlite3_value_type(arguments[0]) == SQLITE_INTEGER)
+        sqlite3_result_int64(context, std::llabs(sqlite3_value_int64(arguments[0])));
+    else if (!ArgumentNumber(arguments[0], value))
+        InvalidNumber(context);
+    else
+        ResultNumber(context, std::fabs(value));
+}
+
+// GREATEST and LEAST compare as the first argument's kind: numbers numerically, else as text.
+void Extreme(sqlite3_context* context, int count, sqlite3_value** arguments, int sign)
+{
+    for (int i = 0; i < count; ++i) {
+        if (IsNullArgument(arguments[i])) {
+            sqlite3_result_null(context);
+            return;
+        }
+    }
+    const int type = sqlite3_value_type(arguments[0]);
+    const bool numeric = type == SQLITE_INTEGER || type == SQLITE_FLOAT;
+    int best = 0;
+    for (int i = 1; i < count; ++i) {
+        int order = 0;
+        if (numeric) {
+            double a = 0;
+            double b = 0;
+            if (!ArgumentNumber(arguments[i], a) || !ArgumentNumber(arguments[best], b)) {
+                InvalidNumber(context);
+                return;
+            }
+            order = a < b ? -1 : a > b ? 1 : 0;
+        } else {
+            order = ArgumentText(arguments[i]).compare(ArgumentText(arguments[best]));
+        }
+        if (order * sign > 0)
+            best = i;
+    }
+    sqlite3_result_value(context, arguments[best]);
+}
+
+void Greatest(sqlite3_context* context, int count, sqlite3_value** arguments)
+{
+    Extreme(context, count, arguments, 1);
+}
+
+void Least(sqlite3_context* context, int count, sqlite3_value** arguments)
+{
+    Extreme(context, count, arguments, -1);
+}
+
+const TFunctionEntry Entries[] = {
+    {"to_number", 1, ToNumber, true}, {"to_number", 2, ToNumber, true}, {"to_number", 3, ToNumber, true},
+    {"to_char", 1, ToChar, true},     {"to_char", 2, ToChar, true},     {"to_char", 3, ToChar, true},
+    {"round", 1, Round, true},        {"round", 2, Round, true},        {"trunc", 1, Trunc, true},
+    {"trunc", 2, Trunc, true},        {"mod", 2, Mod, true},            {"abs", 1, Abs, true},
+    {"ora_div", 2, Divide, true},
+    {"greatest", -1, Greatest, true}, {"least", -1, Least, true},
+};
+
+} // namespace
+
+void RegisterNumberFunctions(sqlite3* db, TEngineDatabase* database)
+{
+    RegisterFunctions(db, database, Entries, int(std::size(Entries)));
+}

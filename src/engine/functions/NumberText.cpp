@@ -1,0 +1,18 @@
+// Oracle's implicit number-to-text conversion.
+#include "engine/functions/NumberText.h"
+
+#include <cmath>
+
+QString NumberToText(double value)
+{
+    if (value == std::floor(value) && std::fabs(value) < 1e15)
+        return QString::number(qint64(value));
+    QString text = QString::number(value, 'g', 15);
+    if (text.contains(u'e'))
+        return text.toUpper();
+    if (text.startsWith(QLatin1String("0.")))
+        text.remove(0, 1);
+    else if (text.startsWith(QLatin1String("-0.")))
+        text.remove(1, 1);
+    return text;
+}

@@ -1,0 +1,172 @@
+// Procedure calls of the PL/SQL interpreter: the built-in packages and stored procedures.
+#include "engine/plsql/PlsqlRunner.h"
+
+#include "engine/EngineDate.h"
+#include "engine/functions/DateFormat.h"
+#include "engine/functions/NumberText.h"
+#include "engine/plsql/PlsqlCatalog.h"
+#include "engine/plsql/PlsqlParser.h"
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+constexpr int DefaultOutputBuffer = 20000;
+constexpr int UnlimitedOutputBuffer = 1000000000;
+constexpr int SleepSliceMilliseconds = 5;
+
+// A value as DBMS_OUTPUT writes it.
+QString ValueText(const TEngineValue& value)
+{
+    switch (value.index()) {
+    case 1:
+        return NumberToText(std::get<double>(value));
+    case 2:
+        return QString::number(std::get<qint64>(value));
+    case 3:
+    {
+        const TEngineDateTime& date = std::get<TEngineDateTime>(value);
+        return FormatDate(MakeDateTime(date.Date, date.Time), QString::fromLatin1(DefaultDateModel));
+    }
+    case 4:
+        return std::get<QString>(value);
+    case 5:
+        return QString::fromLatin1(std::get<QByteArray>(value).toHex().toUpper());
+    default:
+        return QString();
+    }
+}
+
+} // namespace
+
+void TPlsqlRunner::Call(const TPlsqlStatement& s)
+{
+    if (!CallBuiltin(s))
+        CallProcedure(s);
+}
+
+bool TPlsqlRunner::CallBuiltin(const TPlsqlStatement& s)
+{
+    const QString name = s.Target.startsWith(QLatin1String("SYS.")) ? s.Target.mid(4) : s.Target;
+    if (!IsBuiltinProcedure(name))
+        return false;
+    const int count = int(s.Arguments.size());
+    auto arity = [&](int low, int high) {
+        if (count < low || count > high)
+            ThrowAt(s.TargetToken, QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'").arg(name.section(u'.', -1)));
+    };
+    TPlsqlSession& session = Database.PlsqlSession();
+    if (name == QLatin1String("DBMS_OUTPUT.PUT_LINE") || name == QLatin1String("DBMS_OUTPUT.PUT")) {
+        arity(1, 1);
+        session.PendingOutput += ValueText(Evaluate(s.Arguments[0]));
+        if (name == QLatin1String("DBMS_OUTPUT.PUT"))
+            return true;
+    } else if (name == QLatin1String("DBMS_OUTPUT.ENABLE")) {
+        arity(0, 1);
+        const TEngineValue size = count ? Evaluate(s.Arguments[0]) : TEngineValue(qint64(DefaultOutputBuffer));
+        Database.EnableServerOutput(size.index() == 0 ? UnlimitedOutputBuffer : int(Integer(s.Arguments[0])));
+        return true;
+    } else if (name == QLatin1String("DBMS_OUTPUT.DISABLE")) {
+        arity(0, 0);
+        Database.DisableServerOutput();
+        session.PendingOutput.clear();
+        return true;
+    } else if (name == QLatin1String("DBMS_OUTPUT.GET_LINE")) {
+        arity(2, 2);
+        QString line;
+        const bool read = Database.ReadLine(line);
+        Assign(s.Arguments[0], read ? TEngineValue(line) : TEngineValue());
+        Assign(s.Arguments[1], qint64(read ? 0 : 1));
+        return true;
+    } else if (name == QLatin1String("DBMS_LOCK.SLEEP") || name == QLatin1String("DBMS_SESSION.SLEEP")) {
+        arity(1, 1);
+        Sleep(s.Arguments[0]);
+        return true;
+    } else if (name == QLatin1String("RAISE_APPLICATION_ERROR")) {
+        arity(2, 3);
+        const qint64 code = Integer(s.Arguments[0]);
+        if (code > -20000 || code < -20999)
+            throw TEngineError::Oracle(21000, QStringLiteral("error number argument to raise_application_error of %1 is out of range").arg(code));
+        throw TEngineError::Oracle(int(-code), ValueText(Evaluate(s.Arguments[1])));
+    } else {
+        arity(0, 0); // NEW_LINE
+    }
+    const QString line = session.PendingOutput;
+    session.PendingOutput.clear();
+    Database.PutLine(line);
+    return true;
+}
+
+// A break from another thread ends the sleep within a slice.
+void TPlsqlRunner::Sleep(TPlsqlRange seconds)
+{
+    TPlsqlType type;
+    type.Family = TPlsqlType::Number;
+    const TEngineValue value = Coerce(Evaluate(seconds), type);
+    const double length = value.index() == 1 ? std::get<double>(value) : value.index() == 2 ? double(std::get<qint64>(value)) : 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(qint64(length * 1000));
+    while (std::chrono::steady_clock::now() < end) {
+        CheckInterrupt();
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+            std::chrono::milliseconds(SleepSliceMilliseconds), end - std::chrono::steady_clock::now()));
+    }
+    CheckInterrupt();
+}
+
+void TPlsqlRunner::CallProcedure(const TPlsqlStatement& s)
+{
+    constexpr int MaxDepth = 64;
+    const QString name = ProcedureName(Database, s.Target);
+    QString source;
+    bool valid = false;
+    if (!ProcedureSource(Database, name, source, valid))
+        ThrowAt(s.TargetToken, QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(s.Target));
+    if (!valid)
+        ThrowAt(s.TargetToken, QStringLiteral("PLS-00905: object %1.%2 is invalid").arg(Database.User(), name));
+    if (Depth >= MaxDepth)
+        throw TEngineError::Oracle(6502, QStringLiteral("PL/SQL: numeric or value error: call depth exceeded"));
+    const TPlsqlUnit unit = ParsePlsqlProcedure(source);
+    auto wrongArguments = [&]() {
+        ThrowAt(s.TargetToken, QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'").arg(name));
+    };
+    if (s.Arguments.size() > unit.Parameters.size())
+        wrongArguments();
+    // Which argument each parameter receives, by position or by name.
+    QList<int> argumentOf(unit.Parameters.size(), -1);
+    for (int a = 0; a < s.Arguments.size(); ++a) {
+        int p = a;
+        if (!s.ArgumentNames[a].isEmpty()) {
+            p = -1;
+            for (int k = 0; k < unit.Parameters.size(); ++k)
+                if (unit.Parameters[k].Name == s.ArgumentNames[a])
+                    p = k;
+        }
+        if (p < 0 || argumentOf[p] >= 0)
+            wrongArguments();
+        argumentOf[p] = a;
+    }
+    TPlsqlRunner callee(Database, Binds, unit, Depth + 1);
+    QHash<QString, TEngineValue> values;
+    for (int p = 0; p < unit.Parameters.size(); ++p) {
+        const TPlsqlParameter& parameter = unit.Parameters[p];
+        const int a = argumentOf[p];
+        if (a < 0) {
+            if (parameter.Out || parameter.Default.IsEmpty())
+                wrongArguments();
+            values.insert(parameter.Name, callee.Evaluate(parameter.Default));
+            continue;
+        }
+        const TPlsqlRange argument = s.Arguments[a];
+        const TSqlToken& first = Unit.Tokens[argument.Begin];
+        if (parameter.Out && (argument.End != argument.Begin + 1
+                              || (first.Kind != TSqlTokenKind::Word && first.Kind != TSqlTokenKind::Bind)))
+            ThrowAt(argument.Begin, QStringLiteral("PLS-00363: expression '%1' cannot be used as an assignment target").arg(first.Text));
+        if (parameter.In)
+            values.insert(parameter.Name, Evaluate(argument));
+    }
+    callee.Run(&values);
+    for (int p = 0; p < unit.Parameters.size(); ++p)
+        if (unit.Parameters[p].Out)
+            Assign(s.Arguments[argumentOf[p]], values.value(unit.Parameters[p].Name));
+}

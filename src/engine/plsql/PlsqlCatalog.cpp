@@ -1,0 +1,125 @@
+// Stored procedures in ENGINE$PROCEDURES and sequences in ENGINE$SEQUENCES. The dictionary
+// views read both tables.
+#include "engine/plsql/PlsqlCatalog.h"
+
+#include "engine/EngineDatabase.h"
+#include "engine/catalog/EngineDictionary.h"
+#include "engine/plsql/PlsqlParser.h"
+#include "engine/plsql/PlsqlRunner.h"
+
+#include <sqlite3.h>
+
+namespace {
+
+const char* const CatalogTables[] = {
+    "CREATE TABLE IF NOT EXISTS main.\"ENGINE$PROCEDURES\" (name TEXT PRIMARY KEY, source TEXT NOT NULL,"
+    " status TEXT NOT NULL, created TEXT NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS main.\"ENGINE$SEQUENCES\" (name TEXT PRIMARY KEY, next_value INTEGER NOT NULL,"
+    " increment_by INTEGER NOT NULL, min_value INTEGER NOT NULL, max_value INTEGER NOT NULL, cycle INTEGER NOT NULL,"
+    " created TEXT NOT NULL)",
+};
+
+// Runs sql with text parameters; true when it returned a row, whose fields go to row.
+bool Run(TEngineDatabase& database, const char* sql, const QStringList& parameters, QStringList* row = nullptr)
+{
+    bool found = false;
+    RunCatalogSql(database, sql, parameters, [&](sqlite3_stmt* statement) {
+        if (!found && row)
+            for (int i = 0; i < sqlite3_column_count(statement); ++i)
+                row->append(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, i))));
+        found = true;
+    });
+    return found;
+}
+
+const char* const SequenceViews[] = {
+    "CREATE TEMP VIEW ALL_SEQUENCES AS SELECT user() AS SEQUENCE_OWNER, name AS SEQUENCE_NAME, min_value AS MIN_VALUE,"
+    " max_value AS MAX_VALUE, increment_by AS INCREMENT_BY, CASE cycle WHEN 1 THEN 'Y' ELSE 'N' END AS CYCLE_FLAG,"
+    " next_value AS LAST_NUMBER FROM main.\"ENGINE$SEQUENCES\"",
+    "CREATE TEMP VIEW USER_SEQUENCES AS SELECT SEQUENCE_NAME, MIN_VALUE, MAX_VALUE, INCREMENT_BY, CYCLE_FLAG, LAST_NUMBER"
+    " FROM ALL_SEQUENCES",
+};
+
+} // namespace
+
+void InstallPlsqlCatalog(TEngineDatabase& database)
+{
+    for (const char* table : CatalogTables)
+        if (!ObjectExists(database, QString::fromLatin1(table).section(u'"', 1, 1)))
+            Run(database, table, {});
+    for (const char* view : SequenceViews)
+        Run(database, view, {});
+}
+
+bool IsBuiltinProcedure(const QString& name)
+{
+    static const QStringList builtins = {
+        "DBMS_OUTPUT.PUT_LINE", "DBMS_OUTPUT.PUT", "DBMS_OUTPUT.NEW_LINE", "DBMS_OUTPUT.ENABLE",
+        "DBMS_OUTPUT.DISABLE",  "DBMS_OUTPUT.GET_LINE", "DBMS_LOCK.SLEEP", "DBMS_SESSION.SLEEP",
+        "RAISE_APPLICATION_ERROR",
+    };
+    return builtins.contains(name.startsWith(QLatin1String("SYS.")) ? name.mid(4) : name);
+}
+
+QString ProcedureName(const TEngineDatabase& database, const QString& name)
+{
+    const QString prefix = database.User() + u'.';
+    return name.startsWith(prefix) ? name.mid(prefix.size()) : name;
+}
+
+bool ProcedureExists(TEngineDatabase& database, const QString& name)
+{
+    return Run(database, "SELECT 1 FROM main.\"ENGINE$PROCEDURES\" WHERE name = ?1", {name});
+}
+
+bool ProcedureSource(TEngineDatabase& database, const QString& name, QString& source, bool& valid)
+{
+    QStringList row;
+    if (!Run(database, "SELECT source, status FROM main.\"ENGINE$PROCEDURES\" WHERE name = ?1", {name}, &row))
+        return false;
+    source = row[0];
+    valid = row[1] == QLatin1String("VALID");
+    return true;
+}
+
+void CreateProcedure(TEngineDatabase& database, const QString& text)
+{
+    QString name;
+    bool orReplace = false;
+    QString failure;
+    try {
+        const TPlsqlUnit unit = ParsePlsqlProcedure(text);
+        name = unit.Name;
+        orReplace = unit.OrReplace;
+        TEngineBinds binds;
+        TPlsqlRunner(database, binds, unit, 0).CheckCalls();
+    } catch (const TEngineError& error) {
+        failure = error.Message;
+    }
+    if (name.isEmpty()) {
+        // The header itself is unreadable: nothing can be stored under a name.
+        const TSqlTokens tokens = TokenizeSql(text);
+        for (int i = 0; i + 1 < tokens.size() && name.isEmpty(); ++i)
+            if (tokens[i].IsWord(QLatin1StringView("PROCEDURE")))
+                name = tokens[i + (i + 3 < tokens.size() && tokens[i + 2].IsOperator(QLatin1StringView(".")) ? 3 : 1)].Name();
+        orReplace = tokens.size() > 2 && tokens[1].IsWord(QLatin1StringView("OR"));
+        if (name.isEmpty())
+            throw TEngineError::Oracle(900, QStringLiteral("invalid SQL statement"));
+    }
+    const bool exists = ProcedureExists(database, name);
+    if ((exists && !orReplace) || (!exists && ObjectExists(database, name)))
+        throw TEngineError::Oracle(955, QStringLiteral("name is already used by an existing object"));
+    database.Commit();
+    Run(database, "INSERT OR REPLACE INTO main.\"ENGINE$PROCEDURES\" VALUES (?1, ?2, ?3, datetime('now'))",
+        {name, text, failure.isEmpty() ? QStringLiteral("VALID") : QStringLiteral("INVALID")});
+    if (!failure.isEmpty())
+        throw TEngineError(24344, QStringLiteral("ORA-24344: success with compilation error\n") + failure);
+}
+
+void DropProcedure(TEngineDatabase& database, const QString& name)
+{
+    database.Commit();
+    if (!ProcedureExists(database, name))
+        throw TEngineError::Oracle(4043, QStringLiteral("object %1 does not exist").arg(name));
+    Run(database, "DELETE FROM main.\"ENGINE$PROCEDURES\" WHERE name = ?1", {name});
+}

@@ -1,0 +1,612 @@
+// Recursive descent over the tokens of one unit; expressions and SQL statements are only
+// delimited here (their text runs through the SQL pipeline later).
+#include "engine/plsql/PlsqlParser.h"
+
+#include "engine/EngineError.h"
+
+namespace {
+
+// A syntax error at a token, turned into ORA-06550 by the entry points.
+struct TSyntaxError
+{
+    int Token;
+    QString Message;
+};
+
+class TPlsqlParser
+{
+public:
+    explicit TPlsqlParser(TPlsqlUnit& unit)
+        : Unit(unit)
+        , T(unit.Tokens)
+    {
+    }
+
+    void ParseAnonymous()
+    {
+        if (IsWord("DECLARE")) {
+            ++I;
+            ParseDeclarations(Unit.Block);
+        }
+        ParseBody(Unit.Block);
+        ExpectEnd();
+    }
+
+    void ParseProcedure()
+    {
+        Expect("CREATE");
+        if (IsWord("OR")) {
+            ++I;
+            Expect("REPLACE");
+            Unit.OrReplace = true;
+        }
+        Expect("PROCEDURE");
+        Unit.Name = Name();
+        if (IsOperator(".")) {
+            ++I;
+            Unit.Name = Name();
+        }
+        if (IsOperator("("))
+            ParseParameters();
+        if (IsWord("AUTHID")) {
+            I += 2;
+        }
+        if (!IsWord("IS") && !IsWord("AS"))
+            Fail(I);
+        ++I;
+        ParseDeclarations(Unit.Block);
+        ParseBody(Unit.Block);
+        ExpectEnd();
+    }
+
+private:
+    bool IsWord(const char* word, int at = -1) const
+    {
+        const int k = at < 0 ? I : at;
+        return k < T.size() && T[k].IsWord(QLatin1StringView(word));
+    }
+    bool IsOperator(const char* op, int at = -1) const
+    {
+        const int k = at < 0 ? I : at;
+        return k < T.size() && T[k].IsOperator(QLatin1StringView(op));
+    }
+
+    [[noreturn]] void Fail(int at) const
+    {
+        const QString symbol = at < T.size() ? T[at].Text : QStringLiteral("end-of-file");
+        throw TSyntaxError{at, QStringLiteral("PLS-00103: Encountered the symbol \"%1\"").arg(symbol)};
+    }
+
+    void Expect(const char* word)
+    {
+        if (!IsWord(word))
+            Fail(I);
+        ++I;
+    }
+    void ExpectOperator(const char* op)
+    {
+        if (!IsOperator(op))
+            Fail(I);
+        ++I;
+    }
+
+    QString Name()
+    {
+        if (I >= T.size() || (T[I].Kind != TSqlTokenKind::Word && T[I].Kind != TSqlTokenKind::QuotedName))
+            Fail(I);
+        return T[I++].Name();
+    }
+
+    // The tokens from I up to (not including) the first token at bracket depth 0 for which
+    // stop holds; I is left on that token.
+    template <class TStop>
+    TPlsqlRange Until(TStop&& stop)
+    {
+        TPlsqlRange range{I, I};
+        int depth = 0;
+        while (I < T.size()) {
+            if (depth == 0 && stop(I))
+                break;
+            if (IsOperator("("))
+                ++depth;
+            else if (IsOperator(")"))
+                --depth;
+            else if (IsOperator(";"))
+                break;
+            ++I;
+        }
+        if (I >= T.size())
+            Fail(I);
+        range.End = I;
+        if (range.IsEmpty())
+            Fail(I);
+        return range;
+    }
+    TPlsqlRange UntilWord(const char* word)
+    {
+        TPlsqlRange range = Until([&](int k) { return IsWord(word, k); });
+        if (!IsWord(word))
+            Fail(I);
+        return range;
+    }
+    TPlsqlRange UntilSemicolon()
+    {
+        TPlsqlRange range = Until([](int) { return false; });
+        ++I;
+        return range;
+    }
+
+    // The END of a unit: END [name] ; and nothing after it but a "/".
+    void ExpectEnd()
+    {
+        Expect("END");
+        if (I < T.size() && (T[I].Kind == TSqlTokenKind::Word || T[I].Kind == TSqlTokenKind::QuotedName))
+            ++I;
+        ExpectOperator(";");
+        while (IsOperator("/"))
+            ++I;
+        if (I < T.size())
+            Fail(I);
+    }
+
+    TPlsqlType ParseType()
+    {
+        static const QStringList numbers = {"NUMBER", "NUMERIC", "DECIMAL", "DEC", "FLOAT", "REAL", "DOUBLE", "BINARY_DOUBLE", "BINARY_FLOAT"};
+        static const QStringList integers = {"INTEGER", "INT", "SMALLINT", "PLS_INTEGER", "BINARY_INTEGER", "NATURAL", "NATURALN", "POSITIVE", "POSITIVEN", "SIMPLE_INTEGER"};
+        static const QStringList texts = {"VARCHAR2", "VARCHAR", "CHAR", "NCHAR", "NVARCHAR2", "STRING", "CLOB", "NCLOB", "LONG"};
+        static const QStringList dates = {"DATE", "TIMESTAMP"};
+        static const QStringList others = {"BOOLEAN", "RAW", "BLOB", "ROWID", "UROWID"};
+        TPlsqlType type;
+        const int start = I;
+        const QString first = Name();
+        // t.column%TYPE and t%ROWTYPE take whatever the value is.
+        int k = I;
+        while (IsOperator(".", k) && k + 1 < T.size())
+            k += 2;
+        if (IsOperator("%", k) && (IsWord("TYPE", k + 1) || IsWord("ROWTYPE", k + 1))) {
+            I = k + 2;
+            return type;
+        }
+        if (numbers.contains(first))
+            type.Family = TPlsqlType::Number;
+        else if (integers.contains(first))
+            type.Family = TPlsqlType::Integer;
+        else if (texts.contains(first))
+            type.Family = TPlsqlType::Text;
+        else if (dates.contains(first))
+            type.Family = TPlsqlType::Date;
+        else if (first == QLatin1String("BOOLEAN"))
+            type.Family = TPlsqlType::Boolean;
+        else if (!others.contains(first))
+            throw TSyntaxError{start, QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(first)};
+        if (first == QLatin1String("DOUBLE") && IsWord("PRECISION"))
+            ++I;
+        if (IsOperator("(")) {
+            ++I;
+            if (I < T.size() && T[I].Kind == TSqlTokenKind::Number && type.Family == TPlsqlType::Text)
+                type.Length = T[I].Text.toInt();
+            while (I < T.size() && !IsOperator(")"))
+                ++I;
+            ExpectOperator(")");
+        }
+        if (IsWord("WITH")) { // TIMESTAMP WITH [LOCAL] TIME ZONE
+            while (I < T.size() && !IsWord("ZONE"))
+                ++I;
+            Expect("ZONE");
+        }
+        return type;
+    }
+
+    TPlsqlRange ParseDefault()
+    {
+        if (IsOperator(":=") || IsWord("DEFAULT")) {
+            ++I;
+            return Until([&](int k) { return IsOperator(",", k) || IsOperator(")", k); });
+        }
+        return {};
+    }
+
+    void ParseParameters()
+    {
+        ExpectOperator("(");
+        while (true) {
+            TPlsqlParameter p;
+            p.Name = Name();
+            if (IsWord("IN")) {
+                ++I;
+                p.Out = IsWord("OUT");
+                if (p.Out)
+                    ++I;
+            } else if (IsWord("OUT")) {
+                ++I;
+                p.In = false;
+                p.Out = true;
+            }
+            if (IsWord("NOCOPY"))
+                ++I;
+            p.Type = ParseType();
+            p.Default = ParseDefault();
+            Unit.Parameters.append(p);
+            if (IsOperator(")"))
+                break;
+            ExpectOperator(",");
+        }
+        ++I;
+    }
+
+    void ParseDeclarations(TPlsqlBlock& block)
+    {
+        while (I < T.size() && !IsWord("BEGIN")) {
+            TPlsqlDeclaration d;
+            d.Start = I;
+            if (IsWord("PRAGMA")) {
+                ++I;
+                Expect("EXCEPTION_INIT");
+                ExpectOperator("(");
+                const QString name = Name();
+                ExpectOperator(",");
+                const bool negative = IsOperator("-");
+                if (negative)
+                    ++I;
+                if (I >= T.size() || T[I].Kind != TSqlTokenKind::Number)
+                    Fail(I);
+                const int code = T[I++].Text.toInt();
+                ExpectOperator(")");
+                ExpectOperator(";");
+                bool found = false;
+                for (TPlsqlDeclaration& e : block.Declarations)
+                    if (e.IsException && e.Name == name) {
+                        e.ExceptionCode = negative ? code : -code;
+                        found = true;
+                    }
+                if (!found)
+                    throw TSyntaxError{d.Start, QStringLiteral("PLS-00109: unknown exception name '%1' in PRAGMA EXCEPTION_INIT").arg(name)};
+                continue;
+            }
+            static const char* const unsupported[] = {"CURSOR", "TYPE", "SUBTYPE", "FUNCTION", "PROCEDURE"};
+            for (const char* word : unsupported)
+                if (IsWord(word))
+                    Fail(I);
+            d.Name = Name();
+            if (IsWord("EXCEPTION")) {
+                ++I;
+                d.IsException = true;
+            } else {
+                if (IsWord("CONSTANT")) {
+                    ++I;
+                    d.Constant = true;
+                }
+                d.Type = ParseType();
+                if (IsWord("NOT")) {
+                    ++I;
+                    Expect("NULL");
+                }
+                if (IsOperator(":=") || IsWord("DEFAULT")) {
+                    ++I;
+                    d.Default = Until([](int) { return false; });
+                } else if (d.Constant) {
+                    Fail(I);
+                }
+            }
+            ExpectOperator(";");
+            block.Declarations.append(d);
+        }
+    }
+
+    void ParseBody(TPlsqlBlock& block)
+    {
+        Expect("BEGIN");
+        block.Body = ParseStatements();
+        if (block.Body.isEmpty())
+            Fail(I);
+        if (IsWord("EXCEPTION")) {
+            ++I;
+            while (IsWord("WHEN")) {
+                ++I;
+                TPlsqlHandler handler;
+                handler.Names << Name();
+                while (IsWord("OR")) {
+                    ++I;
+                    handler.Names << Name();
+                }
+                Expect("THEN");
+                handler.Body = ParseStatements();
+                block.Handlers.append(handler);
+            }
+            if (block.Handlers.isEmpty())
+                Fail(I);
+        }
+    }
+
+    // Statements up to a word that ends a statement list.
+    TPlsqlStatements ParseStatements()
+    {
+        TPlsqlStatements statements;
+        while (I < T.size() && !IsWord("END") && !IsWord("ELSIF") && !IsWord("ELSE") && !IsWord("EXCEPTION")
+               && !IsWord("WHEN"))
+            statements.append(ParseStatement());
+        return statements;
+    }
+
+    void ExpectEndOf(const char* word)
+    {
+        Expect("END");
+        Expect(word);
+        ExpectOperator(";");
+    }
+
+    TPlsqlStatements ParseLoopBody()
+    {
+        Expect("LOOP");
+        TPlsqlStatements body = ParseStatements();
+        if (body.isEmpty())
+            Fail(I);
+        ExpectEndOf("LOOP");
+        return body;
+    }
+
+    TPlsqlStatement ParseStatement()
+    {
+        TPlsqlStatement s;
+        s.Start = I;
+        if (I >= T.size())
+            Fail(I);
+        const TSqlToken& t = T[I];
+        auto simple = [&](TPlsqlStatementKind kind) {
+            s.Kind = kind;
+            ++I;
+            if ((kind == TPlsqlStatementKind::Commit || kind == TPlsqlStatementKind::Rollback) && IsWord("WORK"))
+                ++I;
+            ExpectOperator(";");
+            return s;
+        };
+        if (t.Kind == TSqlTokenKind::Bind && IsOperator(":=", I + 1)) {
+            s.Kind = TPlsqlStatementKind::Assign;
+            s.Target = t.Text;
+            s.TargetToken = I;
+            I += 2;
+            s.Expression = UntilSemicolon();
+            return s;
+        }
+        if (t.Kind != TSqlTokenKind::Word && t.Kind != TSqlTokenKind::QuotedName)
+            Fail(I);
+        const QString word = t.Kind == TSqlTokenKind::Word ? t.Text.toUpper() : QString();
+        // PL/SQL statements the engine does not run are reported at their first word.
+        static const QStringList unsupported = {"GOTO", "CASE", "OPEN", "FETCH", "CLOSE", "FORALL", "CONTINUE", "PIPE"};
+        if (unsupported.contains(word))
+            Fail(I);
+        if (word == QLatin1String("NULL"))
+            return simple(TPlsqlStatementKind::Null);
+        if (word == QLatin1String("COMMIT"))
+            return simple(TPlsqlStatementKind::Commit);
+        if (word == QLatin1String("ROLLBACK") && !IsWord("TO", I + 1))
+            return simple(TPlsqlStatementKind::Rollback);
+        if (word == QLatin1String("RETURN"))
+            return simple(TPlsqlStatementKind::Return);
+        if (word == QLatin1String("BEGIN") || word == QLatin1String("DECLARE")) {
+            s.Kind = TPlsqlStatementKind::Block;
+            s.SubBlock = std::make_shared<TPlsqlBlock>();
+            if (word == QLatin1String("DECLARE")) {
+                ++I;
+                ParseDeclarations(*s.SubBlock);
+            }
+            ParseBody(*s.SubBlock);
+            Expect("END");
+            ExpectOperator(";");
+            return s;
+        }
+        if (word == QLatin1String("IF")) {
+            s.Kind = TPlsqlStatementKind::If;
+            do {
+                ++I; // IF or ELSIF
+                TPlsqlBranch branch;
+                branch.Condition = UntilWord("THEN");
+                ++I;
+                branch.Body = ParseStatements();
+                if (branch.Body.isEmpty())
+                    Fail(I);
+                s.Branches.append(branch);
+            } while (IsWord("ELSIF"));
+            if (IsWord("ELSE")) {
+                ++I;
+                TPlsqlBranch branch;
+                branch.Body = ParseStatements();
+                if (branch.Body.isEmpty())
+                    Fail(I);
+                s.Branches.append(branch);
+            }
+            ExpectEndOf("IF");
+            return s;
+        }
+        if (word == QLatin1String("LOOP")) {
+            s.Kind = TPlsqlStatementKind::Loop;
+            s.Body = ParseLoopBody();
+            return s;
+        }
+        if (word == QLatin1String("WHILE")) {
+            s.Kind = TPlsqlStatementKind::While;
+            ++I;
+            s.Expression = UntilWord("LOOP");
+            s.Body = ParseLoopBody();
+            return s;
+        }
+        if (word == QLatin1String("FOR")) {
+            ++I;
+            s.TargetToken = I;
+            s.Target = Name();
+            Expect("IN");
+            if (IsOperator("(") && (IsWord("SELECT", I + 1) || IsWord("WITH", I + 1))) {
+                s.Kind = TPlsqlStatementKind::ForQuery;
+                ++I;
+                s.Expression = Until([&](int k) { return IsOperator(")", k); });
+                ExpectOperator(")");
+            } else {
+                s.Kind = TPlsqlStatementKind::ForRange;
+                if (IsWord("REVERSE")) {
+                    ++I;
+                    s.Reverse = true;
+                }
+                s.Low = Until([&](int k) { return IsOperator("..", k); });
+                ExpectOperator("..");
+                s.High = UntilWord("LOOP");
+            }
+            s.Body = ParseLoopBody();
+            return s;
+        }
+        if (word == QLatin1String("EXIT")) {
+            s.Kind = TPlsqlStatementKind::Exit;
+            ++I;
+            if (IsWord("WHEN")) {
+                ++I;
+                s.Expression = UntilSemicolon();
+            } else {
+                ExpectOperator(";");
+            }
+            return s;
+        }
+        if (word == QLatin1String("RAISE")) {
+            s.Kind = TPlsqlStatementKind::Raise;
+            ++I;
+            if (!IsOperator(";")) {
+                s.TargetToken = I;
+                s.Target = Name();
+            }
+            ExpectOperator(";");
+            return s;
+        }
+        if (word == QLatin1String("EXECUTE") && IsWord("IMMEDIATE", I + 1)) {
+            s.Kind = TPlsqlStatementKind::ExecuteImmediate;
+            I += 2;
+            s.Expression = Until([&](int k) { return IsWord("INTO", k) || IsWord("USING", k); });
+            ExpectOperator(";");
+            return s;
+        }
+        static const QStringList sql = {"SELECT", "WITH", "INSERT", "UPDATE", "DELETE", "MERGE", "SAVEPOINT", "ROLLBACK", "LOCK", "SET"};
+        if (sql.contains(word)) {
+            s.Kind = TPlsqlStatementKind::Sql;
+            s.Expression = UntilSemicolon();
+            if (word == QLatin1String("SELECT") || word == QLatin1String("WITH")) {
+                SplitInto(s);
+                if (s.Into.isEmpty())
+                    throw TSyntaxError{s.Start, QStringLiteral("PLS-00428: an INTO clause is expected in this SELECT statement")};
+            }
+            return s;
+        }
+        // name [. name ...] followed by := or a call
+        int k = I + 1;
+        while (IsOperator(".", k) && k + 1 < T.size() && T[k + 1].Kind == TSqlTokenKind::Word)
+            k += 2;
+        if (IsOperator(":=", k) && k == I + 1) {
+            s.Kind = TPlsqlStatementKind::Assign;
+            s.TargetToken = I;
+            s.Target = Name();
+            ++I;
+            s.Expression = UntilSemicolon();
+            return s;
+        }
+        if (!IsOperator("(", k) && !IsOperator(";", k))
+            Fail(k);
+        s.Kind = TPlsqlStatementKind::Call;
+        s.TargetToken = I;
+        QStringList parts;
+        for (int p = I; p < k; p += 2)
+            parts << T[p].Name();
+        s.Target = parts.join(u'.');
+        I = k;
+        if (IsOperator("(")) {
+            ++I;
+            if (!IsOperator(")")) {
+                while (true) {
+                    QString name;
+                    if (I + 1 < T.size() && T[I].Kind == TSqlTokenKind::Word && IsOperator("=>", I + 1)) {
+                        name = T[I].Name();
+                        I += 2;
+                    }
+                    s.ArgumentNames << name;
+                    s.Arguments << Until([&](int k) { return IsOperator(",", k) || IsOperator(")", k); });
+                    if (IsOperator(")"))
+                        break;
+                    ++I;
+                }
+            }
+            ++I;
+        }
+        ExpectOperator(";");
+        return s;
+    }
+
+    // SELECT list INTO targets FROM ...: the targets leave the statement.
+    void SplitInto(TPlsqlStatement& s)
+    {
+        int depth = 0;
+        for (int k = s.Expression.Begin; k < s.Expression.End; ++k) {
+            if (IsOperator("(", k))
+                ++depth;
+            else if (IsOperator(")", k))
+                --depth;
+            else if (depth == 0 && IsWord("INTO", k)) {
+                int p = k + 1;
+                while (p < s.Expression.End && !IsWord("FROM", p)) {
+                    const int start = p;
+                    while (p < s.Expression.End && !IsOperator(",", p) && !IsWord("FROM", p))
+                        ++p;
+                    if (p == start)
+                        Fail(p);
+                    s.Into.append({start, p});
+                    if (IsOperator(",", p))
+                        ++p;
+                }
+                if (p >= s.Expression.End)
+                    Fail(p);
+                return;
+            }
+        }
+    }
+
+    TPlsqlUnit& Unit;
+    const TSqlTokens& T;
+    int I = 0;
+};
+
+template <class TParse>
+TPlsqlUnit Parse(const QString& text, TParse&& parse)
+{
+    TPlsqlUnit unit;
+    unit.Text = text;
+    unit.Tokens = TokenizeSql(text);
+    try {
+        TPlsqlParser parser(unit);
+        parse(parser);
+    } catch (const TSyntaxError& error) {
+        ThrowPlsqlError(unit, error.Token, error.Message);
+    }
+    return unit;
+}
+
+} // namespace
+
+void TokenLineAndColumn(const TPlsqlUnit& unit, int token, int& line, int& column)
+{
+    const int offset = unit.Tokens.isEmpty()          ? 0
+                       : token < unit.Tokens.size() ? unit.Tokens[token].Offset
+                                                    : unit.Tokens.back().Offset + int(unit.Tokens.back().Text.size());
+    LineAndColumn(unit.Text, offset, line, column);
+}
+
+void ThrowPlsqlError(const TPlsqlUnit& unit, int token, const QString& message)
+{
+    int line = 0;
+    int column = 0;
+    TokenLineAndColumn(unit, token, line, column);
+    throw TEngineError::Oracle(6550, QStringLiteral("line %1, column %2:\n%3").arg(line).arg(column).arg(message), line, column);
+}
+
+TPlsqlUnit ParsePlsqlBlock(const QString& text)
+{
+    return Parse(text, [](TPlsqlParser& parser) { parser.ParseAnonymous(); });
+}
+
+TPlsqlUnit ParsePlsqlProcedure(const QString& text)
+{
+    return Parse(text, [](TPlsqlParser& parser) { parser.ParseProcedure(); });
+}

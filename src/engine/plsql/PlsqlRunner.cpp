@@ -1,0 +1,343 @@
+// Statements, blocks and exception handlers of the PL/SQL interpreter.
+#include "engine/plsql/PlsqlRunner.h"
+
+#include "engine/plsql/PlsqlCatalog.h"
+#include "engine/plsql/PlsqlParser.h"
+
+namespace {
+
+// The predefined exceptions and the codes they stand for.
+int PredefinedCode(const QString& name)
+{
+    static const QHash<QString, int> codes = {
+        {"NO_DATA_FOUND", 1403}, {"TOO_MANY_ROWS", 1422},   {"ZERO_DIVIDE", 1476},     {"DUP_VAL_ON_INDEX", 1},
+        {"VALUE_ERROR", 6502},   {"INVALID_NUMBER", 1722},  {"INVALID_CURSOR", 1001},  {"CURSOR_ALREADY_OPEN", 6511},
+        {"LOGIN_DENIED", 1017},  {"TIMEOUT_ON_RESOURCE", 51}, {"PROGRAM_ERROR", 6501}, {"STORAGE_ERROR", 6500},
+    };
+    return codes.value(name, 0);
+}
+
+QString PredefinedMessage(int code)
+{
+    static const QHash<int, QString> texts = {
+        {1403, "no data found"},
+        {1422, "exact fetch returns more than requested number of rows"},
+        {1476, "divisor is equal to zero"},
+        {1, "unique constraint violated"},
+        {6502, "PL/SQL: numeric or value error"},
+        {1722, "invalid number"},
+        {1001, "invalid cursor"},
+        {6511, "PL/SQL: cursor already open"},
+        {1017, "invalid username/password; logon denied"},
+        {51, "timeout occurred while waiting for a resource"},
+        {6501, "PL/SQL: program error"},
+        {6500, "PL/SQL: storage error"},
+    };
+    return texts.value(code);
+}
+
+} // namespace
+
+void RunPlsqlBlock(TEngineDatabase& database, const QString& text, TEngineBinds& binds)
+{
+    const TPlsqlUnit unit = ParsePlsqlBlock(text);
+    TPlsqlRunner runner(database, binds, unit, 0);
+    runner.CheckCalls();
+    runner.Run();
+}
+
+TPlsqlRunner::TPlsqlRunner(TEngineDatabase& database, TEngineBinds& binds, const TPlsqlUnit& unit, int depth)
+    : Database(database)
+    , Binds(binds)
+    , Unit(unit)
+    , Depth(depth)
+{
+}
+
+void TPlsqlRunner::CheckCalls() const
+{
+    CheckCallsIn(Unit.Block.Body);
+    for (const TPlsqlHandler& handler : Unit.Block.Handlers)
+        CheckCallsIn(handler.Body);
+}
+
+void TPlsqlRunner::CheckCallsIn(const TPlsqlStatements& statements) const
+{
+    for (const TPlsqlStatement& s : statements) {
+        if (s.Kind == TPlsqlStatementKind::Call && !IsBuiltinProcedure(s.Target)
+            && !ProcedureExists(Database, ProcedureName(Database, s.Target)))
+            ThrowAt(s.TargetToken, QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(s.Target));
+        CheckCallsIn(s.Body);
+        for (const TPlsqlBranch& branch : s.Branches)
+            CheckCallsIn(branch.Body);
+        if (s.SubBlock) {
+            CheckCallsIn(s.SubBlock->Body);
+            for (const TPlsqlHandler& handler : s.SubBlock->Handlers)
+                CheckCallsIn(handler.Body);
+        }
+    }
+}
+
+void TPlsqlRunner::Run(QHash<QString, TEngineValue>* parameters)
+{
+    TScope scope;
+    if (parameters) {
+        for (const TPlsqlParameter& p : Unit.Parameters) {
+            TVariable variable;
+            variable.Type = p.Type;
+            variable.Constant = !p.Out;
+            variable.Value = Coerce(parameters->value(p.Name), p.Type);
+            scope.Variables.insert(p.Name, variable);
+        }
+    }
+    Scopes.append(scope);
+    RunBlock(Unit.Block);
+    if (parameters)
+        for (const TPlsqlParameter& p : Unit.Parameters)
+            if (p.Out)
+                parameters->insert(p.Name, Scopes.front().Variables.value(p.Name).Value);
+}
+
+TPlsqlRunner::TFlow TPlsqlRunner::RunBlock(const TPlsqlBlock& block)
+{
+    Scopes.append(TScope());
+    struct TPop
+    {
+        QList<TScope>& Scopes;
+        ~TPop() { Scopes.removeLast(); }
+    } pop{Scopes};
+    // An error in the declarations goes to the enclosing block, as in Oracle.
+    for (const TPlsqlDeclaration& declaration : block.Declarations)
+        Declare(declaration);
+    try {
+        return RunStatements(block.Body);
+    } catch (const TPlsqlException& error) {
+        if (error.Code == 1013) // a break is never handled
+            throw;
+        for (const TPlsqlHandler& handler : block.Handlers) {
+            bool matches = false;
+            for (const QString& name : handler.Names)
+                matches = matches || Handles(name, error, block.Body.front().Start);
+            if (!matches)
+                continue;
+            Handling.append(error);
+            struct TDone
+            {
+                QList<TPlsqlException>& Handling;
+                ~TDone() { Handling.removeLast(); }
+            } done{Handling};
+            return RunStatements(handler.Body);
+        }
+        throw;
+    }
+}
+
+bool TPlsqlRunner::Handles(const QString& name, const TPlsqlException& error, int token) const
+{
+    if (name == QLatin1String("OTHERS"))
+        return true;
+    if (const int* code = FindException(name))
+        return *code == 0 ? error.Name == name : error.Code == *code;
+    const int code = PredefinedCode(name);
+    if (code == 0)
+        ThrowAt(token, QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(name));
+    return error.Code == code && error.Name.isEmpty();
+}
+
+TPlsqlRunner::TFlow TPlsqlRunner::RunStatements(const TPlsqlStatements& statements)
+{
+    for (const TPlsqlStatement& statement : statements) {
+        const TFlow flow = RunStatement(statement);
+        if (flow != TFlow::Next)
+            return flow;
+    }
+    return TFlow::Next;
+}
+
+TPlsqlRunner::TFlow TPlsqlRunner::RunStatement(const TPlsqlStatement& statement)
+{
+    CheckInterrupt();
+    CurrentToken = statement.Start;
+    try {
+        return Dispatch(statement);
+    } catch (const TPlsqlException& error) {
+        if (error.PlacedIn == &Unit)
+            throw;
+        throw PlacedAt(error, Unit.Tokens[statement.Start].Offset);
+    } catch (const TEngineError& error) {
+        throw PlacedAt(error, Unit.Tokens[statement.Start].Offset);
+    }
+}
+
+void TPlsqlRunner::CheckInterrupt() const
+{
+    if (Database.InterruptRequested())
+        throw TEngineError::Oracle(1013, QStringLiteral("user requested cancel of current operation"));
+}
+
+TPlsqlRunner::TFlow TPlsqlRunner::RunLoopBody(const TPlsqlStatements& body, bool& exit)
+{
+    CheckInterrupt();
+    const TFlow flow = RunStatements(body);
+    exit = flow != TFlow::Next;
+    return flow == TFlow::Return ? TFlow::Return : TFlow::Next;
+}
+
+TPlsqlRunner::TFlow TPlsqlRunner::Dispatch(const TPlsqlStatement& s)
+{
+    bool exit = false;
+    TFlow flow = TFlow::Next;
+    switch (s.Kind) {
+    case TPlsqlStatementKind::Null:
+        break;
+    case TPlsqlStatementKind::Assign:
+        AssignName(s.Target, s.TargetToken, Evaluate(s.Expression));
+        break;
+    case TPlsqlStatementKind::If:
+        for (const TPlsqlBranch& branch : s.Branches)
+            if (branch.Condition.IsEmpty() || Condition(branch.Condition))
+                return RunStatements(branch.Body);
+        break;
+    case TPlsqlStatementKind::Loop:
+        while (!exit)
+            flow = RunLoopBody(s.Body, exit);
+        break;
+    case TPlsqlStatementKind::While:
+        while (!exit && Condition(s.Expression))
+            flow = RunLoopBody(s.Body, exit);
+        break;
+    case TPlsqlStatementKind::ForRange: {
+        const qint64 low = Integer(s.Low);
+        const qint64 high = Integer(s.High);
+        Scopes.append(TScope());
+        struct TPop
+        {
+            QList<TScope>& Scopes;
+            ~TPop() { Scopes.removeLast(); }
+        } pop{Scopes};
+        TVariable& index = Scopes.back().Variables[s.Target];
+        index.Type.Family = TPlsqlType::Integer;
+        index.Constant = true;
+        for (qint64 i = 0; !exit && i <= high - low; ++i) {
+            Scopes.back().Variables[s.Target].Value = s.Reverse ? high - i : low + i;
+            flow = RunLoopBody(s.Body, exit);
+        }
+        break;
+    }
+    case TPlsqlStatementKind::ForQuery: {
+        std::unique_ptr<TEngineCursor> cursor
+            = Execute(BuildSql(s.Expression, QString(), QString(), {}, StatementColumns(s.Expression)), s.Expression.Begin);
+        Scopes.append(TScope());
+        struct TPop
+        {
+            QList<TScope>& Scopes;
+            ~TPop() { Scopes.removeLast(); }
+        } pop{Scopes};
+        for (; !exit && !cursor->Eof(); cursor->Next()) {
+            TVariable record;
+            record.IsRecord = true;
+            record.Constant = true;
+            for (int i = 0; i < cursor->ColumnCount(); ++i)
+                record.Fields.insert(cursor->Column(i).Name.toUpper(), cursor->Value(i));
+            Scopes.back().Variables.insert(s.Target, record);
+            flow = RunLoopBody(s.Body, exit);
+        }
+        break;
+    }
+    case TPlsqlStatementKind::Exit:
+        if (s.Expression.IsEmpty() || Condition(s.Expression))
+            return TFlow::Exit;
+        break;
+    case TPlsqlStatementKind::Return:
+        return TFlow::Return;
+    case TPlsqlStatementKind::Raise:
+        Raise(s);
+        break;
+    case TPlsqlStatementKind::Commit:
+        Database.Commit();
+        break;
+    case TPlsqlStatementKind::Rollback:
+        Database.Rollback();
+        break;
+    case TPlsqlStatementKind::Sql:
+        RunSql(s);
+        break;
+    case TPlsqlStatementKind::ExecuteImmediate: {
+        const TEngineValue text = Evaluate(s.Expression);
+        TEngineBinds binds = Binds;
+        const std::unique_ptr<TEngineCursor> cursor
+            = Database.ExecuteStatement(text.index() == 4 ? std::get<QString>(text) : QString(), binds);
+        RowCount = cursor->RowsProcessed();
+        break;
+    }
+    case TPlsqlStatementKind::Call:
+        Call(s);
+        break;
+    case TPlsqlStatementKind::Block:
+        return RunBlock(*s.SubBlock);
+    }
+    return flow;
+}
+
+void TPlsqlRunner::Declare(const TPlsqlDeclaration& d)
+{
+    CurrentToken = d.Start;
+    TScope& scope = Scopes.back();
+    if (d.IsException) {
+        scope.Exceptions.insert(d.Name, d.ExceptionCode);
+        return;
+    }
+    TVariable variable;
+    variable.Type = d.Type;
+    variable.Value = d.Default.IsEmpty() ? TEngineValue() : Coerce(Evaluate(d.Default), d.Type);
+    variable.Constant = d.Constant;
+    Scopes.back().Variables.insert(d.Name, variable);
+}
+
+// SELECT ... INTO raises NO_DATA_FOUND and TOO_MANY_ROWS; other statements set SQL%ROWCOUNT.
+void TPlsqlRunner::RunSql(const TPlsqlStatement& s)
+{
+    QList<TPlsqlRange> skipped;
+    if (!s.Into.isEmpty())
+        skipped.append({s.Into.front().Begin - 1, s.Into.back().End});
+    std::unique_ptr<TEngineCursor> cursor
+        = Execute(BuildSql(s.Expression, QString(), QString(), skipped, StatementColumns(s.Expression)), s.Start);
+    if (s.Into.isEmpty()) {
+        RowCount = cursor->RowsProcessed();
+        return;
+    }
+    if (cursor->Eof())
+        throw TEngineError::Oracle(1403, PredefinedMessage(1403));
+    QList<TEngineValue> row;
+    for (int i = 0; i < cursor->ColumnCount(); ++i)
+        row.append(cursor->Value(i));
+    cursor->Next();
+    if (!cursor->Eof())
+        throw TEngineError::Oracle(1422, PredefinedMessage(1422));
+    if (row.size() != s.Into.size())
+        ThrowAt(s.Into.front().Begin, QStringLiteral("PLS-00%1: too %2 values").arg(row.size() < s.Into.size() ? 497 : 494)
+                                          .arg(row.size() < s.Into.size() ? "few" : "many"));
+    for (int i = 0; i < row.size(); ++i)
+        Assign(s.Into[i], row[i]);
+    RowCount = 1;
+}
+
+void TPlsqlRunner::Raise(const TPlsqlStatement& s)
+{
+    if (s.Target.isEmpty()) {
+        if (Handling.isEmpty())
+            ThrowAt(s.Start, QStringLiteral("PLS-00367: a RAISE statement with no exception name must be inside an exception handler"));
+        throw Handling.back();
+    }
+    if (const int* code = FindException(s.Target)) {
+        if (*code != 0)
+            throw TEngineError::Oracle(*code, QString());
+        TPlsqlException error(TEngineError::Oracle(6510, QStringLiteral("PL/SQL: unhandled user-defined exception")));
+        error.Name = s.Target;
+        throw error;
+    }
+    const int code = PredefinedCode(s.Target);
+    if (code == 0)
+        ThrowAt(s.TargetToken, QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(s.Target));
+    throw TEngineError::Oracle(code, PredefinedMessage(code));
+}

@@ -1,0 +1,109 @@
+// The interpreter of one PL/SQL unit run: an anonymous block, or one call of a stored
+// procedure (each call has a runner of its own, so a procedure sees only its own names).
+// Expressions and SQL statements run through the engine with variables bound as parameters.
+#pragma once
+
+#include "engine/EngineDatabase.h"
+#include "engine/plsql/PlsqlSyntax.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+
+// An error while a unit runs: an Oracle error, or a user-defined exception (Name). PlacedIn is
+// the unit whose text Line and Column refer to.
+class TPlsqlException : public TEngineError
+{
+public:
+    explicit TPlsqlException(const TEngineError& error)
+        : TEngineError(error)
+    {
+    }
+    QString Name;
+    const TPlsqlUnit* PlacedIn = nullptr;
+};
+
+// Runs an anonymous block; bind variables are read from binds and written back to it.
+void RunPlsqlBlock(TEngineDatabase& database, const QString& text, TEngineBinds& binds);
+
+class TPlsqlRunner
+{
+public:
+    TPlsqlRunner(TEngineDatabase& database, TEngineBinds& binds, const TPlsqlUnit& unit, int depth);
+
+    // Fails with PLS-00201 when the unit calls a procedure that does not exist.
+    void CheckCalls() const;
+    // Runs the unit's block; parameters are the procedure's values, by name, in and out.
+    void Run(QHash<QString, TEngineValue>* parameters = nullptr);
+
+private:
+    enum class TFlow { Next, Exit, Return };
+    struct TVariable
+    {
+        TEngineValue Value;
+        TPlsqlType Type;
+        bool Constant = false;
+        bool IsRecord = false;
+        QHash<QString, TEngineValue> Fields;
+    };
+    struct TScope
+    {
+        QHash<QString, TVariable> Variables;
+        QHash<QString, int> Exceptions; // name -> Oracle code; 0 for a user-defined exception
+    };
+    // SQL text built from a range of the unit, with the offsets back into the unit's text.
+    struct TSqlText
+    {
+        QString Sql;
+        QList<QPair<int, int>> Offsets;
+        TEngineBinds Binds;
+    };
+
+    // PlsqlRunner.cpp: statements and blocks.
+    TFlow RunBlock(const TPlsqlBlock& block);
+    TFlow RunStatements(const TPlsqlStatements& statements);
+    TFlow RunStatement(const TPlsqlStatement& statement);
+    TFlow Dispatch(const TPlsqlStatement& statement);
+    TFlow RunLoopBody(const TPlsqlStatements& body, bool& exit);
+    void Declare(const TPlsqlDeclaration& declaration);
+    void RunSql(const TPlsqlStatement& statement);
+    void Raise(const TPlsqlStatement& statement);
+    bool Handles(const QString& name, const TPlsqlException& error, int token) const;
+    void CheckInterrupt() const;
+    void CheckCallsIn(const TPlsqlStatements& statements) const;
+
+    // PlsqlValues.cpp: names, values and the SQL that evaluates them.
+    TVariable* FindVariable(const QString& name);
+    const int* FindException(const QString& name) const;
+    // columns: names that stay as written although a variable has the name (in a SQL
+    // statement, a column of its tables hides a variable, as in Oracle).
+    TSqlText BuildSql(TPlsqlRange range, const QString& prefix, const QString& suffix = QString(),
+                      const QList<TPlsqlRange>& skipped = {}, const QSet<QString>& columns = {});
+    QSet<QString> StatementColumns(TPlsqlRange range);
+    std::unique_ptr<TEngineCursor> Execute(const TSqlText& text, int statementToken);
+    TEngineValue Evaluate(TPlsqlRange range);
+    bool Condition(TPlsqlRange range);
+    qint64 Integer(TPlsqlRange range);
+    void Assign(TPlsqlRange target, const TEngineValue& value);
+    void AssignName(const QString& name, int token, const TEngineValue& value);
+    TEngineValue Coerce(const TEngineValue& value, const TPlsqlType& type) const;
+    [[noreturn]] void ThrowAt(int token, const QString& message) const;
+    TPlsqlException PlacedAt(const TEngineError& error, int offset) const;
+
+    // PlsqlCalls.cpp: built-in packages and stored procedures.
+    void Call(const TPlsqlStatement& statement);
+    bool CallBuiltin(const TPlsqlStatement& statement);
+    void CallProcedure(const TPlsqlStatement& statement);
+    void Sleep(TPlsqlRange seconds);
+
+    TEngineDatabase& Database;
+    TEngineBinds& Binds;
+    const TPlsqlUnit& Unit;
+    int Depth;
+    QList<TScope> Scopes;
+    QList<TPlsqlException> Handling; // the errors whose handlers run, innermost last
+    qint64 RowCount = -1;            // SQL%ROWCOUNT; -1 before the first SQL statement
+    int CurrentToken = 0;            // the statement running, for errors without a position
+    QHash<QString, QSet<QString>> TableColumns; // upper-case table and view names of the file
+    bool TablesRead = false;
+};

@@ -1,0 +1,81 @@
+// Dispatch of the statements the engine runs itself.
+#include "engine/plsql/PlsqlStatements.h"
+
+#include "engine/catalog/Sequences.h"
+#include "engine/plan/ExplainPlan.h"
+#include "engine/plsql/PlsqlCatalog.h"
+#include "engine/plsql/PlsqlRunner.h"
+
+namespace {
+
+enum class TEngineStatement { None, Block, CreateProcedure, DropProcedure, CreateSequence, DropSequence, Explain, Comment };
+
+TEngineStatement Classify(const TSqlTokens& tokens)
+{
+    auto word = [&](int i, const char* w) { return i < tokens.size() && tokens[i].IsWord(QLatin1StringView(w)); };
+    if (word(0, "BEGIN") || word(0, "DECLARE"))
+        return TEngineStatement::Block;
+    if (word(0, "EXPLAIN"))
+        return TEngineStatement::Explain;
+    if (word(0, "COMMENT") && word(1, "ON"))
+        return TEngineStatement::Comment;
+    const int kind = word(0, "CREATE") && word(1, "OR") && word(2, "REPLACE") ? 3 : 1;
+    if (word(0, "CREATE") && word(kind, "PROCEDURE"))
+        return TEngineStatement::CreateProcedure;
+    if (word(0, "CREATE") && word(1, "SEQUENCE"))
+        return TEngineStatement::CreateSequence;
+    if (word(0, "DROP") && word(1, "PROCEDURE"))
+        return TEngineStatement::DropProcedure;
+    if (word(0, "DROP") && word(1, "SEQUENCE"))
+        return TEngineStatement::DropSequence;
+    return TEngineStatement::None;
+}
+
+// The object name after the first two words: [schema.]name.
+QString ObjectName(const TEngineDatabase& database, const TSqlTokens& tokens)
+{
+    int i = 2;
+    if (i + 2 < tokens.size() && tokens[i + 1].IsOperator(QLatin1StringView(".")) && tokens[i].Name() == database.User())
+        i += 2;
+    if (i >= tokens.size())
+        throw TEngineError::Oracle(900, QStringLiteral("invalid SQL statement"));
+    return tokens[i].Name();
+}
+
+} // namespace
+
+bool IsEngineStatement(const TSqlTokens& tokens)
+{
+    return Classify(tokens) != TEngineStatement::None;
+}
+
+std::unique_ptr<TEngineCursor> RunEngineStatement(TEngineDatabase& database, const QString& sql, TEngineBinds& binds)
+{
+    const TSqlTokens tokens = TokenizeSql(sql);
+    switch (Classify(tokens)) {
+    case TEngineStatement::Block:
+        RunPlsqlBlock(database, sql, binds);
+        break;
+    case TEngineStatement::CreateProcedure:
+        CreateProcedure(database, sql);
+        break;
+    case TEngineStatement::DropProcedure:
+        DropProcedure(database, ObjectName(database, tokens));
+        break;
+    case TEngineStatement::CreateSequence:
+        CreateSequence(database, ObjectName(database, tokens), tokens);
+        break;
+    case TEngineStatement::DropSequence:
+        DropSequence(database, ObjectName(database, tokens));
+        break;
+    case TEngineStatement::Explain:
+        RunExplainPlan(database, sql, binds);
+        break;
+    case TEngineStatement::Comment:
+        database.Commit(); // a comment is DDL: it ends the transaction and is kept nowhere
+        break;
+    case TEngineStatement::None:
+        throw TEngineError::Oracle(900, QStringLiteral("invalid SQL statement"));
+    }
+    return std::make_unique<TEngineCursor>(&database, nullptr, false, 0, QString(), QSet<QString>());
+}

@@ -1,0 +1,118 @@
+// The parsed form of a PL/SQL unit (an anonymous block or a stored procedure). Statements keep
+// token ranges of their expressions and SQL text: those run through the engine's SQL pipeline
+// when the statement executes, so every Oracle function works inside a block.
+#pragma once
+
+#include "engine/sql/SqlToken.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// Tokens [Begin, End) of the unit.
+struct TPlsqlRange
+{
+    int Begin = 0;
+    int End = 0;
+    bool IsEmpty() const { return End <= Begin; }
+};
+
+// A declared type, as far as assignments need it.
+struct TPlsqlType
+{
+    enum TFamily { Any, Number, Integer, Text, Date, Boolean };
+    TFamily Family = Any;
+    int Length = 0; // text types; 0 = unbounded
+};
+
+enum class TPlsqlStatementKind {
+    Null,
+    Assign,    // Target := Expression
+    If,        // Branches; an ELSE branch has an empty condition
+    Loop,      // Body
+    While,     // Expression LOOP Body
+    ForRange,  // Target IN [REVERSE] Low .. High LOOP Body
+    ForQuery,  // Target IN (Expression) LOOP Body
+    Exit,      // Expression: optional WHEN condition
+    Return,
+    Raise,     // Target: exception name; empty re-raises
+    Commit,
+    Rollback,
+    Sql,       // Expression: the statement; Into: its INTO targets
+    ExecuteImmediate, // Expression: the text of the statement
+    Call,      // Target: procedure name; Arguments, ArgumentNames
+    Block,     // SubBlock
+};
+
+struct TPlsqlBlock;
+struct TPlsqlStatement;
+using TPlsqlStatements = QList<TPlsqlStatement>;
+
+struct TPlsqlBranch
+{
+    TPlsqlRange Condition;
+    TPlsqlStatements Body;
+};
+
+struct TPlsqlStatement
+{
+    TPlsqlStatementKind Kind = TPlsqlStatementKind::Null;
+    int Start = 0; // token of the statement's first word, for error positions
+    QString Target;
+    int TargetToken = 0;
+    TPlsqlRange Expression;
+    TPlsqlRange Low;
+    TPlsqlRange High;
+    bool Reverse = false;
+    QList<TPlsqlRange> Into;
+    QList<TPlsqlRange> Arguments;
+    QStringList ArgumentNames; // empty strings for positional arguments
+    QList<TPlsqlBranch> Branches;
+    TPlsqlStatements Body;
+    std::shared_ptr<TPlsqlBlock> SubBlock;
+};
+
+struct TPlsqlDeclaration
+{
+    QString Name;
+    int Start = 0;
+    TPlsqlType Type;
+    bool Constant = false;
+    bool IsException = false;
+    int ExceptionCode = 0; // PRAGMA EXCEPTION_INIT; 0 for a user-defined exception
+    TPlsqlRange Default;
+};
+
+struct TPlsqlHandler
+{
+    QStringList Names; // upper-case; OTHERS matches everything
+    TPlsqlStatements Body;
+};
+
+struct TPlsqlBlock
+{
+    QList<TPlsqlDeclaration> Declarations;
+    TPlsqlStatements Body;
+    QList<TPlsqlHandler> Handlers;
+};
+
+struct TPlsqlParameter
+{
+    QString Name;
+    bool In = true;
+    bool Out = false;
+    TPlsqlType Type;
+    TPlsqlRange Default;
+};
+
+struct TPlsqlUnit
+{
+    QString Text;
+    TSqlTokens Tokens;
+    QString Name; // procedures only, upper-case
+    bool OrReplace = false;
+    QList<TPlsqlParameter> Parameters;
+    TPlsqlBlock Block;
+};

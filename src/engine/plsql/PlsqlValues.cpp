@@ -1,0 +1,293 @@
+// Names and values of the PL/SQL interpreter: variables are bound as parameters of the SQL the
+// engine runs for an expression or statement, never pasted into its text.
+#include "engine/plsql/PlsqlRunner.h"
+
+#include "engine/EngineDate.h"
+#include "engine/functions/NumberText.h"
+#include "engine/plsql/PlsqlParser.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+
+namespace {
+
+TEngineError ValueError(const QString& detail)
+{
+    return TEngineError::Oracle(6502, QStringLiteral("PL/SQL: numeric or value error: %1").arg(detail));
+}
+
+// The offset within text of a 1-based line and column.
+int OffsetOf(const QString& text, int line, int column)
+{
+    int offset = 0;
+    for (int l = 1; l < line && offset < text.size(); ++offset)
+        if (text[offset] == u'\n')
+            ++l;
+    return offset + column - 1;
+}
+
+} // namespace
+
+TPlsqlRunner::TVariable* TPlsqlRunner::FindVariable(const QString& name)
+{
+    for (int i = int(Scopes.size()) - 1; i >= 0; --i) {
+        auto it = Scopes[i].Variables.find(name);
+        if (it != Scopes[i].Variables.end())
+            return &*it;
+    }
+    return nullptr;
+}
+
+const int* TPlsqlRunner::FindException(const QString& name) const
+{
+    for (int i = int(Scopes.size()) - 1; i >= 0; --i) {
+        auto it = Scopes[i].Exceptions.constFind(name);
+        if (it != Scopes[i].Exceptions.constEnd())
+            return &*it;
+    }
+    return nullptr;
+}
+
+QSet<QString> TPlsqlRunner::StatementColumns(TPlsqlRange range)
+{
+    if (!TablesRead) {
+        TablesRead = true;
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(Database.Handle(),
+                               "SELECT upper(o.name), upper(c.name) FROM sqlite_schema o, pragma_table_info(o.name) c"
+                               " WHERE o.type IN ('table', 'view')",
+                               -1, &statement, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(statement) == SQLITE_ROW)
+                TableColumns[QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)))].insert(
+                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 1))));
+        }
+        sqlite3_finalize(statement);
+    }
+    QSet<QString> columns;
+    for (int k = range.Begin; k < range.End; ++k) {
+        const TSqlToken& t = Unit.Tokens[k];
+        if (t.Kind == TSqlTokenKind::Word || t.Kind == TSqlTokenKind::QuotedName)
+            columns.unite(TableColumns.value(t.Name()));
+    }
+    return columns;
+}
+
+TPlsqlRunner::TSqlText TPlsqlRunner::BuildSql(TPlsqlRange range, const QString& prefix, const QString& suffix,
+                                              const QList<TPlsqlRange>& skipped, const QSet<QString>& columns)
+{
+    const TSqlTokens& t = Unit.Tokens;
+    TSqlText text;
+    text.Sql = prefix;
+    text.Binds = Binds;
+    int copiedTo = -1;
+    auto isOperator = [&](int k, const char* op) { return k < range.End && t[k].IsOperator(QLatin1StringView(op)); };
+    for (int k = range.Begin; k < range.End;) {
+        bool skip = false;
+        for (const TPlsqlRange& s : skipped)
+            if (k == s.Begin) {
+                copiedTo = t[s.End - 1].Offset + int(t[s.End - 1].Text.size());
+                text.Sql += u' ';
+                k = s.End;
+                skip = true;
+            }
+        if (skip)
+            continue;
+        const TSqlToken& token = t[k];
+        if (copiedTo >= 0)
+            text.Sql += Unit.Text.mid(copiedTo, token.Offset - copiedTo);
+        int consumed = 1;
+        bool bound = true;
+        TEngineValue value;
+        const bool named = token.Kind == TSqlTokenKind::Word || token.Kind == TSqlTokenKind::QuotedName;
+        if (named && !(k > range.Begin && isOperator(k - 1, "."))) {
+            const QString name = token.Name();
+            const bool member = isOperator(k + 1, ".") && k + 2 < range.End;
+            const bool percent = isOperator(k + 1, "%") && k + 2 < range.End;
+            TVariable* variable = columns.contains(name) && !member ? nullptr : FindVariable(name);
+            if (variable && variable->IsRecord && member) {
+                const QString field = t[k + 2].Name();
+                if (!variable->Fields.contains(field))
+                    ThrowAt(k + 2, QStringLiteral("PLS-00302: component '%1' must be declared").arg(field));
+                value = variable->Fields.value(field);
+                consumed = 3;
+            } else if (variable && !variable->IsRecord && !isOperator(k + 1, "(")) {
+                value = variable->Value;
+            } else if (!variable && name == QLatin1String("SQLCODE")) {
+                const TPlsqlException* e = Handling.isEmpty() ? nullptr : &Handling.back();
+                value = qint64(!e ? 0 : !e->Name.isEmpty() && e->Code == 6510 ? 1 : e->Code == 1403 ? 100 : -e->Code);
+            } else if (!variable && name == QLatin1String("SQLERRM") && !isOperator(k + 1, "(")) {
+                const TPlsqlException* e = Handling.isEmpty() ? nullptr : &Handling.back();
+                value = !e ? QStringLiteral("ORA-0000: normal, successful completion")
+                        : !e->Name.isEmpty() && e->Code == 6510 ? QStringLiteral("User-Defined Exception")
+                                                                 : e->Message;
+            } else if (!variable && name == QLatin1String("SQL") && percent) {
+                const QString attribute = t[k + 2].Name();
+                if (attribute == QLatin1String("ROWCOUNT"))
+                    value = RowCount < 0 ? TEngineValue() : TEngineValue(RowCount);
+                else if (attribute == QLatin1String("FOUND") || attribute == QLatin1String("NOTFOUND"))
+                    value = RowCount < 0 ? TEngineValue() : TEngineValue(qint64((RowCount > 0) == (attribute == QLatin1String("FOUND"))));
+                else if (attribute == QLatin1String("ISOPEN"))
+                    value = qint64(0);
+                else
+                    ThrowAt(k + 2, QStringLiteral("PLS-00103: Encountered the symbol \"%1\"").arg(t[k + 2].Text));
+                consumed = 3;
+            } else {
+                bound = false;
+            }
+        } else {
+            bound = false;
+        }
+        text.Offsets.append({int(text.Sql.size()), token.Offset});
+        if (bound) {
+            const QString bind = QStringLiteral("PLSQL$%1").arg(text.Offsets.size());
+            text.Binds.insert(bind, value);
+            text.Sql += u':' + bind;
+        } else {
+            text.Sql += token.Text;
+        }
+        const TSqlToken& last = t[k + consumed - 1];
+        copiedTo = last.Offset + int(last.Text.size());
+        k += consumed;
+    }
+    text.Sql += suffix;
+    return text;
+}
+
+std::unique_ptr<TEngineCursor> TPlsqlRunner::Execute(const TSqlText& text, int statementToken)
+{
+    TEngineBinds binds = text.Binds;
+    try {
+        return Database.ExecuteStatement(text.Sql, binds);
+    } catch (const TEngineError& error) {
+        if (error.Line <= 0 || text.Offsets.isEmpty())
+            throw;
+        // The error's place in the generated text, moved back into the unit's text.
+        const int position = OffsetOf(text.Sql, error.Line, error.Column);
+        int offset = Unit.Tokens[statementToken].Offset;
+        for (const auto& [sqlPosition, unitOffset] : text.Offsets)
+            if (sqlPosition <= position)
+                offset = unitOffset + (position - sqlPosition);
+        throw PlacedAt(error, offset);
+    }
+}
+
+TEngineValue TPlsqlRunner::Evaluate(TPlsqlRange range)
+{
+    const std::unique_ptr<TEngineCursor> cursor = Execute(BuildSql(range, QStringLiteral("SELECT ")), range.Begin);
+    return cursor->Eof() ? TEngineValue() : cursor->Value(0);
+}
+
+bool TPlsqlRunner::Condition(TPlsqlRange range)
+{
+    const std::unique_ptr<TEngineCursor> cursor
+        = Execute(BuildSql(range, QStringLiteral("SELECT CASE WHEN "), QStringLiteral(" THEN 1 ELSE 0 END")), range.Begin);
+    const TEngineValue value = cursor->Value(0);
+    return value.index() == 2 && std::get<qint64>(value) == 1;
+}
+
+qint64 TPlsqlRunner::Integer(TPlsqlRange range)
+{
+    TPlsqlType type;
+    type.Family = TPlsqlType::Integer;
+    const TEngineValue value = Coerce(Evaluate(range), type);
+    if (value.index() != 2)
+        throw ValueError(QStringLiteral("NULL index value"));
+    return std::get<qint64>(value);
+}
+
+void TPlsqlRunner::Assign(TPlsqlRange target, const TEngineValue& value)
+{
+    const TSqlToken& token = Unit.Tokens[target.Begin];
+    if (target.End != target.Begin + 1 || (token.Kind == TSqlTokenKind::Operator || token.Kind == TSqlTokenKind::String
+                                           || token.Kind == TSqlTokenKind::Number))
+        ThrowAt(target.Begin, QStringLiteral("PLS-00103: Encountered the symbol \"%1\"").arg(token.Text));
+    AssignName(token.Kind == TSqlTokenKind::Bind ? token.Text : token.Name(), target.Begin, value);
+}
+
+void TPlsqlRunner::AssignName(const QString& name, int token, const TEngineValue& value)
+{
+    if (name.startsWith(u':')) {
+        const QString bind = name.mid(1);
+        Binds.insert(bind.startsWith(u'"') ? bind.mid(1, bind.size() - 2) : bind.toUpper(), value);
+        return;
+    }
+    TVariable* variable = FindVariable(name);
+    if (!variable)
+        ThrowAt(token, QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(name));
+    if (variable->Constant || variable->IsRecord)
+        ThrowAt(token, QStringLiteral("PLS-00363: expression '%1' cannot be used as an assignment target").arg(name));
+    variable->Value = Coerce(value, variable->Type);
+}
+
+TEngineValue TPlsqlRunner::Coerce(const TEngineValue& value, const TPlsqlType& type) const
+{
+    if (value.index() == 0 || (value.index() == 4 && std::get<QString>(value).isEmpty()))
+        return TEngineValue();
+    switch (type.Family) {
+    case TPlsqlType::Number:
+    case TPlsqlType::Integer: {
+        double number = 0;
+        if (value.index() == 1)
+            number = std::get<double>(value);
+        else if (value.index() == 2)
+            number = double(std::get<qint64>(value));
+        else {
+            bool ok = value.index() == 4;
+            if (ok)
+                number = std::get<QString>(value).trimmed().toDouble(&ok);
+            if (!ok)
+                throw ValueError(QStringLiteral("character to number conversion error"));
+        }
+        if (type.Family == TPlsqlType::Integer || (std::floor(number) == number && std::fabs(number) < 9e15))
+            return qint64(std::llround(number));
+        return number;
+    }
+    case TPlsqlType::Text: {
+        QString text;
+        if (value.index() == 1)
+            text = NumberToText(std::get<double>(value));
+        else if (value.index() == 2)
+            text = QString::number(std::get<qint64>(value));
+        else if (value.index() == 3)
+            text = FormatStoredDate(MakeDateTime(std::get<TEngineDateTime>(value).Date, std::get<TEngineDateTime>(value).Time));
+        else if (value.index() == 4)
+            text = std::get<QString>(value);
+        else
+            return value;
+        if (type.Length > 0 && text.size() > type.Length)
+            throw ValueError(QStringLiteral("character string buffer too small"));
+        return text;
+    }
+    case TPlsqlType::Date: {
+        TEngineDateTime date;
+        const QByteArray text = value.index() == 4 ? std::get<QString>(value).toUtf8() : QByteArray();
+        if (value.index() == 4 && ParseStoredDateParts(text.constData(), int(text.size()), date))
+            return date;
+        return value;
+    }
+    default:
+        return value;
+    }
+}
+
+void TPlsqlRunner::ThrowAt(int token, const QString& message) const
+{
+    try {
+        ThrowPlsqlError(Unit, token, message);
+    } catch (const TEngineError& error) {
+        TPlsqlException placed(error);
+        placed.PlacedIn = &Unit;
+        throw placed;
+    }
+}
+
+TPlsqlException TPlsqlRunner::PlacedAt(const TEngineError& error, int offset) const
+{
+    TPlsqlException placed(error);
+    if (const auto* plsql = dynamic_cast<const TPlsqlException*>(&error))
+        placed.Name = plsql->Name;
+    LineAndColumn(Unit.Text, offset, placed.Line, placed.Column);
+    placed.PlacedIn = &Unit;
+    return placed;
+}

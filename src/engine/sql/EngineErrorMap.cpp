@@ -1,0 +1,115 @@
+// SQLite's errors in Oracle's words, placed at the position of the original statement.
+#include "engine/EngineDatabase.h"
+
+#include "engine/sql/SqlToken.h"
+
+#include <sqlite3.h>
+
+namespace {
+
+// The text after "prefix" in message, when message starts with it.
+bool After(const QString& message, QLatin1StringView prefix, QString& rest)
+{
+    if (!message.startsWith(prefix))
+        return false;
+    rest = message.mid(prefix.size()).trimmed();
+    return true;
+}
+
+// "emp.ename" as ("SCOTT"."EMP"."ENAME").
+QString QualifiedColumn(const QString& user, const QString& tableDotColumn)
+{
+    QStringList parts = tableDotColumn.toUpper().split(u'.');
+    parts.prepend(user);
+    return u'"' + parts.join(QLatin1String("\".\"")) + u'"';
+}
+
+// The position of the first token naming name (its last dotted part) in the original text.
+int OffsetOfName(const QString& original, const QString& name)
+{
+    const QString last = name.section(u'.', -1).toUpper();
+    if (last.isEmpty())
+        return -1;
+    for (const TSqlToken& token : TokenizeSql(original))
+        if ((token.Kind == TSqlTokenKind::Word || token.Kind == TSqlTokenKind::QuotedName) && token.Name().toUpper() == last)
+            return token.Offset;
+    return -1;
+}
+
+} // namespace
+
+TEngineError TEngineDatabase::ErrorOf(int rc, const TTranslation* translation, const QString& original) const
+{
+    const QString message = Db ? QString::fromUtf8(sqlite3_errmsg(Db)) : QString();
+    int offset = -1;
+    if (Db && translation && !translation->Positions.isEmpty()) {
+        const int sqlOffset = sqlite3_error_offset(Db);
+        if (sqlOffset >= 0)
+            offset = translation->OriginalPosition(QString::fromUtf8(translation->Sql.toUtf8().left(sqlOffset)).size());
+    }
+    int code = 0;
+    QString text;
+    QString name;
+    if (ParseOracleMessage(message, code)) {
+        text = message.mid(11);
+    } else if ((rc & 0xff) == SQLITE_INTERRUPT || (((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) && Interrupted)) {
+        code = 1013;
+        text = QStringLiteral("user requested cancel of current operation");
+    } else if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) {
+        code = 54;
+        text = QStringLiteral("resource busy and acquire with NOWAIT specified or timeout expired");
+    } else if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY) {
+        After(message, QLatin1StringView("UNIQUE constraint failed:"), name);
+        code = 1;
+        text = QStringLiteral("unique constraint (%1.%2) violated").arg(UserName, name.section(u',', 0, 0).toUpper());
+    } else if (rc == SQLITE_CONSTRAINT_NOTNULL) {
+        After(message, QLatin1StringView("NOT NULL constraint failed:"), name);
+        const bool updating = translation && translation->Sql.startsWith(QLatin1String("UPDATE"), Qt::CaseInsensitive);
+        code = updating ? 1407 : 1400;
+        text = updating ? QStringLiteral("cannot update (%1) to NULL").arg(QualifiedColumn(UserName, name))
+                        : QStringLiteral("cannot insert NULL into (%1)").arg(QualifiedColumn(UserName, name));
+    } else if (rc == SQLITE_CONSTRAINT_FOREIGNKEY) {
+        const bool deleting = translation && translation->Sql.startsWith(QLatin1String("DELETE"), Qt::CaseInsensitive);
+        code = deleting ? 2292 : 2291;
+        text = deleting ? QStringLiteral("integrity constraint (%1) violated - child record found").arg(UserName)
+                        : QStringLiteral("integrity constraint (%1) violated - parent key not found").arg(UserName);
+    } else if (rc == SQLITE_CONSTRAINT_CHECK) {
+        After(message, QLatin1StringView("CHECK constraint failed:"), name);
+        code = 2290;
+        text = QStringLiteral("check constraint (%1.%2) violated").arg(UserName, name.toUpper());
+    } else if (After(message, QLatin1StringView("no such table:"), name) || After(message, QLatin1StringView("no such view:"), name)) {
+        code = 942;
+        text = QStringLiteral("table or view does not exist");
+    } else if (After(message, QLatin1StringView("no such column:"), name) || After(message, QLatin1StringView("no such function:"), name)) {
+        code = 904;
+        text = QStringLiteral("%1: invalid identifier").arg(u'"' + name.toUpper().split(u'.').join(QLatin1String("\".\"")) + u'"');
+    } else if (message.startsWith(QLatin1String("wrong number of arguments"))) {
+        code = 909;
+        text = QStringLiteral("invalid number of arguments");
+    } else if (message.contains(QLatin1String("already exists"))) {
+        code = 955;
+        text = QStringLiteral("name is already used by an existing object");
+    } else if (After(message, QLatin1StringView("ambiguous column name:"), name)) {
+        code = 918;
+        text = QStringLiteral("column ambiguously defined");
+    } else if (message.contains(QLatin1String("values were supplied"))) {
+        code = message.contains(QLatin1String("has more")) ? 947 : 913;
+        text = code == 947 ? QStringLiteral("not enough values") : QStringLiteral("too many values");
+    } else if (message.startsWith(QLatin1String("cannot modify"))) {
+        code = 1732;
+        text = QStringLiteral("data manipulation operation not legal on this view");
+    } else if (message.contains(QLatin1String("syntax error")) || message.contains(QLatin1String("incomplete input"))) {
+        code = 933;
+        text = QStringLiteral("SQL command not properly ended");
+    } else {
+        code = 600;
+        text = QStringLiteral("internal error code, arguments: [%1]").arg(message);
+    }
+    if (offset < 0 && !name.isEmpty())
+        offset = OffsetOfName(original, name);
+    int line = 1;
+    int column = 1;
+    if (offset >= 0)
+        LineAndColumn(original, offset, line, column);
+    return TEngineError::Oracle(code, text, line, column);
+}

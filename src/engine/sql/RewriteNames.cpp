@@ -1,0 +1,102 @@
+// Rewrites of single tokens and names: schemas, built-in names, literals, binds.
+#include "engine/EngineDate.h"
+#include "engine/sql/SqlExpression.h"
+#include "engine/sql/SqlRewrites.h"
+
+#include <QHash>
+
+namespace {
+
+bool IsDot(const TSqlTokens& tokens, int i)
+{
+    return i >= 0 && i < tokens.size() && tokens[i].IsOperator(QLatin1StringView("."));
+}
+
+bool IsOpen(const TSqlTokens& tokens, int i)
+{
+    return i < tokens.size() && tokens[i].IsOperator(QLatin1StringView("("));
+}
+
+} // namespace
+
+void RewriteSchemaPrefixes(TSqlTokens& tokens, const TRewriteContext& context)
+{
+    for (int i = 0; i + 2 < tokens.size(); ++i) {
+        const TSqlToken& t = tokens[i];
+        if (t.Kind != TSqlTokenKind::Word || !IsDot(tokens, i + 1) || IsDot(tokens, i - 1))
+            continue;
+        const QString name = t.Name();
+        if (name == context.User || name == QLatin1String("SYS") || name == QLatin1String("PUBLIC"))
+            tokens.remove(i, 2);
+    }
+}
+
+void RewriteBuiltinNames(TSqlTokens& tokens)
+{
+    static const QHash<QString, QString> members = {
+        {"DBMS_TRANSACTION.LOCAL_TRANSACTION_ID", "ora_local_transaction_id"},
+        {"DBMS_OUTPUT.PUT_LINE", "ora_put_line"},
+    };
+    static const QHash<QString, QString> parameterless = {
+        {"SYSDATE", "sysdate"}, {"SYSTIMESTAMP", "systimestamp"}, {"USER", "user"}, {"CURRENT_DATE", "sysdate"},
+    };
+    for (int i = 0; i < tokens.size(); ++i) {
+        const TSqlToken t = tokens[i];
+        if (t.Kind != TSqlTokenKind::Word || IsDot(tokens, i - 1))
+            continue;
+        QString function;
+        int length = 1;
+        if (IsDot(tokens, i + 1) && i + 2 < tokens.size()) {
+            function = members.value(t.Name() + u'.' + tokens[i + 2].Name());
+            length = 3;
+        } else if (!IsOpen(tokens, i + 1)) {
+            function = parameterless.value(t.Name());
+        }
+        if (function.isEmpty())
+            continue;
+        const bool parenthesise = i > 0 && tokens[i - 1].IsWord(QLatin1StringView("DEFAULT"));
+        TSqlTokens call{MakeWord(function, t.Offset)};
+        if (!IsOpen(tokens, i + length))
+            call << MakeOperator(QStringLiteral("("), t.Offset) << MakeOperator(QStringLiteral(")"), t.Offset);
+        if (parenthesise)
+            call = TSqlTokens{MakeOperator(QStringLiteral("("), t.Offset)} + call + TSqlTokens{MakeOperator(QStringLiteral(")"), t.Offset)};
+        tokens.remove(i, length);
+        for (int k = 0; k < call.size(); ++k)
+            tokens.insert(i + k, call[k]);
+    }
+}
+
+void RewriteDateLiterals(TSqlTokens& tokens)
+{
+    for (int i = 0; i + 1 < tokens.size(); ++i) {
+        const bool date = tokens[i].IsWord(QLatin1StringView("DATE"));
+        if ((!date && !tokens[i].IsWord(QLatin1StringView("TIMESTAMP"))) || tokens[i + 1].Kind != TSqlTokenKind::String)
+            continue;
+        QDateTime value;
+        if (!ParseStoredDate(StringTokenValue(tokens[i + 1]).trimmed(), value))
+            continue;
+        tokens[i + 1] = MakeString(FormatStoredDate(value, !date), tokens[i].Offset);
+        tokens.remove(i);
+    }
+}
+
+void RewriteEmptyStrings(TSqlTokens& tokens)
+{
+    for (TSqlToken& t : tokens)
+        if (t.Kind == TSqlTokenKind::String && t.Text == QLatin1String("''"))
+            t = MakeWord(QStringLiteral("NULL"), t.Offset);
+}
+
+void RewriteSetOperators(TSqlTokens& tokens)
+{
+    for (TSqlToken& t : tokens)
+        if (t.IsWord(QLatin1StringView("MINUS")))
+            t.Text = QStringLiteral("EXCEPT");
+}
+
+void RewriteBindNames(TSqlTokens& tokens)
+{
+    for (TSqlToken& t : tokens)
+        if (t.Kind == TSqlTokenKind::Bind && t.Text.size() > 1 && t.Text[1] != u'"')
+            t.Text = t.Text.toUpper();
+}

@@ -1,0 +1,90 @@
+// Oracle's meaning of the arithmetic and concatenation operators, as function calls around the
+// operands.
+#include "engine/sql/SqlExpression.h"
+#include "engine/sql/SqlRewrites.h"
+
+namespace {
+
+// A single primary that yields a date: a DATE column or a call of a date function.
+bool IsDateTerm(const TSqlTokens& tokens, int begin, int end, const TRewriteContext& context)
+{
+    static const QSet<QString> dateFunctions = {
+        "SYSDATE", "SYSTIMESTAMP", "TO_DATE", "TO_TIMESTAMP", "ADD_MONTHS", "LAST_DAY", "NEXT_DAY", "TRUNC",
+        "ROUND", "NVL", "COALESCE", "GREATEST", "LEAST", "ORA_DATE_ADD", "ORA_DATE_SUB"};
+    if (begin >= end || PrimaryEnd(tokens, begin) != end)
+        return false;
+    const TSqlToken& first = tokens[begin];
+    if (first.Kind != TSqlTokenKind::Word && first.Kind != TSqlTokenKind::QuotedName)
+        return false;
+    if (tokens[end - 1].IsOperator(QLatin1StringView(")"))) {
+        const int open = MatchingOpen(tokens, end - 1);
+        return open > begin && dateFunctions.contains(tokens[open - 1].Name());
+    }
+    return context.DateColumns.contains(tokens[end - 1].Name());
+}
+
+} // namespace
+
+void RewriteDateArithmetic(TSqlTokens& tokens, const TRewriteContext& context)
+{
+    for (int p = 1; p < tokens.size(); ++p) {
+        const bool plus = tokens[p].IsOperator(QLatin1StringView("+"));
+        if ((!plus && !tokens[p].IsOperator(QLatin1StringView("-"))) || !EndsOperand(tokens, p - 1))
+            continue;
+        const int begin = TermStart(tokens, p);
+        const int end = TermEnd(tokens, p + 1);
+        if (begin == p || end == p + 1)
+            continue;
+        if (!IsDateTerm(tokens, begin, p, context) && !IsDateTerm(tokens, p + 1, end, context))
+            continue;
+        ReplaceByCall(tokens, begin, end, plus ? QStringLiteral("ora_date_add") : QStringLiteral("ora_date_sub"),
+                      {{begin, p}, {p + 1, end}});
+        p = begin + 1;
+    }
+}
+
+void RewriteDivision(TSqlTokens& tokens)
+{
+    for (int p = 1; p < tokens.size(); ++p) {
+        if (!tokens[p].IsOperator(QLatin1StringView("/")) || !EndsOperand(tokens, p - 1))
+            continue;
+        const int begin = TermStart(tokens, p);
+        const int end = PrimaryEnd(tokens, p + 1);
+        if (begin == p || end == p + 1)
+            continue;
+        ReplaceByCall(tokens, begin, end, QStringLiteral("ora_div"), {{begin, p}, {p + 1, end}});
+        p = begin + 1;
+    }
+}
+
+void RewriteConcatenation(TSqlTokens& tokens)
+{
+    int from = 0;
+    for (;;) {
+        int p = from;
+        while (p < tokens.size() && !tokens[p].IsOperator(QLatin1StringView("||")))
+            ++p;
+        if (p >= tokens.size())
+            return;
+        const int begin = SumStart(tokens, p);
+        if (begin == p) {
+            from = p + 1; // no left operand: SQLite reports the syntax error
+            continue;
+        }
+        QList<QPair<int, int>> operands{{begin, p}};
+        int end = p;
+        while (end < tokens.size() && tokens[end].IsOperator(QLatin1StringView("||"))) {
+            const int next = SumEnd(tokens, end + 1);
+            if (next == end + 1)
+                break;
+            operands.append({end + 1, next});
+            end = next;
+        }
+        if (operands.size() == 1) {
+            from = p + 1;
+            continue;
+        }
+        ReplaceByCall(tokens, begin, end, QStringLiteral("ora_concat"), operands);
+        from = begin;
+    }
+}

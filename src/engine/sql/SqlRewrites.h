@@ -1,0 +1,49 @@
+// One small rewrite per Oracle dialect feature, each over the tokens of one statement. The
+// translator applies them in the order declared here.
+#pragma once
+
+#include "engine/sql/SqlToken.h"
+
+#include <QSet>
+#include <QString>
+
+struct TRewriteContext
+{
+    QString User;             // upper-case logon user, the schema of every object
+    QSet<QString> DateColumns; // upper-case names of DATE and TIMESTAMP columns of the file
+};
+
+// Names a result column as Oracle would: an expression without alias gets its own text,
+// upper-case and without blanks, as alias; a selected ROWID is named ROWID and read as text.
+void RewriteSelectListNames(TSqlTokens& tokens);
+// Drops "user." and "SYS." in front of object names: the file holds one schema.
+void RewriteSchemaPrefixes(TSqlTokens& tokens, const TRewriteContext& context);
+// Package members and parameterless functions (SYSDATE, USER, ...) become function calls.
+void RewriteBuiltinNames(TSqlTokens& tokens);
+// DATE '...' and TIMESTAMP '...' literals become stored date text.
+void RewriteDateLiterals(TSqlTokens& tokens);
+// '' is Null.
+void RewriteEmptyStrings(TSqlTokens& tokens);
+// date + n, date - n and date - date where an operand is a DATE column or date function.
+void RewriteDateArithmetic(TSqlTokens& tokens, const TRewriteContext& context);
+// 7/2 is 3.5: division is never integer division, and a zero divisor is an error.
+void RewriteDivision(TSqlTokens& tokens);
+// a || b treats Null as an empty text.
+void RewriteConcatenation(TSqlTokens& tokens);
+// Nulls sort last ascending and first descending unless NULLS FIRST/LAST says otherwise.
+void RewriteNullOrdering(TSqlTokens& tokens);
+// MINUS is EXCEPT.
+void RewriteSetOperators(TSqlTokens& tokens);
+// Bind variable names are case-insensitive.
+void RewriteBindNames(TSqlTokens& tokens);
+// TRIM([LEADING|TRAILING|BOTH] [chars] FROM text).
+void RewriteTrimSyntax(TSqlTokens& tokens);
+// START WITH ... CONNECT BY queries become recursive queries in Oracle's depth-first order.
+void RewriteHierarchicalQueries(TSqlTokens& tokens);
+// seq.NEXTVAL and seq.CURRVAL become sequence function calls.
+void RewriteSequenceReferences(TSqlTokens& tokens);
+// Removes a trailing FOR UPDATE clause; true when there was one.
+bool RemoveForUpdate(TSqlTokens& tokens);
+// ROWNUM: as a select item the row's number; "WHERE ROWNUM <= n" (also <, = 1 and the
+// mirrored forms) on a query without GROUP BY, ORDER BY or OR becomes LIMIT n.
+void RewriteRowNum(TSqlTokens& tokens);

@@ -1,0 +1,200 @@
+// The statement pipeline: tokenize, classify, apply the rewrites of the statement's kind, render.
+#include "engine/sql/SqlTranslator.h"
+
+#include "engine/EngineError.h"
+#include "engine/plsql/PlsqlStatements.h"
+#include "engine/sql/SqlExpression.h"
+
+#include <algorithm>
+
+namespace {
+
+// A statement the translator rejects, at a position of the original text.
+struct TRejection
+{
+    int Code;
+    QString Text;
+    int Offset;
+};
+
+int OffsetAt(const TSqlTokens& tokens, int index)
+{
+    return index < tokens.size() ? tokens[index].Offset : (tokens.isEmpty() ? 0 : tokens.back().Offset);
+}
+
+void RewriteExpressions(TSqlTokens& tokens, const TRewriteContext& context)
+{
+    RewriteSchemaPrefixes(tokens, context);
+    RewriteHierarchicalQueries(tokens);
+    RewriteSequenceReferences(tokens);
+    RewriteBuiltinNames(tokens);
+    RewriteDateLiterals(tokens);
+    RewriteEmptyStrings(tokens);
+    RewriteTrimSyntax(tokens);
+    RewriteDateArithmetic(tokens, context);
+    RewriteDivision(tokens);
+    RewriteConcatenation(tokens);
+    RewriteNullOrdering(tokens);
+    RewriteSetOperators(tokens);
+    RewriteBindNames(tokens);
+}
+
+bool NeedsBlank(const TSqlToken& left, const TSqlToken& right)
+{
+    if (left.IsOperator(QLatin1StringView(".")) || right.IsOperator(QLatin1StringView(".")))
+        return false;
+    if (left.IsOperator(QLatin1StringView("(")) || right.IsOperator(QLatin1StringView(")"))
+        || right.IsOperator(QLatin1StringView(",")))
+        return false;
+    return !(right.IsOperator(QLatin1StringView("(")) && left.Kind == TSqlTokenKind::Word && !IsReservedWord(left));
+}
+
+TStatementKind ClassifyFirstWord(const TSqlTokens& tokens)
+{
+    const QString first = tokens.isEmpty() ? QString() : tokens[0].Text.toUpper();
+    if (first == QLatin1String("SELECT") || first == QLatin1String("WITH") || first == QLatin1String("("))
+        return TStatementKind::Query;
+    if (first == QLatin1String("INSERT") || first == QLatin1String("UPDATE") || first == QLatin1String("DELETE")
+        || first == QLatin1String("MERGE") || first == QLatin1String("SAVEPOINT"))
+        return TStatementKind::Dml;
+    if (first == QLatin1String("CREATE") || first == QLatin1String("DROP") || first == QLatin1String("ALTER")
+        || first == QLatin1String("TRUNCATE") || first == QLatin1String("RENAME") || first == QLatin1String("COMMENT")
+        || first == QLatin1String("GRANT") || first == QLatin1String("REVOKE") || first == QLatin1String("ANALYZE"))
+        return TStatementKind::Ddl;
+    if (first == QLatin1String("COMMIT"))
+        return TStatementKind::Commit;
+    if (first == QLatin1String("ROLLBACK"))
+        return TStatementKind::Rollback;
+    if (first == QLatin1String("SET"))
+        return TStatementKind::NoOp;
+    throw TRejection{900, QStringLiteral("invalid SQL statement"), OffsetAt(tokens, 0)};
+}
+
+// CREATE [OR REPLACE] [PUBLIC] SYNONYM name FOR [owner.]object, DROP [PUBLIC] SYNONYM name.
+bool ParseSynonym(const TSqlTokens& tokens, const TRewriteContext& context, TTranslation& result)
+{
+    int i = 1;
+    TSynonymDefinition& s = result.Synonym;
+    const bool create = tokens[0].IsWord(QLatin1StringView("CREATE"));
+    if (create && i + 1 < tokens.size() && tokens[i].IsWord(QLatin1StringView("OR")) && tokens[i + 1].IsWord(QLatin1StringView("REPLACE"))) {
+        s.OrReplace = true;
+        i += 2;
+    }
+    if (i < tokens.size() && tokens[i].IsWord(QLatin1StringView("PUBLIC"))) {
+        s.Public = true;
+        ++i;
+    }
+    if (i >= tokens.size() || !tokens[i].IsWord(QLatin1StringView("SYNONYM")))
+        return false;
+    ++i;
+    auto fail = [&](int at) { throw TRejection{905, QStringLiteral("missing keyword"), OffsetAt(tokens, at)}; };
+    if (i + 2 < tokens.size() && tokens[i + 1].IsOperator(QLatin1StringView(".")))
+        i += 2; // the synonym's own schema is the user's
+    if (i >= tokens.size())
+        fail(i);
+    s.Name = tokens[i++].Name();
+    result.Kind = create ? TStatementKind::CreateSynonym : TStatementKind::DropSynonym;
+    if (!create)
+        return true;
+    if (i >= tokens.size() || !tokens[i].IsWord(QLatin1StringView("FOR")))
+        fail(i);
+    ++i;
+    s.TableOwner = context.User;
+    if (i + 2 < tokens.size() && tokens[i + 1].IsOperator(QLatin1StringView("."))) {
+        s.TableOwner = tokens[i].Name();
+        i += 2;
+    }
+    if (i >= tokens.size())
+        fail(i);
+    s.TableName = tokens[i].Name();
+    return true;
+}
+
+TTranslation TranslateTokens(const QString& text, const TRewriteContext& context)
+{
+    TTranslation result;
+    TSqlTokens tokens = TokenizeSql(text);
+    if (IsEngineStatement(tokens)) {
+        result.Kind = TStatementKind::Engine;
+        return result;
+    }
+    while (!tokens.isEmpty() && (tokens.back().IsOperator(QLatin1StringView(";")) || tokens.back().IsOperator(QLatin1StringView("/"))))
+        tokens.removeLast();
+    if (tokens.isEmpty())
+        throw TRejection{900, QStringLiteral("invalid SQL statement"), 0};
+    for (const TSqlToken& t : tokens)
+        if (t.Kind == TSqlTokenKind::QuotedName)
+            result.QuotedNames.insert(t.Name());
+    result.Kind = ClassifyFirstWord(tokens);
+    switch (result.Kind) {
+    case TStatementKind::Ddl:
+        if (ParseSynonym(tokens, context, result))
+            return result;
+        if (tokens[0].IsWord(QLatin1StringView("TRUNCATE")) && tokens.size() > 1 && tokens[1].IsWord(QLatin1StringView("TABLE"))) {
+            tokens[0] = MakeWord(QStringLiteral("DELETE"), tokens[0].Offset);
+            tokens[1] = MakeWord(QStringLiteral("FROM"), tokens[1].Offset);
+        }
+        break;
+    case TStatementKind::Query:
+        result.ForUpdate = RemoveForUpdate(tokens);
+        RewriteSelectListNames(tokens);
+        RewriteRowNum(tokens);
+        break;
+    case TStatementKind::Dml:
+        // Oracle's DELETE may leave out FROM.
+        if (tokens[0].IsWord(QLatin1StringView("DELETE")) && tokens.size() > 1 && !tokens[1].IsWord(QLatin1StringView("FROM")))
+            tokens.insert(1, MakeWord(QStringLiteral("FROM"), tokens[1].Offset));
+        break;
+    case TStatementKind::Commit:
+    case TStatementKind::Rollback:
+        if (tokens.size() > 1 && tokens[1].IsWord(QLatin1StringView("WORK")))
+            tokens.remove(1);
+        if (result.Kind == TStatementKind::Rollback && tokens.size() > 1)
+            result.Kind = TStatementKind::Dml; // ROLLBACK TO SAVEPOINT stays in the transaction
+        break;
+    default:
+        break;
+    }
+    RewriteExpressions(tokens, context);
+    result.Sql = RenderTokens(tokens, &result.Positions);
+    return result;
+}
+
+} // namespace
+
+int TTranslation::OriginalPosition(int sqlPosition) const
+{
+    auto it = std::upper_bound(Positions.begin(), Positions.end(), sqlPosition,
+                               [](int position, const QPair<int, int>& entry) { return position < entry.first; });
+    if (it == Positions.begin())
+        return Positions.isEmpty() ? -1 : Positions.front().second;
+    return std::prev(it)->second;
+}
+
+QString RenderTokens(const TSqlTokens& tokens, QList<QPair<int, int>>* positions)
+{
+    QString sql;
+    for (int i = 0; i < tokens.size(); ++i) {
+        if (i > 0 && NeedsBlank(tokens[i - 1], tokens[i]))
+            sql += u' ';
+        if (positions)
+            positions->append({int(sql.size()), tokens[i].Offset});
+        sql += tokens[i].Text;
+    }
+    return sql;
+}
+
+TTranslation TranslateStatement(const QString& text, const TRewriteContext& context)
+{
+    try {
+        return TranslateTokens(text, context);
+    } catch (const TRejection& rejection) {
+        int line = 0;
+        int column = 0;
+        LineAndColumn(text, rejection.Offset, line, column);
+        const QString message = rejection.Code == 6550
+                                    ? QStringLiteral("line %1, column %2:\n%3").arg(line).arg(column).arg(rejection.Text)
+                                    : rejection.Text;
+        throw TEngineError::Oracle(rejection.Code, message, line, column);
+    }
+}

@@ -1,0 +1,51 @@
+// Translation of one Oracle statement into what the engine runs: the kind of statement and,
+// for SQLite, its SQL text, with the map back to the positions of the original text.
+#pragma once
+
+#include "engine/sql/SqlRewrites.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+
+enum class TStatementKind {
+    Query,     // rows for SQLite
+    Dml,       // begins a transaction first
+    Ddl,       // commits before and after
+    Commit,
+    Rollback,
+    NoOp,      // accepted and ignored (SET TRANSACTION)
+    Engine,    // run by the engine itself: PL/SQL, procedures, sequences, EXPLAIN PLAN, COMMENT
+    CreateSynonym,
+    DropSynonym,
+};
+
+struct TSynonymDefinition
+{
+    bool Public = false;
+    bool OrReplace = false;
+    QString Name;        // upper-case
+    QString TableOwner;  // upper-case; the user when not given
+    QString TableName;   // upper-case
+};
+
+struct TTranslation
+{
+    TStatementKind Kind = TStatementKind::Query;
+    bool ForUpdate = false;
+    QString Sql;
+    // Pairs (position in Sql, position in the original text), ascending.
+    QList<QPair<int, int>> Positions;
+    // Names the statement gave in double quotes; other result names come back upper-case.
+    QSet<QString> QuotedNames;
+    TSynonymDefinition Synonym;
+
+    // The original position of a position in Sql.
+    int OriginalPosition(int sqlPosition) const;
+};
+
+// Throws TEngineError for statements the dialect does not know (ORA-00900).
+TTranslation TranslateStatement(const QString& text, const TRewriteContext& context);
+
+// Joins tokens into SQL text, recording where each token came from.
+QString RenderTokens(const TSqlTokens& tokens, QList<QPair<int, int>>* positions = nullptr);
