@@ -74,7 +74,9 @@ QString SelectedLibraryPath()
             return home.LibraryPath;
     if (homes.isEmpty())
         InitializationError(QStringLiteral("no Oracle client library (libclntsh.so) was found in ORACLE_HOME, "
-                                           "/etc/oratab, the Instant Client folders or LD_LIBRARY_PATH"));
+                                           "/etc/oratab, the Instant Client folders or LD_LIBRARY_PATH. Without "
+                                           "one only embedded databases (\"embedded:NAME\" or a .db, .sqlite or "
+                                           ".sqlite3 file) can be opened."));
     if (name.isEmpty())
         SetOracleHomeName(homes.first().Name);
     return homes.first().LibraryPath;

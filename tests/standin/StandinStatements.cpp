@@ -3,7 +3,7 @@
 // LOB, TIMESTAMP and ROWID descriptors.
 #include "Standin.h"
 
-#include "engine/SqlToken.h"
+#include "engine/sql/SqlToken.h"
 
 #include <QDateTime>
 
