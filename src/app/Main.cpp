@@ -12,6 +12,7 @@
 #include "settings/ProgramSettings.h"
 #include "widgets/CollapsibleSplitter.h"
 #include "widgets/DialogService.h"
+#include "widgets/ScreenFit.h"
 #include "widgets/StatusHeader.h"
 #include "workspace/MyTabSheet.h"
 #include "workspace/PC.h"
@@ -21,6 +22,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QMenuBar>
+#include <QScreen>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -166,10 +168,16 @@ void TForm1::FormCreate()
     StatusBar->SetFlat(themesActive);
 }
 
+// The saved bounds come from a file anyone can edit; they are fitted into the screen they name
+// (else the primary one), never larger than its free area.
 void TForm1::ApplyWindowSettings()
 {
-    setGeometry(ProgramSettings.WindowLeft, ProgramSettings.WindowTop, ProgramSettings.WindowWidth,
-                ProgramSettings.WindowHeight);
+    const QPoint savedTopLeft(ProgramSettings.WindowLeft, ProgramSettings.WindowTop);
+    const QScreen* screen = QGuiApplication::screenAt(savedTopLeft);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    setGeometry(FitIntoArea(ProgramSettings.WindowLeft, ProgramSettings.WindowTop, ProgramSettings.WindowWidth,
+                            ProgramSettings.WindowHeight, screen->availableGeometry()));
     cxSplitter1->SetControlledSize(ProgramSettings.Panel2Width);
     TreeSplitter->SetControlledSize(ProgramSettings.SessionTreeHeight);
 }

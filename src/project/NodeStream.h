@@ -38,7 +38,8 @@ struct TStreamNode
 };
 
 // Writes the version 2 form. States are written as given, except that the has-children bit
-// follows the children and the bits that are always zero are cleared; height, alignment and
+// follows the children, a node with children is marked initialised (else a reader skips them)
+// and the bits that are always zero are cleared; height, alignment and
 // check bytes are the tree's defaults (see NodeStreamWriter.h for writing from another tree).
 QByteArray WriteNodeStream(const std::vector<TStreamNode>& roots);
 

@@ -97,8 +97,10 @@ void WriteNode(TWriter& out, const View& view, Node node)
 
     char* base = out.BeginChunk(BaseChunk);
     const int childCount = view.ChildCount(node);
+    // A reader takes a node's children only when it is marked initialised, so a node written
+    // with children is always marked so.
     quint16 states = view.States(node) & ~AlwaysZeroStates;
-    states = childCount == 0 ? (states & ~nsHasChildren) : (states | nsHasChildren);
+    states = childCount == 0 ? (states & ~nsHasChildren) : (states | nsHasChildren | nsInitialized);
     out.Append(static_cast<qint32>(childCount));
     out.Append<qint32>(18);  // the tree's node height
     out.Append(states);

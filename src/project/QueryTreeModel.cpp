@@ -1,7 +1,6 @@
 #include "QueryTreeModel.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QDataStream>
 #include <QIODevice>
 #include <QIcon>
@@ -191,10 +190,27 @@ void TQueryTreeModel::NotifyChanged(const TQueryNode* node)
         emit dataChanged(index, index);
 }
 
-QByteArray TQueryTreeModel::SourceId() const
+TQueryNode* TQueryTreeModel::FindNode(const TQueryNode* address) const
 {
-    return QByteArray::number(QCoreApplication::applicationPid()) + ':' +
-           QByteArray::number(reinterpret_cast<quintptr>(this));
+    for (TQueryNode* node = FirstNode(); node; node = NextNode(node))
+        if (node == address)
+            return node;
+    return nullptr;
+}
+
+std::vector<TQueryNode*> TQueryTreeModel::OwnDraggedNodes(const QMimeData* data) const
+{
+    const auto* own = qobject_cast<const TQueryNodesMimeData*>(data);
+    if (!own || own->Source != this)
+        return {};
+    std::vector<TQueryNode*> nodes;
+    for (const TQueryNode* address : own->Nodes) {
+        TQueryNode* node = FindNode(address);
+        if (!node)
+            return {};
+        nodes.push_back(node);
+    }
+    return nodes;
 }
 
 QModelIndex TQueryTreeModel::index(int row, int column, const QModelIndex& parent) const
@@ -270,23 +286,24 @@ QStringList TQueryTreeModel::mimeTypes() const
     return {QueryNodesMimeType};
 }
 
-// The drag carries the source model's identity and node addresses, for a move within the tree,
-// and the nodes' stream form, from which a copy is rebuilt.
+// The MIME payload keeps its layout (source id, node addresses, stream form) so that other copies of
+// the program can read it, but carries an empty source id and no addresses: a move is decided by
+// the drag object's identity (TQueryNodesMimeData), and a copy is rebuilt from the stream form.
 QMimeData* TQueryTreeModel::mimeData(const QModelIndexList& indexes) const
 {
-    QByteArray payload;
-    QDataStream out(&payload, QIODevice::WriteOnly);
-    std::vector<TStreamNode> nodes;
-    QList<quintptr> addresses;
+    std::vector<TStreamNode> streamNodes;
+    std::vector<const TQueryNode*> nodes;
     for (const QModelIndex& index : indexes) {
         const TQueryNode* node = NodeFromIndex(index);
         if (!node)
             continue;
-        addresses.append(reinterpret_cast<quintptr>(node));
-        nodes.push_back(ToStreamNode(node, [](const TQueryNode*) { return false; }, nullptr));
+        nodes.push_back(node);
+        streamNodes.push_back(ToStreamNode(node, [](const TQueryNode*) { return false; }, nullptr));
     }
-    out << SourceId() << addresses << WriteNodeStream(nodes);
-    auto* mime = new QMimeData();
+    QByteArray payload;
+    QDataStream out(&payload, QIODevice::WriteOnly);
+    out << QByteArray() << QList<quintptr>() << WriteNodeStream(streamNodes);
+    auto* mime = new TQueryNodesMimeData(this, std::move(nodes));
     mime->setData(QueryNodesMimeType, payload);
     return mime;
 }

@@ -7,9 +7,11 @@
 #include "project/NodeStream.h"
 
 #include <QAbstractItemModel>
+#include <QMimeData>
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class TQueryNode
@@ -36,6 +38,26 @@ int NodeImageIndex(const TQueryNode* node);
 
 inline constexpr char QueryNodesMimeType[] = "application/x-tarnwick-query-nodes";
 
+class TQueryTreeModel;
+
+// Drag data made by a query tree model. Every reader gets the nodes' stream form; the model and
+// node addresses live only in this object, so only a drop of this very object onto the model
+// that made it can move nodes. Data from another process or a plain QMimeData never can.
+class TQueryNodesMimeData : public QMimeData
+{
+    Q_OBJECT
+
+public:
+    TQueryNodesMimeData(const TQueryTreeModel* source, std::vector<const TQueryNode*> nodes)
+        : Source(source), Nodes(std::move(nodes))
+    {
+    }
+
+    // Compared, never dereferenced: the model may be gone by the time of the drop.
+    const TQueryTreeModel* const Source;
+    const std::vector<const TQueryNode*> Nodes;
+};
+
 class TQueryTreeModel : public QAbstractItemModel
 {
     Q_OBJECT
@@ -53,6 +75,8 @@ public:
     // Next node in tree order after node, or none.
     static TQueryNode* NextNode(const TQueryNode* node);
     static bool IsInSubtree(const TQueryNode* node, const TQueryNode* subtreeRoot);
+    // Whether the address is one of this model's nodes; the address itself is never dereferenced.
+    TQueryNode* FindNode(const TQueryNode* address) const;
 
     // row -1 appends.
     TQueryNode* AddNode(TQueryNode* parent, std::unique_ptr<TBasicNodeData> data, int row = -1);
@@ -70,8 +94,8 @@ public:
 
     std::function<void(TQueryNode*)> FreeNode;
     std::function<void(TQueryNode*, const QString&)> NewText;
-    // Identifies this model as the source of a drag.
-    QByteArray SourceId() const;
+    // The dragged nodes when data was made by this model and each node is still in it; else none.
+    std::vector<TQueryNode*> OwnDraggedNodes(const QMimeData* data) const;
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& index) const override;

@@ -10,23 +10,20 @@
 #include <QMimeData>
 
 namespace {
-struct TDraggedNodes
-{
-    QByteArray SourceId;
-    QList<quintptr> Addresses;
-    QByteArray Stream;
-};
-
-std::optional<TDraggedNodes> ReadDraggedNodes(const QMimeData* data)
+// The stream form of the dragged nodes. The source id and addresses in front of it are skipped:
+// they come from outside this model and are never trusted.
+std::optional<QByteArray> ReadDraggedStream(const QMimeData* data)
 {
     if (!data || !data->hasFormat(QueryNodesMimeType))
         return std::nullopt;
-    TDraggedNodes dragged;
+    QByteArray sourceId;
+    QList<quintptr> addresses;
+    QByteArray stream;
     QDataStream in(data->data(QueryNodesMimeType));
-    in >> dragged.SourceId >> dragged.Addresses >> dragged.Stream;
+    in >> sourceId >> addresses >> stream;
     if (in.status() != QDataStream::Ok)
         return std::nullopt;
-    return dragged;
+    return stream;
 }
 }
 
@@ -79,14 +76,17 @@ void TTree::dropEvent(QDropEvent* event)
 
 void TTree::TreeDragDrop(const QMimeData* data, TQueryNode* target, TAttachMode mode, Qt::KeyboardModifiers modifiers)
 {
-    const std::optional<TDraggedNodes> dragged = ReadDraggedNodes(data);
-    if (!dragged) {
+    const std::optional<QByteArray> stream = ReadDraggedStream(data);
+    if (!stream) {
         Coordinator->UpdateControls();
         return;
     }
-    const bool fromThisTree = dragged->SourceId == Nodes->SourceId();
+    // Only a drag object this model made itself names nodes that may move; every other drop,
+    // whatever its keys or the ids it carries, is a copy rebuilt from the stream form.
+    const std::vector<TQueryNode*> ownNodes = Nodes->OwnDraggedNodes(data);
+    const bool fromThisTree = !ownNodes.empty();
     const Qt::KeyboardModifiers keys = modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    const bool copy = keys == Qt::ControlModifier || (keys == Qt::NoModifier && !fromThisTree);
+    const bool copy = keys == Qt::ControlModifier || !fromThisTree;
 
     TQueryNode* parent = target ? target->Parent() : Nodes->Root();
     int row = target ? target->Row() : -1;
@@ -108,14 +108,13 @@ void TTree::TreeDragDrop(const QMimeData* data, TQueryNode* target, TAttachMode 
     if (copy) {
         std::vector<TStreamNode> copies;
         try {
-            ReadNodeStream(dragged->Stream, copies);
+            ReadNodeStream(*stream, copies);
         } catch (const ENodeStreamError&) {
             copies.clear();
         }
         Nodes->AddStreamNodes(parent, copies, row);
     } else {
-        for (quintptr address : dragged->Addresses) {
-            auto* node = reinterpret_cast<TQueryNode*>(address);
+        for (TQueryNode* node : ownNodes) {
             // A node cannot move into its own subtree.
             if (TQueryTreeModel::IsInSubtree(parent, node))
                 continue;

@@ -9,31 +9,36 @@
 #include "widgets/DialogService.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 namespace {
 const QString OptionsSection = "Options";
 
-QList<QByteArray> ReadPlainLines(const QString& path)
+// The settings file is read and written many times in a session; a problem with it is told once.
+void ReportOnce(const QString& message)
 {
-    if (!QFileInfo::exists(path))
-        return {};
-    QList<QByteArray> lines = ReadWholeFile(path).split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
+    static QSet<QString> reported;
+    if (reported.contains(message))
+        return;
+    reported.insert(message);
+    Dialogs().MessageBox(message, TMsgIcon::Error, TMsgButtons::Ok);
+}
+
+QList<QByteArray> ReadUnscrambledLines(const QString& path)
+{
+    QList<QByteArray> lines = SplitSettingsLines(ReadWholeFile(path));
     for (QByteArray& line : lines)
-        if (line.endsWith('\r'))
-            line.chop(1);
+        line = UnCryptString(line);
     return lines;
 }
 
-template <typename Transform>
-void RewriteLines(const QList<QByteArray>& lines, Transform transform)
+void WriteScrambledLines(const QString& path, const QList<QByteArray>& lines)
 {
-    QList<QByteArray> rewritten;
-    rewritten.reserve(lines.size());
+    QList<QByteArray> scrambled;
+    scrambled.reserve(lines.size());
     for (const QByteArray& line : lines)
-        rewritten.append(transform(line));
-    WriteFileAtomically(TfrmOptions::SettingsFileName(), JoinSettingsLines(rewritten));
+        scrambled.append(CryptString(line));
+    WriteFileAtomically(path, JoinSettingsLines(scrambled));
 }
 }
 
@@ -55,46 +60,48 @@ QString TfrmOptions::SettingsFileName()
 
 void TfrmOptions::FormCreate()
 {
-    if (QFileInfo::exists(SettingsFileName())) {
-        DecryptIniFile();
-        SetParameters();
+    const QString path = SettingsFileName();
+    if (!QFileInfo::exists(path))
+        return;
+    try {
+        PlainLines = ReadUnscrambledLines(path);
+    } catch (const EFileError& error) {
+        FileRead = false;
+        ReportOnce(error.Message() + "\nThe program goes on with its current settings and leaves this file as it is.");
+        return;
     }
+    SetParameters();
 }
 
 void TfrmOptions::FormDestroy()
 {
+    if (!FileRead)
+        return;
     // A destructor cannot pass the failure on, so it is reported here.
     try {
         SaveOptions();
-        CryptIniFile();
     } catch (const EFileError& error) {
-        Dialogs().MessageBox(error.Message(), TMsgIcon::Error, TMsgButtons::Ok);
+        ReportOnce(error.Message());
     }
 }
 
 void TfrmOptions::SetParameters()
 {
-    const TIniDocument ini(ReadPlainLines(SettingsFileName()));
+    const TIniDocument ini(PlainLines);
     for (const TSettingKey& key : SettingKeys())
         key.Read(ProgramSettings, ini.Value(OptionsSection, key.Name));
 }
 
+// The file is read again first, so that lines written by another store since this one loaded
+// are kept; a file that cannot be read then is not overwritten either.
 void TfrmOptions::SaveOptions()
 {
-    TIniDocument ini(ReadPlainLines(SettingsFileName()));
+    const QString path = SettingsFileName();
+    if (QFileInfo::exists(path))
+        PlainLines = ReadUnscrambledLines(path);
+    TIniDocument ini(PlainLines);
     for (const TSettingKey& key : SettingKeys())
         ini.SetValue(OptionsSection, key.Name, key.Write(ProgramSettings));
-    WriteFileAtomically(SettingsFileName(), JoinSettingsLines(ini.Lines()));
-}
-
-void TfrmOptions::DecryptIniFile()
-{
-    if (!QFileInfo::exists(SettingsFileName()))
-        return;
-    RewriteLines(SplitSettingsLines(ReadWholeFile(SettingsFileName())), UnCryptString);
-}
-
-void TfrmOptions::CryptIniFile()
-{
-    RewriteLines(ReadPlainLines(SettingsFileName()), CryptString);
+    PlainLines = ini.Lines();
+    WriteScrambledLines(path, PlainLines);
 }

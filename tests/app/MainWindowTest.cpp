@@ -18,8 +18,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 
 namespace {
@@ -118,6 +121,39 @@ TEST_F(MainWindowTest, ExitWritesTheReopenedPanelWidthAndTheBounds)
     TForm1 again;
     EXPECT_EQ(again.geometry(), QRect(40, 50, 700, 500));
     EXPECT_EQ(again.cxSplitter1->ControlledSize(), 240);
+}
+
+TEST_F(MainWindowTest, AbsurdSavedBoundsAreFittedIntoTheScreen)
+{
+    ProgramSettings.WindowMaximized = false;
+    ProgramSettings.WindowLeft = 0;
+    ProgramSettings.WindowTop = 0;
+    ProgramSettings.WindowWidth = 2147483647;
+    ProgramSettings.WindowHeight = 2147483647;
+    {
+        TfrmOptions saveStartValues;
+    }
+    ProgramSettings = TProgramSettings();
+    TForm1 form;
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(area.contains(form.geometry())) << form.width() << "x" << form.height();
+}
+
+// A settings file that cannot be read (here a folder in its place) must not stop the start.
+TEST_F(MainWindowTest, AnUnreadableSettingsFileIsToldOnceAndTheProgramStarts)
+{
+    ASSERT_TRUE(QDir(Dir.Path()).mkdir("Tarnwick.ini"));
+    Dialogs->AnswerMessage(TMsgAnswer::Ok);
+    {
+        TForm1 form;
+        EXPECT_EQ(form.windowTitle(), "Untitled.opr - Tarnwick");
+        EXPECT_EQ(ProgramSettings.MaxFetchRecords, TProgramSettings().MaxFetchRecords);
+        form.exit_form();
+        EXPECT_TRUE(form.CanClose);
+    }
+    ASSERT_EQ(Dialogs->Messages().size(), 1);
+    EXPECT_TRUE(Dialogs->Messages()[0].contains(Dir.FilePath("Tarnwick.ini")));
+    EXPECT_TRUE(QFileInfo(Dir.FilePath("Tarnwick.ini")).isDir());
 }
 
 TEST_F(MainWindowTest, MaximisedStateRoundTrips)

@@ -239,3 +239,31 @@ TEST(NodeStreamTest, NestingBeyondTheLimitIsRefused)
     EXPECT_EQ(Read(chain(MaxNodeDepth)).size(), 1u);
     EXPECT_EQ(ReadError(chain(MaxNodeDepth + 1)), "Stream data corrupt. The nodes are nested too deeply.");
 }
+
+// A record may hold its base chunk twice; the second one, not marked initialised, carries no
+// children. What is read must write back and read the same.
+TEST(NodeStreamTest, ChildrenReadFromARepeatedBaseChunkAreWrittenSoTheyReadBack)
+{
+    const auto data = [](const QString& name) {
+        return Hex("04000000") + Int32(8 + 2 * name.size()) + Int32(name.size()) + Utf16(name) + Int32(0);
+    };
+    const auto chunk = [](const char* type, const QByteArray& body) { return Hex(type) + Int32(body.size()) + body; };
+    const QByteArray child =
+        chunk("01000000", chunk("02000000", Int32(0) + Int32(18) + Hex("8100 32 00 00 00000000")) + data("Kid"));
+    const QByteArray firstBase = chunk("02000000", Int32(1) + Int32(18) + Hex("e100 32 00 00 00000000") + child);
+    const QByteArray secondBase = chunk("02000000", Int32(0) + Int32(18) + Hex("8000 32 00 00 00000000"));
+    const QByteArray body = firstBase + secondBase + data("Parent");
+    const QByteArray file = Hex("45205600540002002000 4620") + Int32(1) + chunk("01000000", body);
+
+    const std::vector<TStreamNode> read = Read(file);
+    ASSERT_EQ(read.size(), 1u);
+    ASSERT_EQ(read[0].Children.size(), 1u);
+    EXPECT_EQ(read[0].Children[0].Name, "Kid");
+    EXPECT_FALSE(read[0].States & nsInitialized) << "the second base chunk's states are the node's";
+
+    const std::vector<TStreamNode> again = Read(WriteNodeStream(read));
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0].Name, "Parent");
+    ASSERT_EQ(again[0].Children.size(), 1u);
+    EXPECT_EQ(again[0].Children[0].Name, "Kid");
+}

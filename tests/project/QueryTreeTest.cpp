@@ -1,5 +1,8 @@
 #include "coordinator/WorkspaceFixture.h"
 
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QIODevice>
 #include <QMimeData>
 
 namespace {
@@ -290,6 +293,67 @@ TEST_F(QueryTreeTest, DropsFromOutsideTheProgramAreIgnored)
     Tree()->TreeDragDrop(&garbage, Query1(), TAttachMode::AsLastChild, Qt::NoModifier);
     EXPECT_FALSE(Query1()->HasChildren());
     EXPECT_EQ(Query1()->Data()->TabId, 2);
+}
+
+// Drag data offered by another program or another copy of this one: it may carry any source id and
+// any addresses, including the ones this tree's own nodes have. None of it may move a node.
+TEST_F(QueryTreeTest, ForeignDragDataIsCopiedFromItsStreamWhateverItClaims)
+{
+    Form->cxSplitter1->Collapse();
+    TQueryNode* group = Node({"Empty project"});
+    const QByteArray forgedIds[] = {
+        QByteArray::number(QCoreApplication::applicationPid()) + ':' +
+            QByteArray::number(reinterpret_cast<quintptr>(Tree()->Model())),
+        "1:1",
+    };
+    const Qt::KeyboardModifiers keys[] = {Qt::NoModifier, Qt::ShiftModifier, Qt::AltModifier,
+                                          Qt::ShiftModifier | Qt::ControlModifier,
+                                          Qt::ControlModifier | Qt::AltModifier};
+    int copies = 0;
+    for (const QByteArray& sourceId : forgedIds) {
+        for (Qt::KeyboardModifiers modifiers : keys) {
+            TStreamNode offered;
+            offered.Name = "Offered";
+            QByteArray payload;
+            QDataStream out(&payload, QIODevice::WriteOnly);
+            out << sourceId << QList<quintptr>{reinterpret_cast<quintptr>(Query1()), 0xdeadbee0}
+                << WriteNodeStream({offered});
+            QMimeData forged;
+            forged.setData(QueryNodesMimeType, payload);
+            Tree()->TreeDragDrop(&forged, group, TAttachMode::AsLastChild, modifiers);
+            ++copies;
+            ASSERT_EQ(group->ChildCount(), 1 + copies) << sourceId.constData() << " " << modifiers.toInt();
+            EXPECT_EQ(group->Child(0), Query1()) << "Query1 stays where it was";
+            EXPECT_EQ(group->Child(copies)->Data()->Name, "Offered");
+        }
+    }
+}
+
+TEST_F(QueryTreeTest, ADragFromAnotherTreeIsCopiedEvenWithMoveKeys)
+{
+    Form->cxSplitter1->Collapse();
+    TQueryTreeModel other;
+    TQueryNode* elsewhere = other.AddNode(other.Root(), std::make_unique<TBasicNodeData>("Elsewhere", 1));
+    std::unique_ptr<QMimeData> drag(other.mimeData({other.IndexOf(elsewhere)}));
+    Tree()->TreeDragDrop(drag.get(), Query1(), TAttachMode::Before, Qt::ShiftModifier);
+    EXPECT_EQ(Names(Node({"Empty project"})), QStringList({"Elsewhere", "Query1"}));
+    EXPECT_EQ(other.Root()->ChildCount(), 1);
+    EXPECT_EQ(other.Root()->Child(0), elsewhere);
+    EXPECT_NE(Node({"Empty project"})->Child(0), elsewhere);
+}
+
+// The drag's node is gone, so only its stream form is left to drop: a copy without a tab.
+TEST_F(QueryTreeTest, ANodeDeletedDuringItsDragIsCopiedFromItsStreamForm)
+{
+    Form->cxSplitter1->Collapse();
+    Mediator->AddQuery(false); // Query2
+    TQueryNode* query2 = Node({"Empty project", "Query2"});
+    std::unique_ptr<QMimeData> drag = DragOf(query2);
+    Tree()->Model()->DeleteNode(query2);
+    Tree()->TreeDragDrop(drag.get(), nullptr, TAttachMode::AsLastChild, Qt::NoModifier);
+    EXPECT_EQ(Names(Root()), QStringList({"Empty project", "Query2"}));
+    EXPECT_EQ(Root()->Child(1)->Data()->TabId, 0);
+    EXPECT_EQ(Names(Node({"Empty project"})), QStringList({"Query1"}));
 }
 
 TEST_F(QueryTreeTest, ANodeCannotMoveIntoItsOwnSubtree)

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 class OptionsTest : public testing::Test
@@ -161,4 +163,36 @@ TEST_F(OptionsTest, HandEditedPlainFileFallsBackAndGetsAFreshSection)
     const qsizetype section = lines.indexOf("[Options]");
     ASSERT_GT(section, 0) << "the fresh section follows the unreadable lines";
     EXPECT_EQ(lines.size() - section, 43);
+}
+
+// A kill at any moment must not leave the settings readable as plain text and so lost: the file
+// is only ever unscrambled in memory.
+TEST_F(OptionsTest, TheFileStaysScrambledWhileTheSettingsAreLoaded)
+{
+    WriteScrambled({"[Options]", "MaxFetchRecords=42"});
+    const QByteArray atRest = FileBytes();
+    {
+        TfrmOptions options;
+        EXPECT_EQ(ProgramSettings.MaxFetchRecords, 42);
+        EXPECT_EQ(FileBytes(), atRest);
+        ProgramSettings.MaxFetchRecords = 43;
+    }
+    for (const QByteArray& line : SplitSettingsLines(FileBytes()))
+        EXPECT_TRUE(line.startsWith("Crypted")) << line.toStdString();
+    EXPECT_TRUE(UnscrambledLines().contains("MaxFetchRecords=43"));
+}
+
+TEST_F(OptionsTest, AFileThatCannotBeReadIsToldOnceAndLeftAlone)
+{
+    ASSERT_TRUE(QDir(Dir.Path()).mkdir("Tarnwick.ini"));
+    ProgramSettings.MaxFetchRecords = 64;
+    Dialogs->AnswerMessage(TMsgAnswer::Ok);
+    LoadAndSave();
+    LoadAndSave();
+
+    ASSERT_EQ(Dialogs->Messages().size(), 1);
+    EXPECT_TRUE(Dialogs->Messages()[0].contains(Dir.FilePath("Tarnwick.ini"))) << Dialogs->Messages()[0].toStdString();
+    EXPECT_EQ(ProgramSettings.MaxFetchRecords, 64);
+    EXPECT_TRUE(QFileInfo(Dir.FilePath("Tarnwick.ini")).isDir());
+    EXPECT_TRUE(QDir(Dir.FilePath("Tarnwick.ini")).isEmpty());
 }
