@@ -171,6 +171,14 @@ void TEngineDatabase::Rollback()
 
 std::shared_ptr<const TTranslation> TEngineDatabase::Translate(const QString& sql)
 {
+    // SQLite ends statement text at a NUL, so "delete from t<NUL> where id = 1" would delete every
+    // row. A NUL inside a literal cannot reach SQLite whole either; data with NULs goes in binds.
+    if (const int nul = int(sql.indexOf(QChar(0))); nul >= 0) {
+        int line = 0;
+        int column = 0;
+        LineAndColumn(sql, nul, line, column);
+        throw TEngineError::Oracle(911, QStringLiteral("invalid character"), line, column);
+    }
     TRewriteContext context;
     {
         std::lock_guard lock(StateMutex);

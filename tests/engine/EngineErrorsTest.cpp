@@ -71,3 +71,26 @@ TEST_F(TEngineFixture, BindVariablesGoInAndBlocksWriteThemBack)
     Execute("begin :out := upper(:name) || :dept; null; end;");
     EXPECT_EQ(Text(Binds.value("OUT")), "X10");
 }
+
+// SQLite ends statement text at a NUL: "delete from t<NUL> where id = 1" would delete every row.
+TEST_F(TEngineFixture, ANulInStatementTextIsRefusedNotCut)
+{
+    Execute("create table t (id number(4), name varchar2(10))");
+    Execute("insert into t values (1, 'one')");
+    Execute("insert into t values (2, 'two')");
+    const QString nul(QChar(0));
+    const QString refused[] = {
+        "delete from t" + nul + " where id = 1",
+        "delete from t -- all\n" + nul + " where id = 1",
+        "delete from t /* " + nul + " */ where id = 1",
+        "begin delete from t" + nul + " where id = 1; end;",
+        "update t set name = 'a" + nul + "b' where id = 1",
+        "explain plan for delete from t" + nul + " where id = 1",
+    };
+    for (const QString& sql : refused)
+        EXPECT_EQ(ErrorOf(sql).Message.toStdString(), "ORA-00911: invalid character") << sql.toStdString();
+    const TEngineError placed = ErrorOf("delete\n  from t" + nul + " where id = 1");
+    EXPECT_EQ(placed.Line, 2);
+    EXPECT_EQ(placed.Column, 9);
+    EXPECT_EQ(Rows("select id || name from t order by id"), QStringList({"1one", "2two"}));
+}
