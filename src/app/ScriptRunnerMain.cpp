@@ -1,12 +1,15 @@
 // tarnwick-script: runs a script file against a database the way Run As Script does and prints
-// the output lines as the output pane would show them. Exit status 0 when the script ran to its
-// end, 1 when it stopped on an error, 2 for bad usage.
+// the output lines as the output pane would show them. Exit status 0 when every command
+// succeeded, 1 when any failed (nested scripts included) or the run was interrupted, the status
+// an EXIT or WHENEVER ... EXIT names, 2 for bad usage.
+#include "app/ScriptTerminal.h"
 #include "execution/ScriptCommands.h"
 #include "oracle/EmbeddedDatabases.h"
 #include "oracle/EmbeddedDriver.h"
 #include "oracle/OracleError.h"
 #include "oracle/OracleScript.h"
 #include "oracle/OracleSession.h"
+#include "oracle/ScriptSplitter.h"
 #include "settings/ProgramDir.h"
 #include "settings/ProgramSettings.h"
 #include "workspace/DescribeExecRewrite.h"
@@ -16,8 +19,11 @@
 #include <QFile>
 #include <QTextStream>
 
+#include <atomic>
+#include <csignal>
 #include <cstdio>
-#include <termios.h>
+#include <pthread.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -82,59 +88,114 @@ QString ParseArguments(const QStringList& args, TRunnerOptions& options)
     return options.File.isEmpty() ? QStringLiteral("no script file given") : QString();
 }
 
-// The password, typed on the terminal without echo; never taken from the command line.
-QString ReadPassword(const QString& user, const QString& database)
+bool IsStandardInput(const QString& fileName)
 {
-    std::fputs(QString("Password for %1@%2: ").arg(user, database).toLocal8Bit().constData(), stderr);
-    std::fflush(stderr);
-    termios saved {};
-    const bool terminal = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
-    if (terminal) {
-        termios silent = saved;
-        silent.c_lflag &= ~tcflag_t(ECHO);
-        tcsetattr(STDIN_FILENO, TCSANOW, &silent);
-    }
-    QTextStream in(stdin);
-    const QString password = in.readLine();
-    if (terminal) {
-        tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-        std::fputc('\n', stderr);
-    }
-    return password;
+    return fileName == "-" || fileName == "/dev/stdin";
 }
 
-bool ReadScript(const QString& fileName, QStringList& lines)
+// The password, typed on the terminal without echo; never taken from the command line.
+// Without a terminal it is the first line of standard input, unless the script comes from there.
+QString ReadPassword(TScriptTerminal& terminal, const TRunnerOptions& options)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return false;
-    QTextStream in(&file);
-    // Indentation is not sent to the database, as in the editor's Run As Script.
-    while (!in.atEnd()) {
-        QString line = in.readLine();
-        qsizetype start = 0;
-        while (start < line.size() && (line[start].isSpace() || line[start].unicode() < 32))
-            ++start;
-        lines << line.mid(start);
-    }
-    return true;
+    const QString prompt = QString("Password for %1@%2: ").arg(options.User, options.Database);
+    if (const std::optional<QString> typed = terminal.Ask(prompt, true))
+        return *typed;
+    if (IsStandardInput(options.File))
+        return QString();
+    QTextStream in(stdin);
+    return in.readLine();
 }
+
+// The whole script file, a pipe or FIFO read to its end; "-" is standard input.
+std::optional<QByteArray> ReadScript(const QString& fileName)
+{
+    FILE* file = fileName == "-" ? stdin : std::fopen(QFile::encodeName(fileName).constData(), "rb");
+    if (!file)
+        return std::nullopt;
+    QByteArray bytes;
+    char buffer[65536];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        bytes.append(buffer, qsizetype(n));
+    const bool failed = std::ferror(file) != 0;
+    if (file != stdin)
+        std::fclose(file);
+    if (failed)
+        return std::nullopt;
+    return bytes;
+}
+
+// Ctrl+C: the first SIGINT breaks the running statement and ends the script, so the run still
+// rolls back and flushes its output; a second one, or one while a question waits for its
+// answer, ends the process at once. The signal is taken by a thread of its own, since a
+// handler may not break a call.
+class TInterruptWatcher
+{
+public:
+    // Called first thing, so that every thread started later leaves the watched to the watcher.
+    static void BlockSignals()
+    {
+        const sigset_t watched = Signals();
+        pthread_sigmask(SIG_BLOCK, &watched, nullptr);
+    }
+
+    TInterruptWatcher(TOracleSession& session, TOracleScript& script, TScriptTerminal& terminal)
+    {
+        const sigset_t watched = Signals();
+        Watcher = std::thread([this, watched, &session, &script, &terminal] {
+            for (;;) {
+                int signal = 0;
+                if (sigwait(&watched, &signal) != 0 || signal == SIGUSR1)
+                    return;
+                if (Interrupted.exchange(true) || terminal.Asking()) {
+                    std::fflush(stdout);
+                    std::_Exit(1);
+                }
+                script.SkipRemainingCommands();
+                session.BreakExecution();
+            }
+        });
+    }
+
+    ~TInterruptWatcher()
+    {
+        pthread_kill(Watcher.native_handle(), SIGUSR1);
+        Watcher.join();
+    }
+
+    bool WasInterrupted() const { return Interrupted; }
+
+private:
+    static sigset_t Signals()
+    {
+        sigset_t watched;
+        sigemptyset(&watched);
+        sigaddset(&watched, SIGINT);
+        sigaddset(&watched, SIGUSR1);
+        return watched;
+    }
+
+    std::atomic<bool> Interrupted {false};
+    std::thread Watcher;
+};
 
 }
 
 int main(int argc, char** argv)
 {
+    TInterruptWatcher::BlockSignals();
     QCoreApplication app(argc, argv);
     TRunnerOptions options;
     const QString problem = ParseArguments(app.arguments(), options);
     if (!problem.isEmpty())
         return Usage(problem);
-    QStringList lines;
-    if (!ReadScript(options.File, lines))
+    const std::optional<QByteArray> text = ReadScript(options.File);
+    if (!text)
         return Usage("cannot read " + options.File);
 
+    TScriptTerminal terminal;
     SetEmbeddedDatabaseFolder(ProgramDir() + "Databases");
-    const QString password = IsEmbeddedDatabase(options.Database) ? QString() : ReadPassword(options.User, options.Database);
+    const QString password = IsEmbeddedDatabase(options.Database) ? QString() : ReadPassword(terminal, options);
     TOracleSession session;
     try {
         session.LogOn(options.User, password, options.Database);
@@ -151,9 +212,10 @@ int main(int argc, char** argv)
         script.OutputOptions |= TOracleScript::ooSQL;
     script.ColWidth = options.ColumnWidth;
     script.ExitOnError = true;
+    script.OnPrompt = [&terminal](const QString& prompt, bool hide) { return terminal.Ask(prompt, hide); };
     for (const auto& [name, value] : options.Defines)
         script.SetVariable(name, value);
-    script.SetLines(lines);
+    script.SetLines(ScriptTextLines(QString::fromUtf8(*text)));
     RewriteDescribeAndExec(script);
 
     TResultMessage message;
@@ -167,21 +229,47 @@ int main(int argc, char** argv)
         PrintLine(stdout, line);
     };
     session.EnableServerOutput(TScriptCommands::ServerOutputBuffer);
-    try {
-        script.Execute();
-    } catch (const TOracleError& error) {
-        // Reading server output between commands failed (the connection is gone).
-        PrintLine(stdout, error.Message());
-        message.Set(error.Message());
+    bool lost = false;
+    bool interrupted = false;
+    {
+        TInterruptWatcher watcher(session, script, terminal);
+        try {
+            script.Execute();
+        } catch (const TOracleError& error) {
+            // Reading server output between commands failed (the connection is gone).
+            PrintLine(stdout, error.Message());
+            message.Set(error.Message());
+            lost = true;
+        }
+        interrupted = watcher.WasInterrupted();
+        // A spool file that cannot be written to its end is reported while the output is still
+        // printed.
+        commands.CloseSpool();
     }
     commands.Detach();
-    commands.CloseSpool();
+    if (interrupted && message.Get().isEmpty())
+        PrintLine(stdout, TOracleError::Make(TOracleError::UserCancel, "user requested cancel of current operation").Message());
 
-    // Like SQL*Plus, a script that ran to its end keeps its work; one that stopped does not.
-    const bool stopped = !message.Get().isEmpty();
+    // Like SQL*Plus, a script that ran to its end (or to EXIT) keeps its work; one that stopped
+    // on an error or was interrupted does not, unless its EXIT said otherwise.
+    const TScriptExit& exit = script.ExitRequest();
+    const bool stopped = interrupted || lost || script.StoppedOnError();
+    const bool failed = stopped || script.FailedCommands() > 0 || !message.Get().isEmpty();
     if (session.Connected()) {
-        session.SetRollbackOnDisconnect(stopped);
-        session.LogOff();
+        const bool rollback = exit.End == TScriptExit::Default ? stopped : exit.End == TScriptExit::Rollback;
+        session.SetRollbackOnDisconnect(rollback);
+        try {
+            session.LogOff();
+        } catch (const TOracleError& error) {
+            PrintLine(stdout, error.Message());
+            std::fflush(stdout);
+            return ExitStopped;
+        }
     }
-    return stopped ? ExitStopped : 0;
+    std::fflush(stdout);
+    if (std::ferror(stdout))
+        return ExitStopped;
+    if (exit.HasCode && !interrupted)
+        return exit.Code & 0xFF;
+    return failed ? ExitStopped : 0;
 }

@@ -1,9 +1,9 @@
 #include "ScriptCommands.h"
 
 #include "oracle/OracleSession.h"
+#include "oracle/ScriptSplitter.h"
 
 #include <QFileInfo>
-#include <QTextStream>
 
 QString TResultMessage::Get() const
 {
@@ -24,11 +24,21 @@ QString RecognisedKeyword(const QString& word)
 {
     static const QStringList connect {"CONNECT", "CONNEC", "CONNE", "CONN", "CON"};
     static const QStringList disconnect {"DISCONNECT", "DISCONNEC", "DISCONNE", "DISCONN", "DISCON", "DISCO", "DISC"};
-    static const QStringList plain {"DEFINE", "PROMPT", "EXIT", "PAUSE", "QUIT", "REMARK", "REM", "SET", "UNDEFINE"};
+    static const QStringList accept {"ACCEPT", "ACCEP", "ACCE", "ACC"};
+    static const QStringList column {"COLUMN", "COLUM", "COLU", "COL"};
+    static const QStringList show {"SHOW", "SHO"};
+    static const QStringList plain {"DEFINE", "PROMPT", "EXIT", "PAUSE", "QUIT", "REMARK", "REM", "SET", "UNDEFINE",
+                                    "WHENEVER"};
     if (connect.contains(word))
         return "CONNECT";
     if (disconnect.contains(word))
         return "DISCONNECT";
+    if (accept.contains(word))
+        return "ACCEPT";
+    if (column.contains(word))
+        return "COLUMN";
+    if (show.contains(word))
+        return "SHOW";
     return plain.contains(word) ? word : QString();
 }
 
@@ -75,8 +85,20 @@ void TScriptCommands::Detach()
 
 void TScriptCommands::CloseSpool()
 {
-    if (SpoolFile.isOpen())
-        SpoolFile.close();
+    if (!SpoolFile.isOpen())
+        return;
+    if (!SpoolFile.flush())
+        SpoolWriteFailed();
+    SpoolFile.close();
+}
+
+void TScriptCommands::SpoolWriteFailed()
+{
+    // Reported once: the file is given up, so the message itself is not spooled.
+    const QString message = "Tarnwick-012: Spool file " + NormalizePath(SpoolFile.fileName())
+                            + " cannot be written: " + SpoolFile.errorString();
+    SpoolFile.close();
+    Script.ReportOsError(message);
 }
 
 void TScriptCommands::ScriptError(TOracleScript& script)
@@ -150,6 +172,7 @@ void TScriptCommands::RunNestedScript(const QString& text)
     const QString folder = ResolveFolder(name, path.Folder, Settings.Folders.ScriptFolder(), NestedScriptMessage);
 
     NestedScriptRan = true;
+    NestedScriptFailed = true;
     NestedScript = std::make_unique<TOracleScript>();
     NestedScript->SetSession(Session);
     NestedScript->OutputOptions = {TOracleScript::ooData, TOracleScript::ooFeedback, TOracleScript::ooError};
@@ -164,16 +187,21 @@ void TScriptCommands::RunNestedScript(const QString& text)
             NestedScriptMessage = "File " + path.File + " not found.";
         return;
     }
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!file.open(QIODevice::ReadOnly)) {
         NestedScriptMessage = "Open file aborted with the error: " + QString::number(int(file.error()));
         return;
     }
-    QStringList lines;
-    QTextStream in(&file);
-    while (!in.atEnd())
-        lines << in.readLine();
-    NestedScript->SetLines(lines);
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        NestedScriptMessage = "Open file aborted with the error: " + QString::number(int(file.error()));
+        return;
+    }
+    NestedScriptFailed = false;
+    // The nested script sees the variables and settings of this one, and hands its own back.
+    NestedScript->SetLines(ScriptTextLines(QString::fromUtf8(bytes)));
+    Script.StartNested(*NestedScript);
     NestedScript->Execute();
+    Script.EndNested(*NestedScript);
 }
 
 void TScriptCommands::ScriptAfterCommand(TOracleScript& script)
@@ -190,7 +218,9 @@ void TScriptCommands::ScriptAfterCommand(TOracleScript& script)
 
 void TScriptCommands::AfterOtherCommand(const QStringList& words, bool asScript)
 {
-    const QString keyword = words.isEmpty() ? QString() : words[0].toUpper();
+    QString keyword = words.isEmpty() ? QString() : words[0].toUpper();
+    if (keyword.endsWith(';'))
+        keyword.chop(1);
     if (asScript && keyword == "SPOOL") {
         if (words.size() < 2)
             Write("No output file specified.");
@@ -216,6 +246,8 @@ void TScriptCommands::AfterOtherCommand(const QStringList& words, bool asScript)
                 Write(line);
         NestedScript.reset();
         NestedScriptMessage.clear();
+        if (NestedScriptFailed)
+            Script.ReportOsError(QString());
         return;
     }
     // A command of comments alone says nothing; one after a comment line is shown from its
@@ -248,8 +280,8 @@ void TScriptCommands::Spool(const QString& argument)
     CloseSpool();
     SpoolFile.setFileName(folder + path.File);
     if (!SpoolFile.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-        Write("Tarnwick-004: Spool file " + NormalizePath(SpoolFile.fileName()) + " cannot be created: "
-              + SpoolFile.errorString());
+        Script.ReportOsError("Tarnwick-004: Spool file " + NormalizePath(SpoolFile.fileName()) + " cannot be created: "
+                             + SpoolFile.errorString());
         return;
     }
     Write("Output in file: " + NormalizePath(SpoolFile.fileName()));
@@ -282,8 +314,14 @@ void TScriptCommands::ScriptOutput(TOracleScript& script, const QString& line)
         return;
     }
     if (SpoolFile.isOpen() && !line.contains("Output in file: ")) {
-        SpoolFile.write(line.toUtf8());
-        SpoolFile.write("\n");
+        qsizetype end = line.size();
+        if (script.Settings.TrimSpool)
+            while (end > 0 && line[end - 1] == ' ')
+                --end;
+        QByteArray bytes = QStringView(line).left(end).toUtf8();
+        bytes += '\n';
+        if (SpoolFile.write(bytes) != bytes.size())
+            SpoolWriteFailed();
     }
 }
 
@@ -292,9 +330,11 @@ void TScriptCommands::ScriptData(TOracleScript& script, const QList<TOracleValue
     TOracleQuery* query = script.Query();
     if (script.CommandIndex() != HeaderCommandIndex) {
         HeaderCommandIndex = script.CommandIndex();
-        DataLayout = TScriptRowLayout(ScriptColumns(*query), script.ColWidth);
-        Write(DataLayout.HeaderLine());
-        Write(DataLayout.RulerLine());
+        DataLayout = TScriptRowLayout(ScriptColumns(*query), script.ColWidth, script.Settings);
+        if (DataLayout.ShowsHeader()) {
+            Write(DataLayout.HeaderLine());
+            Write(DataLayout.RulerLine());
+        }
     }
     Write(DataLayout.RowLine(row));
     if (query->Eof())

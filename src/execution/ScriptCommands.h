@@ -52,6 +52,7 @@ public:
 
     // A cancel: the next output line ends the script.
     void Cancel() { Cancelled = true; }
+    // Closes the spool file; one that cannot be written to the end is reported as failed.
     void CloseSpool();
 
     void ScriptCommand(TOracleScript& script);
@@ -67,6 +68,7 @@ private:
     void AfterOtherCommand(const QStringList& words, bool asScript);
     void Spool(const QString& argument);
     void EndMarkedCommand();
+    void SpoolWriteFailed();
     // The target folder of a typed path; reports a missing folder and falls back to base.
     QString ResolveFolder(const QString& typed, const QString& folderPart, const QString& base, QString& message) const;
 
@@ -82,6 +84,7 @@ private:
     bool Disconnected = false;
     bool DescribeFoundRows = false;
     bool NestedScriptRan = false;
+    bool NestedScriptFailed = false; // its file could not be found or read
     QString CommandMarker;
     QString NestedScriptMessage;
     TOracleScript::TOutputOptions SavedOutputOptions;

@@ -57,7 +57,8 @@ void TOracleScript::SetCommandText(int index, const QString& text)
 
 QStringList TOracleScript::CommandWords(int index) const
 {
-    return SplitScriptWords(RemoveScriptComments(Variables.Substitute(Commands[index].Text)));
+    const QString& text = Commands[index].Text;
+    return SplitScriptWords(RemoveScriptComments(Settings.DefineOn ? Variables.Substitute(text, Settings.DefineChar) : text));
 }
 
 void TOracleScript::WriteOutput(const QString& text)

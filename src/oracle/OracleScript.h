@@ -5,15 +5,18 @@
 
 #include "oracle/OracleQuery.h"
 #include "oracle/ScriptColumnLayout.h"
+#include "oracle/ScriptSettings.h"
 #include "oracle/ScriptSplitter.h"
 #include "oracle/ScriptVariables.h"
 
 #include <QFlags>
 #include <QList>
+#include <QMap>
 #include <QStringList>
 
 #include <atomic>
 #include <functional>
+#include <optional>
 
 class TOracleSession;
 
@@ -34,6 +37,9 @@ public:
     // whether it was the last one.
     using TDataEvent = std::function<void(TOracleScript&, const QList<TOracleValue>& row)>;
     using TOutputEvent = std::function<void(TOracleScript&, const QString& line)>;
+    // Asks the user for a value (a substitution variable without one, ACCEPT, a CONNECT
+    // password), without echo when hide is set; no value when there is nobody to ask.
+    using TPromptEvent = std::function<std::optional<QString>(const QString& prompt, bool hide)>;
 
     TOracleScript();
     TOracleScript(const TOracleScript&) = delete;
@@ -52,7 +58,8 @@ public:
     void SetCommandText(int index, const QString& text); // the kind follows the new text
     TScriptCommandKind CommandKind(int index) const { return Commands[index].Kind; }
     int CommandFirstLine(int index) const { return Commands[index].FirstLine; }
-    // The text without comments, variables substituted, split at blanks, tabs and line breaks.
+    // The text without comments, defined variables substituted, split at blanks, tabs and
+    // line breaks.
     QStringList CommandWords(int index) const;
 
     QString GetVariable(const QString& name) const { return Variables.Value(name); }
@@ -70,6 +77,10 @@ public:
     TScriptEvent OnError;      // after a command failed
     TDataEvent OnData;
     TOutputEvent OnOutput;     // per output line, before it is added to Output
+    TPromptEvent OnPrompt;
+
+    // SET, WHENEVER and COLUMN as the script left them.
+    TScriptSettings Settings;
 
     QStringList Output;
 
@@ -93,6 +104,18 @@ public:
     int ErrorPosition() const { return LastErrorPosition; }
     // The run ended on an error (with ExitOnError) rather than at its end or at EXIT.
     bool StoppedOnError() const { return EndedOnError; }
+    // How many statements, blocks and commands failed in the run, nested scripts included.
+    int FailedCommands() const { return Failures; }
+    // EXIT, QUIT or a WHENEVER ... EXIT ended the run.
+    const TScriptExit& ExitRequest() const { return ExitState; }
+
+    // A nested script starts with this script's variables, settings and prompt...
+    void StartNested(TOracleScript& nested) const;
+    // ...and hands back its variables, settings, failures and an EXIT when it has run.
+    void EndNested(const TOracleScript& nested);
+    // Reports a failure of the operating system (a file that cannot be read or written): it
+    // counts as failed and WHENEVER OSERROR decides whether the run goes on.
+    void ReportOsError(const QString& message);
 
 private:
     struct TCommand
@@ -105,6 +128,7 @@ private:
     void RunCommand(int index);
     void RunStatement();
     void FetchRows();
+    void WriteQueryFeedback(qint64 rows);
     void RunSqlPlusCommand();
     void ReportError(const QString& message, int line, int column);
     void WriteServerOutput();
@@ -115,6 +139,17 @@ private:
     void Set(const QStringList& words);
     void Connect(const QString& arguments);
     void RememberLogon();
+    void Exit(const QStringList& words, TScriptExit& target) const;
+    void Whenever(const QStringList& words);
+    void Accept(const QString& arguments);
+    void Column(const QString& arguments);
+    void ShowErrors(const QStringList& words);
+    void FailWith(const TWheneverRule& rule);
+    void EndWith(const TScriptExit& action);
+    QString Substituted(const QString& text);
+    std::optional<QString> Ask(const QString& prompt, bool hide) const;
+    void WriteVerify(const QString& before, const QString& after);
+    void KeepNewValues(const QList<TScriptColumn>& columns, const QList<TOracleValue>& row);
 
     TOracleSession* ScriptSession = nullptr;
     QList<TCommand> Commands;
@@ -123,8 +158,15 @@ private:
     TSubstitutionVariables Variables;
     TOracleQuery ScriptQuery;
     std::atomic<bool> SkipRequested {false};
-    bool Exiting = false;
     bool EndedOnError = false;
+    TScriptExit ExitState;
+    int Failures = 0;
+    // Values typed for undefined variables of the current command, asked once per command.
+    QList<QPair<QString, QString>> CommandAnswers;
+    // For SHOW ERRORS: the PL/SQL object created last ("PROCEDURE P") and the lines of every
+    // object of the run that did not compile.
+    QString LastCreatedObject;
+    QMap<QString, QStringList> CompileErrors;
     int CurrentIndex = -1;
     QString CurrentCommandText;
     QString LastUser; // the logon of the session before a DISCONNECT, for a later CONNECT

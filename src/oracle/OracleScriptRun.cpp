@@ -7,27 +7,124 @@
 #include "oracle/ScriptFeedback.h"
 #include "oracle/ScriptLexer.h"
 
+#include <QElapsedTimer>
+#include <QRegularExpression>
+
+namespace {
+
+// "Elapsed: 00:00:01.25", as SQL*Plus times a command.
+// "PROCEDURE P" from the words of a CREATE [OR REPLACE] ... statement.
+QString CreatedObject(const QStringList& words)
+{
+    qsizetype i = 1;
+    while (i < words.size() && QStringList({"OR", "REPLACE", "EDITIONABLE", "NONEDITIONABLE"}).contains(words[i].toUpper()))
+        ++i;
+    QString kind = words.value(i).toUpper();
+    ++i;
+    if ((kind == "PACKAGE" || kind == "TYPE") && words.value(i).compare("BODY", Qt::CaseInsensitive) == 0) {
+        kind += " BODY";
+        ++i;
+    }
+    const QString name = words.value(i).section('(', 0, 0).toUpper();
+    return kind + ' ' + name;
+}
+
+constexpr int CompiledWithErrors = 24344;
+
+QString Capitalised(const QString& words)
+{
+    const QString lower = words.toLower();
+    return lower.left(1).toUpper() + lower.mid(1);
+}
+
+// SHOW ERRORS lines ("3/5      PLS-00201: ...") from the message of a CREATE that did not
+// compile: each "ORA-06550: line L, column C:" followed by the lines that explain it.
+QStringList CompilationErrorLines(const QString& message)
+{
+    static const QRegularExpression position("^ORA-06550: line (\\d+), column (\\d+):");
+    QStringList lines;
+    QString where;
+    for (const QString& line : message.split('\n')) {
+        const QRegularExpressionMatch match = position.match(line);
+        if (match.hasMatch())
+            where = (match.captured(1) + '/' + match.captured(2)).leftJustified(8) + ' ';
+        else if (!where.isEmpty() && !line.startsWith("ORA-"))
+            lines << where + line;
+    }
+    return lines;
+}
+
+QString ElapsedText(qint64 milliseconds)
+{
+    const qint64 hundredths = milliseconds / 10;
+    return QStringLiteral("Elapsed: %1:%2:%3.%4")
+        .arg(hundredths / 360000, 2, 10, QChar('0'))
+        .arg(hundredths / 6000 % 60, 2, 10, QChar('0'))
+        .arg(hundredths / 100 % 60, 2, 10, QChar('0'))
+        .arg(hundredths % 100, 2, 10, QChar('0'));
+}
+
+}
+
 void TOracleScript::Execute()
 {
     SkipRequested = false;
-    Exiting = false;
+    ExitState = TScriptExit();
     EndedOnError = false;
-    for (int i = 0; i < CommandCount() && !SkipRequested && !Exiting && !EndedOnError; ++i)
+    Failures = 0;
+    for (int i = 0; i < CommandCount() && !SkipRequested && !ExitState.Exit && !EndedOnError; ++i)
         RunCommand(i);
+}
+
+QString TOracleScript::Substituted(const QString& text)
+{
+    if (!Settings.DefineOn)
+        return text;
+    return Variables.Substitute(text, Settings.DefineChar, [this](const QString& name, bool) {
+        for (const auto& [answered, value] : CommandAnswers)
+            if (answered.compare(name, Qt::CaseInsensitive) == 0)
+                return value;
+        const std::optional<QString> value = Ask("Enter value for " + name + ": ", false);
+        if (!value)
+            throw TOracleError(0, "Tarnwick-011: Substitution variable " + name
+                               + " has no value and there is no terminal to ask for one");
+        CommandAnswers.append({name, *value});
+        return *value;
+    });
+}
+
+std::optional<QString> TOracleScript::Ask(const QString& prompt, bool hide) const
+{
+    return OnPrompt ? OnPrompt(prompt, hide) : std::nullopt;
 }
 
 void TOracleScript::RunCommand(int index)
 {
     CurrentIndex = index;
-    CurrentCommandText = Variables.Substitute(Commands[index].Text);
+    CommandAnswers.clear();
+    const TScriptCommandKind kind = Commands[index].Kind;
+    // A variable nobody gives a value fails the command before anything of it runs.
+    try {
+        CurrentCommandText = Substituted(Commands[index].Text);
+    } catch (const TOracleError& error) {
+        CurrentCommandText = Commands[index].Text;
+        ReportError(error.Message(), 0, 0);
+        return;
+    }
     if (OnCommand)
         OnCommand(*this);
     if (SkipRequested)
         return;
-    // The handler may have changed the variables or the text.
-    CurrentCommandText = Variables.Substitute(Commands[index].Text);
-    const TScriptCommandKind kind = Commands[index].Kind;
-    WriteIf(kind == TScriptCommandKind::Other ? ooNonSQL : ooSQL, CurrentCommandText);
+    // The handler may have changed the variables or the text; the values typed for this
+    // command are not asked for again.
+    CurrentCommandText = Substituted(Commands[index].Text);
+    if (Settings.Verify && CurrentCommandText != Commands[index].Text)
+        WriteVerify(Commands[index].Text, CurrentCommandText);
+    const bool echo = Settings.Echo || OutputOptions.testFlag(kind == TScriptCommandKind::Other ? ooNonSQL : ooSQL);
+    if (echo)
+        WriteOutput(CurrentCommandText);
+    QElapsedTimer timer;
+    timer.start();
     try {
         if (kind == TScriptCommandKind::Other)
             RunSqlPlusCommand();
@@ -36,6 +133,8 @@ void TOracleScript::RunCommand(int index)
     } catch (const TOracleError& error) {
         ReportError(error.Message(), error.Line(), error.Column());
     }
+    if (Settings.Timing && kind != TScriptCommandKind::Other)
+        WriteOutput(ElapsedText(timer.elapsed()));
     if (ServerOutput)
         WriteServerOutput();
     if (AfterCommand)
@@ -45,17 +144,42 @@ void TOracleScript::RunCommand(int index)
 void TOracleScript::RunStatement()
 {
     ScriptQuery.SetSQL(CurrentCommandText);
-    ScriptQuery.Execute();
+    const QStringList words = SplitScriptWords(RemoveScriptComments(CurrentCommandText));
+    const bool creates = Commands[CurrentIndex].Kind == TScriptCommandKind::PLSQL && !words.isEmpty()
+                         && words[0].compare("CREATE", Qt::CaseInsensitive) == 0;
+    const QString created = creates ? CreatedObject(words) : QString();
+    try {
+        ScriptQuery.Execute();
+    } catch (const TOracleError& error) {
+        // The object exists but does not compile: a warning, as SQL*Plus gives it, whose
+        // errors SHOW ERRORS lists; it counts as a failure without stopping the run.
+        if (!creates || error.ErrorCode() != CompiledWithErrors)
+            throw;
+        LastCreatedObject = created;
+        CompileErrors.insert(created, CompilationErrorLines(error.Message()));
+        WriteIf(ooError, "Warning: " + Capitalised(created.section(' ', 0, -2)) + " created with compilation errors.");
+        ++Failures;
+        return;
+    }
+    if (creates) {
+        LastCreatedObject = created;
+        CompileErrors.remove(created);
+    }
     if (ScriptQuery.FieldCount() > 0) {
         FetchRows();
     } else {
-        const QString feedback =
-            StatementFeedback(SplitScriptWords(RemoveScriptComments(CurrentCommandText)), ScriptQuery.RowsProcessed());
-        if (!feedback.isEmpty())
+        const QString feedback = StatementFeedback(words, ScriptQuery.RowsProcessed());
+        if (!feedback.isEmpty() && Settings.FeedbackOn)
             WriteIf(ooFeedback, feedback);
     }
     if (AutoCommit)
         ScriptSession->Commit();
+}
+
+void TOracleScript::WriteQueryFeedback(qint64 rows)
+{
+    if (Settings.FeedbackOn && (rows == 0 || rows >= Settings.FeedbackRows))
+        WriteIf(ooFeedback, QueryFeedback(rows));
 }
 
 void TOracleScript::FetchRows()
@@ -63,11 +187,11 @@ void TOracleScript::FetchRows()
     // Without anyone to read the rows they stay in the query, for its owner to fetch.
     if (!OnData && !OutputOptions.testFlag(ooData)) {
         if (ScriptQuery.Eof())
-            WriteIf(ooFeedback, QueryFeedback(0));
+            WriteQueryFeedback(0);
         return;
     }
     const QList<TScriptColumn> columns = ScriptColumns(ScriptQuery);
-    const TScriptRowLayout layout(columns, ColWidth);
+    const TScriptRowLayout layout(columns, ColWidth, Settings);
     qint64 rows = 0;
     QList<TOracleValue> row(columns.size());
     while (!ScriptQuery.Eof() && !SkipRequested) {
@@ -75,7 +199,7 @@ void TOracleScript::FetchRows()
             row[i] = ScriptQuery.Field(i);
         ScriptQuery.Next();
         if (OutputOptions.testFlag(ooData)) {
-            if (rows == 0) {
+            if (rows == 0 && layout.ShowsHeader()) {
                 WriteOutput(layout.HeaderLine());
                 WriteOutput(layout.RulerLine());
             }
@@ -84,10 +208,22 @@ void TOracleScript::FetchRows()
                 WriteOutput(QString());
         }
         ++rows;
+        KeepNewValues(columns, row);
         if (OnData)
             OnData(*this, row);
     }
-    WriteIf(ooFeedback, QueryFeedback(rows));
+    WriteQueryFeedback(rows);
+}
+
+void TOracleScript::KeepNewValues(const QList<TScriptColumn>& columns, const QList<TOracleValue>& row)
+{
+    if (Settings.Columns.isEmpty())
+        return;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        const auto set = Settings.Columns.constFind(columns[i].Name.toUpper());
+        if (set != Settings.Columns.constEnd() && !set->NewValue.isEmpty())
+            Variables.SetValue(set->NewValue, ScriptValueText(row[i]));
+    }
 }
 
 void TOracleScript::ReportError(const QString& message, int line, int column)
@@ -97,9 +233,64 @@ void TOracleScript::ReportError(const QString& message, int line, int column)
     LastErrorPosition = column;
     if (OutputOptions.testFlag(ooError))
         WriteOutput(ErrorLayout(CurrentCommandText, line, column, message).join('\n'));
+    ++Failures;
     if (OnError)
         OnError(*this);
-    EndedOnError = ExitOnError;
+    if (Settings.SqlError.Chosen)
+        FailWith(Settings.SqlError);
+    else
+        EndedOnError = ExitOnError;
+}
+
+void TOracleScript::ReportOsError(const QString& message)
+{
+    if (!message.isEmpty())
+        WriteIf(ooError, message);
+    ++Failures;
+    if (Settings.OsError.Chosen)
+        FailWith(Settings.OsError);
+}
+
+void TOracleScript::FailWith(const TWheneverRule& rule)
+{
+    if (!rule.Chosen)
+        return;
+    EndWith(rule.Action);
+    EndedOnError = rule.Action.Exit;
+}
+
+void TOracleScript::EndWith(const TScriptExit& action)
+{
+    if (action.Exit)
+        ExitState = action;
+    if (action.End == TScriptExit::Default || !ScriptSession || !ScriptSession->Connected())
+        return;
+    try {
+        if (action.End == TScriptExit::Commit)
+            ScriptSession->Commit();
+        else
+            ScriptSession->Rollback();
+    } catch (const TOracleError& error) {
+        WriteIf(ooError, error.Message());
+    }
+}
+
+void TOracleScript::StartNested(TOracleScript& nested) const
+{
+    nested.Variables.Assign(Variables.Entries());
+    nested.Settings = Settings;
+    nested.OnPrompt = OnPrompt;
+}
+
+void TOracleScript::EndNested(const TOracleScript& nested)
+{
+    Variables.Assign(nested.Variables.Entries());
+    Settings = nested.Settings;
+    Failures += nested.Failures;
+    if (nested.ExitState.Exit) {
+        ExitState = nested.ExitState;
+        EndedOnError = nested.EndedOnError;
+    }
 }
 
 void TOracleScript::WriteServerOutput()

@@ -15,13 +15,23 @@ bool IsNumber(int type)
     return type == otInteger || type == otFloat;
 }
 
-int TypeWidth(const TScriptColumn& column, int colWidth)
+bool IsTextFormat(const QString& format)
 {
+    return format.size() > 1 && (format[0] == 'A' || format[0] == 'a');
+}
+
+int TypeWidth(const TScriptColumn& column, int colWidth, int numWidth, const QString& format)
+{
+    if (IsTextFormat(format))
+        return format.mid(1).toInt();
     switch (column.Type) {
     case otInteger:
     case otFloat: {
+        // A format's digits plus one place for the sign.
+        if (!format.isEmpty())
+            return int(format.size()) + 1;
         const int width = column.Precision + 1 + (column.Scale != 0 ? 1 : 0);
-        return width <= 1 ? 10 : width;
+        return width <= 1 ? numWidth : width;
     }
     case otString:
         return column.Size;
@@ -29,7 +39,7 @@ int TypeWidth(const TScriptColumn& column, int colWidth)
     case otClob:
         return colWidth;
     case otDate:
-        return int(QLocale().dateFormat(QLocale::ShortFormat).size());
+        return ShortDateWidth();
     case otLongRaw:
     case 108: // object
     case 110: // REF
@@ -52,9 +62,74 @@ QList<TScriptColumn> ScriptColumns(const TOracleQuery& query)
     return columns;
 }
 
-int ScriptColumnWidth(const TScriptColumn& column, int colWidth)
+int ShortDateWidth(const QLocale& locale)
 {
-    int width = TypeWidth(column, colWidth);
+    // Day and month numbers are widest with two digits, month names differ by month; the
+    // 28th exists in every month and every weekday falls on some 28th of a year's months.
+    int widest = 0;
+    for (int month = 1; month <= 12; ++month)
+        for (int year : {2000, 2001})
+            widest = std::max(widest, int(locale.toString(QDate(year, month, 28), QLocale::ShortFormat).size()));
+    return widest;
+}
+
+QString FitNumberText(const QString& text, double value, int width, const QLocale& locale)
+{
+    if (text.size() <= width)
+        return text;
+    const QString point = locale.decimalPoint();
+    auto localised = [&](QString t) { return point == "." ? t : t.replace('.', point); };
+    if (!text.contains('e') && !text.contains('E')) {
+        // Fewer decimals, as long as the whole part stays whole.
+        const qsizetype whole = text.indexOf(point) < 0 ? text.size() : text.indexOf(point);
+        if (whole <= width) {
+            const int decimals = std::max(0, width - int(whole) - 1);
+            QString rounded = QString::number(value, 'f', decimals);
+            if (rounded.contains('.')) {
+                while (rounded.endsWith('0'))
+                    rounded.chop(1);
+                if (rounded.endsWith('.'))
+                    rounded.chop(1);
+            }
+            if (rounded.size() <= width)
+                return localised(rounded);
+        }
+    }
+    for (int digits = std::max(0, width - 6); digits >= 0; --digits) {
+        const QString exponent = QString::number(value, 'E', digits);
+        if (exponent.size() <= width)
+            return localised(exponent);
+    }
+    return QString(width, '#');
+}
+
+QString FormatNumberText(double value, const QString& format, int width, const QLocale& locale)
+{
+    const qsizetype pointAt = format.indexOf('.');
+    const int decimals = pointAt < 0 ? 0 : int(format.size() - pointAt - 1);
+    QString digits = QString::number(std::abs(value), 'f', decimals);
+    QString whole = digits.section('.', 0, 0);
+    const QString fraction = digits.section('.', 1);
+    const QString wholeFormat = pointAt < 0 ? format : format.left(pointAt);
+    const int wholeDigits = int(wholeFormat.count('9') + wholeFormat.count('0'));
+    const qsizetype zeroAt = wholeFormat.indexOf('0');
+    if (zeroAt >= 0)
+        whole = whole.rightJustified(int(wholeFormat.mid(zeroAt).count('9') + wholeFormat.mid(zeroAt).count('0')), '0');
+    else if (whole == "0" && decimals > 0)
+        whole.clear(); // 9.99 shows .5 as SQL*Plus does
+    if (whole.size() > wholeDigits)
+        return QString(width, '#');
+    if (wholeFormat.contains(',')) {
+        for (qsizetype at = whole.size() - 3; at > 0; at -= 3)
+            whole.insert(at, locale.groupSeparator());
+    }
+    QString text = (value < 0 ? "-" : "") + whole + (decimals > 0 ? locale.decimalPoint() + fraction : QString());
+    return text.size() <= width ? text : QString(width, '#');
+}
+
+int ScriptColumnWidth(const TScriptColumn& column, int colWidth, int numWidth, const QString& format)
+{
+    int width = TypeWidth(column, colWidth, numWidth, format);
     // A DATE column keeps the width of its dates even where that cuts its own name.
     if (width < column.Name.size() && column.Type != otDate)
         width = int(column.Name.size());
@@ -70,8 +145,9 @@ QString ScriptValueText(const TOracleValue& value, const QLocale& locale)
         return QString();
     case TOracleValue::Float: {
         const double number = value.ToDouble();
-        // Whole numbers, the most common kind, skip the general conversion.
-        if (number == std::trunc(number) && std::abs(number) < 1e15)
+        // Whole numbers, the most common kind, skip the general conversion; up to 1e18 they
+        // are written out in full rather than in exponent form.
+        if (number == std::trunc(number) && std::abs(number) < 1e18)
             return QString::number(qint64(number));
         QString text = QString::number(number, 'g', 15);
         const QString point = locale.decimalPoint();
@@ -92,13 +168,30 @@ QString ScriptValueText(const TOracleValue& value, const QLocale& locale)
     return QString();
 }
 
-TScriptRowLayout::TScriptRowLayout(const QList<TScriptColumn>& columns, int colWidth) : Columns(columns)
+TScriptRowLayout::TScriptRowLayout(const QList<TScriptColumn>& columns, int colWidth)
+    : TScriptRowLayout(columns, colWidth, TScriptSettings())
 {
-    for (const TScriptColumn& column : columns) {
+}
+
+TScriptRowLayout::TScriptRowLayout(QList<TScriptColumn> columns, int colWidth, const TScriptSettings& settings)
+{
+    HeaderShown = settings.HeadingOn && settings.PageSize != 0;
+    for (TScriptColumn& column : columns) {
+        QString format;
+        const auto set = settings.Columns.constFind(column.Name.toUpper());
+        if (set != settings.Columns.constEnd()) {
+            if (!set->Heading.isEmpty())
+                column.Name = set->Heading;
+            format = set->Format;
+        }
+        // A text format lays a number out as text, at the left.
+        Numeric << (IsNumber(column.Type) && !IsTextFormat(format));
+        Formats << format;
         Offsets << LineWidth + (Widths.isEmpty() ? 0 : 1);
-        Widths << ScriptColumnWidth(column, colWidth);
+        Widths << ScriptColumnWidth(column, colWidth, settings.NumWidth, format);
         LineWidth = Offsets.last() + Widths.last();
     }
+    Columns = columns;
 }
 
 // A line starts as blanks of its full width; each column's text is copied into its place.
@@ -106,7 +199,7 @@ void TScriptRowLayout::FormatColumnText(QString& line, qsizetype column, const Q
 {
     const qsizetype width = Widths[column];
     const qsizetype length = std::min<qsizetype>(text.size(), width);
-    const qsizetype start = Offsets[column] + (IsNumber(Columns[column].Type) ? width - length : 0);
+    const qsizetype start = Offsets[column] + (Numeric[column] ? width - length : 0);
     std::copy_n(text.constData(), length, line.data() + start);
 }
 
@@ -131,9 +224,17 @@ QString TScriptRowLayout::RowLine(const QList<TOracleValue>& row) const
     QString line(LineWidth, ' ');
     // Line breaks become blanks before the text is fitted, so the columns stay aligned.
     for (qsizetype i = 0; i < Columns.size(); ++i) {
-        QString text = ScriptValueText(row[i], Locale);
-        if (text.contains('\r'))
-            text.replace("\r\n", " ");
+        const TOracleValue& value = row[i];
+        QString text;
+        if (Numeric[i] && !value.IsNull()) {
+            const QString& format = Formats[i];
+            text = format.isEmpty() ? FitNumberText(ScriptValueText(value, Locale), value.ToDouble(), Widths[i], Locale)
+                                    : FormatNumberText(value.ToDouble(), format, Widths[i], Locale);
+        } else {
+            text = ScriptValueText(value, Locale);
+            if (text.contains('\r'))
+                text.replace("\r\n", " ");
+        }
         FormatColumnText(line, i, text);
     }
     return line;

@@ -1,12 +1,16 @@
 // Script output laid out in columns as SQL*Plus does: each column as wide as its type asks
-// (numbers right-aligned), at least as wide as its name, at most the column width.
+// (numbers right-aligned), at least as wide as its name, at most the column width. Text is cut
+// to its column; a number never loses digits silently: it is rounded, shown in exponent form,
+// or filled with "#" when even that does not fit.
 #pragma once
 
 #include "oracle/OracleValue.h"
+#include "oracle/ScriptSettings.h"
 
 #include <QList>
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 
 class TOracleQuery;
 
@@ -22,8 +26,21 @@ struct TScriptColumn
 // The columns of a query's result.
 QList<TScriptColumn> ScriptColumns(const TOracleQuery& query);
 
-// The width of a column; colWidth caps it when positive.
-int ScriptColumnWidth(const TScriptColumn& column, int colWidth);
+// The width of a column; colWidth caps it when positive; numWidth is the width of a number
+// without precision; format is COLUMN ... FORMAT ("A20" for any column, "999.99" style for
+// numbers).
+int ScriptColumnWidth(const TScriptColumn& column, int colWidth, int numWidth = 10, const QString& format = QString());
+
+// The widest text the short date format renders.
+int ShortDateWidth(const QLocale& locale = QLocale());
+
+// A number's text fitted into width: as it is when it fits, else with fewer decimals, else in
+// exponent form ("1.2346E+10"), else width times "#".
+QString FitNumberText(const QString& text, double value, int width, const QLocale& locale = QLocale());
+
+// The number laid out by a "999.99" style format (9 and 0 digits, "." and "," ); width times
+// "#" when it does not fit.
+QString FormatNumberText(double value, const QString& format, int width, const QLocale& locale = QLocale());
 
 // The value as a script shows it: empty for Null, dates in the short date format (with the
 // time unless it is midnight), numbers in their shortest form.
@@ -36,6 +53,11 @@ class TScriptRowLayout
 public:
     TScriptRowLayout() = default;
     TScriptRowLayout(const QList<TScriptColumn>& columns, int colWidth);
+    // With the headings, formats and number width of COLUMN and SET.
+    TScriptRowLayout(QList<TScriptColumn> columns, int colWidth, const TScriptSettings& settings);
+
+    // SET HEADING OFF and SET PAGESIZE 0 drop the header and the ruler.
+    bool ShowsHeader() const { return HeaderShown; }
 
     QString HeaderLine() const;
     QString RulerLine() const;
@@ -49,6 +71,9 @@ private:
     QList<TScriptColumn> Columns;
     QList<int> Widths;
     QList<int> Offsets; // where each column starts in a line
+    QList<bool> Numeric;
+    QStringList Formats;
     int LineWidth = 0;
+    bool HeaderShown = true;
     QLocale Locale;
 };

@@ -73,11 +73,54 @@ bool IsSlashLine(const QString& line)
     return line.trimmed() == "/";
 }
 
+}
+
+namespace {
+
 struct TLineInfo
 {
     TScriptLineScan Scan;
     TScriptLexState StateBefore;
+    // The line break after the line lies inside a string or quoted name.
+    bool BreakInLiteral = false;
 };
+
+bool IsLiteralMode(TScriptLexState::TMode mode)
+{
+    return mode == TScriptLexState::InString || mode == TScriptLexState::InQuotedName
+           || mode == TScriptLexState::InQString;
+}
+
+qsizetype TrimmedEnd(const QString& line)
+{
+    qsizetype end = line.size();
+    while (end > 0 && line[end - 1].isSpace())
+        --end;
+    return end;
+}
+
+// The first ";" of the line outside strings and comments, and whether code follows it.
+struct TSemicolon
+{
+    qsizetype Index = -1;
+    bool CodeAfter = false;
+};
+
+TSemicolon FindSemicolon(const QString& line, TScriptLexState state)
+{
+    TSemicolon found;
+    VisitScriptChars(line, state, [&](qsizetype i, TScriptCharKind kind) {
+        if (kind != TScriptCharKind::Code)
+            return;
+        if (found.Index < 0) {
+            if (line[i] == ';')
+                found.Index = i;
+        } else if (!line[i].isSpace()) {
+            found.CodeAfter = true;
+        }
+    });
+    return found;
+}
 
 }
 
@@ -93,25 +136,42 @@ TScriptCommandKind ClassifyScriptCommand(const QString& text)
 
 QList<TScriptCommandText> SplitScript(const QStringList& rawLines)
 {
+    // A line whose break lies inside a literal keeps every character, its CR included, and
+    // the break stays as the script has it; other lines lose their trailing blanks and are
+    // joined with CR LF.
     QStringList lines;
     QList<TLineInfo> info;
+    QList<int> lineNumbers; // the script line each entry comes from
     TScriptLexState state;
     for (const QString& raw : rawLines) {
-        qsizetype end = raw.size();
-        while (end > 0 && raw[end - 1].isSpace())
-            --end;
-        lines << raw.left(end);
-        TLineInfo line {{}, state};
-        line.Scan = ScanScriptLine(lines.last(), state);
+        TLineInfo line {{}, state, false};
+        TScriptLexState after = state;
+        line.Scan = ScanScriptLine(raw, after);
+        line.BreakInLiteral = IsLiteralMode(after.Mode);
+        lines << (line.BreakInLiteral ? raw : raw.left(TrimmedEnd(raw)));
         info << line;
+        lineNumbers << int(lineNumbers.size());
+        state = after;
     }
-    auto isCommentOnly = [&](int i) { return info[i].Scan.LastCodeIndex < 0 && !lines[i].isEmpty(); };
+    auto isBlank = [&](int i) { return lines[i].trimmed().isEmpty() && !info[i].BreakInLiteral; };
+    auto isCommentOnly = [&](int i) { return info[i].Scan.LastCodeIndex < 0 && !isBlank(i); };
+    auto join = [&](int first, int last) {
+        QString text;
+        for (int k = first; k <= last; ++k) {
+            text += lines[k];
+            if (k < last && !info[k].BreakInLiteral)
+                text += "\r\n";
+            else if (k < last)
+                text += '\n';
+        }
+        return text;
+    };
 
     QList<TScriptCommandText> commands;
-    const int n = int(lines.size());
     int i = 0;
-    while (i < n) {
-        if (lines[i].isEmpty()) {
+    while (i < lines.size()) {
+        const int n = int(lines.size());
+        if (isBlank(i)) {
             ++i;
             continue;
         }
@@ -121,15 +181,14 @@ QList<TScriptCommandText> SplitScript(const QStringList& rawLines)
         int codeLine = i;
         while (codeLine < n && isCommentOnly(codeLine))
             ++codeLine;
-        if (codeLine > i && (codeLine == n || lines[codeLine].isEmpty())) {
-            commands << TScriptCommandText {lines.mid(first, codeLine - first).join("\r\n"),
-                                            TScriptCommandKind::Other, first};
+        if (codeLine > i && (codeLine == n || isBlank(codeLine))) {
+            commands << TScriptCommandText {join(first, codeLine - 1), TScriptCommandKind::Other, lineNumbers[first]};
             i = codeLine;
             continue;
         }
         // The kind is judged on the first lines of code, since CREATE OR REPLACE may wrap.
         QString head;
-        for (int k = codeLine; k < n && k < codeLine + 4 && !lines[k].isEmpty(); ++k)
+        for (int k = codeLine; k < n && k < codeLine + 4 && !isBlank(k); ++k)
             head += lines[k] + '\n';
         const TScriptCommandKind kind = ClassifyScriptCommand(head);
 
@@ -150,37 +209,67 @@ QList<TScriptCommandText> SplitScript(const QStringList& rawLines)
                 last = n - 1, next = n;
         } else if (kind == TScriptCommandKind::SQL) {
             for (int k = codeLine; k < n; ++k) {
-                const int end = info[k].Scan.LastCodeIndex;
-                const TScriptLexState::TMode after = k + 1 < n ? info[k + 1].StateBefore.Mode : state.Mode;
                 if (k > codeLine && info[k].StateBefore.Mode == TScriptLexState::Code && IsSlashLine(lines[k])) {
                     last = k - 1;
                     next = k + 1;
                     terminated = true;
                     break;
                 }
-                if (end >= 0 && lines[k][end] == ';' && after == TScriptLexState::Code) {
-                    last = k;
-                    next = k + 1;
-                    QString closing = lines[k];
-                    closing.remove(end, 1);
-                    qsizetype keep = closing.size();
-                    while (keep > 0 && closing[keep - 1].isSpace())
-                        --keep;
-                    closingLine = closing.left(keep);
-                    terminated = true;
-                    break;
+                const TSemicolon semicolon = FindSemicolon(lines[k], info[k].StateBefore);
+                if (semicolon.Index < 0)
+                    continue;
+                last = k;
+                next = k + 1;
+                terminated = true;
+                QString closing = lines[k];
+                if (semicolon.CodeAfter) {
+                    // More statements follow on the same line: the rest of it starts the next
+                    // command, in the code state the ";" left.
+                    QString rest = closing.mid(semicolon.Index + 1);
+                    qsizetype start = 0;
+                    while (start < rest.size() && rest[start].isSpace())
+                        ++start;
+                    rest.remove(0, start);
+                    TLineInfo restInfo {{}, TScriptLexState(), info[k].BreakInLiteral};
+                    TScriptLexState scan;
+                    restInfo.Scan = ScanScriptLine(rest, scan);
+                    lines.insert(k + 1, rest);
+                    info.insert(k + 1, restInfo);
+                    lineNumbers.insert(k + 1, lineNumbers[k]);
+                    info[k].BreakInLiteral = false;
+                    closing = closing.left(semicolon.Index);
+                } else {
+                    closing.remove(semicolon.Index, 1);
                 }
+                closingLine = closing.left(TrimmedEnd(closing));
+                break;
             }
             if (!terminated)
                 last = n - 1, next = n;
         }
-        QStringList text = lines.mid(first, last - first + 1);
         if (!closingLine.isNull())
-            text.last() = closingLine;
-        while (text.size() > 1 && text.last().isEmpty())
-            text.removeLast();
-        commands << TScriptCommandText {text.join("\r\n"), kind, first};
+            lines[last] = closingLine;
+        // A SQL*Plus command is read by its words; indentation would only hide an "@".
+        if (kind == TScriptCommandKind::Other)
+            for (int k = first; k <= last; ++k)
+                lines[k] = lines[k].trimmed();
+        while (last > first && isBlank(last))
+            --last;
+        commands << TScriptCommandText {join(first, last), kind, lineNumbers[first]};
         i = next;
     }
     return commands;
+}
+
+QStringList ScriptTextLines(const QString& text)
+{
+    QString body = text;
+    if (body.startsWith(QChar(0xFEFF)))
+        body.remove(0, 1);
+    if (body.isEmpty())
+        return {};
+    QStringList lines = body.split('\n');
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
 }

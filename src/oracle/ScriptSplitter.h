@@ -1,5 +1,6 @@
-// Splitting a script into its commands: SQL statements end at a line ending in ";", PL/SQL
-// blocks at a line holding only "/", every other command (a SQL*Plus command) with its line.
+// Splitting a script into its commands: SQL statements end at a ";" outside strings and
+// comments (the rest of the line starts the next command), PL/SQL blocks at a line holding
+// only "/", every other command (a SQL*Plus command) with its line.
 #pragma once
 
 #include <QList>
@@ -10,7 +11,9 @@ enum class TScriptCommandKind { SQL, PLSQL, Other };
 
 struct TScriptCommandText
 {
-    QString Text; // its lines joined with CR LF, without the closing ";" or "/" line
+    // Its lines joined with CR LF, without the closing ";" or "/" line; a line break inside a
+    // string or quoted name is kept as the script has it, with every blank around it.
+    QString Text;
     TScriptCommandKind Kind = TScriptCommandKind::Other;
     int FirstLine = 0; // 0-based index of its first non-empty line in the script
 };
@@ -19,3 +22,8 @@ QList<TScriptCommandText> SplitScript(const QStringList& lines);
 
 // The kind a command text starts as, judged by its first words outside comments.
 TScriptCommandKind ClassifyScriptCommand(const QString& text);
+
+// A script file's text as lines, split at LF only: a line keeps the CR of a CR LF ending, so
+// that a literal spanning lines reaches the database exactly as the file holds it. A UTF-8
+// byte order mark goes; a final line break ends the last line rather than adding an empty one.
+QStringList ScriptTextLines(const QString& text);

@@ -54,15 +54,26 @@ void TSubstitutionVariables::Clear()
     Variables.clear();
 }
 
+void TSubstitutionVariables::Assign(const QList<QPair<QString, QString>>& entries)
+{
+    QMutexLocker lock(&Mutex);
+    Variables = entries;
+}
+
 QList<QPair<QString, QString>> TSubstitutionVariables::Entries() const
 {
     QMutexLocker lock(&Mutex);
     return Variables;
 }
 
-QString TSubstitutionVariables::Substitute(const QString& text) const
+QString TSubstitutionVariables::Substitute(const QString& text, QChar prefix) const
 {
-    if (!text.contains('&'))
+    return const_cast<TSubstitutionVariables*>(this)->Substitute(text, prefix, TResolve());
+}
+
+QString TSubstitutionVariables::Substitute(const QString& text, QChar prefix, const TResolve& undefined)
+{
+    if (!text.contains(prefix))
         return text;
     QList<bool> inComment(text.size(), false);
     TScriptLexState state;
@@ -70,30 +81,41 @@ QString TSubstitutionVariables::Substitute(const QString& text) const
         inComment[i] = kind == TScriptCharKind::Comment;
     });
 
-    QMutexLocker lock(&Mutex);
     QString result;
     result.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
-        if (c == '\\' && i + 1 < text.size() && text[i + 1] == '&' && !inComment[i]) {
-            result += '&';
+        if (c == '\\' && i + 1 < text.size() && text[i + 1] == prefix && !inComment[i]) {
+            result += prefix;
             ++i;
             continue;
         }
-        if (c != '&' || inComment[i]) {
+        if (c != prefix || inComment[i]) {
             result += c;
             continue;
         }
-        qsizetype end = i + 1;
+        const bool define = i + 1 < text.size() && text[i + 1] == prefix;
+        const qsizetype start = i + (define ? 2 : 1);
+        qsizetype end = start;
         while (end < text.size() && IsSubstitutionNameChar(text[end]))
             ++end;
-        if (end == i + 1) {
+        if (end == start) {
             result += c;
             continue;
         }
-        const qsizetype index = IndexOf(text.mid(i + 1, end - i - 1));
-        if (index >= 0)
-            result += Variables[index].second;
+        const QString name = text.mid(start, end - start);
+        if (Contains(name)) {
+            result += Value(name);
+        } else if (undefined) {
+            const QString value = undefined(name, define);
+            if (define)
+                SetValue(name, value);
+            result += value;
+        } else {
+            result += text.mid(i, end - i);
+            i = end - 1;
+            continue;
+        }
         if (end < text.size() && text[end] == '.')
             ++end;
         i = end - 1;

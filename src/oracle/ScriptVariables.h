@@ -8,6 +8,8 @@
 #include <QPair>
 #include <QString>
 
+#include <functional>
+
 class TSubstitutionVariables
 {
 public:
@@ -17,11 +19,19 @@ public:
     void SetValue(const QString& name, const QString& value); // adds an absent name
     void Remove(const QString& name);
     void Clear();
+    void Assign(const QList<QPair<QString, QString>>& entries);
     QList<QPair<QString, QString>> Entries() const; // in the order of definition
 
-    // The text with every "&name" outside comments replaced by its value (empty when the name
-    // is undefined); a "." right after the name goes with it and "\&" stands for "&".
-    QString Substitute(const QString& text) const;
+    // Gives the value of a name that has none; define is set for "&&name", whose value then
+    // stays defined. It may throw to refuse.
+    using TResolve = std::function<QString(const QString& name, bool define)>;
+
+    // The text with every "&name" and "&&name" outside comments replaced by its value; a "."
+    // right after the name goes with it and "\&" stands for "&". prefix takes the place of "&"
+    // (SET DEFINE). A name without a value is passed to undefined, or left as it stands when
+    // there is none.
+    QString Substitute(const QString& text, QChar prefix = '&', const TResolve& undefined = {});
+    QString Substitute(const QString& text, QChar prefix = '&') const;
 
 private:
     qsizetype IndexOf(const QString& name) const;

@@ -2,11 +2,16 @@
 // database, in a working folder holding a copy of golden/, and every line it prints must match
 // NAME.out ("<DIR>" standing for the working folder); files under NAME.spool/ must match the
 // files the run left in the working folder. A script may start with "-- args: ..." for extra
-// arguments and "-- exit: N" for the exit status it must end with (0 otherwise). Each script
-// runs twice: on the embedded driver, and through the client driver on the stand-in client
-// library (tests/standin), which serves the same database file as the service "stand-in",
-// unless the script says "-- client driver: skip, REASON".
+// arguments ("<DB>" standing for the database string), "-- exit: N" for the exit status it
+// must end with (0 otherwise), "-- input: NAME" to be read from standard input under the file
+// name NAME ("-" or "/dev/stdin"), and "-- terminal: A|B" for answers typed at a terminal, one
+// per question. Without that header the runner has no terminal at all. Each script runs twice:
+// on the embedded driver, and through the client driver on the stand-in client library
+// (tests/standin), which serves the same database file as the service "stand-in" and takes the
+// password "tiger" (on standard input, or as the first terminal answer); a script that cannot
+// run there says "-- client driver: skip, REASON".
 #include "oracle/EmbeddedDatabases.h"
+#include "oracle/OracleQuery.h"
 #include "oracle/OracleSession.h"
 
 #include <QCoreApplication>
@@ -17,8 +22,14 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
 
 namespace {
 
@@ -77,6 +88,59 @@ QString HeaderValue(const QString& script, const QString& key)
     return pattern.match(script).captured(1).trimmed();
 }
 
+// A pseudo-terminal that becomes the controlling terminal of a process started with it.
+class TTestTerminal
+{
+public:
+    TTestTerminal()
+    {
+        Master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (Master >= 0 && grantpt(Master) == 0 && unlockpt(Master) == 0)
+            SlaveName = QByteArray(ptsname(Master));
+    }
+    ~TTestTerminal()
+    {
+        if (Master >= 0)
+            close(Master);
+    }
+
+    // The process starts in a session of its own; with a terminal, that terminal controls it.
+    void Prepare(QProcess& process, bool withTerminal) const
+    {
+        const QByteArray slave = withTerminal ? SlaveName : QByteArray();
+        process.setChildProcessModifier([slave] {
+            setsid();
+            if (!slave.isEmpty())
+                open(slave.constData(), O_RDWR);
+        });
+    }
+
+    // Types each answer once its question (a text ending in ": ") has appeared.
+    void Answer(const QStringList& answers)
+    {
+        QByteArray shown;
+        for (qsizetype i = 0; i < answers.size(); ++i) {
+            while (shown.count(": ") <= i) {
+                pollfd fd {Master, POLLIN, 0};
+                if (poll(&fd, 1, 20000) <= 0)
+                    return;
+                char buffer[256];
+                const ssize_t n = read(Master, buffer, sizeof buffer);
+                if (n <= 0)
+                    return;
+                shown.append(buffer, n);
+            }
+            const QByteArray line = answers[i].toUtf8() + "\n";
+            if (write(Master, line.constData(), size_t(line.size())) < 0)
+                return;
+        }
+    }
+
+private:
+    int Master = -1;
+    QByteArray SlaveName;
+};
+
 class ScriptRunnerTest : public testing::TestWithParam<QString>
 {
 protected:
@@ -96,11 +160,13 @@ void ScriptRunnerTest::RunGolden(bool throughClientDriver)
     const QString database = databaseFolder.filePath("stand-in.db");
     ASSERT_TRUE(QFile::copy(DemoDatabase(), database));
 
-    QStringList arguments {"-u", "SCOTT", "-d", throughClientDriver ? QStringLiteral("//localhost/stand-in") : database};
-    const QString extra = HeaderValue(script, "args");
+    const QString target = throughClientDriver ? QStringLiteral("//localhost/stand-in") : database;
+    QStringList arguments {"-u", "SCOTT", "-d", target};
+    QString extra = HeaderValue(script, "args");
     if (!extra.isEmpty())
-        arguments << extra.split(' ', Qt::SkipEmptyParts);
-    arguments << name + ".sql";
+        arguments << extra.replace("<DB>", target).split(' ', Qt::SkipEmptyParts);
+    const QString input = HeaderValue(script, "input");
+    arguments << (input.isEmpty() ? name + ".sql" : input);
     QProcess runner;
     runner.setWorkingDirectory(work.path());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -110,10 +176,25 @@ void ScriptRunnerTest::RunGolden(bool throughClientDriver)
         environment.insert("TARNWICK_STANDIN_DATA", databaseFolder.path());
     }
     runner.setProcessEnvironment(environment);
+    // Through the client driver the logon's password is the first question at a terminal.
+    const QString typed = HeaderValue(script, "terminal");
+    QStringList answers = typed.isEmpty() ? QStringList() : typed.split('|');
+    if (throughClientDriver && !answers.isEmpty())
+        answers.prepend("tiger");
+    TTestTerminal terminal;
+    terminal.Prepare(runner, !answers.isEmpty());
     runner.start(RunnerPath(), arguments);
-    // The password prompt reads a line from standard input.
-    runner.write("tiger\n");
+    ASSERT_TRUE(runner.waitForStarted(30000));
+    if (!input.isEmpty()) {
+        QFile file(GoldenDir() + "/" + name + ".sql");
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        runner.write(file.readAll());
+    } else if (throughClientDriver && answers.isEmpty()) {
+        runner.write("tiger\n");
+    }
     runner.closeWriteChannel();
+    if (!answers.isEmpty())
+        terminal.Answer(answers);
     ASSERT_TRUE(runner.waitForFinished(60000)) << "tarnwick-script did not end";
     const QString output = QString::fromUtf8(runner.readAllStandardOutput()).replace(work.path(), "<DIR>");
     EXPECT_EQ(output.toStdString(), ReadText(GoldenDir() + "/" + name + ".out").toStdString())
@@ -155,6 +236,40 @@ TEST(ScriptRunnerUsageTest, BadUsageEndsWithStatusTwo)
         EXPECT_EQ(runner.exitCode(), 2) << arguments.join(' ').toStdString();
         EXPECT_TRUE(runner.readAllStandardError().contains("usage:"));
     }
+}
+
+TEST(ScriptRunnerInterruptTest, FirstInterruptBreaksRollsBackKeepsTheOutputAndFails)
+{
+    QTemporaryDir work;
+    const QString database = work.filePath("demo.db");
+    ASSERT_TRUE(QFile::copy(DemoDatabase(), database));
+    QFile script(work.filePath("long.sql"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("update dept set loc = 'GONE';\nprompt started\n"
+                 "select count(*) from emp a, emp b, emp c, emp d, emp e, emp f, emp g, emp h;\nprompt never\n");
+    script.close();
+
+    QProcess runner;
+    runner.setWorkingDirectory(work.path());
+    runner.setStandardOutputFile(work.filePath("out.txt"));
+    runner.start(RunnerPath(), {"-u", "SCOTT", "-d", database, "long.sql"});
+    ASSERT_TRUE(runner.waitForStarted(30000));
+    QThread::msleep(3000);
+    ASSERT_EQ(kill(pid_t(runner.processId()), SIGINT), 0);
+    ASSERT_TRUE(runner.waitForFinished(30000)) << "the interrupt did not end the run";
+    EXPECT_EQ(runner.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(runner.exitCode(), 1);
+    const QString output = ReadText(work.filePath("out.txt"));
+    EXPECT_TRUE(output.contains("updated.\nstarted\n")) << output.toStdString();
+    EXPECT_TRUE(output.contains("ORA-01013")) << output.toStdString();
+    EXPECT_FALSE(output.contains("never"));
+
+    TOracleSession session;
+    session.LogOn("SCOTT", QString(), database);
+    TOracleQuery query(&session);
+    query.SetSQL("select count(*) from dept where loc = 'GONE'");
+    query.Execute();
+    EXPECT_EQ(query.Field(0).ToInt64(), 0) << "the update was not rolled back";
 }
 
 }

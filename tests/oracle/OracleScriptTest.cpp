@@ -4,6 +4,7 @@
 #include "oracle/OracleScript.h"
 #include "oracle/OracleSession.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -160,6 +161,100 @@ TEST_F(OracleScriptTest, SettingACommandTextRederivesItsKindAndRebuildsTheLines)
         EXPECT_EQ(again.CommandText(i).trimmed(), Script.CommandText(i).trimmed());
     }
     EXPECT_EQ(Script.CommandWords(1).first(), "BEGIN");
+}
+
+TEST_F(OracleScriptTest, ExitAndWheneverEndTheRunWithTheStatusAsked)
+{
+    const struct {
+        const char* Text;
+        bool HasCode;
+        int Code;
+        TScriptExit::TEnd End;
+        const char* Last;
+    } cases[] = {
+        {"prompt a\nexit;\nprompt b", false, 0, TScriptExit::Default, "a"},
+        {"quit 3\nprompt b", true, 3, TScriptExit::Default, ""},
+        {"exit failure rollback", true, 1, TScriptExit::Rollback, ""},
+        {"exit success commit;", true, 0, TScriptExit::Commit, ""},
+        {"whenever sqlerror exit 7 commit\nselect * from nosuch;\nprompt b", true, 7, TScriptExit::Commit, "ORA-00942: table or view does not exist"},
+        {"whenever sqlerror exit\nselect * from nosuch;\nprompt b", true, 1, TScriptExit::Default, "ORA-00942: table or view does not exist"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        Script.Settings = TScriptSettings();
+        const QStringList output = Run(c.Text);
+        EXPECT_TRUE(Script.ExitRequest().Exit);
+        EXPECT_EQ(Script.ExitRequest().HasCode, c.HasCode);
+        EXPECT_EQ(Script.ExitRequest().Code, c.Code);
+        EXPECT_EQ(Script.ExitRequest().End, c.End);
+        EXPECT_EQ(output.value(output.size() - 1).toStdString(), c.Last);
+    }
+}
+
+TEST_F(OracleScriptTest, WheneverSqlErrorContinueGoesOnAndCountsTheFailures)
+{
+    Script.ExitOnError = true;
+    const QStringList output = Run("whenever sqlerror continue\nselect * from nosuch;\ndrop table nosuch;\nprompt after");
+    EXPECT_EQ(output.last(), "after");
+    EXPECT_EQ(Script.FailedCommands(), 2);
+    EXPECT_FALSE(Script.StoppedOnError());
+    EXPECT_FALSE(Script.ExitRequest().Exit);
+}
+
+TEST_F(OracleScriptTest, AcceptAsksOrKeepsTheVariablesValueOrTakesTheDefault)
+{
+    QStringList prompts;
+    std::optional<QString> answer;
+    Script.OnPrompt = [&](const QString& prompt, bool hide) {
+        prompts << prompt + (hide ? " (hidden)" : "");
+        return answer;
+    };
+    answer = "typed";
+    Run("accept a prompt 'Value of a: ' hide\naccept b default 'dflt' prompt \"B? \"");
+    EXPECT_EQ(prompts, QStringList({"Value of a:  (hidden)", "B? "}));
+    EXPECT_EQ(Script.GetVariable("a"), "typed");
+    EXPECT_EQ(Script.GetVariable("b"), "typed");
+    answer = "";
+    Run("accept b default 'dflt'");
+    EXPECT_EQ(Script.GetVariable("b"), "dflt");
+    // Nobody to ask: a value set beforehand (the variables panel) stands, else the default.
+    answer.reset();
+    Script.SetVariable("panel", "from panel");
+    Run("accept panel prompt 'x'\naccept other default 'd'");
+    EXPECT_EQ(Script.GetVariable("panel"), "from panel");
+    EXPECT_EQ(Script.GetVariable("other"), "d");
+    const QStringList output = Run("accept missing\nprompt never");
+    EXPECT_EQ(Script.FailedCommands(), 1);
+    EXPECT_TRUE(output.join('\n').contains("Tarnwick-011: Substitution variable missing has no value"));
+    answer = "abc";
+    EXPECT_TRUE(Run("accept n number").join('\n').contains("SP2-0425: \"abc\" is not a valid NUMBER"));
+}
+
+TEST_F(OracleScriptTest, TimingFollowsEachStatement)
+{
+    const QStringList output = Run("set timing on\nselect 1 from dual where 1 = 0;\nset timing off\nselect 1 from dual where 1 = 0;");
+    ASSERT_EQ(output.size(), 3);
+    EXPECT_EQ(output[0], "no rows selected");
+    EXPECT_TRUE(QRegularExpression("^Elapsed: \\d\\d:\\d\\d:\\d\\d\\.\\d\\d$").match(output[1]).hasMatch()) << Lines(output);
+    EXPECT_EQ(output[2], "no rows selected");
+}
+
+TEST_F(OracleScriptTest, NestedScriptSharesVariablesAndSettingsBothWays)
+{
+    Run("define outer = 1\nset feedback off\nwhenever sqlerror exit 4");
+    TOracleScript nested;
+    nested.SetSession(&Session);
+    nested.SetLines({"prompt &outer", "define inner = 2", "select * from nosuch;", "prompt never"});
+    Script.StartNested(nested);
+    nested.Execute();
+    EXPECT_EQ(nested.Output.first(), "1");
+    EXPECT_FALSE(nested.Output.contains("never"));
+    Script.EndNested(nested);
+    EXPECT_EQ(Script.GetVariable("inner"), "2");
+    EXPECT_FALSE(Script.Settings.FeedbackOn);
+    EXPECT_EQ(Script.FailedCommands(), 1);
+    EXPECT_TRUE(Script.ExitRequest().Exit);
+    EXPECT_EQ(Script.ExitRequest().Code, 4);
 }
 
 }

@@ -18,7 +18,7 @@ struct TWidthCase
 
 TEST(ScriptColumnLayoutTest, WidthFollowsTypeNameAndColumnWidth)
 {
-    const int dateWidth = int(QLocale().dateFormat(QLocale::ShortFormat).size());
+    const int dateWidth = ShortDateWidth();
     const TWidthCase cases[] = {
         {"NumberWithScale", {"PRICE", otFloat, 5, 2, 0}, 50, 7},
         {"IntegerNoScale", {"N", otInteger, 4, 0, 0}, 50, 5},
@@ -48,6 +48,73 @@ TEST(ScriptColumnLayoutTest, NumbersAlignRightTextLeftAndRowsJoinWithOneBlank)
     const TScriptRowLayout narrow(columns, 5);
     EXPECT_EQ(narrow.HeaderLine().toStdString(), "PRICE DESCR");
     EXPECT_EQ(narrow.RulerLine().toStdString(), "----- -----");
+}
+
+TEST(ScriptColumnLayoutTest, NumbersTooWideAreRoundedOrShownInExponentFormNeverCut)
+{
+    const QLocale c = QLocale::c();
+    const struct {
+        double Value;
+        int Width;
+        const char* Shown;
+    } cases[] = {
+        {12345678901.0, 10, "1.2346E+10"},
+        {1234567890.0, 10, "1234567890"},
+        {4611686018427387904.0, 10, "4.6117E+18"},
+        {3.14159265358979, 10, "3.14159265"},
+        {-12345678901.0, 10, "-1.235E+10"},
+        {123456.789, 7, "123457"},
+        {0.000012345, 6, "1E-05"},
+        {12345678901.0, 4, "####"},
+        {-12345678901234567890.0, 5, "#####"},
+        {42, 5, "42"},
+    };
+    for (const auto& x : cases) {
+        const QString text = ScriptValueText(TOracleValue(x.Value), c);
+        EXPECT_EQ(FitNumberText(text, x.Value, x.Width, c).toStdString(), x.Shown) << x.Value;
+    }
+    const QList<TScriptColumn> columns {{"N", otFloat, 0, 0, 0}};
+    EXPECT_EQ(TScriptRowLayout(columns, 50).RowLine({TOracleValue(qint64(12345678901))}).toStdString(), "1.2346E+10");
+}
+
+TEST(ScriptColumnLayoutTest, NumberFormatsLayOutDigitsGroupsAndDecimals)
+{
+    const QLocale c = QLocale::c();
+    const struct {
+        double Value;
+        const char* Format;
+        const char* Shown;
+    } cases[] = {
+        {1234.5, "99,999.99", "1,234.50"},
+        {-7, "999", "-7"},
+        {0.5, "9.99", ".50"},
+        {5, "0999", "0005"},
+        {123456, "9,999", "######"},
+    };
+    for (const auto& x : cases)
+        EXPECT_EQ(FormatNumberText(x.Value, x.Format, int(strlen(x.Format)) + 1, c).toStdString(), x.Shown) << x.Format;
+}
+
+TEST(ScriptColumnLayoutTest, DateWidthIsTheWidestDateTheFormatWrites)
+{
+    // "d MMM yyyy" is ten characters, but "17 Jun 2013" is eleven.
+    EXPECT_EQ(ShortDateWidth(QLocale::c()), 11);
+    const QString widest = QLocale::c().toString(QDate(2013, 6, 17), QLocale::ShortFormat);
+    EXPECT_LE(widest.size(), ShortDateWidth(QLocale::c()));
+}
+
+TEST(ScriptColumnLayoutTest, HeadingsFormatsAndHeadingOffFromTheSettings)
+{
+    TScriptSettings settings;
+    settings.Columns.insert("NAME", {"Who", "A3", QString()});
+    settings.Columns.insert("SAL", {QString(), "9,999.99", QString()});
+    const QList<TScriptColumn> columns {{"name", otString, 0, 0, 10}, {"SAL", otFloat, 7, 2, 0}};
+    const TScriptRowLayout layout(columns, 50, settings);
+    EXPECT_EQ(layout.HeaderLine().toStdString(), "Who       SAL");
+    EXPECT_EQ(layout.RowLine({TOracleValue("abcdef"), TOracleValue(1234.5)}).toStdString(), "abc  1,234.50");
+    EXPECT_TRUE(layout.ShowsHeader());
+    settings.PageSize = 0;
+    EXPECT_FALSE(TScriptRowLayout(columns, 50, settings).ShowsHeader());
 }
 
 TEST(ScriptColumnLayoutTest, ValuesReadAsTheScriptShowsThem)

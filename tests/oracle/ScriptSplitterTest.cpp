@@ -58,10 +58,10 @@ const TSplitCase SplitCases[] = {
      {{"set role all", K::SQL, 0}, {"set echo on", K::Other, 1}}},
     {"SemicolonInsideStringDoesNotEnd",
      {"insert into t values ('a;", "b;');"},
-     {{"insert into t values ('a;\r\nb;')", K::SQL, 0}}},
+     {{"insert into t values ('a;\nb;')", K::SQL, 0}}},
     {"SemicolonInQuotedNameAndQQuoteDoesNotEnd",
      {"select 1 as \"x;", "\", q'[;", "]' from dual;"},
-     {{"select 1 as \"x;\r\n\", q'[;\r\n]' from dual", K::SQL, 0}}},
+     {{"select 1 as \"x;\n\", q'[;\n]' from dual", K::SQL, 0}}},
     {"SemicolonBeforeTrailingCommentEnds",
      {"select 1 from dual; -- one", "select 2 from dual -- two;", ";"},
      {{"select 1 from dual -- one", K::SQL, 0}, {"select 2 from dual -- two;", K::SQL, 1}}},
@@ -79,9 +79,28 @@ const TSplitCase SplitCases[] = {
     {"WithAndLowerCaseVerbsAreStatements",
      {"WiTh a as (select 1 x from dual)", "select x from a;", "exec p(1);"},
      {{"WiTh a as (select 1 x from dual)\r\nselect x from a", K::SQL, 0}, {"exec p(1);", K::Other, 2}}},
+    {"LiteralKeepsItsBlanksAndLineEndsExactly",
+     {"insert into t values ('a  ", "  b  \r", "  c');  ", "select 1 from dual;"},
+     {{"insert into t values ('a  \n  b  \r\n  c')", K::SQL, 0}, {"select 1 from dual", K::SQL, 3}}},
+    {"EveryStatementOnALineRuns",
+     {"insert into t values (1); insert into t values (2);", "select 'a;b' from dual; select 2", "from dual;"},
+     {{"insert into t values (1)", K::SQL, 0},
+      {"insert into t values (2)", K::SQL, 0},
+      {"select 'a;b' from dual", K::SQL, 1},
+      {"select 2\r\nfrom dual", K::SQL, 1}}},
+    {"CommandAfterStatementOnItsLine",
+     {"commit; prompt done", "  exit;  "},
+     {{"commit", K::SQL, 0}, {"prompt done", K::Other, 0}, {"exit;", K::Other, 1}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScriptSplitterTest, testing::ValuesIn(SplitCases),
                          [](const testing::TestParamInfo<TSplitCase>& info) { return info.param.Name; });
+
+TEST(ScriptTextLinesTest, SplitsAtLineFeedsKeepingCarriageReturns)
+{
+    EXPECT_EQ(ScriptTextLines(QString("\uFEFFa\r\nb\nc\n")), QStringList({"a\r", "b", "c"}));
+    EXPECT_EQ(ScriptTextLines("a\n\nb"), QStringList({"a", "", "b"}));
+    EXPECT_TRUE(ScriptTextLines(QString()).isEmpty());
+}
 
 }

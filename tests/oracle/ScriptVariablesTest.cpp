@@ -23,13 +23,30 @@ TEST(ScriptVariablesTest, SubstitutesByTheRulesOfNamesCommentsAndEscapes)
         {"a\\&dept", "a&dept"},
         {"-- &dept\r\n&dept", "-- &dept\r\n10"},
         {"/* &dept */ &dept", "/* &dept */ 10"},
-        {"&unknown.x", "x"},
+        {"&unknown.x", "&unknown.x"},
         {"a & b && c", "a & b && c"},
         {"&\u00e9t\u00e9", "x"},
         {"&dept,&dept", "10,10"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(variables.Substitute(QString::fromUtf8(c.In)).toStdString(), c.Out) << c.In;
+}
+
+TEST(ScriptVariablesTest, UndefinedNamesAreAskedForAndDoubledPrefixKeepsTheValue)
+{
+    TSubstitutionVariables variables;
+    variables.SetValue("dept", "10");
+    QStringList asked;
+    const auto ask = [&](const QString& name, bool define) {
+        asked << name + (define ? " kept" : "");
+        return "<" + name + ">";
+    };
+    EXPECT_EQ(variables.Substitute("&dept &who &&keep. &keep", '&', ask), "10 <who> <keep> <keep>");
+    EXPECT_EQ(asked, QStringList({"who", "keep kept"}));
+    EXPECT_EQ(variables.Value("keep"), "<keep>");
+    EXPECT_FALSE(variables.Contains("who"));
+    // Another prefix leaves "&" alone.
+    EXPECT_EQ(variables.Substitute("'AT&T' ^dept \\^dept", '^', ask), "'AT&T' 10 ^dept");
 }
 
 TEST(ScriptVariablesTest, SetGetRemoveKeepOrderAndIgnoreCase)

@@ -1,3 +1,4 @@
+-- exit: 1
 prompt outer start
 @missing.sql
 @@sub/inner.sql;

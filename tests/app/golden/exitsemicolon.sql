@@ -1,0 +1,3 @@
+prompt before
+exit;
+prompt never shown

@@ -1,0 +1,3 @@
+insert into settings values ('&owner', 'second');
+insert into nosuch values (1);
+prompt never shown inside
