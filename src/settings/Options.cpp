@@ -10,6 +10,7 @@
 
 #include <QFileInfo>
 #include <QSet>
+#include <QTabWidget>
 
 namespace {
 const QString OptionsSection = "Options";
@@ -45,6 +46,7 @@ void WriteScrambledLines(const QString& path, const QList<QByteArray>& lines)
 TfrmOptions::TfrmOptions(QWidget* parent)
     : QDialog(parent)
 {
+    CreateControls();
     FormCreate();
 }
 
@@ -59,6 +61,13 @@ QString TfrmOptions::SettingsFileName()
 }
 
 void TfrmOptions::FormCreate()
+{
+    PageControl1->setCurrentWidget(tsGeneral);
+    LoadSettingsFile();
+    GetOptions();
+}
+
+void TfrmOptions::LoadSettingsFile()
 {
     const QString path = SettingsFileName();
     if (!QFileInfo::exists(path))

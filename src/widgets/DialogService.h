@@ -41,6 +41,8 @@ public:
     virtual QString FolderName(const QString& caption, const QString& startFolder) = 0;
     virtual bool ChooseFont(QFont& font, QColor& color) = 0;
     virtual bool ChoosePrinter(QPrinter& printer) = 0;
+    // The page setup (paper, orientation, margins) of a printer.
+    virtual bool SetupPage(QPrinter& printer) = 0;
     // Runs one of the program's own modal forms; returns its QDialog result code.
     virtual int Execute(QDialog& dialog) = 0;
     virtual void Beep() = 0;

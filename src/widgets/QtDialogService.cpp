@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QMessageBox>
+#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -103,6 +104,12 @@ bool TQtDialogService::ChooseFont(QFont& font, QColor& color)
 bool TQtDialogService::ChoosePrinter(QPrinter& printer)
 {
     QPrintDialog dialog(&printer, DialogParent());
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool TQtDialogService::SetupPage(QPrinter& printer)
+{
+    QPageSetupDialog dialog(&printer, DialogParent());
     return dialog.exec() == QDialog::Accepted;
 }
 

@@ -13,6 +13,7 @@ public:
     QString FolderName(const QString& caption, const QString& startFolder) override;
     bool ChooseFont(QFont& font, QColor& color) override;
     bool ChoosePrinter(QPrinter& printer) override;
+    bool SetupPage(QPrinter& printer) override;
     int Execute(QDialog& dialog) override;
     void Beep() override;
 };

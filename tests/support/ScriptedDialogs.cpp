@@ -3,40 +3,56 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QPrinter>
 
 void TScriptedDialogs::AnswerMessage(TMsgAnswer answer)
 {
-    Answers.push_back({"message", answer, {}, false, {}});
+    Answers.push_back({"message", answer, {}, false, {}, std::nullopt, QColor()});
 }
 
 void TScriptedDialogs::AnswerFile(const QString& path)
 {
-    Answers.push_back({"file", TMsgAnswer::Cancel, {path}, false, {}});
+    Answers.push_back({"file", TMsgAnswer::Cancel, {path}, false, {}, std::nullopt, QColor()});
 }
 
 void TScriptedDialogs::AnswerFiles(const QStringList& paths)
 {
-    Answers.push_back({"file", TMsgAnswer::Cancel, paths, false, {}});
+    Answers.push_back({"file", TMsgAnswer::Cancel, paths, false, {}, std::nullopt, QColor()});
 }
 
 void TScriptedDialogs::AnswerFolder(const QString& path)
 {
-    Answers.push_back({"folder", TMsgAnswer::Cancel, {path}, false, {}});
+    Answers.push_back({"folder", TMsgAnswer::Cancel, {path}, false, {}, std::nullopt, QColor()});
 }
 
 void TScriptedDialogs::AnswerFont(bool accept)
 {
-    Answers.push_back({"font", TMsgAnswer::Cancel, {}, accept, {}});
+    Answers.push_back({"font", TMsgAnswer::Cancel, {}, accept, {}, std::nullopt, QColor()});
+}
+
+void TScriptedDialogs::AnswerFont(const QFont& font, const QColor& color)
+{
+    Answers.push_back({"font", TMsgAnswer::Cancel, {}, true, {}, font, color});
 }
 
 void TScriptedDialogs::AnswerPrint(bool accept)
 {
-    Answers.push_back({"print", TMsgAnswer::Cancel, {}, accept, {}});
+    Answers.push_back({"print", TMsgAnswer::Cancel, {}, accept, {}, std::nullopt, QColor()});
+}
+
+void TScriptedDialogs::AnswerPrintToFile(const QString& pdfPath)
+{
+    Answers.push_back({"print", TMsgAnswer::Cancel, {pdfPath}, true, {}, std::nullopt, QColor()});
+}
+
+void TScriptedDialogs::AnswerPageSetup(bool accept)
+{
+    Answers.push_back({"pagesetup", TMsgAnswer::Cancel, {}, accept, {}, std::nullopt, QColor()});
 }
 
 void TScriptedDialogs::AnswerForm(std::function<int(QDialog&)> handler)
 {
-    Answers.push_back({"form", TMsgAnswer::Cancel, {}, false, std::move(handler)});
+    Answers.push_back({"form", TMsgAnswer::Cancel, {}, false, std::move(handler), std::nullopt, QColor()});
 }
 
 QStringList TScriptedDialogs::Messages() const
@@ -105,15 +121,33 @@ QString TScriptedDialogs::FolderName(const QString& caption, const QString& star
     return answer ? answer->Paths.value(0) : QString();
 }
 
-bool TScriptedDialogs::ChooseFont(QFont&, QColor&)
+bool TScriptedDialogs::ChooseFont(QFont& font, QColor& color)
 {
     const auto answer = Take({"font", {}, TMsgIcon::None, TMsgButtons::Ok, {}});
-    return answer && answer->Accept;
+    if (!answer || !answer->Accept)
+        return false;
+    if (answer->Font) {
+        font = *answer->Font;
+        color = answer->Color;
+    }
+    return true;
 }
 
-bool TScriptedDialogs::ChoosePrinter(QPrinter&)
+bool TScriptedDialogs::ChoosePrinter(QPrinter& printer)
 {
     const auto answer = Take({"print", {}, TMsgIcon::None, TMsgButtons::Ok, {}});
+    if (!answer || !answer->Accept)
+        return false;
+    if (!answer->Paths.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(answer->Paths.first());
+    }
+    return true;
+}
+
+bool TScriptedDialogs::SetupPage(QPrinter&)
+{
+    const auto answer = Take({"pagesetup", {}, TMsgIcon::None, TMsgButtons::Ok, {}});
     return answer && answer->Accept;
 }
 

@@ -4,6 +4,8 @@
 
 #include "widgets/DialogService.h"
 
+#include <QColor>
+#include <QFont>
 #include <QList>
 
 #include <deque>
@@ -12,7 +14,7 @@
 
 struct TShownDialog
 {
-    QString Kind; // "message", "open", "save", "folder", "font", "print", "form"
+    QString Kind; // "message", "open", "save", "folder", "font", "print", "pagesetup", "form"
     QString Text; // message text, or the file dialog's caption
     TMsgIcon Icon = TMsgIcon::None;
     TMsgButtons Buttons = TMsgButtons::Ok;
@@ -28,7 +30,12 @@ public:
     void AnswerFiles(const QStringList& paths);
     void AnswerFolder(const QString& path);
     void AnswerFont(bool accept);
+    // Accepts the font dialog with this font and colour chosen.
+    void AnswerFont(const QFont& font, const QColor& color);
     void AnswerPrint(bool accept);
+    // Accepts the print dialog with "print to file" chosen: the printer writes this PDF file.
+    void AnswerPrintToFile(const QString& pdfPath);
+    void AnswerPageSetup(bool accept);
     void AnswerForm(std::function<int(QDialog&)> handler);
 
     const QList<TShownDialog>& Shown() const { return ShownDialogs; }
@@ -44,6 +51,7 @@ public:
     QString FolderName(const QString& caption, const QString& startFolder) override;
     bool ChooseFont(QFont& font, QColor& color) override;
     bool ChoosePrinter(QPrinter& printer) override;
+    bool SetupPage(QPrinter& printer) override;
     int Execute(QDialog& dialog) override;
     void Beep() override;
 
@@ -55,6 +63,8 @@ private:
         QStringList Paths;
         bool Accept = false;
         std::function<int(QDialog&)> Form;
+        std::optional<QFont> Font;
+        QColor Color;
     };
 
     // Takes the next answer when it is of the given kind; otherwise fails the test.

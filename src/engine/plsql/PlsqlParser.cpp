@@ -4,6 +4,8 @@
 
 #include "engine/EngineError.h"
 
+#include <QScopeGuard>
+
 namespace {
 
 // A syntax error at a token, turned into ORA-06550 by the entry points.
@@ -349,6 +351,10 @@ private:
     {
         TPlsqlStatement s;
         s.Start = I;
+        if (Depth >= MaxPlsqlNesting)
+            throw TSyntaxError{I, QStringLiteral("PLS-00123: program too large")};
+        ++Depth;
+        const auto leave = qScopeGuard([this] { --Depth; });
         if (I >= T.size())
             Fail(I);
         const TSqlToken& t = T[I];
@@ -566,6 +572,7 @@ private:
     TPlsqlUnit& Unit;
     const TSqlTokens& T;
     int I = 0;
+    int Depth = 0; // statements being parsed, one inside the other
 };
 
 template <class TParse>

@@ -4,6 +4,11 @@
 
 #include "engine/plsql/PlsqlSyntax.h"
 
+// Deepest nesting of statements (blocks, IF, loops) a unit may have. The parser, the runner and
+// the parsed unit's destructor all recurse once per level, so deeper text is refused with
+// PLS-00123 before it can exhaust the stack.
+inline constexpr int MaxPlsqlNesting = 255;
+
 // DECLARE ... BEGIN ... END; or BEGIN ... END;. Throws TEngineError (ORA-06550).
 TPlsqlUnit ParsePlsqlBlock(const QString& text);
 // CREATE [OR REPLACE] PROCEDURE name [(parameters)] IS|AS ... END [name];.

@@ -98,6 +98,10 @@ TEngineError TEngineDatabase::ErrorOf(int rc, const TTranslation* translation, c
     } else if (message.startsWith(QLatin1String("cannot modify"))) {
         code = 1732;
         text = QStringLiteral("data manipulation operation not legal on this view");
+    } else if (message == QLatin1String("parser stack overflow") || message.startsWith(QLatin1String("Expression tree is too large"))) {
+        // SQLite's own bounds on nesting, met well before the translator's.
+        code = 3095;
+        text = QStringLiteral("expression level is too deep");
     } else if (message.contains(QLatin1String("syntax error")) || message.contains(QLatin1String("incomplete input"))) {
         code = 933;
         text = QStringLiteral("SQL command not properly ended");

@@ -110,10 +110,32 @@ bool ParseSynonym(const TSqlTokens& tokens, const TRewriteContext& context, TTra
     return true;
 }
 
+// Brackets nested deeper than this are refused before any rewrite walks them: rewrites of nested
+// queries cost more per level, and SQLite's parser gives up long before. Oracle's own limit on
+// subquery nesting is the same.
+constexpr int MaxBracketDepth = 255;
+
+void RefuseDeepNesting(const TSqlTokens& tokens)
+{
+    int depth = 0;
+    for (int i = 0; i < tokens.size(); ++i) {
+        if (tokens[i].IsOperator(QLatin1StringView(")"))) {
+            depth = qMax(0, depth - 1);
+        } else if (tokens[i].IsOperator(QLatin1StringView("(")) && ++depth > MaxBracketDepth) {
+            const bool query = i + 1 < tokens.size()
+                               && (tokens[i + 1].IsWord(QLatin1StringView("SELECT")) || tokens[i + 1].IsWord(QLatin1StringView("WITH")));
+            if (query)
+                throw TRejection{1778, QStringLiteral("maximum subquery nesting level exceeded"), OffsetAt(tokens, i)};
+            throw TRejection{3095, QStringLiteral("expression level is too deep, maximum %1").arg(MaxBracketDepth), OffsetAt(tokens, i)};
+        }
+    }
+}
+
 TTranslation TranslateTokens(const QString& text, const TRewriteContext& context)
 {
     TTranslation result;
     TSqlTokens tokens = TokenizeSql(text);
+    RefuseDeepNesting(tokens);
     if (IsEngineStatement(tokens)) {
         result.Kind = TStatementKind::Engine;
         return result;
