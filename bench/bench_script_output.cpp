@@ -1,18 +1,25 @@
 // Laying out 100,000 rows of script output: tarnwick-script running a query against an
 // embedded database file, and the sqlite3 shell's ".mode column" output of the same query on
 // the same file, both as processes writing to /dev/null, measured in the same run.
-// Target: tarnwick-script no slower than the shell.
+// Target: tarnwick-script no slower than the shell. BM_SideBySide runs the two in turns (the
+// order alternating from round to round, so a busy machine weighs on both alike) and reports
+// the median time of each and the shell's median over tarnwick-script's as speed_vs_sqlite3
+// (1.0 or more meets the target).
 #include "oracle/EmbeddedDatabases.h"
 #include "oracle/OracleQuery.h"
 #include "oracle/OracleSession.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -60,6 +67,27 @@ TBenchFiles& Files()
     return files;
 }
 
+// One run of the process with its output thrown away; its wall time in milliseconds, or a
+// negative value when it failed.
+double TimedRun(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer timer;
+    timer.start();
+    process.start(program, arguments);
+    if (!process.waitForFinished(300000) || process.exitCode() != 0)
+        return -1;
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 void RunToNull(benchmark::State& state, const QString& program, const QStringList& arguments)
 {
     for (auto _ : state) {
@@ -93,6 +121,40 @@ void BM_Sqlite3ShellColumnMode(benchmark::State& state)
 BENCHMARK(BM_Sqlite3ShellColumnMode)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }
+
+void BM_SideBySide(benchmark::State& state)
+{
+    const QString shell = QStandardPaths::findExecutable("sqlite3");
+    if (shell.isEmpty()) {
+        state.SkipWithError("no sqlite3 shell on the path");
+        return;
+    }
+    const QString runner = QCoreApplication::applicationDirPath() + "/../bin/tarnwick-script";
+    const QStringList runnerArguments {"-u", "BENCH", "-d", Files().Database, Files().Script};
+    const QStringList shellArguments {Files().Database, ".mode column", Query};
+    constexpr int Rounds = 11;
+    std::vector<double> runnerTimes;
+    std::vector<double> shellTimes;
+    for (auto _ : state) {
+        for (int round = 0; round < Rounds; ++round) {
+            const bool runnerFirst = round % 2 == 0;
+            const double first = runnerFirst ? TimedRun(runner, runnerArguments) : TimedRun(shell, shellArguments);
+            const double second = runnerFirst ? TimedRun(shell, shellArguments) : TimedRun(runner, runnerArguments);
+            if (first < 0 || second < 0) {
+                state.SkipWithError("a process failed");
+                return;
+            }
+            runnerTimes.push_back(runnerFirst ? first : second);
+            shellTimes.push_back(runnerFirst ? second : first);
+        }
+    }
+    const double runnerMedian = Median(runnerTimes);
+    const double shellMedian = Median(shellTimes);
+    state.counters["tarnwick_ms"] = runnerMedian;
+    state.counters["sqlite3_ms"] = shellMedian;
+    state.counters["speed_vs_sqlite3"] = shellMedian / runnerMedian;
+}
+BENCHMARK(BM_SideBySide)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 int main(int argc, char** argv)
 {

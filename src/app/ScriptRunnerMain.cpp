@@ -42,8 +42,9 @@ struct TRunnerOptions
 
 void PrintLine(FILE* stream, const QString& line)
 {
-    std::fputs(line.toLocal8Bit().constData(), stream);
-    std::fputc('\n', stream);
+    QByteArray bytes = line.toUtf8();
+    bytes += '\n';
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
 }
 
 int Usage(const QString& problem)
@@ -193,6 +194,11 @@ int main(int argc, char** argv)
     if (!text)
         return Usage("cannot read " + options.File);
 
+    // Into a file or pipe, lines go out in large blocks; Ctrl+C and the end of the run flush
+    // them. A terminal still sees each line as it comes.
+    static char outputBuffer[1 << 16];
+    if (!isatty(STDOUT_FILENO))
+        std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
     TScriptTerminal terminal;
     SetEmbeddedDatabaseFolder(ProgramDir() + "Databases");
     const QString password = IsEmbeddedDatabase(options.Database) ? QString() : ReadPassword(terminal, options);
@@ -212,6 +218,7 @@ int main(int argc, char** argv)
         script.OutputOptions |= TOracleScript::ooSQL;
     script.ColWidth = options.ColumnWidth;
     script.ExitOnError = true;
+    script.KeepOutput = false;
     script.OnPrompt = [&terminal](const QString& prompt, bool hide) { return terminal.Ask(prompt, hide); };
     for (const auto& [name, value] : options.Defines)
         script.SetVariable(name, value);

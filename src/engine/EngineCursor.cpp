@@ -9,14 +9,16 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
+
 namespace {
 
-// The type code of an expression without declared type: that of its first value.
+// The type code of an expression whose type the statement does not tell (a bind, a NULL):
+// that of its first value, a number being a NUMBER whatever its first value.
 int CodeOfValue(sqlite3_stmt* statement, int index)
 {
     switch (sqlite3_column_type(statement, index)) {
     case SQLITE_INTEGER:
-        return 3;
     case SQLITE_FLOAT:
         return 4;
     case SQLITE_BLOB:
@@ -33,10 +35,67 @@ int CodeOfValue(sqlite3_stmt* statement, int index)
     }
 }
 
+// A column of a static type; false when the statement left the type open.
+bool ColumnOfType(const TStaticType& type, TEngineColumn& column)
+{
+    switch (type.Kind) {
+    case TValueKind::Number:
+        column.Type = type.Integral && type.Precision <= 9 ? 3 : 4;
+        column.Precision = type.Precision;
+        column.Scale = type.Scale;
+        column.Size = 22;
+        return true;
+    case TValueKind::Text:
+    case TValueKind::Null:
+        column.Type = 5;
+        column.Size = type.Length > 0 ? type.Length : 4000;
+        return true;
+    case TValueKind::Date:
+        column.Type = 12;
+        column.Size = 7;
+        return true;
+    case TValueKind::Timestamp:
+        column.Type = 187;
+        column.Scale = type.Scale > 0 ? type.Scale : 6;
+        column.Size = 11;
+        return true;
+    case TValueKind::Raw:
+        column.Type = 23;
+        column.Size = type.Length > 0 ? type.Length : 2000;
+        return true;
+    case TValueKind::Unknown:
+        break;
+    }
+    return false;
+}
+
+// The static types by result column: a "*" whose columns the statement did not tell stands
+// for the columns left over; empty when the two cannot be matched.
+QList<TStaticType> TypesByColumn(const QList<TStaticType>& types, int count)
+{
+    int stars = 0;
+    for (const TStaticType& t : types)
+        stars += t.Star ? 1 : 0;
+    if (stars == 0)
+        return int(types.size()) == count ? types : QList<TStaticType>();
+    if (stars > 1 || count < types.size() - 1)
+        return {};
+    QList<TStaticType> result;
+    for (const TStaticType& t : types) {
+        if (!t.Star) {
+            result.append(t);
+            continue;
+        }
+        for (int i = 0; i < count - (types.size() - 1); ++i)
+            result.append(TStaticType());
+    }
+    return result;
+}
+
 } // namespace
 
 TEngineCursor::TEngineCursor(TEngineDatabase* database, sqlite3_stmt* statement, bool hasRow, qint64 changes,
-                             const QString& rowId, const QSet<QString>& quotedNames)
+                             const QString& rowId, const QSet<QString>& quotedNames, const QList<TStaticType>& columnTypes)
     : Database(database)
     , Statement(statement)
     , HasRow(hasRow)
@@ -44,6 +103,7 @@ TEngineCursor::TEngineCursor(TEngineDatabase* database, sqlite3_stmt* statement,
     , LastRowId(rowId)
 {
     const int count = statement ? sqlite3_column_count(statement) : 0;
+    const QList<TStaticType> types = TypesByColumn(columnTypes, count);
     for (int i = 0; i < count; ++i) {
         TEngineColumn column;
         column.Name = QString::fromUtf8(sqlite3_column_name(statement, i));
@@ -56,7 +116,7 @@ TEngineCursor::TEngineCursor(TEngineDatabase* database, sqlite3_stmt* statement,
             column.Precision = std::max(type.Precision, 0);
             column.Scale = std::max(type.Scale, 0);
             column.Size = type.Length;
-        } else {
+        } else if (i >= types.size() || !ColumnOfType(types[i], column)) {
             column.Type = hasRow ? CodeOfValue(statement, i) : 5;
             column.Size = column.Type == 5 ? 4000 : column.Type == 12 ? 7 : 22;
         }
@@ -126,7 +186,8 @@ TEngineValue TEngineCursor::Value(int index) const
     }
     case SQLITE_FLOAT: {
         const double value = sqlite3_value_double(field);
-        if (code == 3)
+        // An integer column never cuts a fraction off: the value comes as it is.
+        if (code == 3 && value == std::trunc(value) && std::fabs(value) < 9.2e18)
             return qint64(value);
         if (code == 5 || code == 8 || code == 112)
             return NumberToText(value);

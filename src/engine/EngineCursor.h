@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/EngineValue.h"
+#include "engine/sql/StaticTypes.h"
 
 #include <QList>
 #include <QSet>
@@ -25,9 +26,10 @@ class TEngineCursor
 {
 public:
     // Takes over statement (null for a statement without result), already stepped once;
-    // hasRow tells whether that step produced a row.
+    // hasRow tells whether that step produced a row. A column without declared type takes its
+    // type from columnTypes, the static types of the statement's result columns.
     TEngineCursor(TEngineDatabase* database, sqlite3_stmt* statement, bool hasRow, qint64 changes,
-                  const QString& rowId, const QSet<QString>& quotedNames);
+                  const QString& rowId, const QSet<QString>& quotedNames, const QList<TStaticType>& columnTypes = {});
     ~TEngineCursor();
     TEngineCursor(const TEngineCursor&) = delete;
     TEngineCursor& operator=(const TEngineCursor&) = delete;

@@ -3,6 +3,8 @@
 
 #include "engine/EngineDate.h"
 #include "engine/catalog/EngineDictionary.h"
+#include "engine/catalog/SchemaColumns.h"
+#include "engine/functions/DateFormat.h"
 #include "engine/functions/EngineFunctions.h"
 #include "engine/plsql/PlsqlCatalog.h"
 #include "engine/plsql/PlsqlStatements.h"
@@ -217,6 +219,9 @@ std::unique_ptr<TEngineCursor> TEngineDatabase::ExecuteStatement(const QString& 
         break;
     case TStatementKind::NoOp:
         break;
+    case TStatementKind::Session:
+        AlterSession(*translation);
+        break;
     case TStatementKind::Engine:
         return RunEngineStatement(*this, sql, binds);
     case TStatementKind::CreateSynonym:
@@ -261,7 +266,8 @@ std::unique_ptr<TEngineCursor> TEngineDatabase::Run(const TTranslation& translat
     const bool isInsert = translation.Kind == TStatementKind::Dml && translation.Sql.startsWith(QLatin1String("INSERT"), Qt::CaseInsensitive);
     const QString rowId = isInsert ? QString::number(sqlite3_last_insert_rowid(Db)) : QString();
     const qint64 changes = sqlite3_column_count(statement) == 0 ? sqlite3_changes64(Db) : 0;
-    return std::make_unique<TEngineCursor>(this, statement, rc == SQLITE_ROW, changes, rowId, translation.QuotedNames);
+    return std::make_unique<TEngineCursor>(this, statement, rc == SQLITE_ROW, changes, rowId, translation.QuotedNames,
+                                           translation.ColumnTypes);
 }
 
 void TEngineDatabase::RunSynonym(const TTranslation& translation)
@@ -298,9 +304,33 @@ void TEngineDatabase::RunSynonym(const TTranslation& translation)
 void TEngineDatabase::SchemaChanged()
 {
     QSet<QString> dateColumns = DateColumnNames(*this);
+    TSchemaTables tables = ReadSchemaTables(Db);
     std::lock_guard lock(StateMutex);
     Translations.clear();
     Context.DateColumns = std::move(dateColumns);
+    Context.Tables = std::move(tables);
+}
+
+QString TEngineDatabase::NlsFormat(TNlsFormat which) const
+{
+    std::lock_guard lock(StateMutex);
+    return which == TNlsFormat::Date ? NlsDateFormat : NlsTimestampFormat;
+}
+
+void TEngineDatabase::AlterSession(const TTranslation& translation)
+{
+    for (const auto& [name, value] : translation.SessionParameters) {
+        if (name == QLatin1String("NLS_DATE_FORMAT") || name == QLatin1String("NLS_TIMESTAMP_FORMAT")) {
+            QString error;
+            if (!CheckDateModel(value, error))
+                throw TEngineError::Oracle(1821, QStringLiteral("date format not recognized"));
+            std::lock_guard lock(StateMutex);
+            (name == QLatin1String("NLS_DATE_FORMAT") ? NlsDateFormat : NlsTimestampFormat) = value;
+            continue;
+        }
+        if (!IsDefaultSessionSetting(name, value))
+            throw TEngineError::Oracle(3001, QStringLiteral("unimplemented feature"));
+    }
 }
 
 void TEngineDatabase::EnableServerOutput(int bufferSize)

@@ -19,6 +19,9 @@
 
 struct sqlite3;
 
+// The session's formats for dates and timestamps meeting text (ALTER SESSION SET NLS_...).
+enum class TNlsFormat { Date, Timestamp };
+
 // Bind variables by upper-case name without the colon; blocks write their results back.
 using TEngineBinds = QHash<QString, TEngineValue>;
 
@@ -55,6 +58,8 @@ public:
     void PutLine(const QString& line);
     bool ReadLine(QString& line);
 
+    QString NlsFormat(TNlsFormat which) const;
+
     sqlite3* Handle() const { return Db; }
     TPlsqlSession& PlsqlSession() { return Plsql; }
     // The Oracle error for a failed SQLite call; translation and original place it in the text.
@@ -64,6 +69,7 @@ private:
     void ExecuteDirect(const char* sql);
     void BeginWrite();
     void RunSynonym(const TTranslation& translation);
+    void AlterSession(const TTranslation& translation);
     // Translations depend on the schema (which columns are DATEs, which names are synonyms).
     void SchemaChanged();
     std::unique_ptr<TEngineCursor> Run(const TTranslation& translation, const QString& original, TEngineBinds& binds);
@@ -80,10 +86,12 @@ private:
     std::mutex HandleMutex; // keeps Interrupt from racing Close
     // Guards the translation cache and the server output, which session objects sharing this
     // connection may reach from several threads.
-    std::mutex StateMutex;
+    mutable std::mutex StateMutex;
     bool OutputEnabled = false;
     int OutputLimit = 0;
     int OutputSize = 0;
     QStringList OutputLines;
+    QString NlsDateFormat = QStringLiteral("DD-MON-RR");
+    QString NlsTimestampFormat = QStringLiteral("DD-MON-RR HH.MI.SSXFF AM");
     TPlsqlSession Plsql;
 };

@@ -66,7 +66,8 @@ void TOracleScript::WriteOutput(const QString& text)
     if (!text.contains('\n')) {
         if (OnOutput)
             OnOutput(*this, text);
-        Output << text;
+        if (KeepOutput)
+            Output << text;
         return;
     }
     QString normalised = text;
@@ -74,7 +75,8 @@ void TOracleScript::WriteOutput(const QString& text)
     for (const QString& line : normalised.split('\n')) {
         if (OnOutput)
             OnOutput(*this, line);
-        Output << line;
+        if (KeepOutput)
+            Output << line;
     }
 }
 

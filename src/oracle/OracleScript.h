@@ -83,6 +83,9 @@ public:
     TScriptSettings Settings;
 
     QStringList Output;
+    // Whether written lines are kept in Output; an owner that takes every line from OnOutput
+    // as it comes (the command-line runner) has no use for them.
+    bool KeepOutput = true;
 
     // Runs the commands in order; returns when all ran, the script stopped on an error or
     // at EXIT, or the remaining commands were skipped.

@@ -51,6 +51,35 @@ int TypeWidth(const TScriptColumn& column, int colWidth, int numWidth, const QSt
     }
 }
 
+// A number with a fraction and between 1 and 1e15 in size, written once with as many
+// decimals as both its 15 significant digits and the width allow (what FitNumberText would
+// make of its full text, without writing it twice); a null text for any other value.
+QString FractionFitted(const TOracleValue& value, int width, const QLocale& locale)
+{
+    if (value.Kind() != TOracleValue::Float)
+        return QString();
+    const double number = value.ToDouble();
+    const double size = std::abs(number);
+    if (size < 1 || size >= 1e15 || number == std::trunc(number))
+        return QString();
+    const int wholeDigits = int(std::floor(std::log10(size))) + 1;
+    const int wholeLength = wholeDigits + (number < 0 ? 1 : 0);
+    const int decimals = std::min(15 - wholeDigits, width - wholeLength - 1);
+    if (decimals < 0)
+        return QString();
+    QString text = QString::number(number, 'f', decimals);
+    if (text.contains('.')) {
+        while (text.endsWith('0'))
+            text.chop(1);
+        if (text.endsWith('.'))
+            text.chop(1);
+        const QString point = locale.decimalPoint();
+        if (point != ".")
+            text.replace('.', point);
+    }
+    return text;
+}
+
 }
 
 QList<TScriptColumn> ScriptColumns(const TOracleQuery& query)
@@ -228,8 +257,15 @@ QString TScriptRowLayout::RowLine(const QList<TOracleValue>& row) const
         QString text;
         if (Numeric[i] && !value.IsNull()) {
             const QString& format = Formats[i];
-            text = format.isEmpty() ? FitNumberText(ScriptValueText(value, Locale), value.ToDouble(), Widths[i], Locale)
-                                    : FormatNumberText(value.ToDouble(), format, Widths[i], Locale);
+            if (format.isEmpty()) {
+                text = FractionFitted(value, Widths[i], Locale);
+                if (text.isNull())
+                    text = ScriptValueText(value, Locale);
+                if (text.size() > Widths[i])
+                    text = FitNumberText(text, value.ToDouble(), Widths[i], Locale);
+            } else {
+                text = FormatNumberText(value.ToDouble(), format, Widths[i], Locale);
+            }
         } else {
             text = ScriptValueText(value, Locale);
             if (text.contains('\r'))

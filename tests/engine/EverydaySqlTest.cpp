@@ -90,7 +90,7 @@ TEST_F(TEverydaySqlTest, SequencesHandOutNumbersPerSession)
     EXPECT_EQ(Value("select order_seq.nextval from dual"), "100");
     EXPECT_EQ(Value("select scott.order_seq.nextval from dual"), "110");
     EXPECT_EQ(Value("select order_seq.currval from dual"), "110");
-    Execute("create table orders (id number, item varchar2(10))");
+    Execute("create table orders (id number, item varchar2(14))");
     Execute("insert into orders values (order_seq.nextval, 'a')");
     EXPECT_EQ(Execute("select 1, order_seq.currval, (select order_seq.currval from dual) x from dual")->Column(1).Name, "CURRVAL");
     Execute("insert into orders select order_seq.nextval, dname from dept where deptno < 30");

@@ -55,7 +55,7 @@ protected:
         SavedSettings = ProgramSettings;
         SetEmbeddedDatabaseFolder(ProgramDirectory.Path());
         LogOnSession();
-        Sql("create table nums (n number(4), amount number(7,2), label varchar2(10), day date)");
+        Sql("create table nums (n number(9), amount number(7,2), label varchar2(10), day date)");
         Sql("insert into nums values (1, 1.5, 'one', to_date('2024-01-02', 'YYYY-MM-DD'))");
         for (int i = 0; i < 4; ++i)
             Sql("insert into nums select n + (select count(*) from nums), amount, label, day from nums");

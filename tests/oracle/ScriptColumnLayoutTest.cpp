@@ -74,7 +74,11 @@ TEST(ScriptColumnLayoutTest, NumbersTooWideAreRoundedOrShownInExponentFormNeverC
         EXPECT_EQ(FitNumberText(text, x.Value, x.Width, c).toStdString(), x.Shown) << x.Value;
     }
     const QList<TScriptColumn> columns {{"N", otFloat, 0, 0, 0}};
-    EXPECT_EQ(TScriptRowLayout(columns, 50).RowLine({TOracleValue(qint64(12345678901))}).toStdString(), "1.2346E+10");
+    const TScriptRowLayout layout(columns, 50);
+    EXPECT_EQ(layout.RowLine({TOracleValue(qint64(12345678901))}).toStdString(), "1.2346E+10");
+    EXPECT_EQ(layout.RowLine({TOracleValue(37.0 / 7)}).toStdString(), "5.28571429");
+    EXPECT_EQ(layout.RowLine({TOracleValue(-99999.999999)}).toStdString(), "   -100000");
+    EXPECT_EQ(layout.RowLine({TOracleValue(0.25)}).toStdString(), "      0.25");
 }
 
 TEST(ScriptColumnLayoutTest, NumberFormatsLayOutDigitsGroupsAndDecimals)

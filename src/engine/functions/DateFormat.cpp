@@ -12,9 +12,16 @@ const char* const MonthNames[] = {"JANUARY", "FEBRUARY", "MARCH", "APRIL", "MAY"
 const char* const DayNames[] = {"MONDAY", "TUESDAY", "WEDNESDAY", "THURSDAY", "FRIDAY", "SATURDAY", "SUNDAY"};
 
 // Elements, longest first so that "MONTH" wins over "MON" and "MM".
-const char* const ElementNames[] = {"YYYY", "RRRR", "YYY", "YY", "RR", "MONTH", "MON", "MM", "DDD", "DD", "DAY",
-                                    "DY", "D", "HH24", "HH12", "HH", "MI", "SS", "FF", "A.M.", "P.M.", "AM",
-                                    "PM", "FM", "Y", "Q"};
+const char* const ElementNames[] = {"SYYYY", "YYYY", "RRRR", "IYYY", "YYY", "IYY", "YY", "IY", "RR", "MONTH", "MON",
+                                    "MM", "DDD", "DD", "DAY", "DY", "D", "HH24", "HH12", "HH", "MI", "SSSSS", "SS",
+                                    "FF", "A.M.", "P.M.", "B.C.", "A.D.", "AM", "PM", "AD", "BC", "FM", "FX", "WW",
+                                    "IW", "W", "J", "X", "SCC", "CC", "RM", "I", "Y", "Q"};
+
+// Letters that start no element: a model holding one outside quotes is refused.
+bool IsLiteralCharacter(QChar c)
+{
+    return !c.isLetterOrNumber() || c.isSpace();
+}
 
 struct TElement
 {
@@ -50,8 +57,11 @@ QList<TElement> ReadModel(const QString& model)
                 break;
             }
         }
-        if (!matched)
-            elements.append({QString(), QString(model[i++])});
+        if (!matched) {
+            // A letter or digit that begins no element makes the model invalid.
+            elements.append({IsLiteralCharacter(model[i]) ? QString() : QStringLiteral("?"), QString(model[i])});
+            ++i;
+        }
     }
     return elements;
 }
@@ -83,8 +93,42 @@ QString FormatDate(const QDateTime& value, const QString& model)
             out += e.Text;
         else if (n == QLatin1String("FM"))
             fill = !fill;
-        else if (n == QLatin1String("YYYY") || n == QLatin1String("RRRR"))
+        else if (n == QLatin1String("YYYY") || n == QLatin1String("RRRR") || n == QLatin1String("SYYYY"))
             out += Number(d.year(), 4, fill);
+        else if (n == QLatin1String("FX") || n == QLatin1String("?"))
+            continue;
+        else if (n == QLatin1String("IYYY") || n == QLatin1String("IYY") || n == QLatin1String("IY") || n == QLatin1String("I")) {
+            int isoYear = 0;
+            d.weekNumber(&isoYear);
+            const int digits = int(n.size()) == 4 ? 4 : int(n.size());
+            int modulus = 1;
+            for (int k = 0; k < digits; ++k)
+                modulus *= 10;
+            out += Number(digits == 4 ? isoYear : isoYear % modulus, digits, fill);
+        } else if (n == QLatin1String("WW"))
+            out += Number((d.dayOfYear() - 1) / 7 + 1, 2, fill);
+        else if (n == QLatin1String("IW"))
+            out += Number(d.weekNumber(), 2, fill);
+        else if (n == QLatin1String("W"))
+            out += QString::number((d.day() - 1) / 7 + 1);
+        else if (n == QLatin1String("J"))
+            out += Number(int(d.toJulianDay()), 7, fill);
+        else if (n == QLatin1String("X"))
+            out += u'.';
+        else if (n == QLatin1String("SSSSS"))
+            out += Number(t.msecsSinceStartOfDay() / 1000, 5, fill);
+        else if (n == QLatin1String("CC") || n == QLatin1String("SCC"))
+            out += Number((d.year() + 99) / 100, 2, fill);
+        else if (n == QLatin1String("RM")) {
+            static const char* const roman[] = {"I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX", "X", "XI", "XII"};
+            const QString numeral = QLatin1String(roman[d.month() - 1]);
+            const QString cased = e.Text[0].isLower() ? numeral.toLower() : numeral;
+            out += fill ? cased.leftJustified(4) : cased;
+        } else if (n == QLatin1String("AD") || n == QLatin1String("BC") || n == QLatin1String("A.D.") || n == QLatin1String("B.C.")) {
+            const bool dotted = n.contains(u'.');
+            const QString era = d.year() > 0 ? (dotted ? QStringLiteral("A.D.") : QStringLiteral("AD")) : (dotted ? QStringLiteral("B.C.") : QStringLiteral("BC"));
+            out += e.Text[0].isLower() ? era.toLower() : era;
+        }
         else if (n == QLatin1String("YYY"))
             out += Number(d.year() % 1000, 3, fill);
         else if (n == QLatin1String("YY") || n == QLatin1String("RR"))
@@ -121,7 +165,7 @@ QString FormatDate(const QDateTime& value, const QString& model)
             out += Number(t.second(), 2, fill);
         else if (n.startsWith(QLatin1String("FF"))) {
             const int digits = n.size() > 2 ? n.mid(2).toInt() : 6;
-            out += QStringLiteral("%1").arg(t.msec() * 1000, 6, 10, QLatin1Char('0')).leftJustified(digits, u'0').left(digits);
+            out += QStringLiteral("%1").arg(qint64(t.msec()) * 1000000, 9, 10, QLatin1Char('0')).left(digits);
         } else {
             const bool dotted = n.contains(u'.');
             const QString marker = t.hour() < 12 ? (dotted ? QStringLiteral("A.M.") : QStringLiteral("AM"))
@@ -184,8 +228,40 @@ bool ParseDate(const QString& text, const QString& model, QDateTime& value, int&
                 ++i;
             continue;
         }
-        if (n == QLatin1String("FM"))
+        if (n == QLatin1String("FM") || n == QLatin1String("FX"))
             continue;
+        if (n == QLatin1String("?"))
+            return fail(1821, "date format not recognized");
+        if (n == QLatin1String("X")) {
+            if (i < text.size() && !text[i].isLetterOrNumber())
+                ++i;
+            continue;
+        }
+        if (n == QLatin1String("AD") || n == QLatin1String("BC") || n == QLatin1String("A.D.") || n == QLatin1String("B.C.")) {
+            skipBlanks();
+            i += int(n.size());
+            continue;
+        }
+        static const QStringList outputOnly = {"WW", "IW", "W", "IYYY", "IYY", "IY", "I", "CC", "SCC", "RM", "Q"};
+        if (outputOnly.contains(n))
+            return fail(1820, "format code cannot appear in date input format");
+        if (n == QLatin1String("J") || n == QLatin1String("SSSSS")) {
+            if (readNumber(n == QLatin1String("J") ? 7 : 5, number) == 0)
+                return fail(1858, "a non-numeric character was found where a numeric was expected");
+            if (n == QLatin1String("J")) {
+                const QDate julian = QDate::fromJulianDay(number);
+                year = julian.year();
+                month = julian.month();
+                day = julian.day();
+            } else {
+                if (number > 86399)
+                    return fail(1853, "seconds in day must be between 0 and 86399");
+                hour = number / 3600;
+                minute = number / 60 % 60;
+                second = number % 60;
+            }
+            continue;
+        }
         if (n == QLatin1String("MONTH") || n == QLatin1String("MON")) {
             int found = readName(MonthNames, 12, 0);
             if (found < 0)
@@ -210,14 +286,14 @@ bool ParseDate(const QString& text, const QString& model, QDateTime& value, int&
             continue;
         }
         const int width = n.startsWith(QLatin1String("FF")) ? 9
-                          : (n == QLatin1String("YYYY") || n == QLatin1String("RRRR")) ? 4
+                          : (n == QLatin1String("YYYY") || n == QLatin1String("SYYYY") || n == QLatin1String("RRRR") || n == QLatin1String("RR")) ? 4
                           : (n == QLatin1String("YYY") || n == QLatin1String("DDD")) ? 3
                           : (n == QLatin1String("Y") || n == QLatin1String("D") || n == QLatin1String("Q")) ? 1 : 2;
         const int start = i;
         const int digits = readNumber(width, number);
         if (digits == 0)
             return fail(1858, "a non-numeric character was found where a numeric was expected");
-        if (n == QLatin1String("YYYY") || n == QLatin1String("RRRR") || n == QLatin1String("YYY") || n == QLatin1String("Y"))
+        if (n == QLatin1String("YYYY") || n == QLatin1String("SYYYY") || n == QLatin1String("RRRR") || n == QLatin1String("YYY") || n == QLatin1String("Y"))
             year = digits <= 2 && n == QLatin1String("RRRR") ? (number < 50 ? 2000 + number : 1900 + number) : number;
         else if (n == QLatin1String("YY"))
             year = today.year() / 100 * 100 + number;
@@ -259,5 +335,16 @@ bool ParseDate(const QString& text, const QString& model, QDateTime& value, int&
     if (day < 1 || day > date.daysInMonth())
         return fail(1847, "day of month must be between 1 and last day of month");
     value = MakeDateTime(QDate(year, month, day), QTime(hour, minute, second, msec));
+    return true;
+}
+
+bool CheckDateModel(const QString& model, QString& error)
+{
+    for (const TElement& e : ReadModel(model)) {
+        if (e.Name == QLatin1String("?")) {
+            error = QStringLiteral("date format not recognized");
+            return false;
+        }
+    }
     return true;
 }

@@ -9,5 +9,7 @@
 inline constexpr const char* DefaultDateModel = "DD-MON-RR";
 
 QString FormatDate(const QDateTime& value, const QString& model);
+// False (ORA-01821) for a model holding text that is neither an element nor quoted or punctuation.
+bool CheckDateModel(const QString& model, QString& error);
 // On failure returns false and sets code and text to Oracle's error.
 bool ParseDate(const QString& text, const QString& model, QDateTime& value, int& code, QString& error);

@@ -2,8 +2,10 @@
 // "+" and "-" into.
 #include "engine/functions/DateFunctions.h"
 
+#include "engine/EngineDatabase.h"
 #include "engine/EngineDate.h"
 #include "engine/functions/DateFormat.h"
+#include "engine/functions/DecimalNumber.h"
 #include "engine/functions/FunctionSupport.h"
 
 #include <cmath>
@@ -31,17 +33,7 @@ void SysTimestamp(sqlite3_context* context, int, sqlite3_value**)
 
 void NumericSum(sqlite3_context* context, sqlite3_value* a, sqlite3_value* b, int sign)
 {
-    if (sqlite3_value_type(a) == SQLITE_INTEGER && sqlite3_value_type(b) == SQLITE_INTEGER) {
-        sqlite3_result_int64(context, sqlite3_value_int64(a) + sign * sqlite3_value_int64(b));
-        return;
-    }
-    double x = 0;
-    double y = 0;
-    if (!ArgumentNumber(a, x) || !ArgumentNumber(b, y)) {
-        ResultError(context, 1722, QStringLiteral("invalid number"));
-        return;
-    }
-    ResultNumber(context, x + sign * y);
+    ResultArithmetic(context, sign > 0 ? TArithmetic::Add : TArithmetic::Subtract, a, b);
 }
 
 void AddDays(sqlite3_context* context, const QDateTime& date, sqlite3_value* days, int sign)
@@ -135,7 +127,8 @@ void LastDay(sqlite3_context* context, int, sqlite3_value** arguments)
     ResultDate(context, MakeDateTime(QDate(d.year(), d.month(), d.daysInMonth()), date.time()));
 }
 
-void ToDate(sqlite3_context* context, int count, sqlite3_value** arguments)
+// TO_DATE and TO_TIMESTAMP: text read with a model, or the session's format without one.
+void ConvertToDate(sqlite3_context* context, int count, sqlite3_value** arguments, bool timestamp)
 {
     if (IsNullArgument(arguments[0])) {
         sqlite3_result_null(context);
@@ -143,16 +136,27 @@ void ToDate(sqlite3_context* context, int count, sqlite3_value** arguments)
     }
     QDateTime date;
     if (count == 1 && ArgumentDate(arguments[0], date)) {
-        ResultDate(context, date);
+        ResultDate(context, date, timestamp);
         return;
     }
-    const QString model = count > 1 ? ArgumentText(arguments[1]) : QString::fromLatin1(DefaultDateModel);
+    const QString model = count > 1 ? ArgumentText(arguments[1])
+                                    : DatabaseOf(context)->NlsFormat(timestamp ? TNlsFormat::Timestamp : TNlsFormat::Date);
     int code = 0;
     QString error;
     if (!ParseDate(ArgumentText(arguments[0]), model, date, code, error))
         ResultError(context, code, error);
     else
-        ResultDate(context, date);
+        ResultDate(context, date, timestamp);
+}
+
+void ToDate(sqlite3_context* context, int count, sqlite3_value** arguments)
+{
+    ConvertToDate(context, count, arguments, false);
+}
+
+void ToTimestamp(sqlite3_context* context, int count, sqlite3_value** arguments)
+{
+    ConvertToDate(context, count, arguments, true);
 }
 
 const TFunctionEntry Entries[] = {
@@ -166,6 +170,9 @@ const TFunctionEntry Entries[] = {
     {"to_date", 1, ToDate, true},
     {"to_date", 2, ToDate, true},
     {"to_date", 3, ToDate, true},
+    {"to_timestamp", 1, ToTimestamp, true},
+    {"to_timestamp", 2, ToTimestamp, true},
+    {"to_timestamp", 3, ToTimestamp, true},
 };
 
 } // namespace

@@ -2,6 +2,8 @@
 #include "engine/functions/EngineFunctions.h"
 
 #include "engine/catalog/Sequences.h"
+#include "engine/functions/ColumnFit.h"
+#include "engine/functions/DecimalNumber.h"
 #include "engine/functions/FunctionSupport.h"
 
 void RegisterOracleFunctions(sqlite3* db, TEngineDatabase* database)
@@ -11,4 +13,10 @@ void RegisterOracleFunctions(sqlite3* db, TEngineDatabase* database)
     RegisterDateFunctions(db, database);
     RegisterSessionFunctions(db, database);
     RegisterSequenceFunctions(db, database);
+    RegisterRegexpFunctions(db, database);
+    RegisterCharacterFunctions(db, database);
+    RegisterCalendarFunctions(db, database);
+    RegisterJsonFunctions(db, database);
+    RegisterDecimalFunctions(db);
+    RegisterColumnFitFunctions(db, database);
 }

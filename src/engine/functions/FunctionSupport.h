@@ -43,3 +43,7 @@ void RegisterTextFunctions(sqlite3* db, TEngineDatabase* database);
 void RegisterNumberFunctions(sqlite3* db, TEngineDatabase* database);
 void RegisterDateFunctions(sqlite3* db, TEngineDatabase* database);
 void RegisterSessionFunctions(sqlite3* db, TEngineDatabase* database);
+void RegisterRegexpFunctions(sqlite3* db, TEngineDatabase* database);
+void RegisterCharacterFunctions(sqlite3* db, TEngineDatabase* database);
+void RegisterCalendarFunctions(sqlite3* db, TEngineDatabase* database);
+void RegisterJsonFunctions(sqlite3* db, TEngineDatabase* database);

@@ -1,7 +1,9 @@
 // Oracle's number functions, and the conversions TO_CHAR and TO_NUMBER. TRUNC and ROUND take
 // numbers and dates alike.
+#include "engine/EngineDatabase.h"
 #include "engine/functions/DateFormat.h"
 #include "engine/functions/DateFunctions.h"
+#include "engine/functions/DecimalNumber.h"
 #include "engine/functions/FunctionSupport.h"
 #include "engine/functions/NumberFormat.h"
 
@@ -46,7 +48,15 @@ void ToChar(sqlite3_context* context, int count, sqlite3_value** arguments)
     }
     QDateTime date;
     if (ArgumentDate(arguments[0], date)) {
-        ResultText(context, FormatDate(date, count > 1 ? ArgumentText(arguments[1]) : QString::fromLatin1(DefaultDateModel)));
+        // Without a model a date reads as the session's format, a timestamp as its own.
+        const bool timestamp = sqlite3_value_bytes(arguments[0]) > 19;
+        const QString model = count > 1 ? ArgumentText(arguments[1])
+                                        : DatabaseOf(context)->NlsFormat(timestamp ? TNlsFormat::Timestamp : TNlsFormat::Date);
+        QString error;
+        if (!CheckDateModel(model, error))
+            ResultError(context, 1821, error);
+        else
+            ResultText(context, FormatDate(date, model));
         return;
     }
     const int type = sqlite3_value_type(arguments[0]);
@@ -72,17 +82,12 @@ void RoundOrTruncate(sqlite3_context* context, int count, sqlite3_value** argume
             ResultDate(context, result);
         return;
     }
-    double value = 0;
     double places = 0;
-    if (!ArgumentNumber(arguments[0], value) || (count > 1 && !ArgumentNumber(arguments[1], places))) {
+    if (count > 1 && !ArgumentNumber(arguments[1], places)) {
         InvalidNumber(context);
         return;
     }
-    const double factor = std::pow(10.0, int(places));
-    const double scaled = value * factor;
-    // Round half away from zero, after removing the binary noise of the scaling.
-    const double cleaned = std::round(scaled * 1e9) / 1e9;
-    ResultNumber(context, (round ? std::round(cleaned) : std::trunc(cleaned)) / factor);
+    ResultRounded(context, arguments[0], int(places), round);
 }
 
 void Round(sqlite3_context* context, int count, sqlite3_value** arguments)
@@ -97,37 +102,7 @@ void Trunc(sqlite3_context* context, int count, sqlite3_value** arguments)
 
 void Mod(sqlite3_context* context, int, sqlite3_value** arguments)
 {
-    if (IsNullArgument(arguments[0]) || IsNullArgument(arguments[1])) {
-        sqlite3_result_null(context);
-        return;
-    }
-    if (sqlite3_value_type(arguments[0]) == SQLITE_INTEGER && sqlite3_value_type(arguments[1]) == SQLITE_INTEGER) {
-        const qint64 n = sqlite3_value_int64(arguments[1]);
-        const qint64 m = sqlite3_value_int64(arguments[0]);
-        sqlite3_result_int64(context, n == 0 ? m : m % n);
-        return;
-    }
-    double m = 0;
-    double n = 0;
-    if (!ArgumentNumber(arguments[0], m) || !ArgumentNumber(arguments[1], n)) {
-        InvalidNumber(context);
-        return;
-    }
-    ResultNumber(context, n == 0 ? m : m - n * std::trunc(m / n));
-}
-
-void Divide(sqlite3_context* context, int, sqlite3_value** arguments)
-{
-    double dividend = 0;
-    double divisor = 0;
-    if (IsNullArgument(arguments[0]) || IsNullArgument(arguments[1]))
-        sqlite3_result_null(context);
-    else if (!ArgumentNumber(arguments[0], dividend) || !ArgumentNumber(arguments[1], divisor))
-        InvalidNumber(context);
-    else if (divisor == 0)
-        ResultError(context, 1476, QStringLiteral("divisor is equal to zero"));
-    else
-        ResultNumber(context, dividend / divisor);
+    ResultArithmetic(context, TArithmetic::Modulo, arguments[0], arguments[1]);
 }
 
 void Abs(sqlite3_context* context, int, sqlite3_value** arguments)
@@ -189,7 +164,6 @@ const TFunctionEntry Entries[] = {
     {"to_char", 1, ToChar, true},     {"to_char", 2, ToChar, true},     {"to_char", 3, ToChar, true},
     {"round", 1, Round, true},        {"round", 2, Round, true},        {"trunc", 1, Trunc, true},
     {"trunc", 2, Trunc, true},        {"mod", 2, Mod, true},            {"abs", 1, Abs, true},
-    {"ora_div", 2, Divide, true},
     {"greatest", -1, Greatest, true}, {"least", -1, Least, true},
 };
 

@@ -36,9 +36,13 @@ void RewriteBuiltinNames(TSqlTokens& tokens)
     static const QHash<QString, QString> members = {
         {"DBMS_TRANSACTION.LOCAL_TRANSACTION_ID", "ora_local_transaction_id"},
         {"DBMS_OUTPUT.PUT_LINE", "ora_put_line"},
+        {"DBMS_RANDOM.VALUE", "ora_random_value"},
+        {"DBMS_RANDOM.STRING", "ora_random_string"},
+        {"UTL_RAW.CAST_TO_RAW", "ora_cast_to_raw"},
     };
     static const QHash<QString, QString> parameterless = {
         {"SYSDATE", "sysdate"}, {"SYSTIMESTAMP", "systimestamp"}, {"USER", "user"}, {"CURRENT_DATE", "sysdate"},
+        {"CURRENT_TIMESTAMP", "systimestamp"}, {"LOCALTIMESTAMP", "systimestamp"},
     };
     for (int i = 0; i < tokens.size(); ++i) {
         const TSqlToken t = tokens[i];

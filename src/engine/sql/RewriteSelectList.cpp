@@ -52,6 +52,14 @@ bool IsNameToken(const TSqlToken& t)
     return (t.Kind == TSqlTokenKind::Word && !IsReservedWord(t)) || t.Kind == TSqlTokenKind::QuotedName;
 }
 
+// Words that are keywords of the dialect's clauses but names to Oracle, so a select item may
+// use them as its alias ("nulls", "rows").
+bool IsUnreservedKeyword(const TSqlToken& t)
+{
+    static const QSet<QString> words = {"NULLS", "ROWS", "RANGE", "LIMIT", "OFFSET", "FETCH", "PARTITION", "RETURNING"};
+    return t.Kind == TSqlTokenKind::Word && words.contains(t.Text.toUpper());
+}
+
 // A column reference: name, or names joined by dots (ROWNUM is an expression).
 bool IsColumnReference(const TSqlTokens& tokens, int begin, int end)
 {
@@ -82,6 +90,8 @@ void RewriteSelectListNames(TSqlTokens& tokens)
         if (end <= begin || tokens[end - 1].IsOperator(QLatin1StringView("*")))
             continue;
         const int last = end - 1;
+        if (end - begin >= 2 && IsUnreservedKeyword(tokens[last]) && (tokens[last - 1].IsWord(QLatin1StringView("AS")) || EndsOperand(tokens, last - 1)))
+            tokens[last] = MakeQuotedName(tokens[last].Text.toUpper(), tokens[last].Offset);
         const bool hasAlias = end - begin >= 2 && IsNameToken(tokens[last])
                               && (tokens[last - 1].IsWord(QLatin1StringView("AS")) || EndsOperand(tokens, last - 1));
         const int expressionEnd = hasAlias ? (tokens[last - 1].IsWord(QLatin1StringView("AS")) ? last - 1 : last) : end;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/sql/SqlToken.h"
+#include "engine/sql/StaticTypes.h"
 
 #include <QSet>
 #include <QString>
@@ -11,6 +12,7 @@ struct TRewriteContext
 {
     QString User;             // upper-case logon user, the schema of every object
     QSet<QString> DateColumns; // upper-case names of DATE and TIMESTAMP columns of the file
+    TSchemaTables Tables;      // declared columns of every table and view
 };
 
 // Names a result column as Oracle would: an expression without alias gets its own text,
@@ -20,14 +22,25 @@ void RewriteSelectListNames(TSqlTokens& tokens);
 void RewriteSchemaPrefixes(TSqlTokens& tokens, const TRewriteContext& context);
 // Package members and parameterless functions (SYSDATE, USER, ...) become function calls.
 void RewriteBuiltinNames(TSqlTokens& tokens);
+// EXTRACT(field FROM value), JSON_VALUE(... RETURNING ...) and "value IS [NOT] JSON" become calls.
+void RewriteSpecialForms(TSqlTokens& tokens);
+// [OFFSET n ROWS] [FETCH FIRST|NEXT [n [PERCENT]] ROWS ONLY] becomes LIMIT ... OFFSET ...
+void RewriteRowLimits(TSqlTokens& tokens);
 // DATE '...' and TIMESTAMP '...' literals become stored date text.
 void RewriteDateLiterals(TSqlTokens& tokens);
 // '' is Null.
 void RewriteEmptyStrings(TSqlTokens& tokens);
+// Text compared with a DATE is read, and a DATE concatenated with text is written, through
+// the session's date format.
+void RewriteDateConversions(TSqlTokens& tokens, const TRewriteContext& context);
 // date + n, date - n and date - date where an operand is a DATE column or date function.
 void RewriteDateArithmetic(TSqlTokens& tokens, const TRewriteContext& context);
 // 7/2 is 3.5: division is never integer division, and a zero divisor is an error.
 void RewriteDivision(TSqlTokens& tokens);
+// +, -, * and SUM, AVG compute in decimal unless every operand is an integer.
+void RewriteDecimalArithmetic(TSqlTokens& tokens, const TRewriteContext& context);
+// CAST to DATE, TIMESTAMP, NUMBER and text types converts as Oracle does, sizes included.
+void RewriteCasts(TSqlTokens& tokens, const TRewriteContext& context);
 // a || b treats Null as an empty text.
 void RewriteConcatenation(TSqlTokens& tokens);
 // Nulls sort last ascending and first descending unless NULLS FIRST/LAST says otherwise.
@@ -42,6 +55,9 @@ void RewriteTrimSyntax(TSqlTokens& tokens);
 void RewriteHierarchicalQueries(TSqlTokens& tokens);
 // seq.NEXTVAL and seq.CURRVAL become sequence function calls.
 void RewriteSequenceReferences(TSqlTokens& tokens);
+// INSERT and UPDATE fit each value to its column's declared type: sizes, precision, scale,
+// blank-padding and dates read through the session's format.
+void RewriteColumnFit(TSqlTokens& tokens, const TRewriteContext& context);
 // Removes a trailing FOR UPDATE clause; true when there was one.
 bool RemoveForUpdate(TSqlTokens& tokens);
 // ROWNUM: as a select item the row's number; "WHERE ROWNUM <= n" (also <, = 1 and the

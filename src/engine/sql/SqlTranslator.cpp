@@ -28,13 +28,18 @@ void RewriteExpressions(TSqlTokens& tokens, const TRewriteContext& context)
     RewriteHierarchicalQueries(tokens);
     RewriteSequenceReferences(tokens);
     RewriteBuiltinNames(tokens);
+    RewriteSpecialForms(tokens);
     RewriteDateLiterals(tokens);
     RewriteEmptyStrings(tokens);
     RewriteTrimSyntax(tokens);
+    RewriteDateConversions(tokens, context);
     RewriteDateArithmetic(tokens, context);
     RewriteDivision(tokens);
+    RewriteDecimalArithmetic(tokens, context);
+    RewriteCasts(tokens, context);
     RewriteConcatenation(tokens);
     RewriteNullOrdering(tokens);
+    RewriteRowLimits(tokens);
     RewriteSetOperators(tokens);
     RewriteBindNames(tokens);
 }
@@ -152,6 +157,12 @@ TTranslation TranslateTokens(const QString& text, const TRewriteContext& context
     case TStatementKind::Ddl:
         if (ParseSynonym(tokens, context, result))
             return result;
+        if (tokens.size() > 1 && tokens[0].IsWord(QLatin1StringView("ALTER")) && tokens[1].IsWord(QLatin1StringView("SESSION"))) {
+            if (!ParseAlterSession(tokens, result.SessionParameters))
+                throw TRejection{922, QStringLiteral("missing or invalid option"), OffsetAt(tokens, 2)};
+            result.Kind = TStatementKind::Session;
+            return result;
+        }
         if (tokens[0].IsWord(QLatin1StringView("TRUNCATE")) && tokens.size() > 1 && tokens[1].IsWord(QLatin1StringView("TABLE"))) {
             tokens[0] = MakeWord(QStringLiteral("DELETE"), tokens[0].Offset);
             tokens[1] = MakeWord(QStringLiteral("FROM"), tokens[1].Offset);
@@ -159,6 +170,7 @@ TTranslation TranslateTokens(const QString& text, const TRewriteContext& context
         break;
     case TStatementKind::Query:
         result.ForUpdate = RemoveForUpdate(tokens);
+        result.ColumnTypes = TTypeScope(tokens, context.Tables).ResultTypes();
         RewriteSelectListNames(tokens);
         RewriteRowNum(tokens);
         break;
@@ -166,6 +178,7 @@ TTranslation TranslateTokens(const QString& text, const TRewriteContext& context
         // Oracle's DELETE may leave out FROM.
         if (tokens[0].IsWord(QLatin1StringView("DELETE")) && tokens.size() > 1 && !tokens[1].IsWord(QLatin1StringView("FROM")))
             tokens.insert(1, MakeWord(QStringLiteral("FROM"), tokens[1].Offset));
+        RewriteColumnFit(tokens, context);
         break;
     case TStatementKind::Commit:
     case TStatementKind::Rollback:

@@ -2,6 +2,7 @@
 // for SQLite, its SQL text, with the map back to the positions of the original text.
 #pragma once
 
+#include "engine/sql/AlterSession.h"
 #include "engine/sql/SqlRewrites.h"
 
 #include <QList>
@@ -18,6 +19,7 @@ enum class TStatementKind {
     Engine,    // run by the engine itself: PL/SQL, procedures, sequences, EXPLAIN PLAN, COMMENT
     CreateSynonym,
     DropSynonym,
+    Session,   // ALTER SESSION: the session's settings, no commit
 };
 
 struct TSynonymDefinition
@@ -38,7 +40,10 @@ struct TTranslation
     QList<QPair<int, int>> Positions;
     // Names the statement gave in double quotes; other result names come back upper-case.
     QSet<QString> QuotedNames;
+    // The static types of a query's result columns, for those SQLite gives no declared type.
+    QList<TStaticType> ColumnTypes;
     TSynonymDefinition Synonym;
+    TSessionParameters SessionParameters;
 
     // The original position of a position in Sql.
     int OriginalPosition(int sqlPosition) const;

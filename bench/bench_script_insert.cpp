@@ -1,0 +1,113 @@
+// Loading a generated schema script: 15,000 rows in multi-row INSERTs of 300 rows each, run by
+// tarnwick-script into a fresh embedded database file and by the sqlite3 shell into a fresh
+// SQLite file, in the same run. The counter "ratio" (tarnwick-script time over shell time) is
+// the figure to keep at 1.3 or below.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int Rows = 15000;
+constexpr int RowsPerInsert = 300;
+
+const char* const Months[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+
+// The script both programs run: the DDL, the INSERTs and a COMMIT, in text both accept (the
+// shell gets a BEGIN in front, so that both load in one transaction).
+QByteArray ScriptText()
+{
+    QByteArray text = "CREATE TABLE orders (id NUMBER(9) PRIMARY KEY, customer VARCHAR2(40), region CHAR(2),\n"
+                      "  amount NUMBER(10,2), quantity NUMBER(5), ordered DATE, note VARCHAR2(100));\n";
+    for (int first = 0; first < Rows; first += RowsPerInsert) {
+        text += "INSERT INTO orders (id, customer, region, amount, quantity, ordered, note) VALUES\n";
+        for (int id = first; id < first + RowsPerInsert; ++id) {
+            text += QStringLiteral("(%1, 'Customer %2', 'R%3', %4.%5, %6, '%7-%8-%9', 'Order note number %1')")
+                        .arg(id)
+                        .arg(id % 977)
+                        .arg(id % 9)
+                        .arg(id % 5000)
+                        .arg(id % 100, 2, 10, QLatin1Char('0'))
+                        .arg(id % 40 + 1)
+                        .arg(id % 28 + 1, 2, 10, QLatin1Char('0'))
+                        .arg(QLatin1String(Months[id % 12]))
+                        .arg(10 + id % 15)
+                        .toLatin1();
+            text += id + 1 < first + RowsPerInsert ? ",\n" : ";\n";
+        }
+    }
+    text += "COMMIT;\n";
+    return text;
+}
+
+qint64 RunMilliseconds(const QString& program, const QStringList& arguments, const QByteArray& input, bool& ok)
+{
+    QElapsedTimer timer;
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    timer.start();
+    process.start(program, arguments);
+    if (!input.isEmpty()) {
+        process.write(input);
+        process.closeWriteChannel();
+    }
+    ok = process.waitForFinished(600000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return timer.elapsed();
+}
+
+void BM_ScriptInsertAgainstSqliteShell(benchmark::State& state)
+{
+    const QString shell = QStandardPaths::findExecutable("sqlite3");
+    if (shell.isEmpty()) {
+        state.SkipWithError("no sqlite3 shell on the path");
+        return;
+    }
+    QTemporaryDir folder;
+    const QString script = folder.filePath("load.sql");
+    const QByteArray text = ScriptText();
+    QFile file(script);
+    file.open(QIODevice::WriteOnly);
+    file.write(text);
+    file.close();
+    const QString runner = QCoreApplication::applicationDirPath() + "/../bin/tarnwick-script";
+    qint64 tarnwick = 0;
+    qint64 sqlite = 0;
+    int round = 0;
+    for (auto _ : state) {
+        const QString engineFile = folder.filePath(QStringLiteral("engine%1.db").arg(round));
+        const QString plainFile = folder.filePath(QStringLiteral("plain%1.db").arg(round));
+        ++round;
+        bool ok = false;
+        tarnwick += RunMilliseconds(runner, {"-u", "BENCH", "-d", engineFile, script}, QByteArray(), ok);
+        if (!ok) {
+            state.SkipWithError("tarnwick-script failed");
+            return;
+        }
+        sqlite += RunMilliseconds(shell, {"-bail", plainFile}, "BEGIN;\n" + text, ok);
+        if (!ok) {
+            state.SkipWithError("the sqlite3 shell failed");
+            return;
+        }
+    }
+    state.counters["tarnwick_ms"] = double(tarnwick) / double(state.iterations());
+    state.counters["sqlite3_ms"] = double(sqlite) / double(state.iterations());
+    state.counters["ratio"] = sqlite > 0 ? double(tarnwick) / double(sqlite) : 0.0;
+    state.SetItemsProcessed(state.iterations() * Rows);
+}
+BENCHMARK(BM_ScriptInsertAgainstSqliteShell)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

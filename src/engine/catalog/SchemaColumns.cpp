@@ -1,0 +1,26 @@
+// Reading the schema's declared column types through pragma_table_info.
+#include "engine/catalog/SchemaColumns.h"
+
+#include <sqlite3.h>
+
+TSchemaTables ReadSchemaTables(sqlite3* db)
+{
+    TSchemaTables tables;
+    static const char* const sql = "SELECT upper(o.name), upper(c.name), c.type FROM main.sqlite_schema o, pragma_table_info(o.name, 'main') c"
+                                   " WHERE o.type IN ('table', 'view') ORDER BY o.name, c.cid";
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return tables;
+    }
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        auto text = [&](int i) { return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, i))); };
+        TSchemaColumn column;
+        column.Name = text(1);
+        column.Declared = text(2);
+        column.Type = ParseDeclaredType(column.Declared);
+        tables[text(0)].append(column);
+    }
+    sqlite3_finalize(statement);
+    return tables;
+}

@@ -1,0 +1,139 @@
+// IS JSON, JSON_VALUE and JSON_EXISTS over Qt's JSON reader: a path is "$" followed by
+// ".name", ".\"name\"" and "[n]" steps; JSON_VALUE gives a scalar as text (numbers with
+// RETURNING NUMBER) and Null for anything else, as its default NULL ON ERROR does.
+#include "engine/functions/FunctionSupport.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+bool ParseJson(sqlite3_value* value, QJsonValue& root)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(ArgumentText(value).toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError) {
+        // A bare scalar is JSON too.
+        const QJsonDocument wrapped = QJsonDocument::fromJson("[" + ArgumentText(value).toUtf8() + "]", &error);
+        if (error.error != QJsonParseError::NoError || wrapped.array().size() != 1)
+            return false;
+        root = wrapped.array().first();
+        return true;
+    }
+    root = document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
+    return true;
+}
+
+// Follows path from root; false when a step does not exist or the path is malformed.
+bool Follow(const QJsonValue& root, const QString& path, QJsonValue& found)
+{
+    if (!path.startsWith(u'$'))
+        return false;
+    QJsonValue current = root;
+    int i = 1;
+    while (i < path.size()) {
+        if (path[i] == u'.') {
+            ++i;
+            QString name;
+            if (i < path.size() && path[i] == u'"') {
+                const int close = int(path.indexOf(u'"', i + 1));
+                if (close < 0)
+                    return false;
+                name = path.mid(i + 1, close - i - 1);
+                i = close + 1;
+            } else {
+                while (i < path.size() && path[i] != u'.' && path[i] != u'[')
+                    name += path[i++];
+            }
+            if (!current.isObject() || !current.toObject().contains(name))
+                return false;
+            current = current.toObject().value(name);
+        } else if (path[i] == u'[') {
+            const int close = int(path.indexOf(u']', i));
+            bool ok = false;
+            const int index = close < 0 ? -1 : path.mid(i + 1, close - i - 1).trimmed().toInt(&ok);
+            if (!ok || !current.isArray() || index < 0 || index >= current.toArray().size())
+                return false;
+            current = current.toArray().at(index);
+            i = close + 1;
+        } else if (path[i].isSpace()) {
+            ++i;
+        } else {
+            return false;
+        }
+    }
+    found = current;
+    return true;
+}
+
+void IsJson(sqlite3_context* context, int, sqlite3_value** arguments)
+{
+    QJsonValue root;
+    if (IsNullArgument(arguments[0]))
+        sqlite3_result_null(context);
+    else
+        sqlite3_result_int(context, ParseJson(arguments[0], root) ? 1 : 0);
+}
+
+// ora_json_value(document, path, returning number)
+void JsonValue(sqlite3_context* context, int, sqlite3_value** arguments)
+{
+    QJsonValue root;
+    QJsonValue found;
+    if (IsNullArgument(arguments[0]) || !ParseJson(arguments[0], root) || !Follow(root, ArgumentText(arguments[1]), found)) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const bool number = sqlite3_value_int(arguments[2]) != 0;
+    switch (found.type()) {
+    case QJsonValue::Double:
+        if (number)
+            ResultNumber(context, found.toDouble());
+        else
+            ResultText(context, QString::fromUtf8(QJsonDocument(QJsonArray{found}).toJson(QJsonDocument::Compact)).mid(1).chopped(1));
+        break;
+    case QJsonValue::String:
+        if (number) {
+            double value = 0;
+            bool ok = false;
+            value = found.toString().trimmed().toDouble(&ok);
+            if (ok)
+                ResultNumber(context, value);
+            else
+                sqlite3_result_null(context);
+        } else {
+            ResultText(context, found.toString());
+        }
+        break;
+    case QJsonValue::Bool:
+        if (number)
+            sqlite3_result_null(context);
+        else
+            ResultText(context, found.toBool() ? QStringLiteral("true") : QStringLiteral("false"));
+        break;
+    default:
+        sqlite3_result_null(context);
+    }
+}
+
+void JsonExists(sqlite3_context* context, int, sqlite3_value** arguments)
+{
+    QJsonValue root;
+    QJsonValue found;
+    sqlite3_result_int(context, !IsNullArgument(arguments[0]) && ParseJson(arguments[0], root)
+                                    && Follow(root, ArgumentText(arguments[1]), found));
+}
+
+const TFunctionEntry Entries[] = {
+    {"ora_is_json", 1, IsJson, true},
+    {"ora_json_value", 3, JsonValue, true},
+    {"json_exists", 2, JsonExists, true},
+};
+
+} // namespace
+
+void RegisterJsonFunctions(sqlite3* db, TEngineDatabase* database)
+{
+    RegisterFunctions(db, database, Entries, int(std::size(Entries)));
+}

@@ -1,0 +1,295 @@
+// INSERT and UPDATE store every value through the function that fits it to its column's
+// declared type (engine/ColumnFit), so that sizes, precision and scale hold as in Oracle.
+#include "engine/sql/SqlExpression.h"
+#include "engine/sql/SqlRewrites.h"
+#include "engine/sql/StaticTypes.h"
+
+namespace {
+
+bool IsNameToken(const TSqlToken& t)
+{
+    return (t.Kind == TSqlTokenKind::Word && !IsReservedWord(t)) || t.Kind == TSqlTokenKind::QuotedName;
+}
+
+// The call that fits values to a column: the function and the arguments after the value.
+struct TFit
+{
+    QString Function; // empty when the column takes values as they are
+    TSqlTokens Arguments;
+};
+
+TSqlTokens NumberArguments(std::initializer_list<int> numbers, const QString& column, int offset)
+{
+    TSqlTokens arguments;
+    for (int n : numbers) {
+        arguments << MakeOperator(QStringLiteral(","), offset);
+        if (n < 0)
+            arguments << MakeOperator(QStringLiteral("-"), offset);
+        TSqlToken number;
+        number.Kind = TSqlTokenKind::Number;
+        number.Text = QString::number(std::abs(n));
+        number.Offset = offset;
+        arguments << number;
+    }
+    if (!column.isEmpty())
+        arguments << MakeOperator(QStringLiteral(","), offset) << MakeString(column, offset);
+    return arguments;
+}
+
+// The length of a text column and whether it counts characters: "VARCHAR2(10 CHAR)".
+void TextLength(const QString& declared, int& length, bool& characters)
+{
+    const int open = int(declared.indexOf(u'('));
+    length = 0;
+    characters = false;
+    if (open < 0)
+        return;
+    const QStringList parts = declared.mid(open + 1).section(u')', 0, 0).simplified().split(u' ');
+    length = parts.value(0).toInt();
+    characters = parts.value(1).compare(QLatin1String("CHAR"), Qt::CaseInsensitive) == 0;
+}
+
+TFit FitFor(const TSchemaColumn& column, const QString& description, int offset)
+{
+    TFit fit;
+    const TDeclaredType& type = column.Type;
+    const QString name = type.Name;
+    if (name == QLatin1String("NUMBER")) {
+        int precision = type.Precision;
+        int scale = type.Scale;
+        if (precision < 0 && scale == 0)
+            precision = 38; // INTEGER: whole numbers of up to 38 digits
+        if (precision < 0)
+            scale = -1;
+        fit.Function = QStringLiteral("ora_fit_number");
+        fit.Arguments = NumberArguments({precision, scale}, description, offset);
+    } else if (type.Code == 12 || type.Code == 187) {
+        fit.Function = QStringLiteral("ora_fit_date");
+        fit.Arguments = NumberArguments({type.Code == 187 ? 1 : 0}, description, offset);
+    } else if (type.Code == 5) {
+        static const QSet<QString> textTypes = {"VARCHAR2", "VARCHAR", "NVARCHAR2", "CHAR", "NCHAR", "CHARACTER"};
+        if (!textTypes.contains(name))
+            return fit;
+        int length = 0;
+        bool characters = false;
+        TextLength(column.Declared, length, characters);
+        if (length <= 0)
+            length = name.endsWith(QLatin1String("CHAR")) || name == QLatin1String("CHARACTER") ? 1 : 0;
+        const bool national = name.startsWith(u'N');
+        const bool padded = name == QLatin1String("CHAR") || name == QLatin1String("NCHAR") || name == QLatin1String("CHARACTER");
+        fit.Function = QStringLiteral("ora_fit_text");
+        fit.Arguments = NumberArguments({length, (padded ? 1 : 0) | (characters || national ? 2 : 0)}, description, offset);
+    }
+    return fit;
+}
+
+void AppendFitted(TSqlTokens& out, const TSqlTokens& tokens, int begin, int end, const TFit& fit)
+{
+    const bool plain = fit.Function.isEmpty() || (end - begin == 1 && tokens[begin].IsWord(QLatin1StringView("DEFAULT")));
+    if (plain) {
+        out += tokens.mid(begin, end - begin);
+        return;
+    }
+    const int offset = tokens[begin].Offset;
+    out << MakeWord(fit.Function, offset) << MakeOperator(QStringLiteral("("), offset);
+    out += tokens.mid(begin, end - begin);
+    out += fit.Arguments;
+    out << MakeOperator(QStringLiteral(")"), offset);
+}
+
+// The ranges of a parenthesised list of expressions at open.
+QList<QPair<int, int>> ListItems(const TSqlTokens& tokens, int open, int close)
+{
+    QList<QPair<int, int>> items;
+    int depth = 0;
+    int begin = open + 1;
+    for (int i = open + 1; i < close; ++i) {
+        if (tokens[i].IsOperator(QLatin1StringView("(")))
+            ++depth;
+        else if (tokens[i].IsOperator(QLatin1StringView(")")))
+            --depth;
+        else if (depth == 0 && tokens[i].IsOperator(QLatin1StringView(","))) {
+            items.append({begin, i});
+            begin = i + 1;
+        }
+    }
+    items.append({begin, close});
+    return items;
+}
+
+// Reads "[schema.]table" at i; the table's columns, or null.
+const QList<TSchemaColumn>* TableAt(const TSqlTokens& tokens, int& i, const TRewriteContext& context, QString& table)
+{
+    if (i + 2 < tokens.size() && tokens[i + 1].IsOperator(QLatin1StringView(".")))
+        i += 2;
+    if (i >= tokens.size() || !IsNameToken(tokens[i]))
+        return nullptr;
+    table = tokens[i].Name();
+    auto it = context.Tables.constFind(table);
+    ++i;
+    return it == context.Tables.constEnd() ? nullptr : &*it;
+}
+
+QString Description(const TRewriteContext& context, const QString& table, const QString& column)
+{
+    return QStringLiteral("\"%1\".\"%2\".\"%3\"").arg(context.User, table, column);
+}
+
+void FitInsert(TSqlTokens& tokens, const TRewriteContext& context)
+{
+    if (tokens.size() < 4 || !tokens[1].IsWord(QLatin1StringView("INTO")))
+        return;
+    int i = 2;
+    QString table;
+    const QList<TSchemaColumn>* columns = TableAt(tokens, i, context, table);
+    if (!columns)
+        return;
+    if (i < tokens.size() && IsNameToken(tokens[i]) && !tokens[i].IsWord(QLatin1StringView("VALUES")))
+        ++i; // alias
+    QList<const TSchemaColumn*> targets;
+    if (i < tokens.size() && tokens[i].IsOperator(QLatin1StringView("(")) && !(i + 1 < tokens.size() && (tokens[i + 1].IsWord(QLatin1StringView("SELECT")) || tokens[i + 1].IsWord(QLatin1StringView("WITH"))))) {
+        const int close = MatchingClose(tokens, i);
+        for (const auto& [b, e] : ListItems(tokens, i, close)) {
+            const TSchemaColumn* found = nullptr;
+            const QString name = e > b ? tokens[e - 1].Name() : QString();
+            for (const TSchemaColumn& c : *columns)
+                if (c.Name == name)
+                    found = &c;
+            if (!found)
+                return; // SQLite names the unknown column
+            targets.append(found);
+        }
+        i = close + 1;
+    } else {
+        for (const TSchemaColumn& c : *columns)
+            targets.append(&c);
+    }
+    if (i >= tokens.size())
+        return;
+    QList<TFit> fits;
+    bool any = false;
+    for (const TSchemaColumn* c : targets) {
+        fits.append(FitFor(*c, Description(context, table, c->Name), tokens[i].Offset));
+        any = any || !fits.back().Function.isEmpty();
+    }
+    if (!any)
+        return;
+    TSqlTokens out = tokens.mid(0, i);
+    if (tokens[i].IsWord(QLatin1StringView("VALUES"))) {
+        out << tokens[i];
+        int k = i + 1;
+        while (k < tokens.size() && tokens[k].IsOperator(QLatin1StringView("("))) {
+            const int close = MatchingClose(tokens, k);
+            if (close >= tokens.size())
+                return;
+            const QList<QPair<int, int>> items = ListItems(tokens, k, close);
+            out << tokens[k];
+            for (int n = 0; n < items.size(); ++n) {
+                if (n > 0)
+                    out << MakeOperator(QStringLiteral(","), tokens[items[n].first - 1].Offset);
+                if (items.size() == fits.size())
+                    AppendFitted(out, tokens, items[n].first, items[n].second, fits[n]);
+                else
+                    out += tokens.mid(items[n].first, items[n].second - items[n].first);
+            }
+            out << tokens[close];
+            k = close + 1;
+            if (k < tokens.size() && tokens[k].IsOperator(QLatin1StringView(",")))
+                out << tokens[k++];
+            else
+                break;
+        }
+        out += tokens.mid(k);
+    } else {
+        // INSERT ... query: the query's columns get names of their own, and the fitted values
+        // are selected from them.
+        const int offset = tokens[i].Offset;
+        TSqlTokens names;
+        out << MakeWord(QStringLiteral("SELECT"), offset);
+        for (int n = 0; n < fits.size(); ++n) {
+            const QString name = QStringLiteral("ORA$%1").arg(n + 1);
+            if (n > 0) {
+                out << MakeOperator(QStringLiteral(","), offset);
+                names << MakeOperator(QStringLiteral(","), offset);
+            }
+            const TSqlTokens value{MakeQuotedName(name, offset)};
+            AppendFitted(out, value, 0, 1, fits[n]);
+            names << MakeQuotedName(name, offset);
+        }
+        out << MakeWord(QStringLiteral("FROM"), offset) << MakeOperator(QStringLiteral("("), offset) << MakeWord(QStringLiteral("WITH"), offset)
+            << MakeQuotedName(QStringLiteral("ORA$SOURCE"), offset) << MakeOperator(QStringLiteral("("), offset);
+        out += names;
+        out << MakeOperator(QStringLiteral(")"), offset) << MakeWord(QStringLiteral("AS"), offset) << MakeOperator(QStringLiteral("("), offset);
+        out += tokens.mid(i);
+        out << MakeOperator(QStringLiteral(")"), offset) << MakeWord(QStringLiteral("SELECT"), offset) << MakeOperator(QStringLiteral("*"), offset)
+            << MakeWord(QStringLiteral("FROM"), offset) << MakeQuotedName(QStringLiteral("ORA$SOURCE"), offset)
+            << MakeOperator(QStringLiteral(")"), offset);
+    }
+    tokens = out;
+}
+
+void FitUpdate(TSqlTokens& tokens, const TRewriteContext& context)
+{
+    int i = 1;
+    QString table;
+    const QList<TSchemaColumn>* columns = TableAt(tokens, i, context, table);
+    if (!columns)
+        return;
+    if (i < tokens.size() && IsNameToken(tokens[i]))
+        ++i; // alias
+    if (i >= tokens.size() || !tokens[i].IsWord(QLatin1StringView("SET")))
+        return;
+    int k = i + 1;
+    int depth = 0;
+    QList<QPair<int, int>> items;
+    int begin = k;
+    for (; k < tokens.size(); ++k) {
+        const TSqlToken& t = tokens[k];
+        if (t.IsOperator(QLatin1StringView("(")))
+            ++depth;
+        else if (t.IsOperator(QLatin1StringView(")")))
+            --depth;
+        else if (depth == 0 && t.IsOperator(QLatin1StringView(","))) {
+            items.append({begin, k});
+            begin = k + 1;
+        } else if (depth == 0 && (t.IsWord(QLatin1StringView("WHERE")) || t.IsWord(QLatin1StringView("RETURNING"))))
+            break;
+    }
+    items.append({begin, k});
+    for (int n = int(items.size()) - 1; n >= 0; --n) {
+        const auto [b, e] = items[n];
+        // column = value, the column perhaps qualified by the alias; (a, b) = (query) stays.
+        int eq = b;
+        while (eq < e && !tokens[eq].IsOperator(QLatin1StringView("=")))
+            ++eq;
+        if (eq == b || eq >= e - 1 || !IsNameToken(tokens[eq - 1]))
+            continue;
+        const QString name = tokens[eq - 1].Name();
+        const TSchemaColumn* column = nullptr;
+        for (const TSchemaColumn& c : *columns)
+            if (c.Name == name)
+                column = &c;
+        if (!column)
+            continue;
+        const TFit fit = FitFor(*column, Description(context, table, name), tokens[eq].Offset);
+        if (fit.Function.isEmpty())
+            continue;
+        TSqlTokens out;
+        AppendFitted(out, tokens, eq + 1, e, fit);
+        tokens.remove(eq + 1, e - eq - 1);
+        for (int m = 0; m < out.size(); ++m)
+            tokens.insert(eq + 1 + m, out[m]);
+    }
+}
+
+} // namespace
+
+void RewriteColumnFit(TSqlTokens& tokens, const TRewriteContext& context)
+{
+    if (tokens.isEmpty())
+        return;
+    if (tokens[0].IsWord(QLatin1StringView("INSERT")))
+        FitInsert(tokens, context);
+    else if (tokens[0].IsWord(QLatin1StringView("UPDATE")))
+        FitUpdate(tokens, context);
+}

@@ -1,0 +1,135 @@
+// Query syntax and functions people use in Oracle, on the demo schema: the row limiting clause,
+// regular expressions, character codes, RAW values, EXTRACT, NEXT_DAY and JSON; what stays
+// unsupported is refused with an Oracle error instead of running with another meaning.
+#include "EngineFixture.h"
+
+#include "engine/DemoSchema.h"
+
+namespace {
+
+struct TCase
+{
+    const char* Sql;
+    const char* Expected;
+};
+
+class TOracleSyntaxTest : public TEngineFixture
+{
+protected:
+    void SetUp() override
+    {
+        TEngineFixture::SetUp();
+        CreateDemoSchema(*Database);
+    }
+
+    void ExpectValues(std::initializer_list<TCase> cases)
+    {
+        for (const TCase& c : cases) {
+            try {
+                EXPECT_EQ(Value(c.Sql).toStdString(), c.Expected) << c.Sql;
+            } catch (const TEngineError& error) {
+                ADD_FAILURE() << c.Sql << ": " << error.what();
+            }
+        }
+    }
+
+    int ErrorCode(const QString& sql)
+    {
+        try {
+            Execute(sql);
+        } catch (const TEngineError& error) {
+            return error.Code;
+        }
+        return 0;
+    }
+};
+
+} // namespace
+
+TEST_F(TOracleSyntaxTest, RowLimitingClause)
+{
+    const struct
+    {
+        const char* Sql;
+        QStringList Rows;
+    } cases[] = {
+        {"select ename from emp order by sal desc fetch first 3 rows only", {"HARGREAVE", "OKAFOR", "LINDQVIST"}},
+        {"select ename from emp order by sal desc offset 1 row fetch next 2 rows only", {"OKAFOR", "LINDQVIST"}},
+        {"select ename from emp order by sal offset 12 rows", {"OKAFOR", "HARGREAVE"}},
+        {"select ename from emp order by sal desc fetch first row only", {"HARGREAVE"}},
+        // 10 percent of 14 rows is 1.4 rows: Oracle rounds up to 2.
+        {"select ename from emp order by sal desc fetch first 10 percent rows only", {"HARGREAVE", "OKAFOR"}},
+        {"select d.dname, (select count(*) from (select 1 from emp e where e.deptno = d.deptno fetch first 2 rows only)) n"
+         " from dept d order by d.deptno",
+         {"ACCOUNTS|2", "ENGINEERING|2", "SALES|2", "SUPPORT|0"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Rows(c.Sql), c.Rows) << c.Sql;
+    EXPECT_EQ(ErrorCode("select ename from emp order by sal fetch first 2 rows with ties"), 3001);
+}
+
+TEST_F(TOracleSyntaxTest, TextAndPatternFunctions)
+{
+    ExpectValues({
+        {"select chr(65) || chr(10) || 'x' from dual", "A\nx"},
+        {"select ascii('A') from dual", "65"},
+        {"select chr(50052) from dual", "\xc3\x84"},
+        {"select ascii('\xc3\x84') from dual", "50052"},
+        {"select translate('SQL*Plus', '*+', '-') from dual", "SQL-Plus"},
+        {"select translate('2024-01-02', '0123456789-', '##########') from dual", "########"},
+        {"select count(*) from emp where regexp_like(ename, '^[A-D]')", "3"},
+        {"select count(*) from emp where regexp_like(ename, '^g', 'i')", "1"},
+        {"select regexp_substr('one two three', '[^ ]+', 1, 2) from dual", "two"},
+        {"select regexp_substr('key=value', '(\\w+)=(\\w+)', 1, 1, 'c', 2) from dual", "value"},
+        {"select regexp_instr('one two three', 't', 1, 2) from dual", "9"},
+        {"select regexp_instr('one two three', 'two', 1, 1, 1) from dual", "8"},
+        {"select regexp_replace('2024-01-02', '(\\d+)-(\\d+)-(\\d+)', '\\3.\\2.\\1') from dual", "02.01.2024"},
+        {"select regexp_replace('a  b   c', ' +', ' ') from dual", "a b c"},
+        {"select regexp_replace('aaa', 'a', 'b', 1, 2) from dual", "aba"},
+        {"select regexp_count('banana', 'an') from dual", "2"},
+        {"select nvl(regexp_substr('abc', 'x'), 'none') from dual", "none"},
+    });
+}
+
+TEST_F(TOracleSyntaxTest, RawRandomAndDateFunctions)
+{
+    ExpectValues({
+        {"select rawtohex(hextoraw('0aff')) from dual", "0AFF"},
+        {"select rawtohex(utl_raw.cast_to_raw('AB')) from dual", "4142"},
+        {"select length(rawtohex(sys_guid())) from dual", "32"},
+        {"select count(distinct sys_guid()) from emp", "14"},
+        {"select case when dbms_random.value between 0 and 1 then 'ok' end from dual", "ok"},
+        {"select case when dbms_random.value(5, 6) >= 5 then 'ok' end from dual", "ok"},
+        {"select length(dbms_random.string('X', 12)) from dual", "12"},
+        {"select next_day(to_date('2024-05-15', 'YYYY-MM-DD'), 'MONDAY') from dual", "2024-05-20 00:00:00"},
+        {"select next_day(to_date('2024-05-20', 'YYYY-MM-DD'), 'mon') from dual", "2024-05-27 00:00:00"},
+        {"select extract(year from hiredate) || '/' || extract(month from hiredate) from emp where empno = 7258", "2013/6"},
+        {"select extract(second from to_timestamp('2024-01-01 10:11:12.5', 'YYYY-MM-DD HH24:MI:SS.FF')) from dual", "12.5"},
+        {"select extract(hour from systimestamp) - extract(hour from systimestamp) from dual", "0"},
+        {"select to_char(to_timestamp('2024-01-02 03:04:05', 'YYYY-MM-DD HH24:MI:SS'), 'HH24:MI') from dual", "03:04"},
+    });
+    EXPECT_EQ(ErrorCode("select extract(hour from hiredate) from emp"), 30076);
+    EXPECT_EQ(ErrorCode("select hextoraw('xyz') from dual"), 1465);
+    EXPECT_EQ(ErrorCode("select next_day(sysdate, 'FUNDAY') from dual"), 1846);
+}
+
+TEST_F(TOracleSyntaxTest, JsonConditionsAndValues)
+{
+    Execute("create table docs (id number, body varchar2(200))");
+    Execute("insert into docs values (1, '{\"name\":\"Ada\",\"tags\":[\"x\",\"y\"],\"age\":36,\"ok\":true}')");
+    Execute("insert into docs values (2, 'not json')");
+    Execute("insert into docs values (3, null)");
+    ExpectValues({
+        {"select count(*) from docs where body is json", "1"},
+        {"select count(*) from docs where body is not json", "1"},
+        {"select json_value(body, '$.name') from docs where id = 1", "Ada"},
+        {"select json_value(body, '$.tags[1]') from docs where id = 1", "y"},
+        {"select json_value(body, '$.age' returning number) + 1 from docs where id = 1", "37"},
+        {"select json_value(body, '$.ok') from docs where id = 1", "true"},
+        {"select nvl(json_value(body, '$.tags'), 'null') from docs where id = 1", "null"},
+        {"select nvl(json_value(body, '$.name'), 'null') from docs where id = 2", "null"},
+        {"select count(*) from docs where json_exists(body, '$.tags[0]')", "1"},
+        {"select count(*) from docs where json_exists(body, '$.missing')", "0"},
+    });
+    EXPECT_EQ(ErrorCode("select json_value(body, '$.name' error on error) from docs"), 3001);
+}
