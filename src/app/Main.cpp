@@ -12,6 +12,7 @@
 #include "settings/ProgramSettings.h"
 #include "widgets/CollapsibleSplitter.h"
 #include "widgets/DialogService.h"
+#include "widgets/HelpWindow.h"
 #include "widgets/ScreenFit.h"
 #include "widgets/StatusHeader.h"
 #include "workspace/MyTabSheet.h"
@@ -48,6 +49,9 @@ void TForm1::CreateDesignComponents()
     Fi1->addSeparator();
     Exit1 = Fi1->addAction("Exit");
     connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
+    Help2 = menuBar()->addMenu("&Help");
+    Contents1 = Help2->addAction("&Contents");
+    connect(Contents1, &QAction::triggered, this, &TForm1::Contents1Click);
     CreateToolBar();
 
     auto* central = new QWidget(this);
@@ -242,6 +246,11 @@ void TForm1::OpenLastProject()
 void TForm1::Exit1Click()
 {
     exit_form();
+}
+
+void TForm1::Contents1Click()
+{
+    ShowHelpTopic(HelpContentsTopic);
 }
 
 void TForm1::exit_form()

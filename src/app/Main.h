@@ -37,6 +37,7 @@ public:
     void FormActivate();
     void exit_form();
     void Exit1Click();
+    void Contents1Click();
     void SetProjectCaption();
     // Closes every idle query tab, asking about modified ones. With showRunningMessage the user
     // is told when running tabs had to stay open.
@@ -55,6 +56,8 @@ public:
     QMenu* Fi1 = nullptr;
     QAction* mmLogin = nullptr;
     QAction* Exit1 = nullptr;
+    QMenu* Help2 = nullptr;
+    QAction* Contents1 = nullptr;
     QToolBar* ToolBar = nullptr;
     QAction* tbSave = nullptr;
     QAction* tbPrint = nullptr;

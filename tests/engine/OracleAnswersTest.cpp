@@ -139,7 +139,9 @@ TEST_F(TOracleAnswersTest, DeclaredSizesAreEnforced)
     Execute("insert into sized (v, n, p, c, i) values ('abcde', 1234.567, 0.125, 'ab', 12.5)");
     EXPECT_EQ(Rows("select v, n, p, c || '|', i from sized"), QStringList({"abcde|1234.57|0.13|ab  ||13"}));
     Execute("delete from sized");
-    Execute("insert into sized (n, v) values (1.005, 'a'), (2.345, 'b')");
+    Execute("insert into sized (n, v) values (1.005, 'a'), (2.345, 'b'), (-0.5, '')");
+    EXPECT_EQ(Value("select count(*) from sized where v is null and n = -0.5"), "1");
+    Execute("delete from sized where v is null");
     Execute("insert into sized (n, v) select sal / 3, substr(ename, 1, 5) from emp where empno = 7101");
     EXPECT_EQ(Rows("select n, v from sized order by n"), QStringList({"1.01|a", "2.35|b", "2066.67|HARGR"}));
     Execute("update sized set n = n * 1.001 where v = 'a'");
@@ -214,4 +216,11 @@ TEST_F(TOracleAnswersTest, CastsAndFormatModels)
     };
     for (const auto& c : refused)
         EXPECT_EQ(ErrorCode(c.Sql), c.Code) << c.Sql;
+}
+
+TEST_F(TOracleAnswersTest, LevelInConnectByIsTheLevelOfTheRowJoined)
+{
+    EXPECT_EQ(Rows("select ename from emp start with mgr is null connect by prior empno = mgr and level <= 2 order by ename"),
+              QStringList({"HARGREAVE", "LINDQVIST", "MARSH", "OKAFOR"}));
+    EXPECT_EQ(Value("select max(level) from emp start with mgr is null connect by prior empno = mgr and level < 3"), "2");
 }

@@ -93,6 +93,8 @@ void RewriteLevel(TSqlTokens& tokens, const TQueryLevel& q)
         if (condition[i].IsWord(QLatin1StringView("PRIOR")))
             prior = i;
     TSqlTokens level = g(QStringLiteral("%1.\"H$LEVEL\"").arg(QLatin1String(Hierarchy)));
+    // In CONNECT BY, LEVEL is the level of the row being joined: one below the parent's.
+    const TSqlTokens childLevel = g(QStringLiteral("(%1.\"H$LEVEL\" + 1)").arg(QLatin1String(Hierarchy)));
     TSqlTokens with;
     TSqlTokens from;
     if (generator) {
@@ -121,7 +123,7 @@ void RewriteLevel(TSqlTokens& tokens, const TQueryLevel& q)
                + g(QStringLiteral("WHERE (")) + start + g(QStringLiteral(") UNION ALL SELECT")) + qualifier
                + g(QStringLiteral(".rowid, %1.\"H$LEVEL\" + 1, %1.\"H$PATH\" ||").arg(QLatin1String(Hierarchy))) + rowid(QStringLiteral("%020d/"))
                + g(QStringLiteral("FROM %1,").arg(QLatin1String(Hierarchy))) + sourceAs + g(QStringLiteral("WHERE ("))
-               + Substituted(condition, 0, int(condition.size()), level, priorValue)
+               + Substituted(condition, 0, int(condition.size()), childLevel, priorValue)
                + g(QStringLiteral(") AND instr(%1.\"H$PATH\",").arg(QLatin1String(Hierarchy))) + rowid(QStringLiteral("/%020d/"))
                + g(QStringLiteral(") = 0)"));
         from = g(QStringLiteral("FROM %1,").arg(QLatin1String(Hierarchy))) + sourceAs + g(QStringLiteral("WHERE")) + qualifier

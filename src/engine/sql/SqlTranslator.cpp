@@ -44,6 +44,36 @@ void RewriteExpressions(TSqlTokens& tokens, const TRewriteContext& context)
     RewriteBindNames(tokens);
 }
 
+// The first token of an INSERT's VALUES rows when every token in them is a literal (numbers,
+// strings, NULL, signs, commas, parentheses), as in generated load scripts: those rows need
+// none of the expression rewrites, which would otherwise walk every token of hundreds of rows.
+// -1 for any other statement.
+int LiteralRowsStart(const TSqlTokens& tokens)
+{
+    if (tokens.isEmpty() || !tokens[0].IsWord(QLatin1StringView("INSERT")))
+        return -1;
+    int values = -1;
+    for (int i = 1; i < tokens.size() && values < 0; ++i) {
+        if (tokens[i].IsWord(QLatin1StringView("VALUES")))
+            values = i;
+        else if (tokens[i].IsWord(QLatin1StringView("SELECT")) || tokens[i].IsWord(QLatin1StringView("ALL")))
+            return -1;
+    }
+    if (values < 0)
+        return -1;
+    for (int i = values + 1; i < tokens.size(); ++i) {
+        const TSqlToken& t = tokens[i];
+        const bool sign = (t.IsOperator(QLatin1StringView("-")) || t.IsOperator(QLatin1StringView("+")))
+                          && (tokens[i - 1].IsOperator(QLatin1StringView("(")) || tokens[i - 1].IsOperator(QLatin1StringView(",")));
+        const bool literal = t.Kind == TSqlTokenKind::String || t.Kind == TSqlTokenKind::Number || t.IsWord(QLatin1StringView("NULL"))
+                             || t.IsOperator(QLatin1StringView("(")) || t.IsOperator(QLatin1StringView(")"))
+                             || t.IsOperator(QLatin1StringView(","));
+        if (!literal && !sign)
+            return -1;
+    }
+    return values + 1;
+}
+
 bool NeedsBlank(const TSqlToken& left, const TSqlToken& right)
 {
     if (left.IsOperator(QLatin1StringView(".")) || right.IsOperator(QLatin1StringView(".")))
@@ -178,6 +208,16 @@ TTranslation TranslateTokens(const QString& text, const TRewriteContext& context
         // Oracle's DELETE may leave out FROM.
         if (tokens[0].IsWord(QLatin1StringView("DELETE")) && tokens.size() > 1 && !tokens[1].IsWord(QLatin1StringView("FROM")))
             tokens.insert(1, MakeWord(QStringLiteral("FROM"), tokens[1].Offset));
+        if (const int rows = LiteralRowsStart(tokens); rows > 0) {
+            TSqlTokens literals = tokens.mid(rows);
+            tokens.resize(rows);
+            RewriteExpressions(tokens, context);
+            RewriteEmptyStrings(literals);
+            tokens += literals;
+            RewriteColumnFit(tokens, context);
+            result.Sql = RenderTokens(tokens, &result.Positions);
+            return result;
+        }
         RewriteColumnFit(tokens, context);
         break;
     case TStatementKind::Commit:
