@@ -354,7 +354,9 @@ void TOracleScript::Set(const QStringList& words)
     } else if (Abbreviates(option, "PAGESIZE", 5)) {
         number(Settings.PageSize, 0);
     } else if (Abbreviates(option, "LINESIZE", 3)) {
-        number(Settings.LineSize, 1);
+        // Rows are laid out by their columns and never wrapped, so the size is only checked.
+        int lineSize = 0;
+        number(lineSize, 1);
     } else if (Abbreviates(option, "NUMWIDTH", 4)) {
         number(Settings.NumWidth, 2);
     } else if (Abbreviates(option, "TRIMSPOOL", 5)) {

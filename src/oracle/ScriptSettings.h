@@ -43,7 +43,6 @@ struct TScriptSettings
     int FeedbackRows = 1;
     bool HeadingOn = true;  // SET HEADING; SET PAGESIZE 0 also drops headings
     int PageSize = 14;
-    int LineSize = 80;
     int NumWidth = 10;      // the width of a number column without precision
     bool TrimSpool = false; // trailing blanks of spooled lines are left out
     bool Verify = false;    // old/new lines around a substituted command

@@ -68,10 +68,23 @@ QList<QPair<QString, QString>> TSubstitutionVariables::Entries() const
 
 QString TSubstitutionVariables::Substitute(const QString& text, QChar prefix) const
 {
-    return const_cast<TSubstitutionVariables*>(this)->Substitute(text, prefix, TResolve());
+    return Replace(text, prefix, TResolve());
 }
 
 QString TSubstitutionVariables::Substitute(const QString& text, QChar prefix, const TResolve& undefined)
+{
+    if (!undefined)
+        return Replace(text, prefix, undefined);
+    // A "&&name" value is defined at once, so later uses in the same text find it.
+    return Replace(text, prefix, [&](const QString& name, bool define) {
+        const QString value = undefined(name, define);
+        if (define)
+            SetValue(name, value);
+        return value;
+    });
+}
+
+QString TSubstitutionVariables::Replace(const QString& text, QChar prefix, const TResolve& undefined) const
 {
     if (!text.contains(prefix))
         return text;
@@ -107,10 +120,7 @@ QString TSubstitutionVariables::Substitute(const QString& text, QChar prefix, co
         if (Contains(name)) {
             result += Value(name);
         } else if (undefined) {
-            const QString value = undefined(name, define);
-            if (define)
-                SetValue(name, value);
-            result += value;
+            result += undefined(name, define);
         } else {
             result += text.mid(i, end - i);
             i = end - 1;

@@ -35,6 +35,7 @@ public:
 
 private:
     qsizetype IndexOf(const QString& name) const;
+    QString Replace(const QString& text, QChar prefix, const TResolve& undefined) const;
 
     mutable QMutex Mutex;
     QList<QPair<QString, QString>> Variables;

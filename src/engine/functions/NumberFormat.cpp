@@ -103,3 +103,16 @@ bool ParseNumber(const QString& text, const QString& model, const TNumericCharac
     value = plain.toDouble(&ok);
     return ok && !plain.isEmpty();
 }
+
+bool IsSupportedNumberModel(const QString& model)
+{
+    QString pattern = model.trimmed();
+    if (pattern.startsWith(QLatin1String("FM"), Qt::CaseInsensitive))
+        pattern = pattern.mid(2);
+    if (pattern.startsWith(u'$'))
+        pattern = pattern.mid(1);
+    for (const QChar c : pattern)
+        if (!QStringLiteral("90.,DdGg").contains(c))
+            return false;
+    return true;
+}

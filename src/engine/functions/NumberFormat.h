@@ -18,3 +18,7 @@ TNumericCharacters ParseNumericCharacters(const QString& parameter);
 QString FormatNumber(double value, const QString& model, const TNumericCharacters& characters);
 // False for text that is not a number under the model.
 bool ParseNumber(const QString& text, const QString& model, const TNumericCharacters& characters, double& value);
+
+// True for a model made only of the elements FormatNumber and ParseNumber implement (FM, a
+// leading $, 9, 0, "." or D, "," or G); any other model is ORA-01481 rather than read wrongly.
+bool IsSupportedNumberModel(const QString& model);

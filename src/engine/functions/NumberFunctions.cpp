@@ -34,7 +34,9 @@ void ToNumber(sqlite3_context* context, int count, sqlite3_value** arguments)
     }
     double value = 0;
     const QString model = count > 1 ? ArgumentText(arguments[1]) : QString();
-    if (!ParseNumber(ArgumentText(arguments[0]), model, CharactersOf(count, arguments, 2), value))
+    if (!model.isEmpty() && !IsSupportedNumberModel(model))
+        ResultError(context, 1481, QStringLiteral("invalid number format model"));
+    else if (!ParseNumber(ArgumentText(arguments[0]), model, CharactersOf(count, arguments, 2), value))
         InvalidNumber(context);
     else
         ResultNumber(context, value);
@@ -64,7 +66,10 @@ void ToChar(sqlite3_context* context, int count, sqlite3_value** arguments)
         ResultText(context, ArgumentText(arguments[0]));
         return;
     }
-    ResultText(context, FormatNumber(sqlite3_value_double(arguments[0]), ArgumentText(arguments[1]), CharactersOf(count, arguments, 2)));
+    if (!IsSupportedNumberModel(ArgumentText(arguments[1])))
+        ResultError(context, 1481, QStringLiteral("invalid number format model"));
+    else
+        ResultText(context, FormatNumber(sqlite3_value_double(arguments[0]), ArgumentText(arguments[1]), CharactersOf(count, arguments, 2)));
 }
 
 void RoundOrTruncate(sqlite3_context* context, int count, sqlite3_value** arguments, bool round)
