@@ -246,10 +246,12 @@ void TForm1::FormActivate()
     if (ProgramSettings.WindowMaximized)
         showMaximized();
 
+    // Without an Oracle client the embedded databases still work, so Login stays enabled.
     NoOracleClient = false;
     if (!TOracleClient::LoadLibrary()) {
-        Dialogs().MessageBox("To use Tarnwick you must install Oracle client before.", TMsgIcon::Warning,
-                             TMsgButtons::Ok);
+        Dialogs().MessageBox("To use Tarnwick you must install Oracle client before.\r"
+                             "Until then only embedded databases are available.",
+                             TMsgIcon::Warning, TMsgButtons::Ok);
         NoOracleClient = true;
     }
     TOracleClient::ReleaseLibrary();
@@ -258,10 +260,8 @@ void TForm1::FormActivate()
         OpenLastProject();
     Mediator->UpdateControls();
 
-    if (NoOracleClient)
-        mmLogin->setEnabled(false);
-    else
-        LogonMain();
+    // Embedded databases need no client, so the logon is offered either way.
+    LogonMain();
     SessionTree->BuildSessionTree(MainSession.get());
     // The Run buttons follow the logon at once, not at the next change of tab.
     Mediator->UpdateControls();

@@ -124,9 +124,9 @@ bool TOracleSession::CheckConnection()
     if (!Connected())
         return false;
     try {
-        TOracleQuery check(this);
-        check.SetSQL(QStringLiteral("select 'x' from dual"));
-        check.Execute();
+        const auto connection = ActiveConnection();
+        auto lock = LockCalls(*connection);
+        connection->Ping();
         return true;
     } catch (const TOracleError& error) {
         // A missing table or an invalid cursor still proves that the server answered.

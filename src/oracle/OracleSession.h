@@ -46,7 +46,8 @@ public:
     bool ThreadSafe() const { return ThreadSafeOn; }
     void SetThreadSafe(bool on) { ThreadSafeOn = on; }
 
-    // Runs "select 'x' from dual" without reconnecting. Returns false, after logging the
+    // Asks the server for an answer without reconnecting (the embedded engine runs
+    // "select 'x' from dual", the client driver pings). Returns false, after logging the
     // session off, when the session is not connected or the check fails.
     bool CheckConnection();
     // True when "begin :id := sys.dbms_transaction.local_transaction_id; end;" yields a value.

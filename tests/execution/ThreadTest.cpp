@@ -54,7 +54,7 @@ protected:
     {
         SavedSettings = ProgramSettings;
         SetEmbeddedDatabaseFolder(ProgramDirectory.Path());
-        Session.LogOn("SCOTT", QString(), "embedded:thread");
+        LogOnSession();
         Sql("create table nums (n number(9), amount number(7,2), label varchar2(10), day date)");
         Sql("insert into nums values (1, 1.5, 'one', to_date('2024-01-02', 'YYYY-MM-DD'))");
         for (int i = 0; i < 4; ++i)
@@ -63,6 +63,13 @@ protected:
     }
 
     void TearDown() override { ProgramSettings = SavedSettings; }
+
+    // The session the runs use: the embedded database "thread" here, the same file through the
+    // client driver in ThreadOnClientDriverTest.
+    virtual void LogOnSession() { Session.LogOn("SCOTT", QString(), "embedded:thread"); }
+
+    void CancelWhileExecuting();
+    void CancelWhileFetching();
 
     void Sql(const QString& text)
     {
@@ -170,7 +177,7 @@ TEST_F(ThreadTest, RunForUpdateStoresTrailingRowidAfterTheLastColumn)
     EXPECT_TRUE(Source->flags(Source->index(0, 0)) & Qt::ItemIsEditable);
 }
 
-TEST_F(ThreadTest, CancelWhileExecutingIsBreakedWithoutRows)
+void ThreadTest::CancelWhileExecuting()
 {
     for (int i = 0; i < 5; ++i)
         Sql("insert into nums select n + (select count(*) from nums), amount, label, day from nums");
@@ -187,7 +194,7 @@ TEST_F(ThreadTest, CancelWhileExecutingIsBreakedWithoutRows)
     EXPECT_EQ(Reporter.Images, QList<int>({4}));
 }
 
-TEST_F(ThreadTest, CancelWhileFetchingKeepsTheRowsRead)
+void ThreadTest::CancelWhileFetching()
 {
     for (int i = 0; i < 14; ++i)
         Sql("insert into nums select n + (select count(*) from nums), amount, label, day from nums");
@@ -201,6 +208,42 @@ TEST_F(ThreadTest, CancelWhileFetchingKeepsTheRowsRead)
     EXPECT_GE(Reporter.RowCount, 1000);
     EXPECT_LT(Reporter.RowCount, 16 << 14);
     EXPECT_EQ(Store.Rows.size(), size_t(Reporter.RowCount));
+}
+
+TEST_F(ThreadTest, CancelWhileExecutingIsBreakedWithoutRows)
+{
+    CancelWhileExecuting();
+}
+
+TEST_F(ThreadTest, CancelWhileFetchingKeepsTheRowsRead)
+{
+    CancelWhileFetching();
+}
+
+// The same cancels through the client driver, on the stand-in client library serving the file.
+class ThreadOnClientDriverTest : public ThreadTest
+{
+protected:
+    void LogOnSession() override
+    {
+        qputenv("TARNWICK_STANDIN_DATA", ProgramDirectory.Path().toUtf8());
+        {
+            TOracleSession creator;
+            creator.LogOn("SCOTT", QString(), ProgramDirectory.FilePath("thread.db"));
+        }
+        Session.SetThreadSafe(true);
+        Session.LogOn("SCOTT", "tiger", "//localhost/thread");
+    }
+};
+
+TEST_F(ThreadOnClientDriverTest, CancelWhileExecutingIsBreakedWithoutRows)
+{
+    CancelWhileExecuting();
+}
+
+TEST_F(ThreadOnClientDriverTest, CancelWhileFetchingKeepsTheRowsRead)
+{
+    CancelWhileFetching();
 }
 
 TEST_F(ThreadTest, ScriptRunFillsTheOutputPaneAndShowsIt)
