@@ -4,6 +4,7 @@
 #include "oracle/OciLibrary.h"
 #include "oracle/OracleHomes.h"
 #include "settings/ProgramSettings.h"
+#include "support/LogonKeys.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempProgramDir.h"
 
@@ -22,6 +23,7 @@ TEST(ClientCheckTest, WithoutAClientTheFirstActivationSaysSoOnceAndLoginStaysEna
     SetOracleHomeSearch(TOracleHomeSearch());
     ReleaseOciLibrary();
     dialogs->AnswerMessage(TMsgAnswer::Ok);
+    AnswerLogonWithKeys(*dialogs, {Press(Qt::Key_Escape)}); // the logon still offers embedded databases
     {
         TForm1 form;
         form.show();
