@@ -5,6 +5,7 @@
 #include "oracle/OracleClient.h"
 #include "oracle/OracleSession.h"
 #include "project/Project.h"
+#include "project/SQueueTree.h"
 #include "project/Tree.h"
 #include "settings/FontSettings.h"
 #include "settings/Options.h"
@@ -46,9 +47,34 @@ void TForm1::CreateDesignComponents()
     Fi1 = menuBar()->addMenu("&File");
     mmLogin = Fi1->addAction("Log&in");
     mmLogin->setShortcut(QKeySequence("Ctrl+L"));
+    connect(mmLogin, &QAction::triggered, this, &TForm1::mmLoginClick);
+    mmLogoff = Fi1->addAction("Logo&ff");
+    connect(mmLogoff, &QAction::triggered, this, &TForm1::mmLogoffClick);
+    connect(Fi1, &QMenu::aboutToShow, this, [this] { mmLogoff->setEnabled(MainSession && MainSession->Connected()); });
     Fi1->addSeparator();
     Exit1 = Fi1->addAction("Exit");
     connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
+
+    mmTab = menuBar()->addMenu("&Tabs");
+    mmNewConnection1 = mmTab->addAction("&New Connection");
+    connect(mmNewConnection1, &QAction::triggered, this, &TForm1::mmNewConnection1Click);
+    mmEndConnection1 = mmTab->addAction("End &Connection");
+    connect(mmEndConnection1, &QAction::triggered, this, &TForm1::mmEndConnection1Click);
+    connect(mmTab, &QMenu::aboutToShow, this, [this] {
+        const TMyTabSheet* sheet = Pages->ActiveSheet();
+        const bool queryTab = Pages->currentIndex() > 0 && sheet && !sheet->Running;
+        mmNewConnection1->setEnabled(queryTab);
+        mmEndConnection1->setEnabled(queryTab && sheet->TabSession);
+    });
+
+    mmRun = menuBar()->addMenu("&Run");
+    Commit1 = mmRun->addAction("&Commit");
+    Commit1->setShortcut(QKeySequence("Ctrl+F5"));
+    connect(Commit1, &QAction::triggered, this, &TForm1::Commit1Click);
+    Rollback1 = mmRun->addAction("&Rollback");
+    Rollback1->setShortcut(QKeySequence("Ctrl+F6"));
+    connect(Rollback1, &QAction::triggered, this, &TForm1::Rollback1Click);
+
     Help2 = menuBar()->addMenu("&Help");
     Contents1 = Help2->addAction("&Contents");
     connect(Contents1, &QAction::triggered, this, &TForm1::Contents1Click);
@@ -107,7 +133,13 @@ void TForm1::CreateToolBar()
     tbRunAS = ToolBar->addAction("Run As Script");
     tbRunFU = ToolBar->addAction("Run For Update");
     tbStop = ToolBar->addAction("Stop");
-    for (QAction* action : {tbSave, tbPrint, tbPrintPreview, tbUndo, tbRedo, tbRunC, tbRunAS, tbRunFU, tbStop})
+    ToolBar->addSeparator();
+    tbCommit = ToolBar->addAction("Commit");
+    connect(tbCommit, &QAction::triggered, this, &TForm1::Commit1Click);
+    tbRollback = ToolBar->addAction("Rollback");
+    connect(tbRollback, &QAction::triggered, this, &TForm1::Rollback1Click);
+    for (QAction* action : {tbSave, tbPrint, tbPrintPreview, tbUndo, tbRedo, tbRunC, tbRunAS, tbRunFU, tbStop, tbCommit,
+                            tbRollback, Commit1, Rollback1})
         action->setEnabled(false);
 }
 
@@ -116,6 +148,10 @@ void TForm1::CreateWorkspace()
     Pages = new TPC(Panel1);
     Pages->SetCoordinator(Mediator);
     Panel1->layout()->addWidget(Pages);
+
+    SessionTree = new TSQueueTree(SessionTreePanel);
+    SessionTreePanel->layout()->addWidget(SessionTree);
+    Mediator->AttachSessionTree(SessionTree);
 
     QueryTree = new TTree(QueryTreePanel);
     QueryTree->SetCoordinator(Mediator);
@@ -210,10 +246,12 @@ void TForm1::FormActivate()
     if (ProgramSettings.WindowMaximized)
         showMaximized();
 
+    // Without an Oracle client the embedded databases still work, so Login stays enabled.
     NoOracleClient = false;
     if (!TOracleClient::LoadLibrary()) {
-        Dialogs().MessageBox("To use Tarnwick you must install Oracle client before.", TMsgIcon::Warning,
-                             TMsgButtons::Ok);
+        Dialogs().MessageBox("To use Tarnwick you must install Oracle client before.\r"
+                             "Until then only embedded databases are available.",
+                             TMsgIcon::Warning, TMsgButtons::Ok);
         NoOracleClient = true;
     }
     TOracleClient::ReleaseLibrary();
@@ -222,8 +260,12 @@ void TForm1::FormActivate()
         OpenLastProject();
     Mediator->UpdateControls();
 
-    if (NoOracleClient)
-        mmLogin->setEnabled(false);
+    // Embedded databases need no client, so the logon is offered either way.
+    LogonMain();
+    SessionTree->BuildSessionTree(MainSession.get());
+    // The Run buttons follow the logon at once, not at the next change of tab.
+    Mediator->UpdateControls();
+    Mediator->UpdateTransactionButtons(MainSession.get());
     if (TMyTabSheet* sheet = Pages->ActiveSheet())
         sheet->FocusEditor();
 }
@@ -263,11 +305,12 @@ void TForm1::exit_form()
 
     const TCloseAllResult closed = MyCloseAllPages(true);
     if (!closed.Cancelled && closed.NoTabRunning) {
+        const bool projectModified = Project->Modified;
         if (!SaveProjectBeforeExit(closed)) {
             CanClose = false;
             return;
         }
-        EndMainSession();
+        EndMainSession(projectModified);
         CanClose = true;
         close();
     }
@@ -294,12 +337,19 @@ bool TForm1::SaveProjectBeforeExit(const TCloseAllResult& closed)
     return true;
 }
 
-// Logging off commits unless the session was told to roll back on disconnect. The main session
-// is not recreated: the window is closing.
-void TForm1::EndMainSession()
+// The commit question decides the fate of open work; whatever is left after it is rolled back,
+// never committed. The main session is not recreated: the window is closing.
+void TForm1::EndMainSession(bool projectModified)
 {
-    if (MainSession && MainSession->Connected())
+    if (MainSession && MainSession->Connected()) {
         Mediator->ReportConnectionLoss = false;
+        Mediator->PromptCommitBeforeLogoff(MainSession.get(), 1);
+        // One interruption at most: a break does not end a transaction, so repeating it while
+        // the session reports one could go on for ever.
+        if (projectModified)
+            TMediator::InterruptBeforeLogoff(MainSession.get());
+        MainSession->RollbackAndLogOff();
+    }
     Project->Session = nullptr;
     MainSession.reset();
 }
@@ -333,6 +383,11 @@ void TForm1::closeEvent(QCloseEvent* event)
 
 void TForm1::FormDestroy()
 {
+    // Tabs that go with the window must not reach back into it or into the project.
+    if (Mediator && Mediator->MainForm == this) {
+        Mediator->AttachMainForm(nullptr);
+        Mediator->AttachProject(nullptr);
+    }
     delete Project;
     Project = nullptr;
 }

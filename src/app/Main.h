@@ -10,9 +10,11 @@ class QAction;
 class QMenu;
 class QToolBar;
 class TCollapsibleSplitter;
+class TMyTabSheet;
 class TOracleSession;
 class TProject;
 class TPC;
+class TSQueueTree;
 class TStatusHeader;
 class TTree;
 
@@ -45,6 +47,21 @@ public:
     // Stores the active tab's text into its query and frees the tab.
     void CloseEditedSheet();
 
+    // Sessions (MainSessions.cpp).
+    void LogonMain();
+    void mmLoginClick();
+    void mmLogoffClick();
+    // End Connection for the selected query of the tree.
+    void EndConnection1Click();
+    // New Connection and End Connection for the active tab.
+    void mmNewConnection1Click();
+    void mmEndConnection1Click();
+    void Commit1Click();
+    void Rollback1Click();
+    // Ends a tab's own connection: withdraws its waiting run, interrupts what still runs, asks
+    // the commit question for that tab and frees the session.
+    void EndConnectionOfTab(TMyTabSheet* sheet);
+
     // Design components.
     QWidget* Panel2 = nullptr;         // left panel: query tree above the session tree
     QWidget* Panel1 = nullptr;         // right panel: the tab container
@@ -55,6 +72,13 @@ public:
     TStatusHeader* StatusBar = nullptr;
     QMenu* Fi1 = nullptr;
     QAction* mmLogin = nullptr;
+    QAction* mmLogoff = nullptr;
+    QMenu* mmTab = nullptr;
+    QAction* mmNewConnection1 = nullptr;
+    QAction* mmEndConnection1 = nullptr;
+    QMenu* mmRun = nullptr;
+    QAction* Commit1 = nullptr;
+    QAction* Rollback1 = nullptr;
     QAction* Exit1 = nullptr;
     QMenu* Help2 = nullptr;
     QAction* Contents1 = nullptr;
@@ -68,8 +92,11 @@ public:
     QAction* tbRunAS = nullptr;
     QAction* tbRunFU = nullptr;
     QAction* tbStop = nullptr;
+    QAction* tbCommit = nullptr;
+    QAction* tbRollback = nullptr;
     TPC* Pages = nullptr;
     TTree* QueryTree = nullptr;
+    TSQueueTree* SessionTree = nullptr;
 
     // Run-time fields.
     TProject* Project = nullptr;
@@ -90,7 +117,10 @@ private:
     void CreateToolBar();
     void CreateWorkspace();
     void OpenLastProject();
-    void EndMainSession();
+    void EndMainSession(bool projectModified);
+    // Removes the main session's node, interrupts it and logs it off without committing.
+    void DisconnectMainSession();
+    bool AnyTabRunning() const;
     bool SaveProjectBeforeExit(const TCloseAllResult& closed);
     void WriteSettingsBack(int gridHeight);
     void FormDestroy();

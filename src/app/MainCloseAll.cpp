@@ -42,6 +42,9 @@ TCloseAllResult TForm1::MyCloseAllPages(bool showRunningMessage)
             continue;
         }
         Pages->setCurrentIndex(page);
+        // The tab's own connection ends first, with its commit question.
+        if (sheet->TabSession)
+            EndConnectionOfTab(sheet);
         if (!Mediator->IsTabModified(page) || result.NoToAll) {
             Mediator->CloseTab(page);
             continue;

@@ -5,6 +5,7 @@
 #include "app/ScriptTerminal.h"
 #include "execution/ScriptCommands.h"
 #include "oracle/EmbeddedDatabases.h"
+#include "oracle/EmbeddedDriver.h"
 #include "oracle/OracleError.h"
 #include "oracle/OracleScript.h"
 #include "oracle/OracleSession.h"
@@ -91,12 +92,6 @@ QString ParseArguments(const QStringList& args, TRunnerOptions& options)
 bool IsStandardInput(const QString& fileName)
 {
     return fileName == "-" || fileName == "/dev/stdin";
-}
-
-bool IsEmbeddedDatabase(const QString& database)
-{
-    return database.startsWith("embedded:") || database.endsWith(".db") || database.endsWith(".sqlite")
-           || database.endsWith(".sqlite3");
 }
 
 // The password, typed on the terminal without echo; never taken from the command line.

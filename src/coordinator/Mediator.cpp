@@ -15,6 +15,7 @@ TMediator::TMediator()
     QueueTimer = new QTimer(QCoreApplication::instance());
     QueueTimer->setInterval(200);
     QueueTimer->setSingleShot(false);
+    QObject::connect(QueueTimer, &QTimer::timeout, QueueTimer, [this] { QueueTimerTick(); });
 }
 
 TMediator::~TMediator()

@@ -4,6 +4,8 @@
 // until the process ends. Every operation runs on the UI thread.
 #pragma once
 
+#include "execution/RunReporter.h"
+
 #include <QString>
 
 #include <optional>
@@ -18,11 +20,11 @@ class TSQueueTree;
 class TThreadUpdateDictionary;
 class TTree;
 
-class TMediator
+class TMediator : public TRunReporter
 {
 public:
     TMediator();
-    ~TMediator();
+    ~TMediator() override;
     TMediator(const TMediator&) = delete;
     TMediator& operator=(const TMediator&) = delete;
 
@@ -55,6 +57,35 @@ public:
 
     // Saving with the user's answers (MediatorSave.cpp). False: the user cancelled.
     bool SaveProjectWithPrompts(bool saveAs, bool answeredYesToAll, bool answeredNoToAll);
+
+    // Sessions: transaction state, commit questions, connection checks (MediatorSessions.cpp).
+    void UpdateTransactionButtons(TOracleSession* session);
+    bool HasOpenTransaction(TOracleSession* session);
+    // mode 1: the main session; mode 2: a tab's own session, named by the tab's caption.
+    void PromptCommitBeforeLogoff(TOracleSession* session, int mode, const QString& tabCaption = QString());
+    bool CheckSessionAlive(TOracleSession* session, int sessionKey);
+    void ResetMainSessionTabs();
+    void CommitMainSession();
+    void RollbackMainSession();
+    // Interrupts what still runs on a session before it is logged off; bounded, since a break
+    // does not end a transaction (the logoff's RollbackOnDisconnect decides what remains).
+    static void InterruptBeforeLogoff(TOracleSession* session);
+    void OpenFocusedQueryWithNewConnection();
+    void EndTabConnection(int tabId, const QString& name);
+
+    // The run queue of the session tree (MediatorQueue.cpp). The session key is the tab's id
+    // for a tab's own session and -1 for the main session.
+    void EnqueueRun(int tabId, int sessionKey, TOracleSession* session);
+    void DispatchRun(TOracleSession* session, int sessionKey);
+    void QueueTimerTick();
+    void DequeueRun(int tabId, bool releaseSession);
+    void RenameQueueEntry(int tabId, const QString& name);
+    void AddSessionNode(TOracleSession* session, int tabId);
+    void RemoveSessionNode(TOracleSession* session, int tabId);
+
+    // Completion of a run, on the UI thread (MediatorRun.cpp).
+    void SetRunImage(int tabId, int image) override;
+    void ExecutionFinished(int tabId, const QString& message, const QString& elapsedText, int rowCount) override;
 
     TSQueueTree* SessionTree = nullptr;
     QTimer* QueueTimer = nullptr;

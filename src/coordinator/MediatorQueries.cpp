@@ -64,9 +64,21 @@ bool TMediator::PrepareDeleteSelectedQueries()
     TQueryNode* selected = QueryTree->SelectedNode();
     for (TQueryNode* node = selected; node && TQueryTreeModel::IsInSubtree(node, selected);
          node = TQueryTreeModel::NextNode(node)) {
-        const TMyTabSheet* sheet = Pages->Sheet(FindTabIndex(node->Data()->TabId));
-        if (sheet && sheet->Running)
+        TMyTabSheet* sheet = Pages->Sheet(FindTabIndex(node->Data()->TabId));
+        if (!sheet)
+            continue;
+        if (sheet->Queued) {
+            DequeueRun(sheet->TabId, false);
+            sheet->Queued = false;
+            SetRunImage(sheet->TabId, -1);
+        }
+        if (sheet->Running)
             return false;
+        if (sheet->TabSession) {
+            RemoveSessionNode(sheet->TabSession, sheet->TabId);
+            EndTabConnection(sheet->TabId, node->Data()->Name);
+            UpdateControls();
+        }
     }
     return true;
 }

@@ -66,7 +66,10 @@ void TMediator::CloseTab(int pageIndex)
     Pages->FreePage(pageIndex);
 }
 
-void TMediator::RenameQueryTab(int pageIndex, const QString& name, int)
+void TMediator::RenameQueryTab(int pageIndex, const QString& name, int tabId)
 {
     Pages->setTabText(pageIndex, TPC::EscapeAmpersands(name));
+    const TMyTabSheet* sheet = Pages->Sheet(pageIndex);
+    if (sheet && (sheet->Running || sheet->Queued))
+        RenameQueueEntry(tabId, name);
 }

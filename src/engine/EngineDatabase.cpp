@@ -3,7 +3,13 @@
 
 #include "engine/EngineDate.h"
 #include "engine/catalog/EngineDictionary.h"
+#include "engine/catalog/SchemaCatalog.h"
 #include "engine/catalog/SchemaColumns.h"
+#include "engine/catalog/SchemaDictionary.h"
+#include "engine/ddl/AccountStatements.h"
+#include "engine/ddl/DdlStatements.h"
+#include "engine/ddl/TableProgram.h"
+#include "engine/ddl/Triggers.h"
 #include "engine/functions/DateFormat.h"
 #include "engine/functions/EngineFunctions.h"
 #include "engine/plsql/PlsqlCatalog.h"
@@ -92,9 +98,15 @@ TEngineDatabase::TEngineDatabase(const QString& path, const QString& user, int l
         ExecuteDirect("PRAGMA journal_mode=WAL");
         ExecuteDirect("PRAGMA foreign_keys=ON");
         ExecuteDirect("PRAGMA case_sensitive_like=ON"); // Oracle's LIKE tells "a" from "A"
+        ExecuteDirect("PRAGMA recursive_triggers=ON");   // ON DELETE CASCADE within one table
         RegisterOracleFunctions(Db, this);
+        RegisterTableProgramFunctions(Db, this);
+        RegisterTriggerFunctions(Db, this);
+        RegisterSchemaDictionaryFunctions(Db, this);
         InstallPlsqlCatalog(*this);
+        InstallSchemaCatalog(*this);
         InstallDataDictionary(*this);
+        InstallSchemaDictionary(*this);
         SchemaChanged();
     } catch (...) {
         Close();
@@ -197,6 +209,16 @@ std::shared_ptr<const TTranslation> TEngineDatabase::Translate(const QString& sq
     return translation;
 }
 
+QString TEngineDatabase::TranslateExpression(const QString& expression)
+{
+    TRewriteContext context;
+    {
+        std::lock_guard lock(StateMutex);
+        context = Context;
+    }
+    return TranslateSqlExpression(expression, context);
+}
+
 std::unique_ptr<TEngineCursor> TEngineDatabase::Execute(const QString& sql, TEngineBinds& binds)
 {
     if (!Db)
@@ -223,7 +245,11 @@ std::unique_ptr<TEngineCursor> TEngineDatabase::ExecuteStatement(const QString& 
         AlterSession(*translation);
         break;
     case TStatementKind::Engine:
-        return RunEngineStatement(*this, sql, binds);
+        if (IsDdlStatement(translation->Tokens)) {
+            RunDdlStatement(*this, sql, translation->Tokens);
+            break;
+        }
+        return RunEngineStatement(*this, sql, translation->Tokens, binds);
     case TStatementKind::CreateSynonym:
     case TStatementKind::DropSynonym:
         Commit();
@@ -237,7 +263,7 @@ std::unique_ptr<TEngineCursor> TEngineDatabase::ExecuteStatement(const QString& 
         break;
     case TStatementKind::Dml:
         BeginWrite();
-        return Run(*translation, sql, binds);
+        return RunDml(*translation, sql, binds);
     case TStatementKind::Query:
         if (translation->ForUpdate)
             BeginWrite();
@@ -246,8 +272,26 @@ std::unique_ptr<TEngineCursor> TEngineDatabase::ExecuteStatement(const QString& 
     return std::make_unique<TEngineCursor>(this, nullptr, false, 0, QString(), QSet<QString>());
 }
 
+// A DML statement between the statement triggers of its table.
+std::unique_ptr<TEngineCursor> TEngineDatabase::RunDml(const TTranslation& translation, const QString& original, TEngineBinds& binds)
+{
+    if (translation.DmlTable.isEmpty())
+        return Run(translation, original, binds);
+    FireStatementTriggers(*this, translation.DmlTable, translation.DmlEvent, QStringLiteral("BEFORE"));
+    std::unique_ptr<TEngineCursor> cursor = Run(translation, original, binds);
+    FireStatementTriggers(*this, translation.DmlTable, translation.DmlEvent, QStringLiteral("AFTER"));
+    return cursor;
+}
+
 std::unique_ptr<TEngineCursor> TEngineDatabase::Run(const TTranslation& translation, const QString& original, TEngineBinds& binds)
 {
+    // A table program that failed halfway leaves its write-back depth where it stood.
+    struct TFixupGuard
+    {
+        int& Depth;
+        int Saved;
+        ~TFixupGuard() { Depth = Saved; }
+    } fixup{Plsql.FixupDepth, Plsql.FixupDepth};
     sqlite3_stmt* statement = nullptr;
     const QByteArray sql = translation.Sql.toUtf8();
     int rc = sqlite3_prepare_v2(Db, sql.constData(), int(sql.size()), &statement, nullptr);
@@ -304,6 +348,8 @@ void TEngineDatabase::RunSynonym(const TTranslation& translation)
 void TEngineDatabase::SchemaChanged()
 {
     QSet<QString> dateColumns = DateColumnNames(*this);
+    Plsql.TriggerUnits.clear();
+    Plsql.StatementTriggersRead = false;
     TSchemaTables tables = ReadSchemaTables(Db);
     std::lock_guard lock(StateMutex);
     Translations.clear();
@@ -326,6 +372,13 @@ void TEngineDatabase::AlterSession(const TTranslation& translation)
                 throw TEngineError::Oracle(1821, QStringLiteral("date format not recognized"));
             std::lock_guard lock(StateMutex);
             (name == QLatin1String("NLS_DATE_FORMAT") ? NlsDateFormat : NlsTimestampFormat) = value;
+            continue;
+        }
+        if (name == QLatin1String("CURRENT_SCHEMA")) {
+            // Every object belongs to whoever logs on; a schema that is a known user is accepted.
+            if (!IsKnownUser(*this, value))
+                throw TEngineError::Oracle(1435, QStringLiteral("user does not exist"));
+            Plsql.Parameters.insert(name, value);
             continue;
         }
         if (!IsDefaultSessionSetting(name, value))

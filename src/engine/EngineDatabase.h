@@ -41,8 +41,15 @@ public:
     // Execute for a statement inside a running block: a break of the block stays in force.
     std::unique_ptr<TEngineCursor> ExecuteStatement(const QString& sql, TEngineBinds& binds);
     std::shared_ptr<const TTranslation> Translate(const QString& sql);
+    // An Oracle expression or condition as SQLite reads it (the dialect rewrites, no statement).
+    QString TranslateExpression(const QString& expression);
+    // Begins a transaction unless one is open.
+    void BeginWrite();
     void Commit();
     void Rollback();
+    // Translations depend on the schema (which columns are DATEs, which names are synonyms):
+    // DDL calls this when it is done.
+    void SchemaChanged();
     bool InTransaction() const;
     // An id of the open transaction, empty when none is open.
     QString TransactionId() const;
@@ -67,11 +74,9 @@ public:
 
 private:
     void ExecuteDirect(const char* sql);
-    void BeginWrite();
     void RunSynonym(const TTranslation& translation);
+    std::unique_ptr<TEngineCursor> RunDml(const TTranslation& translation, const QString& original, TEngineBinds& binds);
     void AlterSession(const TTranslation& translation);
-    // Translations depend on the schema (which columns are DATEs, which names are synonyms).
-    void SchemaChanged();
     std::unique_ptr<TEngineCursor> Run(const TTranslation& translation, const QString& original, TEngineBinds& binds);
     static int WaitForLock(void* database, int attempts);
 

@@ -1,24 +1,26 @@
-#include "OracleClient.h"
+// The client library model over the library loader.
+#include "oracle/OracleClient.h"
 
-#include <atomic>
-
-namespace {
-std::atomic<int> LoadCount{0};
-}
+#include "oracle/OciLibrary.h"
+#include "oracle/OracleError.h"
 
 bool TOracleClient::LoadLibrary()
 {
-    ++LoadCount;
-    return true;
+    try {
+        InitializeOciLibrary();
+        return true;
+    } catch (const TOracleError&) {
+        // Only whether a client is there matters here; the logon reports the reason.
+        return false;
+    }
 }
 
 void TOracleClient::ReleaseLibrary()
 {
-    if (LoadCount > 0)
-        --LoadCount;
+    ReleaseOciLibrary();
 }
 
 bool TOracleClient::Loaded()
 {
-    return LoadCount > 0;
+    return OciLibraryLoaded();
 }

@@ -1,12 +1,12 @@
-// The client library model: whether this build can reach a database at all. The embedded engine
-// is built in and always there; the Oracle client library is loaded at run time when a logon
-// names an Oracle database.
+// The client library model the program sees: whether the Oracle client library of the selected
+// home can be loaded. The embedded engine is built in and needs no client, so a machine without
+// one still opens embedded databases.
 #pragma once
 
 class TOracleClient
 {
 public:
-    // True when at least one database client is available; a later Release undoes the load.
+    // True when the Oracle client library is loaded (it was, or it loads now).
     static bool LoadLibrary();
     static void ReleaseLibrary();
     static bool Loaded();

@@ -2,18 +2,22 @@
 #include "oracle/OracleDriver.h"
 
 #include "oracle/EmbeddedDriver.h"
+#include "oracle/OciDriver.h"
 #include "oracle/OracleError.h"
 
-std::shared_ptr<TOracleConnection> OpenOracleConnection(const QString& user, const QString&, const QString& database,
-                                                        const QString&)
+std::shared_ptr<TOracleConnection> OpenOracleConnection(const QString& user, const QString& password,
+                                                        const QString& database, const QString& connectAs)
 {
     // The embedded engine keeps no accounts: the password is neither checked nor kept.
     if (IsEmbeddedDatabase(database))
         return OpenEmbeddedConnection(user, database);
-    throw TOracleError(0, QStringLiteral("Tarnwick-101: Cannot connect to \"%1\": the Oracle client driver is not "
-                                         "installed. Only embedded databases (\"embedded:NAME\" or a .db, .sqlite or "
-                                         ".sqlite3 file) can be opened.")
-                              .arg(database));
+    return OpenOciConnection(user, password, database, connectAs);
+}
+
+void TOracleConnection::Ping()
+{
+    TOracleVariables none;
+    Execute(QStringLiteral("select 'x' from dual"), none);
 }
 
 void TOracleConnection::ThrowIfLost()

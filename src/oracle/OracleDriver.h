@@ -56,6 +56,8 @@ public:
     // Safe from any thread while another thread runs a call on this connection.
     virtual void Break() = 0;
     virtual void Close() = 0;
+    // Asks the server for an answer without reconnecting; throws TOracleError when none comes.
+    virtual void Ping();
     virtual void EnableServerOutput(int bufferSize) = 0;
     virtual void DisableServerOutput() = 0;
     virtual bool ReadServerOutputLine(QString& line) = 0;
@@ -65,8 +67,9 @@ public:
     // Throws ORA-03113 for the first call after the connection was lost, ORA-03114 after that.
     void ThrowIfLost();
     bool Lost() const { return LostCalls.load() >= 0; }
-    // The fault-injection hook: the connection behaves as if the network dropped it.
-    void MarkLost() { LostCalls = 0; }
+    // The fault-injection hook: the connection behaves as if the network dropped it. A driver
+    // that has just reported the loss itself passes reported, so later calls get ORA-03114.
+    void MarkLost(bool reported = false) { LostCalls = reported ? 1 : 0; }
 
 private:
     std::atomic<int> LostCalls{-1};

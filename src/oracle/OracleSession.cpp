@@ -10,10 +10,9 @@ TOracleSession::TOracleSession() = default;
 TOracleSession::~TOracleSession()
 {
     try {
-        LogOff();
+        RollbackAndLogOff();
     } catch (const TOracleError&) {
-        // A destructor cannot report: the commit of a session destroyed while connected fails
-        // quietly and the connection's work is rolled back by closing it.
+        // A destructor cannot report: closing the connection discards its open work.
         ReleaseConnection();
     }
 }
@@ -70,6 +69,23 @@ void TOracleSession::LogOff()
     ReleaseConnection();
 }
 
+void TOracleSession::RollbackAndLogOff()
+{
+    const std::shared_ptr<TOracleConnection> connection = CurrentConnection();
+    if (!connection)
+        return;
+    if (OwnsConnection && !connection->Lost()) {
+        auto lock = LockCalls(*connection);
+        try {
+            connection->Rollback();
+        } catch (const TOracleError&) {
+            ReleaseConnection();
+            throw;
+        }
+    }
+    ReleaseConnection();
+}
+
 bool TOracleSession::Connected() const
 {
     return CurrentConnection() != nullptr;
@@ -108,9 +124,9 @@ bool TOracleSession::CheckConnection()
     if (!Connected())
         return false;
     try {
-        TOracleQuery check(this);
-        check.SetSQL(QStringLiteral("select 'x' from dual"));
-        check.Execute();
+        const auto connection = ActiveConnection();
+        auto lock = LockCalls(*connection);
+        connection->Ping();
         return true;
     } catch (const TOracleError& error) {
         // A missing table or an invalid cursor still proves that the server answered.

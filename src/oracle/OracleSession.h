@@ -13,7 +13,7 @@ class TOracleSession
 {
 public:
     TOracleSession();
-    ~TOracleSession(); // logs off like LogOff
+    ~TOracleSession(); // rolls back open work and closes, like RollbackAndLogOff: never commits
     TOracleSession(const TOracleSession&) = delete;
     TOracleSession& operator=(const TOracleSession&) = delete;
 
@@ -24,6 +24,10 @@ public:
     // Commits unless RollbackOnDisconnect is set, then closes the connection. A session that
     // shares another's connection only lets go of it. A lost connection is dropped silently.
     void LogOff();
+    // Rolls back whatever is still open, then logs off: for ending a session after the user
+    // was asked about its work, so nothing left over is committed unasked. A lost connection
+    // is dropped silently.
+    void RollbackAndLogOff();
     bool Connected() const;
 
     QString LogonUsername() const { return Username; }
@@ -42,7 +46,8 @@ public:
     bool ThreadSafe() const { return ThreadSafeOn; }
     void SetThreadSafe(bool on) { ThreadSafeOn = on; }
 
-    // Runs "select 'x' from dual" without reconnecting. Returns false, after logging the
+    // Asks the server for an answer without reconnecting (the embedded engine runs
+    // "select 'x' from dual", the client driver pings). Returns false, after logging the
     // session off, when the session is not connected or the check fails.
     bool CheckConnection();
     // True when "begin :id := sys.dbms_transaction.local_transaction_id; end;" yields a value.

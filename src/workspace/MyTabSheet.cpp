@@ -163,11 +163,15 @@ void TMyTabSheet::UpdateStatusLine()
         Coordinator->UpdateControls();
 }
 
-// The commit and rollback buttons follow the shown tab's session; they arrive with the session
-// layer, which reads LastShownPageIndex to skip switches between tabs on the same session.
+// The commit and rollback buttons follow the shown tab's session; a switch between two tabs on
+// the main session leaves them as they are.
 void TMyTabSheet::TabShow()
 {
+    const TMyTabSheet* last = Container->Sheet(Coordinator->LastShownPageIndex);
+    const bool sameMainSession = last && !last->TabSession && !TabSession;
     Coordinator->LastShownPageIndex = PageIndex();
+    if (!sameMainSession)
+        Coordinator->UpdateTransactionButtons(TabSession ? TabSession : Coordinator->MainSession());
 }
 
 void TMyTabSheet::EditorKeyDown(int key)

@@ -41,6 +41,9 @@ public:
     void TabShow();
     void SaveScriptOutput();
     void DestroyTabControls();
+    // Starts the run of a request that the run queue dispatched: the tab's text (its selection,
+    // else the whole editor) goes into the script component and a thread runs it.
+    void PrepareAndStartRun();
 
     // Editor handlers.
     void EditorKeyDown(int key);

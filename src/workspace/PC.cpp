@@ -1,8 +1,12 @@
 #include "PC.h"
 
 #include "coordinator/Mediator.h"
+#include "oracle/OracleSession.h"
+#include "oracle/dialogs/OracleLogon.h"
 #include "project/QueryTreeModel.h"
 #include "settings/FontSettings.h"
+#include "settings/ProgramDir.h"
+#include "settings/ProgramSettings.h"
 #include "widgets/DialogService.h"
 #include "workspace/MyTabSheet.h"
 #include "workspace/TabImages.h"
@@ -65,8 +69,6 @@ void TPC::CloseAllTabs()
     }
 }
 
-// Logging on a tab's own connection belongs to the session layer; until it exists a request
-// for a new connection opens the tab on the main session.
 void TPC::OpenTab(int pageIndex, TQueryNode* node, bool newConnection, const std::optional<QString>& sqlText,
                   const QString& name, int& tabId)
 {
@@ -91,9 +93,45 @@ void TPC::OpenTab(int pageIndex, TQueryNode* node, bool newConnection, const std
         tabId = LastTabId;
         sheet->QueryNode = node;
     }
+    if (newConnection)
+        LogOnTabSession(sheet, name);
+    if (sheet->TabSession && sheet->TabSession->Connected()) {
+        sheet->ReportConnectionLoss = true;
+        Coordinator->UpdateTransactionButtons(sheet->TabSession);
+    }
     if (loadText && !(newConnection && !sqlText))
         sheet->SetEditorText(sqlText.value_or(QString()));
     Coordinator->UpdateControls();
+}
+
+// The tab's own connection: an earlier one is ended first (with its commit question), then the
+// logon dialog runs for a new session; a cancelled or failed logon leaves the tab on the main
+// session.
+void TPC::LogOnTabSession(TMyTabSheet* sheet, const QString& name)
+{
+    sheet->ReportConnectionLoss = false;
+    TOracleLogon logon(this);
+    logon.setWindowTitle(tabText(sheet->PageIndex()).replace("&&", "&") + " Logon");
+    logon.HistorySize = ProgramSettings.PasswdHist;
+    logon.HistoryFile = ProgramDir() + "log_hist.ini";
+    logon.HistoryWithPassword = ProgramSettings.SavePassword;
+    logon.Options = ldAuto | ldDatabase | ldDatabaseList | ldLogonHistory | ldConnectAs;
+    if (sheet->TabSession) {
+        Coordinator->RemoveSessionNode(sheet->TabSession, sheet->TabId);
+        Coordinator->EndTabConnection(sheet->TabId, name);
+    }
+    auto session = std::make_unique<TOracleSession>();
+    session->SetAutoCommit(ProgramSettings.AutoCommit);
+    session->SetRollbackOnDisconnect(ProgramSettings.RollbackOnExit);
+    logon.Session = session.get();
+    Dialogs().Execute(logon);
+    if (!logon.HistoryError().isEmpty())
+        Dialogs().MessageBox(logon.HistoryError(), TMsgIcon::Error, TMsgButtons::Ok);
+    if (!session->Connected())
+        return;
+    sheet->TabSession = session.release();
+    Coordinator->AddSessionNode(sheet->TabSession, sheet->TabId);
+    setTabText(sheet->PageIndex(), name + "@" + sheet->TabSession->LogonDatabase());
 }
 
 void TPC::SetTabImage(int tabId, int imageIndex)

@@ -38,5 +38,7 @@ public:
     int LastTabId = 0;
 
 private:
+    void LogOnTabSession(TMyTabSheet* sheet, const QString& name);
+
     TMediator* Coordinator = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "settings/Options.h"
 #include "settings/ProgramSettings.h"
 #include "settings/SettingsScramble.h"
+#include "support/LogonKeys.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempProgramDir.h"
 #include "widgets/CollapsibleSplitter.h"
@@ -78,6 +79,7 @@ TEST_F(MainWindowTest, FirstActivationHappensOnce)
 {
     ProgramSettings.WindowMaximized = false;
     TForm1 form;
+    AnswerLogonWithKeys(*Dialogs, {Press(Qt::Key_Escape)});
     form.show();
     form.FormActivate();
     EXPECT_FALSE(form.FirstActivation);
@@ -159,6 +161,7 @@ TEST_F(MainWindowTest, AnUnreadableSettingsFileIsToldOnceAndTheProgramStarts)
 TEST_F(MainWindowTest, MaximisedStateRoundTrips)
 {
     TForm1 form;
+    AnswerLogonWithKeys(*Dialogs, {Press(Qt::Key_Escape)});
     form.show();
     form.FormActivate();
     EXPECT_TRUE(form.isMaximized());
@@ -299,8 +302,9 @@ TEST_F(MainWindowExitTest, ThePreviewsResultHeightIsRemembered)
     EXPECT_EQ(SettingsOnDisk().GridHeight, 150);
 }
 
-// The main session is created with the settings' transaction behaviour and ended by the exit:
-// its logoff commits open work unless it rolls back on disconnect.
+// The main session is created with the settings' transaction behaviour and ended by the exit,
+// which asks the commit question about open work: the work is committed because the user
+// answers Yes, not because the logoff would commit it anyway.
 TEST_F(MainWindowTest, ExitLogsTheMainSessionOffCommittingItsWork)
 {
     ProgramSettings.AutoCommit = false;
@@ -326,7 +330,9 @@ TEST_F(MainWindowTest, ExitLogsTheMainSessionOffCommittingItsWork)
     }
     EXPECT_TRUE(session->InTransaction());
 
+    Dialogs->AnswerMessage(TMsgAnswer::Yes);
     form.exit_form();
+    EXPECT_EQ(Dialogs->Messages(), QStringList({"Do you want to perform a commit before to log off?"}));
     EXPECT_EQ(Mediator->MainSession(), nullptr);
 
     TOracleSession reader;

@@ -2,10 +2,14 @@
 // database, in a working folder holding a copy of golden/, and every line it prints must match
 // NAME.out ("<DIR>" standing for the working folder); files under NAME.spool/ must match the
 // files the run left in the working folder. A script may start with "-- args: ..." for extra
-// arguments ("<DB>" standing for the database file), "-- exit: N" for the exit status it must
-// end with (0 otherwise), "-- input: NAME" to be read from standard input under the file name
-// NAME ("-" or "/dev/stdin"), and "-- terminal: A|B" for answers typed at a terminal, one per
-// question. Without that header the runner has no terminal at all.
+// arguments ("<DB>" standing for the database string), "-- exit: N" for the exit status it
+// must end with (0 otherwise), "-- input: NAME" to be read from standard input under the file
+// name NAME ("-" or "/dev/stdin"), and "-- terminal: A|B" for answers typed at a terminal, one
+// per question. Without that header the runner has no terminal at all. Each script runs twice:
+// on the embedded driver, and through the client driver on the stand-in client library
+// (tests/standin), which serves the same database file as the service "stand-in" and takes the
+// password "tiger" (on standard input, or as the first terminal answer); a script that cannot
+// run there says "-- client driver: skip, REASON".
 #include "oracle/EmbeddedDatabases.h"
 #include "oracle/OracleQuery.h"
 #include "oracle/OracleSession.h"
@@ -137,30 +141,46 @@ private:
     QByteArray SlaveName;
 };
 
-class ScriptRunnerTest : public testing::TestWithParam<QString> {};
+class ScriptRunnerTest : public testing::TestWithParam<QString>
+{
+protected:
+    void RunGolden(bool throughClientDriver);
+};
 
-TEST_P(ScriptRunnerTest, TranscriptMatchesGolden)
+void ScriptRunnerTest::RunGolden(bool throughClientDriver)
 {
     const QString name = GetParam();
     const QString script = ReadText(GoldenDir() + "/" + name + ".sql");
+    const QString clientDriver = HeaderValue(script, "client driver");
+    if (throughClientDriver && clientDriver.startsWith("skip"))
+        GTEST_SKIP() << clientDriver.toStdString();
     QTemporaryDir work;
     QTemporaryDir databaseFolder;
     CopyTree(GoldenDir(), work.path());
-    const QString database = databaseFolder.filePath("demo.db");
+    const QString database = databaseFolder.filePath("stand-in.db");
     ASSERT_TRUE(QFile::copy(DemoDatabase(), database));
 
-    QStringList arguments {"-u", "SCOTT", "-d", database};
+    const QString target = throughClientDriver ? QStringLiteral("//localhost/stand-in") : database;
+    QStringList arguments {"-u", "SCOTT", "-d", target};
     QString extra = HeaderValue(script, "args");
     if (!extra.isEmpty())
-        arguments << extra.replace("<DB>", database).split(' ', Qt::SkipEmptyParts);
+        arguments << extra.replace("<DB>", target).split(' ', Qt::SkipEmptyParts);
     const QString input = HeaderValue(script, "input");
     arguments << (input.isEmpty() ? name + ".sql" : input);
     QProcess runner;
     runner.setWorkingDirectory(work.path());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("LC_ALL", "C");
+    if (throughClientDriver) {
+        environment.insert("LD_LIBRARY_PATH", TARNWICK_STANDIN_DIR);
+        environment.insert("TARNWICK_STANDIN_DATA", databaseFolder.path());
+    }
     runner.setProcessEnvironment(environment);
-    const QString answers = HeaderValue(script, "terminal");
+    // Through the client driver the logon's password is the first question at a terminal.
+    const QString typed = HeaderValue(script, "terminal");
+    QStringList answers = typed.isEmpty() ? QStringList() : typed.split('|');
+    if (throughClientDriver && !answers.isEmpty())
+        answers.prepend("tiger");
     TTestTerminal terminal;
     terminal.Prepare(runner, !answers.isEmpty());
     runner.start(RunnerPath(), arguments);
@@ -169,10 +189,12 @@ TEST_P(ScriptRunnerTest, TranscriptMatchesGolden)
         QFile file(GoldenDir() + "/" + name + ".sql");
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         runner.write(file.readAll());
+    } else if (throughClientDriver && answers.isEmpty()) {
+        runner.write("tiger\n");
     }
     runner.closeWriteChannel();
     if (!answers.isEmpty())
-        terminal.Answer(answers.split('|'));
+        terminal.Answer(answers);
     ASSERT_TRUE(runner.waitForFinished(60000)) << "tarnwick-script did not end";
     const QString output = QString::fromUtf8(runner.readAllStandardOutput()).replace(work.path(), "<DIR>");
     EXPECT_EQ(output.toStdString(), ReadText(GoldenDir() + "/" + name + ".out").toStdString())
@@ -188,6 +210,16 @@ TEST_P(ScriptRunnerTest, TranscriptMatchesGolden)
         EXPECT_EQ(ReadText(produced).replace(work.path(), "<DIR>").toStdString(), ReadText(file).toStdString())
             << produced.toStdString();
     }
+}
+
+TEST_P(ScriptRunnerTest, TranscriptMatchesGolden)
+{
+    RunGolden(false);
+}
+
+TEST_P(ScriptRunnerTest, TranscriptThroughTheClientDriverMatchesGolden)
+{
+    RunGolden(true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Golden, ScriptRunnerTest, testing::ValuesIn(GoldenCases()),

@@ -84,7 +84,7 @@ TEST_F(TDialectTest, ResultNamesAreUpperCaseUnlessQuoted)
     Execute("insert into keyed values (42, 'x')");
     cursor = Execute("select k.*, k.rowid from keyed k");
     EXPECT_EQ(cursor->Column(2).Name, "ROWID");
-    EXPECT_EQ(Text(cursor->Value(2)), "42");
+    EXPECT_EQ(Text(cursor->Value(2)), "1"); // the row's own address, not its key
 }
 
 TEST_F(TDialectTest, TypeCodesFollowOracleExternalTypes)

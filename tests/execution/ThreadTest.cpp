@@ -55,7 +55,7 @@ protected:
     {
         SavedSettings = ProgramSettings;
         SetEmbeddedDatabaseFolder(ProgramDirectory.Path());
-        Session.LogOn("SCOTT", QString(), "embedded:thread");
+        LogOnSession();
         Sql("create table nums (n number(9), amount number(7,2), label varchar2(10), day date)");
         Sql("insert into nums values (1, 1.5, 'one', to_date('2024-01-02', 'YYYY-MM-DD'))");
         for (int i = 0; i < 4; ++i)
@@ -64,6 +64,13 @@ protected:
     }
 
     void TearDown() override { ProgramSettings = SavedSettings; }
+
+    // The session the runs use: the embedded database "thread" here, the same file through the
+    // client driver in ThreadOnClientDriverTest.
+    virtual void LogOnSession() { Session.LogOn("SCOTT", QString(), "embedded:thread"); }
+
+    void CancelWhileExecuting();
+    void CancelWhileFetching();
 
     void Sql(const QString& text)
     {
@@ -171,7 +178,7 @@ TEST_F(ThreadTest, RunForUpdateStoresTrailingRowidAfterTheLastColumn)
     EXPECT_TRUE(Source->flags(Source->index(0, 0)) & Qt::ItemIsEditable);
 }
 
-TEST_F(ThreadTest, CancelWhileExecutingIsBreakedWithoutRows)
+void ThreadTest::CancelWhileExecuting()
 {
     for (int i = 0; i < 5; ++i)
         Sql("insert into nums select n + (select count(*) from nums), amount, label, day from nums");
@@ -188,7 +195,7 @@ TEST_F(ThreadTest, CancelWhileExecutingIsBreakedWithoutRows)
     EXPECT_EQ(Reporter.Images, QList<int>({4}));
 }
 
-TEST_F(ThreadTest, CancelWhileFetchingKeepsTheRowsRead)
+void ThreadTest::CancelWhileFetching()
 {
     for (int i = 0; i < 14; ++i)
         Sql("insert into nums select n + (select count(*) from nums), amount, label, day from nums");
@@ -229,6 +236,42 @@ TEST_F(ThreadTest, RowsReachTheModelInBatchesOnTheUiThreadWhileTheFetchRuns)
     EXPECT_EQ(batchEnds.last() + 1, 16 << 14);
     EXPECT_GE(batchesBeforeTheEnd, 2) << "the grid saw no rows before the fetch ended";
     EXPECT_EQ(Source->GetCellValue(Reporter.RowCount - 1, 1), TOracleValue("one"));
+}
+
+TEST_F(ThreadTest, CancelWhileExecutingIsBreakedWithoutRows)
+{
+    CancelWhileExecuting();
+}
+
+TEST_F(ThreadTest, CancelWhileFetchingKeepsTheRowsRead)
+{
+    CancelWhileFetching();
+}
+
+// The same cancels through the client driver, on the stand-in client library serving the file.
+class ThreadOnClientDriverTest : public ThreadTest
+{
+protected:
+    void LogOnSession() override
+    {
+        qputenv("TARNWICK_STANDIN_DATA", ProgramDirectory.Path().toUtf8());
+        {
+            TOracleSession creator;
+            creator.LogOn("SCOTT", QString(), ProgramDirectory.FilePath("thread.db"));
+        }
+        Session.SetThreadSafe(true);
+        Session.LogOn("SCOTT", "tiger", "//localhost/thread");
+    }
+};
+
+TEST_F(ThreadOnClientDriverTest, CancelWhileExecutingIsBreakedWithoutRows)
+{
+    CancelWhileExecuting();
+}
+
+TEST_F(ThreadOnClientDriverTest, CancelWhileFetchingKeepsTheRowsRead)
+{
+    CancelWhileFetching();
 }
 
 TEST_F(ThreadTest, ScriptRunFillsTheOutputPaneAndShowsIt)

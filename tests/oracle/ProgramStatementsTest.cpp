@@ -86,7 +86,8 @@ TEST_F(TEmbeddedFixture, DictionaryQueryListsObjectsWithSynonymsOnce)
     });
     EXPECT_EQ(Rows(*Session, dictionaryQuery),
               QStringList({"BONUS|TABLE|SCOTT", "DEPARTMENTS|SYNONYM|PUBLIC", "DEPT|TABLE|SCOTT", "DEPT_STAFF|VIEW|SCOTT",
-                           "EMP|TABLE|SCOTT", "PLAN_TABLE|TABLE|SCOTT", "SALGRADE|TABLE|SCOTT", "STAFF|SYNONYM|SCOTT"}));
+                           "EMP|TABLE|SCOTT", "PK_DEPT|INDEX|SCOTT", "PK_EMP|INDEX|SCOTT", "PLAN_TABLE|TABLE|SCOTT",
+                           "SALGRADE|TABLE|SCOTT", "STAFF|SYNONYM|SCOTT"}));
 }
 
 TEST_F(TEmbeddedFixture, RunForUpdateQueryEndsWithTheRowIdField)

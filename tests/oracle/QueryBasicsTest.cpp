@@ -2,6 +2,8 @@
 #include "EmbeddedFixture.h"
 
 #include "oracle/EmbeddedDatabases.h"
+#include "oracle/OciLibrary.h"
+#include "oracle/OracleHomes.h"
 
 #include <QFileInfo>
 
@@ -32,17 +34,23 @@ TEST_F(TEmbeddedFixture, QueryStreamsRowsInOrderAndCountsThem)
     EXPECT_EQ(query.RowsProcessed(), 4);
 }
 
-TEST_F(TEmbeddedFixture, OtherDatabaseStringsNameTheMissingOracleClientDriver)
+TEST_F(TEmbeddedFixture, OtherDatabaseStringsWithoutAnOracleClientSayWhatCanBeOpened)
 {
+    // Other strings go to the client driver; here the machine has no Oracle client at all.
+    ReleaseOciLibrary();
+    SetOracleHomeSearch(TOracleHomeSearch());
     TOracleSession session;
     try {
         session.LogOn("scott", "tiger", "ORCL");
-        FAIL() << "logon to a server database succeeded";
+        ADD_FAILURE() << "logon to a server database succeeded";
     } catch (const TOracleError& error) {
-        EXPECT_TRUE(error.Message().contains("Oracle client driver")) << error.Message().toStdString();
-        EXPECT_TRUE(error.Message().contains("ORCL"));
+        EXPECT_TRUE(error.Message().startsWith("Initialization error: no Oracle client library"));
+        EXPECT_TRUE(error.Message().contains("only embedded databases")) << error.Message().toStdString();
     }
     EXPECT_FALSE(session.Connected());
+    TOracleHomeSearch standin;
+    standin.LibraryPath = QStringLiteral(TARNWICK_STANDIN_DIR);
+    SetOracleHomeSearch(standin);
 }
 
 TEST_F(TEmbeddedFixture, DatabaseFilePathsOpenThatFile)

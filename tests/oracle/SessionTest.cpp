@@ -78,6 +78,21 @@ TEST_F(TEmbeddedFixture, LogoffCommitsUnlessRollbackOnDisconnect)
     EXPECT_EQ(Scalar(*Session, "select loc from dept where deptno = 10"), "HULL");
 }
 
+// Ending a session after the user was asked, and destroying one, never commit what is left.
+TEST_F(TEmbeddedFixture, RollbackAndLogOffAndTheDestructorNeverCommit)
+{
+    Run(*Session, "update dept set loc = 'HULL' where deptno = 10");
+    Session->RollbackAndLogOff();
+    EXPECT_FALSE(Session->Connected());
+    Session = LogOn();
+    EXPECT_NE(Scalar(*Session, "select loc from dept where deptno = 10"), "HULL");
+
+    Run(*Session, "update dept set loc = 'BATH' where deptno = 10");
+    Session.reset();
+    Session = LogOn();
+    EXPECT_NE(Scalar(*Session, "select loc from dept where deptno = 10"), "BATH");
+}
+
 TEST_F(TEmbeddedFixture, OpenResultFailsAfterLogoff)
 {
     TOracleQuery query(Session.get());

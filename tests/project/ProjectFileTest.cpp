@@ -1,6 +1,7 @@
 #include "coordinator/WorkspaceFixture.h"
 #include "settings/AtomicFile.h"
 #include "settings/Options.h"
+#include "support/LogonKeys.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -128,6 +129,7 @@ TEST_F(ProjectFileTest, FirstActivationOpensTheLastProject)
     Form.reset();
     StoreLastProject(Dir.FilePath("last.opr"));
     Form = std::make_unique<TForm1>();
+    AnswerLogonWithKeys(*Dialogs, {Press(Qt::Key_Escape)}); // the first activation's logon
     Form->FormActivate();
     EXPECT_EQ(Project()->FileName, Dir.FilePath("last.opr"));
     EXPECT_EQ(Form->windowTitle(), "last.opr - Tarnwick");
@@ -139,6 +141,7 @@ TEST_F(ProjectFileTest, FirstActivationWithAVanishedLastProjectStaysUntitled)
     Form.reset();
     StoreLastProject(Dir.FilePath("vanished.opr"));
     Form = std::make_unique<TForm1>();
+    AnswerLogonWithKeys(*Dialogs, {Press(Qt::Key_Escape)}); // the first activation's logon
     Form->FormActivate();
     EXPECT_EQ(Project()->FileName, "Untitled.opr");
     EXPECT_EQ(Form->windowTitle(), "Untitled.opr - Tarnwick");

@@ -27,23 +27,37 @@ const char* const DictionaryViews[] = {
     " UNION ALL SELECT coalesce(nullif(s.owner, ''), user()), s.synonym_name, NULL, 'SYNONYM', t.created, t.created,"
     " 'VALID', 'N' FROM main.\"ENGINE$SYNONYMS\" s LEFT JOIN main.\"ENGINE$OBJECTS\" t ON t.object_name = s.synonym_name"
     " UNION ALL SELECT user(), name, NULL, 'PROCEDURE', created, created, status, 'N' FROM main.\"ENGINE$PROCEDURES\""
-    " UNION ALL SELECT user(), name, NULL, 'SEQUENCE', created, created, 'VALID', 'N' FROM main.\"ENGINE$SEQUENCES\"",
+    " UNION ALL SELECT user(), name, NULL, 'SEQUENCE', created, created, 'VALID', 'N' FROM main.\"ENGINE$SEQUENCES\""
+    " UNION ALL SELECT user(), g.trigger_name, NULL, 'TRIGGER', t.created, t.created,"
+    " CASE g.status WHEN 'INVALID' THEN 'INVALID' ELSE 'VALID' END, 'N' FROM main.\"ENGINE$TRIGGERS\" g"
+    " LEFT JOIN main.\"ENGINE$OBJECTS\" t ON t.object_name = g.trigger_name"
+    " UNION ALL SELECT user(), v.view_name, NULL, 'VIEW', NULL, NULL, 'INVALID', 'N' FROM main.\"ENGINE$VIEWS\" v"
+    " WHERE NOT EXISTS (SELECT 1 FROM main.sqlite_schema s WHERE s.type = 'view' AND upper(s.name) = v.view_name)",
     "CREATE TEMP VIEW USER_OBJECTS AS SELECT OBJECT_NAME, SUBOBJECT_NAME, OBJECT_TYPE, CREATED, LAST_DDL_TIME,"
     " STATUS, TEMPORARY FROM ALL_OBJECTS WHERE OWNER = user()",
     "CREATE TEMP VIEW ALL_TABLES AS SELECT user() AS OWNER, upper(name) AS TABLE_NAME, 'USERS' AS TABLESPACE_NAME,"
-    " NULL AS NUM_ROWS, 'N' AS TEMPORARY FROM ({USER_OBJECTS}) WHERE type = 'table'",
-    "CREATE TEMP VIEW USER_TABLES AS SELECT TABLE_NAME, TABLESPACE_NAME, NUM_ROWS, TEMPORARY FROM ALL_TABLES",
-    "CREATE TEMP VIEW ALL_VIEWS AS SELECT user() AS OWNER, upper(name) AS VIEW_NAME,"
-    " length(ora_view_text(sql)) AS TEXT_LENGTH, ora_view_text(sql) AS TEXT FROM ({USER_OBJECTS}) WHERE type = 'view'",
-    "CREATE TEMP VIEW USER_VIEWS AS SELECT VIEW_NAME, TEXT_LENGTH, TEXT FROM ALL_VIEWS",
+    " 'VALID' AS STATUS, 10 AS PCT_FREE, 'YES' AS LOGGING, ora_row_count(name) AS NUM_ROWS, NULL AS BLOCKS,"
+    " NULL AS AVG_ROW_LEN, NULL AS LAST_ANALYZED, 'NO' AS PARTITIONED, NULL AS IOT_TYPE, 'N' AS TEMPORARY,"
+    " 'NO' AS NESTED, 'NO' AS DROPPED, 'NO' AS READ_ONLY FROM ({USER_OBJECTS}) WHERE type = 'table'",
+    "CREATE TEMP VIEW USER_TABLES AS SELECT TABLE_NAME, TABLESPACE_NAME, STATUS, PCT_FREE, LOGGING, NUM_ROWS, BLOCKS,"
+    " AVG_ROW_LEN, LAST_ANALYZED, PARTITIONED, IOT_TYPE, TEMPORARY, NESTED, DROPPED, READ_ONLY FROM ALL_TABLES",
+    "CREATE TEMP VIEW ALL_VIEWS AS SELECT user() AS OWNER, upper(o.name) AS VIEW_NAME,"
+    " length(coalesce(v.text, ora_view_text(o.sql))) AS TEXT_LENGTH, coalesce(v.text, ora_view_text(o.sql)) AS TEXT,"
+    " CASE v.read_only WHEN 1 THEN 'Y' ELSE 'N' END AS READ_ONLY FROM ({USER_OBJECTS}) o"
+    " LEFT JOIN main.\"ENGINE$VIEWS\" v ON v.view_name = upper(o.name) WHERE o.type = 'view'",
+    "CREATE TEMP VIEW USER_VIEWS AS SELECT VIEW_NAME, TEXT_LENGTH, TEXT, READ_ONLY FROM ALL_VIEWS",
     "CREATE TEMP VIEW ALL_TAB_COLUMNS AS SELECT user() AS OWNER, upper(o.name) AS TABLE_NAME,"
     " upper(c.name) AS COLUMN_NAME, ora_data_type(c.type) AS DATA_TYPE, ora_data_length(c.type) AS DATA_LENGTH,"
     " ora_data_precision(c.type) AS DATA_PRECISION, ora_data_scale(c.type) AS DATA_SCALE,"
-    " CASE WHEN c.\"notnull\" OR c.pk > 0 THEN 'N' ELSE 'Y' END AS NULLABLE, c.cid + 1 AS COLUMN_ID,"
-    " c.dflt_value AS DATA_DEFAULT FROM ({USER_OBJECTS}) o, pragma_table_info(o.name, 'main') c"
-    " WHERE o.type IN ('table', 'view')",
+    " CASE WHEN c.\"notnull\" OR c.pk > 0 OR EXISTS (SELECT 1 FROM main.\"ENGINE$CONSTRAINTS\" k"
+    " WHERE k.table_name = upper(o.name) AND k.status = 'ENABLED' AND (k.constraint_type = 'P' OR k.constraint_type = 'C'"
+    " AND k.search_condition = '\"' || upper(c.name) || '\" IS NOT NULL') AND ',' || k.column_names || ',' LIKE '%,' || upper(c.name) || ',%')"
+    " THEN 'N' ELSE 'Y' END AS NULLABLE, c.cid + 1 AS COLUMN_ID,"
+    " c.dflt_value AS DATA_DEFAULT, CASE WHEN EXISTS (SELECT 1 FROM main.\"ENGINE$IDENTITIES\" i"
+    " WHERE i.table_name = upper(o.name) AND i.column_name = upper(c.name)) THEN 'YES' ELSE 'NO' END AS IDENTITY_COLUMN"
+    " FROM ({USER_OBJECTS}) o, pragma_table_info(o.name, 'main') c WHERE o.type IN ('table', 'view')",
     "CREATE TEMP VIEW USER_TAB_COLUMNS AS SELECT TABLE_NAME, COLUMN_NAME, DATA_TYPE, DATA_LENGTH,"
-    " DATA_PRECISION, DATA_SCALE, NULLABLE, COLUMN_ID, DATA_DEFAULT FROM ALL_TAB_COLUMNS",
+    " DATA_PRECISION, DATA_SCALE, NULLABLE, COLUMN_ID, DATA_DEFAULT, IDENTITY_COLUMN FROM ALL_TAB_COLUMNS",
     "CREATE TEMP VIEW ALL_SYNONYMS AS SELECT coalesce(nullif(owner, ''), user()) AS OWNER, synonym_name AS SYNONYM_NAME,"
     " coalesce(nullif(table_owner, ''), user()) AS TABLE_OWNER, table_name AS TABLE_NAME, db_link AS DB_LINK"
     " FROM main.\"ENGINE$SYNONYMS\"",

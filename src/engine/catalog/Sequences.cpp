@@ -167,7 +167,6 @@ void CreateSequence(TEngineDatabase& database, const QString& name, const TSqlTo
     if (!hasMax)
         row.Max = row.Increment > 0 ? std::numeric_limits<qint64>::max() / 2 : -1;
     row.Next = hasStart ? start : row.Increment > 0 ? row.Min : row.Max;
-    database.Commit();
     if (ReadSequence(database, name, row) || ObjectExists(database, name))
         throw TEngineError::Oracle(955, QStringLiteral("name is already used by an existing object"));
     Write(database, "INSERT INTO main.\"ENGINE$SEQUENCES\" VALUES (?1, ?2, ?3, ?4, ?5, ?6, datetime('now'))", name,
@@ -176,7 +175,6 @@ void CreateSequence(TEngineDatabase& database, const QString& name, const TSqlTo
 
 void DropSequence(TEngineDatabase& database, const QString& name)
 {
-    database.Commit();
     TSequenceRow row;
     if (!ReadSequence(database, name, row))
         throw MissingSequence();

@@ -10,7 +10,8 @@ struct sqlite3;
 class TEngineDatabase;
 
 // tokens: the whole statement; the options follow the name (START WITH, INCREMENT BY,
-// MINVALUE, MAXVALUE, CYCLE; others such as CACHE and ORDER are accepted).
+// MINVALUE, MAXVALUE, CYCLE; others such as CACHE and ORDER are accepted). Both run in the
+// caller's transaction.
 void CreateSequence(TEngineDatabase& database, const QString& name, const TSqlTokens& tokens);
 void DropSequence(TEngineDatabase& database, const QString& name);
 

@@ -4,6 +4,7 @@
 
 #include "engine/EngineDatabase.h"
 #include "engine/catalog/EngineDictionary.h"
+#include "engine/catalog/SchemaCatalog.h"
 #include "engine/plsql/PlsqlParser.h"
 #include "engine/plsql/PlsqlRunner.h"
 
@@ -35,9 +36,10 @@ bool Run(TEngineDatabase& database, const char* sql, const QStringList& paramete
 const char* const SequenceViews[] = {
     "CREATE TEMP VIEW ALL_SEQUENCES AS SELECT user() AS SEQUENCE_OWNER, name AS SEQUENCE_NAME, min_value AS MIN_VALUE,"
     " max_value AS MAX_VALUE, increment_by AS INCREMENT_BY, CASE cycle WHEN 1 THEN 'Y' ELSE 'N' END AS CYCLE_FLAG,"
-    " next_value AS LAST_NUMBER FROM main.\"ENGINE$SEQUENCES\"",
-    "CREATE TEMP VIEW USER_SEQUENCES AS SELECT SEQUENCE_NAME, MIN_VALUE, MAX_VALUE, INCREMENT_BY, CYCLE_FLAG, LAST_NUMBER"
-    " FROM ALL_SEQUENCES",
+    " 'N' AS ORDER_FLAG, 0 AS CACHE_SIZE, next_value AS LAST_NUMBER, 'N' AS SCALE_FLAG, 'N' AS EXTEND_FLAG,"
+    " 'N' AS SHARDED_FLAG, 'N' AS SESSION_FLAG, 'N' AS KEEP_VALUE FROM main.\"ENGINE$SEQUENCES\"",
+    "CREATE TEMP VIEW USER_SEQUENCES AS SELECT SEQUENCE_NAME, MIN_VALUE, MAX_VALUE, INCREMENT_BY, CYCLE_FLAG, ORDER_FLAG,"
+    " CACHE_SIZE, LAST_NUMBER, SCALE_FLAG, EXTEND_FLAG, SHARDED_FLAG, SESSION_FLAG, KEEP_VALUE FROM ALL_SEQUENCES",
 };
 
 } // namespace
@@ -112,6 +114,7 @@ void CreateProcedure(TEngineDatabase& database, const QString& text)
     database.Commit();
     Run(database, "INSERT OR REPLACE INTO main.\"ENGINE$PROCEDURES\" VALUES (?1, ?2, ?3, datetime('now'))",
         {name, text, failure.isEmpty() ? QStringLiteral("VALID") : QStringLiteral("INVALID")});
+    RecordCompileErrors(database, name, QStringLiteral("PROCEDURE"), failure);
     if (!failure.isEmpty())
         throw TEngineError(24344, QStringLiteral("ORA-24344: success with compilation error\n") + failure);
 }

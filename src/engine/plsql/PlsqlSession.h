@@ -1,12 +1,32 @@
-// What a connection remembers between statements for PL/SQL and sequences: the text a
-// DBMS_OUTPUT.PUT left pending and the CURRVAL of every sequence used in the session.
+// What a connection remembers between statements for PL/SQL, sequences and triggers: the text
+// a DBMS_OUTPUT.PUT left pending, the CURRVAL of every sequence used in the session, the
+// trigger bodies parsed so far and the session's ALTER SESSION settings.
 #pragma once
 
+#include "engine/EngineValue.h"
+
 #include <QHash>
+#include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <memory>
+
+struct TPlsqlUnit;
 
 struct TPlsqlSession
 {
     QString PendingOutput;
     QHash<QString, qint64> SequenceValues; // by upper-case sequence name
+    // Parsed trigger bodies by trigger name; cleared when the schema changes.
+    QHash<QString, std::shared_ptr<const TPlsqlUnit>> TriggerUnits;
+    // Statement triggers by "TABLE|EVENT|TIMING", read once per schema state.
+    QHash<QString, QStringList> StatementTriggers;
+    bool StatementTriggersRead = false;
+    // Above 0 while a table program writes back a BEFORE trigger's :NEW (ddl/TableProgram).
+    int FixupDepth = 0;
+    // The :NEW row the last BEFORE row trigger left, for the program to write back.
+    QList<TEngineValue> TriggerRow;
+    // ALTER SESSION SET name = value, by upper-case name.
+    QHash<QString, QString> Parameters;
 };

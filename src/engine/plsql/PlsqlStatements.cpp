@@ -8,7 +8,7 @@
 
 namespace {
 
-enum class TEngineStatement { None, Block, CreateProcedure, DropProcedure, CreateSequence, DropSequence, Explain, Comment };
+enum class TEngineStatement { None, Block, CreateProcedure, DropProcedure, CreateSequence, DropSequence, Explain };
 
 TEngineStatement Classify(const TSqlTokens& tokens)
 {
@@ -17,8 +17,6 @@ TEngineStatement Classify(const TSqlTokens& tokens)
         return TEngineStatement::Block;
     if (word(0, "EXPLAIN"))
         return TEngineStatement::Explain;
-    if (word(0, "COMMENT") && word(1, "ON"))
-        return TEngineStatement::Comment;
     const int kind = word(0, "CREATE") && word(1, "OR") && word(2, "REPLACE") ? 3 : 1;
     if (word(0, "CREATE") && word(kind, "PROCEDURE"))
         return TEngineStatement::CreateProcedure;
@@ -49,9 +47,9 @@ bool IsEngineStatement(const TSqlTokens& tokens)
     return Classify(tokens) != TEngineStatement::None;
 }
 
-std::unique_ptr<TEngineCursor> RunEngineStatement(TEngineDatabase& database, const QString& sql, TEngineBinds& binds)
+std::unique_ptr<TEngineCursor> RunEngineStatement(TEngineDatabase& database, const QString& sql, const TSqlTokens& tokens,
+                                                  TEngineBinds& binds)
 {
-    const TSqlTokens tokens = TokenizeSql(sql);
     switch (Classify(tokens)) {
     case TEngineStatement::Block:
         RunPlsqlBlock(database, sql, binds);
@@ -63,16 +61,15 @@ std::unique_ptr<TEngineCursor> RunEngineStatement(TEngineDatabase& database, con
         DropProcedure(database, ObjectName(database, tokens));
         break;
     case TEngineStatement::CreateSequence:
+        database.Commit();
         CreateSequence(database, ObjectName(database, tokens), tokens);
         break;
     case TEngineStatement::DropSequence:
+        database.Commit();
         DropSequence(database, ObjectName(database, tokens));
         break;
     case TEngineStatement::Explain:
         RunExplainPlan(database, sql, binds);
-        break;
-    case TEngineStatement::Comment:
-        database.Commit(); // a comment is DDL: it ends the transaction and is kept nowhere
         break;
     case TEngineStatement::None:
         throw TEngineError::Oracle(900, QStringLiteral("invalid SQL statement"));

@@ -1,8 +1,10 @@
 // Statements the engine runs itself instead of handing them to SQLite: PL/SQL blocks, CREATE and
-// DROP of procedures and sequences, EXPLAIN PLAN and COMMENT ON.
+// DROP of procedures and sequences, and EXPLAIN PLAN.
 #pragma once
 
 #include "engine/EngineDatabase.h"
 
 bool IsEngineStatement(const TSqlTokens& tokens);
-std::unique_ptr<TEngineCursor> RunEngineStatement(TEngineDatabase& database, const QString& sql, TEngineBinds& binds);
+// tokens: the statement's tokens, as the translation holds them.
+std::unique_ptr<TEngineCursor> RunEngineStatement(TEngineDatabase& database, const QString& sql, const TSqlTokens& tokens,
+                                                  TEngineBinds& binds);

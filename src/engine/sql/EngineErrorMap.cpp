@@ -36,6 +36,32 @@ int OffsetOfName(const QString& original, const QString& name)
     return -1;
 }
 
+// The unique index behind "UNIQUE constraint failed: t.a, t.b": a key constraint's index has the
+// constraint's name.
+QString UniqueIndexName(sqlite3* db, const QString& failed)
+{
+    QStringList columns;
+    QString table;
+    for (const QString& part : failed.split(u',')) {
+        table = part.trimmed().section(u'.', 0, 0);
+        columns.append(part.trimmed().section(u'.', 1).toUpper());
+    }
+    sqlite3_stmt* statement = nullptr;
+    const char* sql = "SELECT il.name FROM pragma_index_list(?1, 'main') il WHERE il.\"unique\" AND"
+                      " (SELECT group_concat(upper(ii.name), ',') FROM (SELECT name FROM pragma_index_info(il.name, 'main') ORDER BY seqno) ii) = ?2";
+    QString name;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK)
+        return name;
+    const QByteArray tableText = table.toUtf8();
+    const QByteArray columnText = columns.join(u',').toUtf8();
+    sqlite3_bind_text(statement, 1, tableText.constData(), int(tableText.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(statement, 2, columnText.constData(), int(columnText.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(statement) == SQLITE_ROW)
+        name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))).toUpper();
+    sqlite3_finalize(statement);
+    return name.startsWith(QLatin1String("SQLITE_AUTOINDEX")) ? QString() : name;
+}
+
 } // namespace
 
 TEngineError TEngineDatabase::ErrorOf(int rc, const TTranslation* translation, const QString& original) const
@@ -52,6 +78,8 @@ TEngineError TEngineDatabase::ErrorOf(int rc, const TTranslation* translation, c
     QString name;
     if (ParseOracleMessage(message, code)) {
         text = message.mid(11);
+        if (code == 1400 || code == 1407)
+            name = text.section(u'"', -2, -2); // the column, which the statement may name
     } else if ((rc & 0xff) == SQLITE_INTERRUPT || (((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) && Interrupted)) {
         code = 1013;
         text = QStringLiteral("user requested cancel of current operation");
@@ -61,7 +89,8 @@ TEngineError TEngineDatabase::ErrorOf(int rc, const TTranslation* translation, c
     } else if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY) {
         After(message, QLatin1StringView("UNIQUE constraint failed:"), name);
         code = 1;
-        text = QStringLiteral("unique constraint (%1.%2) violated").arg(UserName, name.section(u',', 0, 0).toUpper());
+        const QString index = UniqueIndexName(Db, name);
+        text = QStringLiteral("unique constraint (%1.%2) violated").arg(UserName, index.isEmpty() ? name.section(u',', 0, 0).toUpper() : index);
     } else if (rc == SQLITE_CONSTRAINT_NOTNULL) {
         After(message, QLatin1StringView("NOT NULL constraint failed:"), name);
         const bool updating = translation && translation->Sql.startsWith(QLatin1String("UPDATE"), Qt::CaseInsensitive);

@@ -2,6 +2,7 @@
 #include "engine/sql/SqlTranslator.h"
 
 #include "engine/EngineError.h"
+#include "engine/ddl/DdlStatements.h"
 #include "engine/plsql/PlsqlStatements.h"
 #include "engine/sql/SqlExpression.h"
 
@@ -145,6 +146,23 @@ bool ParseSynonym(const TSqlTokens& tokens, const TRewriteContext& context, TTra
     return true;
 }
 
+// INSERT INTO t, UPDATE t, DELETE FROM t: the table and event its statement triggers wait for.
+void NoteDmlTable(const TSqlTokens& tokens, TTranslation& result)
+{
+    const QString verb = tokens[0].Text.toUpper();
+    int i = verb == QLatin1String("UPDATE") ? 1 : 2;
+    if (verb != QLatin1String("INSERT") && verb != QLatin1String("UPDATE") && verb != QLatin1String("DELETE"))
+        return;
+    if (verb == QLatin1String("INSERT") && !(tokens.size() > 1 && tokens[1].IsWord(QLatin1StringView("INTO"))))
+        return; // INSERT ALL and the like
+    if (i + 2 < tokens.size() && tokens[i + 1].IsOperator(QLatin1StringView(".")))
+        i += 2;
+    if (i >= tokens.size() || (tokens[i].Kind != TSqlTokenKind::Word && tokens[i].Kind != TSqlTokenKind::QuotedName))
+        return;
+    result.DmlTable = tokens[i].Name();
+    result.DmlEvent = verb;
+}
+
 // Brackets nested deeper than this are refused before any rewrite walks them: rewrites of nested
 // queries cost more per level, and SQLite's parser gives up long before. Oracle's own limit on
 // subquery nesting is the same.
@@ -173,10 +191,16 @@ TTranslation TranslateTokens(const QString& text, const TRewriteContext& context
     RefuseDeepNesting(tokens);
     if (IsEngineStatement(tokens)) {
         result.Kind = TStatementKind::Engine;
+        result.Tokens = std::move(tokens);
         return result;
     }
     while (!tokens.isEmpty() && (tokens.back().IsOperator(QLatin1StringView(";")) || tokens.back().IsOperator(QLatin1StringView("/"))))
         tokens.removeLast();
+    if (IsDdlStatement(tokens)) {
+        result.Kind = TStatementKind::Engine;
+        result.Tokens = std::move(tokens);
+        return result;
+    }
     if (tokens.isEmpty())
         throw TRejection{900, QStringLiteral("invalid SQL statement"), 0};
     for (const TSqlToken& t : tokens)
@@ -208,6 +232,7 @@ TTranslation TranslateTokens(const QString& text, const TRewriteContext& context
         // Oracle's DELETE may leave out FROM.
         if (tokens[0].IsWord(QLatin1StringView("DELETE")) && tokens.size() > 1 && !tokens[1].IsWord(QLatin1StringView("FROM")))
             tokens.insert(1, MakeWord(QStringLiteral("FROM"), tokens[1].Offset));
+        NoteDmlTable(tokens, result);
         if (const int rows = LiteralRowsStart(tokens); rows > 0) {
             TSqlTokens literals = tokens.mid(rows);
             tokens.resize(rows);
@@ -257,6 +282,13 @@ QString RenderTokens(const TSqlTokens& tokens, QList<QPair<int, int>>* positions
         sql += tokens[i].Text;
     }
     return sql;
+}
+
+QString TranslateSqlExpression(const QString& text, const TRewriteContext& context)
+{
+    TSqlTokens tokens = TokenizeSql(text);
+    RewriteExpressions(tokens, context);
+    return RenderTokens(tokens);
 }
 
 TTranslation TranslateStatement(const QString& text, const TRewriteContext& context)

@@ -43,6 +43,11 @@ struct TTranslation
     // The static types of a query's result columns, for those SQLite gives no declared type.
     QList<TStaticType> ColumnTypes;
     TSynonymDefinition Synonym;
+    // Engine statements: the statement's tokens without a closing ";" or "/", for its runner.
+    TSqlTokens Tokens;
+    // DML on a table: its Oracle name and the event (INSERT, UPDATE, DELETE), for its triggers.
+    QString DmlTable;
+    QString DmlEvent;
     TSessionParameters SessionParameters;
 
     // The original position of a position in Sql.
@@ -51,6 +56,9 @@ struct TTranslation
 
 // Throws TEngineError for statements the dialect does not know (ORA-00900).
 TTranslation TranslateStatement(const QString& text, const TRewriteContext& context);
+
+// An Oracle expression or condition with the dialect rewrites applied, as SQL text.
+QString TranslateSqlExpression(const QString& text, const TRewriteContext& context);
 
 // Joins tokens into SQL text, recording where each token came from.
 QString RenderTokens(const TSqlTokens& tokens, QList<QPair<int, int>>* positions = nullptr);

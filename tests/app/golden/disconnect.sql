@@ -1,4 +1,5 @@
 -- exit: 1
+-- client driver: skip, CONNECT without a password cannot log on to a server
 
 disc
 conn scott

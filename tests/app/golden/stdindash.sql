@@ -1,2 +1,3 @@
 -- input: -
+-- client driver: skip, with the script on standard input a server password needs a terminal
 prompt read from standard input

@@ -1,0 +1,13 @@
+// The dictionary views over the schema catalog: constraints and their columns, indexes and
+// their columns, triggers, source, procedures, comments, errors, users, database properties,
+// and SYS_CONTEXT('USERENV', ...). Temporary views per connection, like the rest of the
+// dictionary (catalog/EngineDictionary).
+#pragma once
+
+class TEngineDatabase;
+struct sqlite3;
+
+void InstallSchemaDictionary(TEngineDatabase& database);
+
+// sys_context(namespace, parameter) and ora_row_count(table).
+void RegisterSchemaDictionaryFunctions(sqlite3* db, TEngineDatabase* database);

@@ -1,0 +1,155 @@
+// Classification and dispatch of the DDL the engine runs itself, each statement in one
+// transaction that commits at its end or rolls back whole.
+#include "engine/ddl/DdlStatements.h"
+
+#include "engine/EngineDatabase.h"
+#include "engine/catalog/EngineDictionary.h"
+#include "engine/ddl/AccountStatements.h"
+#include "engine/ddl/TableStatements.h"
+#include "engine/ddl/Triggers.h"
+#include "engine/ddl/ViewStatements.h"
+
+namespace {
+
+enum class TDdl { None, CreateTable, AlterTable, DropTable, Rename, CreateIndex, CreateView, DropView,
+                  CreateTrigger, AlterTrigger, DropTrigger, Comment, Account };
+
+TDdl Classify(const TSqlTokens& tokens)
+{
+    auto word = [&](int i, const char* w) { return i < tokens.size() && tokens[i].IsWord(QLatin1StringView(w)); };
+    if (word(0, "GRANT") || word(0, "REVOKE"))
+        return TDdl::Account;
+    if (word(0, "RENAME"))
+        return TDdl::Rename;
+    if (word(0, "COMMENT") && word(1, "ON"))
+        return TDdl::Comment;
+    if (word(0, "ALTER")) {
+        if (word(1, "TABLE"))
+            return TDdl::AlterTable;
+        if (word(1, "TRIGGER"))
+            return TDdl::AlterTrigger;
+        if (word(1, "USER") || word(1, "ROLE"))
+            return TDdl::Account;
+        return TDdl::None;
+    }
+    if (word(0, "DROP")) {
+        if (word(1, "TABLE"))
+            return TDdl::DropTable;
+        if (word(1, "VIEW"))
+            return TDdl::DropView;
+        if (word(1, "TRIGGER"))
+            return TDdl::DropTrigger;
+        if (word(1, "USER") || word(1, "ROLE"))
+            return TDdl::Account;
+        return TDdl::None;
+    }
+    if (!word(0, "CREATE"))
+        return TDdl::None;
+    int i = 1;
+    while (word(i, "OR") || word(i, "REPLACE") || word(i, "FORCE") || word(i, "NOFORCE") || word(i, "EDITIONABLE")
+           || word(i, "NONEDITIONABLE") || word(i, "GLOBAL") || word(i, "TEMPORARY") || word(i, "UNIQUE") || word(i, "BITMAP"))
+        ++i;
+    if (word(i, "TABLE")) {
+        // CREATE TABLE name (...); CREATE TABLE name AS SELECT stays with SQLite.
+        const int open = i + (i + 3 < tokens.size() && tokens[i + 2].IsOperator(QLatin1StringView(".")) ? 4 : 2);
+        return open < tokens.size() && tokens[open].IsOperator(QLatin1StringView("(")) ? TDdl::CreateTable : TDdl::None;
+    }
+    if (word(i, "VIEW"))
+        return TDdl::CreateView;
+    if (word(i, "INDEX"))
+        return TDdl::CreateIndex;
+    if (word(i, "TRIGGER"))
+        return TDdl::CreateTrigger;
+    if (word(i, "USER") || word(i, "ROLE"))
+        return TDdl::Account;
+    return TDdl::None;
+}
+
+// The name after the first two words: [schema.]name.
+QString SecondName(const TSqlTokens& tokens)
+{
+    int i = 2;
+    if (i + 2 < tokens.size() && tokens[i + 1].IsOperator(QLatin1StringView(".")))
+        i += 2;
+    if (i >= tokens.size())
+        throw TEngineError::Oracle(900, QStringLiteral("invalid SQL statement"));
+    return tokens[i].Name();
+}
+
+void Run(TEngineDatabase& database, TDdl kind, const QString& text, const TSqlTokens& tokens)
+{
+    switch (kind) {
+    case TDdl::CreateTable:
+        CreateTable(database, text, tokens);
+        break;
+    case TDdl::AlterTable:
+        AlterTable(database, text, tokens);
+        break;
+    case TDdl::DropTable:
+        DropTable(database, text, tokens);
+        break;
+    case TDdl::Rename:
+        RenameTable(database, text, tokens);
+        break;
+    case TDdl::CreateIndex:
+        CreateIndex(database, text, tokens);
+        break;
+    case TDdl::CreateView:
+        CreateView(database, text, tokens);
+        break;
+    case TDdl::DropView:
+        DropView(database, SecondName(tokens));
+        break;
+    case TDdl::CreateTrigger:
+        CreateTrigger(database, text, tokens);
+        break;
+    case TDdl::AlterTrigger: {
+        const bool enable = tokens.size() > 3 && tokens[3].IsWord(QLatin1StringView("ENABLE"));
+        const bool disable = tokens.size() > 3 && tokens[3].IsWord(QLatin1StringView("DISABLE"));
+        if (enable || disable)
+            SetTriggerEnabled(database, SecondName(tokens), enable);
+        else if (!(tokens.size() > 3 && tokens[3].IsWord(QLatin1StringView("COMPILE"))))
+            throw TEngineError::Oracle(922, QStringLiteral("missing or invalid option"));
+        break;
+    }
+    case TDdl::DropTrigger:
+        DropTrigger(database, SecondName(tokens));
+        break;
+    case TDdl::Comment:
+        Comment(database, text, tokens);
+        break;
+    case TDdl::Account:
+        AccountStatement(database, text, tokens);
+        break;
+    case TDdl::None:
+        throw TEngineError::Oracle(900, QStringLiteral("invalid SQL statement"));
+    }
+}
+
+} // namespace
+
+bool IsDdlStatement(const TSqlTokens& tokens)
+{
+    return Classify(tokens) != TDdl::None;
+}
+
+void RunDdlStatement(TEngineDatabase& database, const QString& text, const TSqlTokens& tokens)
+{
+    const TDdl kind = Classify(tokens);
+    database.Commit();
+    database.BeginWrite();
+    try {
+        Run(database, kind, text, tokens);
+        RecordObjectTimes(database);
+    } catch (const TEngineError& error) {
+        // A trigger stored with compilation errors is kept, as Oracle keeps it.
+        if (error.Code == 24344)
+            database.Commit();
+        else
+            database.Rollback();
+        database.SchemaChanged();
+        throw;
+    }
+    database.Commit();
+    database.SchemaChanged();
+}

@@ -1,0 +1,17 @@
+// CREATE TABLE, ALTER TABLE, DROP TABLE, RENAME and CREATE INDEX with Oracle's meaning: named
+// constraints in the catalog, checked against existing rows when added; identity columns over
+// a sequence; physical clauses read over. Each runs inside the caller's transaction.
+#pragma once
+
+#include "engine/sql/SqlToken.h"
+
+#include <QString>
+
+class TEngineDatabase;
+
+void CreateTable(TEngineDatabase& database, const QString& text, const TSqlTokens& tokens);
+void AlterTable(TEngineDatabase& database, const QString& text, const TSqlTokens& tokens);
+void DropTable(TEngineDatabase& database, const QString& text, const TSqlTokens& tokens);
+// RENAME old TO new.
+void RenameTable(TEngineDatabase& database, const QString& text, const TSqlTokens& tokens);
+void CreateIndex(TEngineDatabase& database, const QString& text, const TSqlTokens& tokens);

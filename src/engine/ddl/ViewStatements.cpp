@@ -1,0 +1,121 @@
+// Views over SQLite views. The query runs through the dialect translation like any query; a
+// view whose query does not compile is kept only with FORCE, as Oracle keeps it.
+#include "engine/ddl/ViewStatements.h"
+
+#include "engine/EngineDatabase.h"
+#include "engine/catalog/EngineDictionary.h"
+#include "engine/catalog/SchemaCatalog.h"
+#include "engine/ddl/TableDefinition.h"
+
+#include <sqlite3.h>
+
+namespace {
+
+void Exec(TEngineDatabase& database, const QString& sql)
+{
+    CatalogExec(database, sql.toUtf8().constData(), {});
+}
+
+// The error of reading the view, or none.
+bool Compiles(TEngineDatabase& database, const QString& view, TEngineError& error)
+{
+    try {
+        CatalogColumn(database, QStringLiteral("SELECT 1 FROM main.%1 LIMIT 0").arg(QuotedName(view)).toUtf8().constData(), {});
+        return true;
+    } catch (const TEngineError& e) {
+        error = e;
+        return false;
+    }
+}
+
+} // namespace
+
+void CreateView(TEngineDatabase& database, const QString& text, const TSqlTokens& tokens)
+{
+    TDdlReader r(text, tokens, 1);
+    const bool orReplace = r.Accept("OR") && r.Accept("REPLACE");
+    const bool force = r.Accept("FORCE");
+    r.Accept("NOFORCE");
+    r.Accept("EDITIONABLE");
+    r.Accept("NONEDITIONABLE");
+    r.Expect("VIEW", 900, "invalid SQL statement");
+    QString written;
+    const QString name = r.ObjectName(&written);
+    QStringList columns;
+    if (r.Operator("("))
+        columns = r.NameList();
+    r.Expect("AS", 905, "missing keyword");
+    // The query runs to a WITH READ ONLY or WITH CHECK OPTION at bracket depth 0.
+    const int begin = r.Position();
+    int end = int(tokens.size());
+    bool readOnly = false;
+    bool checkOption = false;
+    int depth = 0;
+    for (int i = begin; i < tokens.size(); ++i) {
+        if (tokens[i].IsOperator(QLatin1StringView("(")))
+            ++depth;
+        else if (tokens[i].IsOperator(QLatin1StringView(")")))
+            --depth;
+        else if (depth == 0 && tokens[i].IsWord(QLatin1StringView("WITH")) && i + 1 < tokens.size()
+                 && (tokens[i + 1].IsWord(QLatin1StringView("READ")) || tokens[i + 1].IsWord(QLatin1StringView("CHECK")))) {
+            readOnly = tokens[i + 1].IsWord(QLatin1StringView("READ"));
+            checkOption = !readOnly;
+            end = i;
+            break;
+        }
+    }
+    if (begin >= end)
+        r.Fail(936, QStringLiteral("missing expression"));
+    const int from = tokens[begin].Offset;
+    const QString query = text.mid(from, tokens[end - 1].Offset + int(tokens[end - 1].Text.size()) - from);
+    const QString existing = SchemaName(database, name, "view");
+    if (!existing.isEmpty() && !orReplace)
+        throw TEngineError::Oracle(955, QStringLiteral("name is already used by an existing object"));
+    if (existing.isEmpty() && ObjectExists(database, name))
+        throw TEngineError::Oracle(955, QStringLiteral("name is already used by an existing object"));
+    const std::shared_ptr<const TTranslation> translation = database.Translate(query);
+    if (translation->Kind != TStatementKind::Query)
+        throw TEngineError::Oracle(928, QStringLiteral("missing SELECT keyword"));
+    if (!existing.isEmpty())
+        Exec(database, QStringLiteral("DROP VIEW main.%1").arg(QuotedName(existing)));
+    QStringList quoted;
+    for (const QString& column : columns)
+        quoted.append(QuotedName(column));
+    CatalogExec(database, "INSERT OR REPLACE INTO main.\"ENGINE$VIEWS\" VALUES (?1, ?2, ?3, ?4)",
+                {name, readOnly ? QStringLiteral("1") : QStringLiteral("0"), checkOption ? QStringLiteral("1") : QStringLiteral("0"), query});
+    TEngineError failure(0, QString());
+    try {
+        Exec(database, QStringLiteral("CREATE VIEW main.%1%2 AS %3")
+                           .arg(written, quoted.isEmpty() ? QString() : QLatin1String(" (") + quoted.join(QLatin1String(", ")) + u')',
+                                translation->Sql));
+        if (!Compiles(database, name, failure))
+            throw failure;
+    } catch (const TEngineError& error) {
+        // FORCE keeps the view, invalid, in the catalog until its tables exist.
+        if (!force)
+            throw;
+        const QString existingNow = SchemaName(database, name, "view");
+        if (!existingNow.isEmpty())
+            Exec(database, QStringLiteral("DROP VIEW main.%1").arg(QuotedName(existingNow)));
+        RecordCompileErrors(database, name, QStringLiteral("VIEW"), error.Message);
+        throw TEngineError(24344, QStringLiteral("ORA-24344: success with compilation error\n") + error.Message);
+    }
+    RecordCompileErrors(database, name, QStringLiteral("VIEW"), QString());
+    if (readOnly)
+        for (const char* event : {"INSERT", "UPDATE", "DELETE"})
+            Exec(database, QStringLiteral("CREATE TRIGGER main.%1 INSTEAD OF %2 ON %3 BEGIN SELECT ora_raise(42399,"
+                                          " 'cannot perform a DML operation on a read-only view'); END")
+                               .arg(QuotedName(QStringLiteral("ENGINE$%1$%2").arg(QLatin1String(event), name)), QLatin1String(event), written));
+}
+
+void DropView(TEngineDatabase& database, const QString& name)
+{
+    const QString existing = SchemaName(database, name, "view");
+    const bool invalid = !CatalogColumn(database, "SELECT 1 FROM main.\"ENGINE$VIEWS\" WHERE view_name = ?1", {name}).isEmpty();
+    if (existing.isEmpty() && !invalid)
+        throw TEngineError::Oracle(942, QStringLiteral("table or view does not exist"));
+    if (!existing.isEmpty())
+        Exec(database, QStringLiteral("DROP VIEW main.%1").arg(QuotedName(existing)));
+    CatalogExec(database, "DELETE FROM main.\"ENGINE$VIEWS\" WHERE view_name = ?1", {name});
+    RecordCompileErrors(database, name, QStringLiteral("VIEW"), QString());
+}

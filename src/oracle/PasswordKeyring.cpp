@@ -1,0 +1,73 @@
+// Synchronous calls over QtKeychain's jobs: each job runs in a local event loop that a timer
+// ends, so a keyring that never answers leaves the password unsaved instead of hanging.
+#include "oracle/PasswordKeyring.h"
+
+#include <qt6keychain/keychain.h>
+
+#include <QEventLoop>
+#include <QTimer>
+
+namespace {
+
+const QString ServiceName = QStringLiteral("Tarnwick");
+
+// Runs the job to its end (or the timeout) and maps its outcome.
+TKeyringStatus RunJob(QKeychain::Job& job)
+{
+    job.setAutoDelete(false);
+    job.setInsecureFallback(false);
+    QEventLoop loop;
+    bool finished = false;
+    QObject::connect(&job, &QKeychain::Job::finished, &loop, [&] {
+        finished = true;
+        loop.quit();
+    });
+    QTimer::singleShot(TPasswordKeyring::TimeoutMs, &loop, &QEventLoop::quit);
+    job.start();
+    if (!finished)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!finished)
+        return TKeyringStatus::Unavailable;
+    switch (job.error()) {
+    case QKeychain::NoError:
+        return TKeyringStatus::Ok;
+    case QKeychain::EntryNotFound:
+        return TKeyringStatus::NotFound;
+    default:
+        return TKeyringStatus::Unavailable;
+    }
+}
+
+} // namespace
+
+TKeyringRead TPasswordKeyring::Read(const QString& key)
+{
+    // Parented to nothing and deleted here: a job that timed out may still answer later.
+    auto* job = new QKeychain::ReadPasswordJob(ServiceName);
+    job->setKey(key);
+    TKeyringRead result;
+    result.Status = RunJob(*job);
+    if (result.Status == TKeyringStatus::Ok)
+        result.Password = job->textData();
+    job->deleteLater();
+    return result;
+}
+
+TKeyringStatus TPasswordKeyring::Write(const QString& key, const QString& password)
+{
+    auto* job = new QKeychain::WritePasswordJob(ServiceName);
+    job->setKey(key);
+    job->setTextData(password);
+    const TKeyringStatus status = RunJob(*job);
+    job->deleteLater();
+    return status;
+}
+
+TKeyringStatus TPasswordKeyring::Remove(const QString& key)
+{
+    auto* job = new QKeychain::DeletePasswordJob(ServiceName);
+    job->setKey(key);
+    const TKeyringStatus status = RunJob(*job);
+    job->deleteLater();
+    return status;
+}

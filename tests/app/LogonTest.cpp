@@ -1,0 +1,130 @@
+// The logon of the main session at the first activation and through Log in, driven with the keys
+// a user presses in the real logon dialog.
+#include "app/SessionFixture.h"
+
+#include "oracle/EmbeddedDatabases.h"
+#include "oracle/dialogs/OracleLogon.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+QByteArray FileText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+}
+
+TEST_F(TSessionTest, FirstActivationLogsOnToTheDemoDatabaseWithTheUsersKeys)
+{
+    TLogonSeen seen;
+    Start(DemoLogonKeys("secret"), &seen);
+
+    EXPECT_EQ(seen.Caption, "Tarnwick Logon");
+    EXPECT_EQ(seen.Notice, EmbeddedLogonNotice());
+    EXPECT_TRUE(seen.Error.isEmpty());
+    ASSERT_TRUE(Main()->Connected());
+    EXPECT_EQ(Main()->LogonUsername(), "DEMO");
+    EXPECT_EQ(Main()->LogonDatabase(), "embedded:demo");
+    EXPECT_EQ(SessionTreeLines(), QStringList({"Transaction Queue", "  DEMO@embedded:demo"}));
+    for (QAction* run : {Form->tbRunC, Form->tbRunAS, Form->tbRunFU, Form->tbStop})
+        EXPECT_TRUE(run->isEnabled()) << run->text().toStdString();
+    EXPECT_TRUE(Mediator->ReportConnectionLoss);
+    EXPECT_EQ(FileText(Dir.FilePath("log_hist.ini")), "[Logon]\r\n0=DEMO@embedded:demo\r\n");
+}
+
+TEST_F(TSessionTest, AFailedLogonKeepsTheDialogOpenWithTheFieldsAsTyped)
+{
+    {
+        TfrmOptions save;
+    }
+    QString error, user, password, database;
+    AnswerLogonWithKeys(
+        *Dialogs,
+        {Type("DEMO"), Press(Qt::Key_Tab), Type("pw"), Press(Qt::Key_Tab), Type("orcl"), Press(Qt::Key_Enter)},
+        [&](TOracleLogon& logon) {
+            error = logon.ErrorLabel()->text();
+            user = logon.UserNameField()->currentText();
+            password = logon.PasswordField()->text();
+            database = logon.DatabaseField()->currentText();
+            PressKeys(logon, {Press(Qt::Key_Escape)});
+        });
+    Form = std::make_unique<TForm1>();
+    Form->show();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Form->FirstActivation; }, 5000));
+
+    EXPECT_FALSE(error.isEmpty()) << "the dialog shows why the logon failed";
+    EXPECT_EQ(user, "DEMO");
+    EXPECT_EQ(password, "pw");
+    EXPECT_EQ(database, "orcl");
+    EXPECT_FALSE(Main()->Connected());
+    EXPECT_EQ(SessionTreeLines(), QStringList({"Transaction Queue"}));
+    EXPECT_FALSE(Form->tbRunC->isEnabled());
+    EXPECT_FALSE(Mediator->ReportConnectionLoss);
+}
+
+TEST_F(TSessionTest, TheHistoryOffersTheLastLogonAndItsDatabases)
+{
+    QFile history(Dir.FilePath("log_hist.ini"));
+    ASSERT_TRUE(history.open(QIODevice::WriteOnly));
+    history.write("[Logon]\r\n0=SCOTT/tiger@embedded:sales\r\n1=DEMO@embedded:demo\r\n");
+    history.close();
+
+    TLogonSeen seen;
+    Start({Press(Qt::Key_Return)}, &seen);
+    EXPECT_EQ(seen.UserChoices, QStringList({"SCOTT@embedded:sales", "DEMO@embedded:demo"}));
+    EXPECT_EQ(seen.DatabaseChoices.mid(0, 2), QStringList({"embedded:sales", "embedded:demo"}));
+    EXPECT_EQ(seen.PrefilledUser, "SCOTT");
+    EXPECT_EQ(seen.PrefilledPassword, "tiger") << "an old entry's password is still used";
+    EXPECT_EQ(seen.PrefilledDatabase, "embedded:sales");
+    EXPECT_EQ(SessionTreeLines(), QStringList({"Transaction Queue", "  SCOTT@embedded:sales"}));
+    EXPECT_EQ(FileText(Dir.FilePath("log_hist.ini")),
+              "[Logon]\r\n0=SCOTT@embedded:sales\r\n1=DEMO@embedded:demo\r\n")
+        << "without SavePassword the old password is dropped";
+}
+
+TEST_F(TSessionTest, CancelLeavesTheMainSessionDisconnected)
+{
+    Start({Press(Qt::Key_Escape)});
+    EXPECT_FALSE(Main()->Connected());
+    EXPECT_EQ(SessionTreeLines(), QStringList({"Transaction Queue"}));
+    for (QAction* run : {Form->tbRunC, Form->tbRunAS, Form->tbRunFU, Form->tbStop})
+        EXPECT_FALSE(run->isEnabled());
+
+    // Log in from the menu then connects.
+    AnswerLogonWithKeys(*Dialogs, DemoLogonKeys());
+    Form->mmLogin->trigger();
+    EXPECT_TRUE(Main()->Connected());
+    EXPECT_EQ(SessionTreeLines(), QStringList({"Transaction Queue", "  DEMO@embedded:demo"}));
+    EXPECT_TRUE(Form->tbRunC->isEnabled());
+}
+
+TEST_F(TSessionTest, WithoutAKeyringThePasswordIsNotKeptAndTheDialogSaysSoOnce)
+{
+    const QByteArray previousBus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + Dir.FilePath("no-bus")).toUtf8());
+    ProgramSettings.SavePassword = true;
+
+    TLogonSeen first;
+    Start(DemoLogonKeys("hidden-pw"), &first);
+    EXPECT_EQ(first.KeyringNotice, "No desktop keyring answers, so the password will not be saved.");
+    EXPECT_TRUE(Main()->Connected());
+    EXPECT_EQ(FileText(Dir.FilePath("log_hist.ini")), "[Logon]\r\n0=DEMO@embedded:demo\r\n");
+
+    TLogonSeen second;
+    Dialogs->AnswerMessage(TMsgAnswer::Yes);
+    AnswerLogonWithKeys(*Dialogs, {Press(Qt::Key_Tab), Type("hidden-pw"), Press(Qt::Key_Return)}, {}, &second);
+    Form->mmLogin->trigger();
+    EXPECT_TRUE(second.KeyringNotice.isEmpty()) << "told once";
+    EXPECT_TRUE(second.PrefilledPassword.isEmpty());
+    EXPECT_TRUE(Main()->Connected());
+
+    if (previousBus.isNull())
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    else
+        qputenv("DBUS_SESSION_BUS_ADDRESS", previousBus);
+}
