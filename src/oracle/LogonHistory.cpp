@@ -31,7 +31,7 @@ TLogonEntry ParseLogonEntry(const QString& text)
 {
     TLogonEntry entry;
     QString rest = text;
-    for (const QString role : {QStringLiteral("SYSDBA"), QStringLiteral("SYSOPER")}) {
+    for (const QString& role : {QStringLiteral("SYSDBA"), QStringLiteral("SYSOPER")}) {
         if (rest.endsWith(RoleSeparator + role, Qt::CaseInsensitive)) {
             entry.Role = role;
             rest.chop(RoleSeparator.size() + role.size());

@@ -47,8 +47,7 @@ TEST(HelpWindow, TopicsOpenTheirPageAndAnUnknownTopicOpensTheContents)
         const char* Topic;
         const char* Title;
     } cases[] = {
-        {"Option_window", "Options"},
-        {"Import_Scripts", "Importing scripts"},
+        {"Logon", "Logging on"},
         {HelpContentsTopic, "Tarnwick user guide"},
         {"No_such_topic", "Tarnwick user guide"},
     };
@@ -64,8 +63,8 @@ TEST(HelpWindow, FollowingALinkShowsTheLinkedPage)
 {
     TfrmHelp help;
     help.ShowTopic(HelpContentsTopic);
-    help.Browser()->setSource(QUrl("Running.html"));
-    EXPECT_EQ(help.Browser()->documentTitle(), "Running statements");
+    help.Browser()->setSource(QUrl("Logon.html"));
+    EXPECT_EQ(help.Browser()->documentTitle(), "Logging on");
     help.Browser()->backward();
     EXPECT_EQ(help.Browser()->documentTitle(), "Tarnwick user guide");
 }
