@@ -154,13 +154,22 @@ void TForm1::mmEndConnection1Click()
     EndConnection1Click();
 }
 
+namespace {
+
+// The active query tab's own session; none on the preview tab or a tab on the main session.
+TOracleSession* ActiveTabOwnSession(TPC* pages)
+{
+    const TMyTabSheet* sheet = pages->ActiveSheet();
+    return pages->currentIndex() > 0 && sheet ? sheet->TabSession : nullptr;
+}
+
+} // namespace
+
 // On a query tab the tab's session (its own, else the main session) is committed; on the preview
 // tab the main session.
 void TForm1::Commit1Click()
 {
-    const TMyTabSheet* sheet = Pages->ActiveSheet();
-    TOracleSession* own = Pages->currentIndex() > 0 && sheet ? sheet->TabSession : nullptr;
-    if (own) {
+    if (TOracleSession* own = ActiveTabOwnSession(Pages)) {
         own->Commit();
         Mediator->UpdateTransactionButtons(own);
     } else if (MainSession->Connected()) {
@@ -172,9 +181,7 @@ void TForm1::Commit1Click()
 
 void TForm1::Rollback1Click()
 {
-    const TMyTabSheet* sheet = Pages->ActiveSheet();
-    TOracleSession* own = Pages->currentIndex() > 0 && sheet ? sheet->TabSession : nullptr;
-    if (own) {
+    if (TOracleSession* own = ActiveTabOwnSession(Pages)) {
         own->Rollback();
         Mediator->UpdateTransactionButtons(own);
     } else if (MainSession->CheckConnection()) {
