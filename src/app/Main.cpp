@@ -192,6 +192,7 @@ void TForm1::FormCreate()
     Mediator->AttachProject(Project);
 
     CreateWorkspace();
+    CreateRunCommands();
     CanClose = false;
     Exiting = false;
 

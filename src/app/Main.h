@@ -61,6 +61,13 @@ public:
     // Ends a tab's own connection: withdraws its waiting run, interrupts what still runs, asks
     // the commit question for that tab and frees the session.
     void EndConnectionOfTab(TMyTabSheet* sheet);
+    // The run commands of the Run menu (MainRun.cpp).
+    void mmRunClick();
+    void mmRunCClick();
+    void mmRunASClick();
+    void mmRunFUClick();
+    void mmStopClick();
+    void mmShowExecutionPlanClick();
 
     // Design components.
     QWidget* Panel2 = nullptr;         // left panel: query tree above the session tree
@@ -80,6 +87,11 @@ public:
     QAction* Commit1 = nullptr;
     QAction* Rollback1 = nullptr;
     QAction* Exit1 = nullptr;
+    QAction* mmRunC = nullptr;
+    QAction* mmRunAS = nullptr;
+    QAction* mmRunFU = nullptr;
+    QAction* mmStop = nullptr;
+    QAction* mmShowExecutionPlan = nullptr;
     QMenu* Help2 = nullptr;
     QAction* Contents1 = nullptr;
     QToolBar* ToolBar = nullptr;
@@ -108,11 +120,16 @@ public:
     bool StatusBarNative = false;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void CreateDesignComponents();
+    void CreateRunCommands();
+    void RunCurrentCommand(bool explainPlan);
+    // The active tab when it is connected; otherwise the lost-connection message and none.
+    TMyTabSheet* ConnectedActiveTab();
     void ApplyWindowSettings();
     void CreateToolBar();
     void CreateWorkspace();

@@ -3,11 +3,13 @@
 #include "Main.h"
 
 #include "coordinator/Mediator.h"
+#include "execution/FrameGrid.h"
 #include "oracle/OracleSession.h"
 #include "oracle/dialogs/OracleLogon.h"
 #include "project/Project.h"
 #include "project/SQueueTree.h"
 #include "project/Tree.h"
+#include "settings/HomeSelector.h"
 #include "settings/ProgramDir.h"
 #include "settings/ProgramSettings.h"
 #include "widgets/DialogService.h"
@@ -16,6 +18,7 @@
 
 void TForm1::LogonMain()
 {
+    SelectOracleHomeForLogon(NoOracleClient);
     TOracleLogon logon(this);
     logon.setWindowTitle("Tarnwick Logon");
     logon.HistorySize = ProgramSettings.PasswdHist;
@@ -154,39 +157,36 @@ void TForm1::mmEndConnection1Click()
     EndConnection1Click();
 }
 
-namespace {
-
-// The active query tab's own session; none on the preview tab or a tab on the main session.
-TOracleSession* ActiveTabOwnSession(TPC* pages)
-{
-    const TMyTabSheet* sheet = pages->ActiveSheet();
-    return pages->currentIndex() > 0 && sheet ? sheet->TabSession : nullptr;
-}
-
-} // namespace
-
-// On a query tab the tab's session (its own, else the main session) is committed; on the preview
-// tab the main session.
+// On a query tab the tab commits its own session, else the main session; on the preview tab the
+// main session is committed and the preview grid tells so.
 void TForm1::Commit1Click()
 {
-    if (TOracleSession* own = ActiveTabOwnSession(Pages)) {
-        own->Commit();
-        Mediator->UpdateTransactionButtons(own);
-    } else if (MainSession->Connected()) {
-        Mediator->CommitMainSession();
-    } else {
-        Dialogs().MessageBox("Connection has been lost! Please reconnect!", TMsgIcon::Error, TMsgButtons::Ok);
+    TMyTabSheet* sheet = Pages->ActiveSheet();
+    if (Pages->currentIndex() > 0 && sheet) {
+        sheet->CommitTab();
+        return;
     }
+    if (!MainSession->Connected()) {
+        Dialogs().MessageBox("Connection has been lost! Please reconnect!", TMsgIcon::Error, TMsgButtons::Ok);
+        return;
+    }
+    Mediator->CommitMainSession();
+    if (sheet)
+        sheet->GridFrame->SetStatusText("Commit complete");
 }
 
 void TForm1::Rollback1Click()
 {
-    if (TOracleSession* own = ActiveTabOwnSession(Pages)) {
-        own->Rollback();
-        Mediator->UpdateTransactionButtons(own);
-    } else if (MainSession->CheckConnection()) {
-        Mediator->RollbackMainSession();
-    } else {
-        Dialogs().MessageBox("Connection has been lost! Please reconnect!", TMsgIcon::Error, TMsgButtons::Ok);
+    TMyTabSheet* sheet = Pages->ActiveSheet();
+    if (Pages->currentIndex() > 0 && sheet) {
+        sheet->RollbackTab();
+        return;
     }
+    if (!MainSession->CheckConnection()) {
+        Dialogs().MessageBox("Connection has been lost! Please reconnect!", TMsgIcon::Error, TMsgButtons::Ok);
+        return;
+    }
+    Mediator->RollbackMainSession();
+    if (sheet)
+        sheet->GridFrame->SetStatusText("Rollback complete");
 }

@@ -99,6 +99,11 @@ public:
     TProject* Project = nullptr;
     TPC* Pages = nullptr;
     int LastShownPageIndex = -1;
+
+private:
+    // The error dialog of a failed run, the caret on the error, and the clean-up after a lost
+    // connection.
+    void ReportRunError(int tabId, const QString& message);
 };
 
 extern TMediator* Mediator;

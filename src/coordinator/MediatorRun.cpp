@@ -1,27 +1,97 @@
-// The completion of a run, reported by the execution thread on the UI thread: the tab's
-// run-state image, the release of its session for the next request, and the error, if any.
+// The coordinator's side of a run's end: the tab's run-state image and the completion that
+// updates the tab, frees the session for the next request, reports an error with the caret on
+// its place, and cleans up after a lost connection.
 #include "Mediator.h"
 
+#include "oracle/OracleScript.h"
 #include "oracle/OracleSession.h"
 #include "widgets/DialogService.h"
+#include "workspace/Editor.h"
 #include "workspace/MyTabSheet.h"
 #include "workspace/PC.h"
 
+
 void TMediator::SetRunImage(int tabId, int image)
 {
-    Pages->SetTabImage(tabId, image);
+    if (Pages)
+        Pages->SetTabImage(tabId, image);
 }
 
-void TMediator::ExecutionFinished(int tabId, const QString& message, const QString&, int)
+namespace {
+
+// The editor line (1-based) of the error the script reported, by how the run chose its text.
+int ErrorCaretLine(const TMyTabSheet& sheet)
 {
+    const TOracleScript& script = *sheet.Script;
+    if (sheet.ScriptOutputShown)
+        return script.CommandFirstLine(std::max(script.CommandIndex(), 0)) + script.ErrorLine();
+    if (sheet.SelectionCaretLine == -1)
+        return sheet.StatementLine + script.ErrorLine();
+    return sheet.SelectionCaretLine + script.ErrorLine() - 1;
+}
+
+// The run sent the editor's lines without their indentation, so the database's column counts
+// from the first non-blank character of the line.
+int IndentationOf(const TEditor& editor, int line)
+{
+    const QString text = editor.LineText(line - 1);
+    int blanks = 0;
+    while (blanks < text.size() && text[blanks] <= QChar(' '))
+        ++blanks;
+    return blanks;
+}
+
+}
+
+void TMediator::ExecutionFinished(int tabId, const QString& message, const QString& elapsedText, int rowCount)
+{
+    Pages->ShowExecutionResult(tabId, rowCount, message, elapsedText);
     DequeueRun(tabId, true);
+    if (message.isEmpty()) {
+        SetRunImage(tabId, 2);
+    } else {
+        SetRunImage(tabId, 3);
+        if (message != "breaked")
+            ReportRunError(tabId, message);
+    }
     TMyTabSheet* sheet = Pages->Sheet(FindTabIndex(tabId));
-    if (!sheet)
+    UpdateTransactionButtons(sheet && sheet->TabSession ? sheet->TabSession : MainSession());
+}
+
+void TMediator::ReportRunError(int tabId, const QString& message)
+{
+    const int page = FindTabIndex(tabId);
+    TMyTabSheet* sheet = Pages->Sheet(page);
+    if (sheet && page != Pages->currentIndex()) {
+        Dialogs().MessageBox(Pages->tabText(page) + ": " + message, TMsgIcon::None, TMsgButtons::Ok);
+    } else {
+        Dialogs().MessageBox(message, TMsgIcon::None, TMsgButtons::Ok);
+        if (sheet && !sheet->StopRequested && !sheet->ExplainPlanRequested && !sheet->DescribeRun
+            && message != "This is not valid SQL statement for update!") {
+            sheet->Editor->setFocus();
+            const int line = ErrorCaretLine(*sheet);
+            sheet->Editor->ShowErrorLine(line, IndentationOf(*sheet->Editor, line) + sheet->Script->ErrorPosition());
+        }
+    }
+
+    // A run that failed because its connection is gone cleans up after the session.
+    TOracleSession* session = sheet && sheet->TabSession ? sheet->TabSession : MainSession();
+    if (session && session->CheckConnection())
         return;
-    sheet->Running = false;
-    sheet->Thread = nullptr;
-    if (!message.isEmpty() && message != "breaked")
-        Dialogs().MessageBox(message, TMsgIcon::Error, TMsgButtons::Ok);
-    UpdateTransactionButtons(sheet->TabSession ? sheet->TabSession : MainSession());
-    UpdateControls();
+    if (sheet && sheet->TabSession) {
+        if (sheet->ReportConnectionLoss)
+            Dialogs().MessageBox("Connection has been lost! Please reconnect!", TMsgIcon::Error, TMsgButtons::Ok);
+        RemoveSessionNode(sheet->TabSession, tabId);
+        UpdateControls();
+        sheet->DictionaryDone = sheet->DictionaryRunning = sheet->ReportConnectionLoss = false;
+        UpdateTransactionButtons(sheet->TabSession);
+    } else {
+        if (ReportConnectionLoss)
+            Dialogs().MessageBox("Connection has been lost! Please reconnect!", TMsgIcon::Error, TMsgButtons::Ok);
+        ReportConnectionLoss = false;
+        RemoveSessionNode(MainSession(), -1);
+        UpdateControls();
+        DictionaryDone = DictionaryRunning = false;
+        UpdateTransactionButtons(MainSession());
+    }
 }

@@ -131,6 +131,12 @@ void TTree::EndEditing()
     }
 }
 
+void TTree::CancelEditing()
+{
+    if (QWidget* editor = NameEditors->Current(); IsEditing() && editor)
+        closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+}
+
 bool TTree::IsEditing() const
 {
     return state() == QAbstractItemView::EditingState;

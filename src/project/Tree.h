@@ -36,6 +36,8 @@ public:
     void SelectNode(TQueryNode* node);
     void StartEditing(TQueryNode* node);
     void EndEditing();
+    // Closes the in-place name editor, leaving the name unchanged.
+    void CancelEditing();
     bool IsEditing() const;
     void ExpandNode(TQueryNode* node);
     bool IsNodeExpanded(const TQueryNode* node) const;

@@ -39,6 +39,7 @@ public:
     // caret goes to the error (1-based line and column) and its line turns yellow until the next
     // key or click.
     void ShowErrorLine(int line, int column);
+    QString LineText(int line) const; // 0-based, without its line break
     void ResetActiveLineColor();
     QColor ActiveLineColor() const;
 
@@ -74,7 +75,6 @@ private:
     void EndCaretStep(const TCaretStep& step);
     void ApplyEditingSettings();
     void SetSearchMessage(const QString& message);
-    QString LineText(int line) const; // without its line break
     void TrimTrailingBlanks(int line);
     bool FindFrom(const TSearchOptions& options);
     void ReportNotFound(bool down);

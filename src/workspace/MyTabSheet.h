@@ -44,6 +44,14 @@ public:
     // Starts the run of a request that the run queue dispatched: the tab's text (its selection,
     // else the whole editor) goes into the script component and a thread runs it.
     void PrepareAndStartRun();
+    // The run entries: each queues one request for the tab's session.
+    void RunCurrent();
+    void RunAsScript();
+    void RunForUpdate();
+    // Withdraws a queued request and interrupts a running one.
+    void StopRun();
+    void CommitTab();
+    void RollbackTab();
 
     // Editor handlers.
     void EditorKeyDown(int key);
@@ -103,6 +111,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    enum class TRunKind { Current, Script, ForUpdate };
+    void RunEntry(TRunKind kind);
+    // The tab's own session, else the main session.
+    TOracleSession* RunSession() const;
+    // Checks the run's session before a request is queued; a lost one is cleaned up and told.
+    bool RunConnectionAlive();
     void CreateEditor();
     void CreateStatusHeader();
     void FillStatusSections();

@@ -33,6 +33,8 @@ public:
     void OpenTab(int pageIndex, TQueryNode* node, bool newConnection, const std::optional<QString>& sqlText,
                  const QString& name, int& tabId);
     void SetTabImage(int tabId, int imageIndex);
+    // A tab after its execution finished: status texts, navigator buttons, describe output.
+    void ShowExecutionResult(int tabId, int rowCount, const QString& message, const QString& elapsedText);
     static QString EscapeAmpersands(const QString& caption);
 
     int LastTabId = 0;

@@ -50,6 +50,9 @@ protected:
         Form->show();
         // The first activation runs the logon dialog modally inside its handler.
         ASSERT_TRUE(QTest::qWaitFor([this] { return !Form->FirstActivation; }, 5000));
+        // The window is active again once the dialog has closed, so its shortcuts reach it.
+        Form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
     }
 
     TOracleSession* Main() const { return Mediator->MainSession(); }

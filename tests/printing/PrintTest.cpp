@@ -184,6 +184,10 @@ TEST_F(PrintTest, PreviewPagesThroughZoomsAndPrints)
     TypeNumberedLines(150);
     Dialogs->AnswerPrintToFile(PdfPath("query.pdf"));
     Commands().mmPrintSheetClick();
+    // How many lines fit a page depends on the fonts the machine substitutes; the preview must
+    // show what printing produced.
+    const qsizetype printedPages = PdfPages(PdfPath("query.pdf")).size();
+    ASSERT_GE(printedPages, 3);
     ASSERT_TRUE(QFile::remove(PdfPath("query.pdf")));
 
     Dialogs->AnswerForm([&](QDialog& dialog) {
@@ -192,7 +196,7 @@ TEST_F(PrintTest, PreviewPagesThroughZoomsAndPrints)
         EXPECT_EQ(preview.windowTitle(), "Tarnwick Print Preview");
         EXPECT_TRUE(preview.windowState() & Qt::WindowMaximized);
         QPrintPreviewWidget* pages = preview.SynEditPrintPreview1;
-        EXPECT_EQ(pages->pageCount(), 3);
+        EXPECT_EQ(pages->pageCount(), printedPages);
         EXPECT_EQ(preview.StatusPanel2->text(), " Page: 1");
         EXPECT_EQ(preview.PrintCmd->toolTip(), "Print"); // a PDF file is no named printer
         EXPECT_EQ(preview.PrintCmd->statusTip(), "Print the document");
@@ -209,8 +213,8 @@ TEST_F(PrintTest, PreviewPagesThroughZoomsAndPrints)
         EXPECT_EQ(preview.StatusPanel2->text(), " Page: 2");
         click(preview.LastCmd);
         click(preview.NextCmd);
-        EXPECT_EQ(pages->currentPage(), 3);
-        EXPECT_EQ(preview.StatusPanel2->text(), " Page: 3");
+        EXPECT_EQ(pages->currentPage(), printedPages);
+        EXPECT_EQ(preview.StatusPanel2->text(), QString(" Page: %1").arg(printedPages));
         click(preview.FirstCmd);
         EXPECT_EQ(pages->currentPage(), 1);
 
@@ -236,7 +240,7 @@ TEST_F(PrintTest, PreviewPagesThroughZoomsAndPrints)
         EXPECT_EQ(preview.ZoomPercent(), 25);
 
         click(preview.PrintCmd);
-        EXPECT_EQ(PdfPages(PdfPath("query.pdf")).size(), 3);
+        EXPECT_EQ(PdfPages(PdfPath("query.pdf")).size(), printedPages);
         click(preview.CloseCmd);
         EXPECT_FALSE(preview.isVisible());
         return preview.result();

@@ -1,0 +1,271 @@
+// The road of a run as a user travels it: logged on to the demo database through the logon
+// dialog, the user types into Query1's editor and presses F5 (F6, F7, F8, Ctrl+F5, Ctrl+F6); the
+// shortcut goes through Qt to the Run menu, the request through the run queue to the thread,
+// and the rows are read back from the grid's model.
+#include "app/SessionFixture.h"
+
+#include "execution/FrameGrid.h"
+#include "execution/FrameGridNav.h"
+#include "execution/UserDataSource.h"
+#include "oracle/OracleScript.h"
+#include "workspace/Editor.h"
+#include "workspace/MyTabSheet.h"
+#include "workspace/PC.h"
+
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QFile>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTableView>
+
+namespace {
+
+std::string S(const QString& s) { return s.toStdString(); }
+
+class RunRoadTest : public TSessionTest
+{
+protected:
+    TMyTabSheet* Tab() const { return Form->Pages->Sheet(1); }
+    QAbstractItemModel* Grid() const { return Tab()->GridFrame->dbgrid->model(); }
+
+    // Replaces Query1's text as the user would: select all, then type a line, or paste lines.
+    void Type(const QString& text)
+    {
+        Form->Pages->setCurrentIndex(1);
+        TEditor* editor = Tab()->Editor;
+        editor->setFocus();
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(editor, Qt::Key_Delete);
+        if (text.contains('\n')) {
+            QGuiApplication::clipboard()->setText(text);
+            QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClicks(editor, text);
+        }
+    }
+    void PutCaret(int line)
+    {
+        Tab()->Editor->setCursorPosition(line - 1, 0);
+    }
+    void Press(int key, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::keyClick(Tab()->Editor, Qt::Key(key), modifiers);
+    }
+    // Waits until the tab's run has ended (its completion has been reported).
+    void WaitForRun()
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while ((Tab()->Running || Tab()->Queued) && timer.elapsed() < 20000)
+            QTest::qWait(5);
+        ASSERT_FALSE(Tab()->Running || Tab()->Queued) << "the run did not end";
+    }
+    QStringList Column(int column) const
+    {
+        QStringList texts;
+        for (int row = 0; row < Grid()->rowCount(); ++row)
+            texts << Grid()->index(row, column).data().toString();
+        return texts;
+    }
+    QString Status(int section) const { return Tab()->GridFrame->StatusText(section); }
+};
+
+TEST_F(RunRoadTest, F5ShowsTheRowsOfTheStatementInTheGrid)
+{
+    Start();
+    Type("select * from emp order by empno");
+    Press(Qt::Key_F5);
+    WaitForRun();
+    EXPECT_TRUE(Dialogs->Messages().isEmpty()) << S(Dialogs->Messages().join("|"));
+    ASSERT_EQ(Grid()->rowCount(), 14);
+    EXPECT_EQ(Grid()->columnCount(), 8);
+    EXPECT_EQ(S(Grid()->headerData(1, Qt::Horizontal).toString()), "ENAME");
+    EXPECT_EQ(S(Column(1).first()), "HARGREAVE");
+    EXPECT_EQ(S(Status(0)), "14 rows selected");
+    EXPECT_EQ(S(Status(2)), "Rows: 14");
+    EXPECT_TRUE(Status(3).startsWith("Secs:")) << S(Status(3));
+    EXPECT_GT(Status(3).size(), 5);
+    EXPECT_EQ(Tab()->ImageIndex, 2);
+    EXPECT_TRUE(Tab()->NavFrame->tbFirst->isEnabled());
+    EXPECT_FALSE(Tab()->NavFrame->Insert->isEnabled());
+}
+
+TEST_F(RunRoadTest, CaretSelectionAndDefinesChooseWhatRuns)
+{
+    Start();
+    Type("select * from dept;\n\nselect ename\n  from emp where deptno = 10;\n");
+    PutCaret(4);
+    Press(Qt::Key_F5);
+    WaitForRun();
+    EXPECT_EQ(S(Column(0).join(",")), "HARGREAVE,MARSH,ESPOSITO,FAIRLIE");
+
+    // A selection runs the selection.
+    Tab()->Editor->setSelection(0, 0, 0, 18);
+    Press(Qt::Key_F5);
+    WaitForRun();
+    EXPECT_EQ(Grid()->rowCount(), 4);
+    EXPECT_EQ(S(Grid()->headerData(0, Qt::Horizontal).toString()), "DEPTNO");
+
+    // A DEFINE above the statement is sent in front of it.
+    Type("define d = 30\nselect count(*) from emp where deptno = &d;\n");
+    PutCaret(2);
+    Press(Qt::Key_F5);
+    WaitForRun();
+    EXPECT_EQ(S(Column(0).join(",")), "5");
+}
+
+TEST_F(RunRoadTest, MaxFetchRecordsStopsTheFetchAndSaysSo)
+{
+    ProgramSettings.MaxFetchRecords = 5;
+    ProgramSettings.FetchAll = false;
+    Start();
+    Type("select * from emp");
+    Press(Qt::Key_F5);
+    WaitForRun();
+    EXPECT_EQ(Grid()->rowCount(), 5);
+    EXPECT_EQ(S(Status(0)), "5 rows selected | MaxFetchRecords is set to 5");
+
+    Type("select * from emp where rownum <= 1");
+    Press(Qt::Key_F5);
+    WaitForRun();
+    EXPECT_EQ(S(Status(0)), "1 row selected");
+
+    Type("update emp set sal = sal where empno = 7101");
+    Press(Qt::Key_F5);
+    WaitForRun();
+    EXPECT_EQ(S(Status(0)), "1 row updated.");
+    EXPECT_EQ(S(Status(2)), "Rows: 0");
+}
+
+TEST_F(RunRoadTest, RunAsScriptWritesTheSameTranscriptAsTheScriptRunner)
+{
+    ProgramSettings.ShowSQLInScript = false;
+    Start();
+    const QString goldenDir = QStringLiteral(TARNWICK_GOLDEN_DIR);
+    QFile golden(goldenDir + "/feedback.sql");
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+    QFile expected(goldenDir + "/feedback.out");
+    ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
+    Type(QString::fromUtf8(golden.readAll()));
+    PutCaret(3);
+    Press(Qt::Key_F6);
+    WaitForRun();
+    ASSERT_NE(Tab()->OutputMemo, nullptr);
+    EXPECT_TRUE(Tab()->OutputMemo->isVisible());
+    EXPECT_TRUE(Tab()->GridFrame->isHidden());
+    EXPECT_EQ(S(Tab()->OutputMemo->toPlainText() + "\n"), S(QString::fromUtf8(expected.readAll())));
+}
+
+TEST_F(RunRoadTest, ExplainPlanShowsThePlanTree)
+{
+    Start();
+    Type("define x = 1\nselect * from emp where empno = 7101;");
+    PutCaret(2);
+    Press(Qt::Key_F8);
+    WaitForRun();
+    EXPECT_TRUE(Dialogs->Messages().isEmpty()) << S(Dialogs->Messages().join("|"));
+    ASSERT_EQ(Grid()->columnCount(), 4);
+    EXPECT_EQ(S(Grid()->headerData(0, Qt::Horizontal).toString()), "Query Plan");
+    EXPECT_TRUE(Column(0).first().startsWith("SELECT STATEMENT")) << S(Column(0).join("|"));
+    EXPECT_GE(Grid()->rowCount(), 2);
+    EXPECT_TRUE(Column(0)[1].startsWith("  ")) << S(Column(0)[1]);
+}
+
+TEST_F(RunRoadTest, RunForUpdateGivesEditableRowsEndingWithTheRowid)
+{
+    Start();
+    Type("select * from dept where deptno < 30");
+    Press(Qt::Key_F7);
+    WaitForRun();
+    EXPECT_TRUE(Dialogs->Messages().isEmpty()) << S(Dialogs->Messages().join("|"));
+    EXPECT_EQ(S(Tab()->UpdateTable), " dept ");
+    TUserDataSource* source = Tab()->DataSource;
+    ASSERT_EQ(source->ColumnCount(), 3);
+    ASSERT_EQ(source->rowCount(), 2);
+    EXPECT_FALSE(source->RowIdCell(0).Value().ToString().isEmpty());
+    EXPECT_TRUE(source->flags(source->index(0, 1)) & Qt::ItemIsEditable);
+    EXPECT_TRUE(Tab()->NavFrame->Insert->isEnabled());
+    EXPECT_TRUE(Tab()->NavFrame->Accept->isEnabled());
+
+    Dialogs->AnswerMessage(TMsgAnswer::Ok);
+    Type("select sysdate");
+    Press(Qt::Key_F7);
+    WaitForRun();
+    EXPECT_EQ(S(Dialogs->Messages().last()), "This is not valid SQL statement for update!");
+    EXPECT_EQ(Tab()->ImageIndex, 3);
+}
+
+TEST_F(RunRoadTest, ErrorShowsItsMessageAndPutsTheCaretOnTheFailingPlace)
+{
+    Start();
+    Type("select 1 from dual;\n\nselect ename,\n       nosuch\n  from emp;");
+    PutCaret(3);
+    Dialogs->AnswerMessage(TMsgAnswer::Ok);
+    Press(Qt::Key_F5);
+    WaitForRun();
+    ASSERT_EQ(Dialogs->Messages().size(), 1);
+    EXPECT_TRUE(Dialogs->Messages().first().startsWith("ORA-00904")) << S(Dialogs->Messages().first());
+    EXPECT_EQ(Dialogs->Shown().last().Icon, TMsgIcon::None);
+    EXPECT_EQ(Tab()->Editor->CaretLine(), 4);
+    EXPECT_EQ(Tab()->Editor->CaretColumn(), 8);
+    EXPECT_EQ(Tab()->ImageIndex, 3);
+}
+
+TEST_F(RunRoadTest, StopEndsAnEndlessLoopWithinASecondWithoutADialog)
+{
+    Start();
+    Type("begin\n  loop\n    null;\n  end loop;\nend;");
+    Press(Qt::Key_F5);
+    QTest::qWait(300);
+    ASSERT_TRUE(Tab()->Running);
+    EXPECT_EQ(Tab()->ImageIndex, 1);
+
+    // F5 again asks; No leaves the run alone.
+    Dialogs->AnswerMessage(TMsgAnswer::No);
+    Press(Qt::Key_F5);
+    EXPECT_EQ(S(Dialogs->Messages().last()), "Terminate the current query?");
+    QTest::qWait(100);
+    ASSERT_TRUE(Tab()->Running);
+
+    QElapsedTimer timer;
+    timer.start();
+    Form->mmStop->trigger();
+    WaitForRun();
+    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_EQ(Dialogs->Messages().size(), 1);
+    EXPECT_EQ(Tab()->ImageIndex, 3);
+    EXPECT_TRUE(Tab()->StopRequested);
+}
+
+TEST_F(RunRoadTest, CommitAndRollbackFromTheTab)
+{
+    Start();
+    Type("update dept set loc = 'X' where deptno = 10");
+    Press(Qt::Key_F5);
+    WaitForRun();
+    EXPECT_EQ(S(Status(0)), "1 row updated.");
+    Press(Qt::Key_F6, Qt::ControlModifier);
+    EXPECT_EQ(S(Status(0)), "Rollback complete");
+    EXPECT_EQ(CommittedRows("dept where loc = 'X'"), 0);
+
+    Press(Qt::Key_F5);
+    WaitForRun();
+    Press(Qt::Key_F5, Qt::ControlModifier);
+    EXPECT_EQ(S(Status(0)), "Commit complete");
+    EXPECT_EQ(CommittedRows("dept where loc = 'X'"), 1);
+}
+
+TEST_F(RunRoadTest, F5OnThePreviewTabRunsNothing)
+{
+    Start();
+    Form->Pages->setCurrentIndex(0);
+    QTest::keyClick(Form->Pages->Sheet(0)->Editor, Qt::Key_F5);
+    QTest::qWait(50);
+    EXPECT_TRUE(Dialogs->Messages().isEmpty());
+    EXPECT_FALSE(Form->Pages->Sheet(0)->Queued || Form->Pages->Sheet(0)->Running);
+    EXPECT_FALSE(Form->mmRunC->isEnabled());
+}
+
+}
