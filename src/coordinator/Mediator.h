@@ -87,6 +87,13 @@ public:
     void SetRunImage(int tabId, int image) override;
     void ExecutionFinished(int tabId, const QString& message, const QString& elapsedText, int rowCount) override;
 
+    // Run For Update write-back on the active tab (MediatorWriteBack.cpp). Each throws the
+    // database's error when its statement fails.
+    TOracleSession* ActiveTabSession() const;
+    void WriteBackRow(int row);
+    void InsertRowInDatabase(int row);
+    void DeleteRowInDatabase(int row);
+
     TSQueueTree* SessionTree = nullptr;
     QTimer* QueueTimer = nullptr;
     TThreadUpdateDictionary* DictionaryThread = nullptr;

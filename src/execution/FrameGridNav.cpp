@@ -41,6 +41,8 @@ TFrame_gridnav::TFrame_gridnav(QWidget* parent)
     connect(tbNext, &QAction::triggered, this, &TFrame_gridnav::tbNextClick);
     connect(tbLast, &QAction::triggered, this, &TFrame_gridnav::tbLastClick);
     connect(Insert, &QAction::triggered, this, &TFrame_gridnav::InsertClick);
+    connect(Delete, &QAction::triggered, this, &TFrame_gridnav::DeleteClick);
+    connect(Accept, &QAction::triggered, this, &TFrame_gridnav::AcceptClick);
     connect(Cancel, &QAction::triggered, this, &TFrame_gridnav::CancelClick);
 }
 
@@ -111,4 +113,6 @@ void TFrame_gridnav::CancelClick()
     Grid->dbgrid->setFocus();
     Grid->DataSource()->RejectChanges();
     Grid->SetStatusText("Canceled");
+    if (Coordinator)
+        Coordinator->UpdateTransactionButtons(Coordinator->ActiveTabSession());
 }

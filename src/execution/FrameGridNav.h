@@ -28,6 +28,8 @@ public:
     void tbNextClick();
     void tbLastClick();
     void InsertClick();
+    void DeleteClick();
+    void AcceptClick();
     void CancelClick();
 
     QToolBar* GridNavigator = nullptr;

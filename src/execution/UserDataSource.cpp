@@ -94,6 +94,9 @@ TOracleValue CellValueFromVariant(const QVariant& value)
     case QMetaType::QByteArray:
         return TOracleValue(value.toByteArray());
     default:
+        // A cleared cell holds no value; Oracle reads an empty text as Null too.
+        if (value.toString().isEmpty())
+            return TOracleValue();
         return TOracleValue(value.toString());
     }
 }

@@ -14,6 +14,7 @@
 #include "settings/ProgramSettings.h"
 #include "widgets/CollapsibleSplitter.h"
 #include "widgets/StatusHeader.h"
+#include "workspace/BindFrame.h"
 #include "workspace/Editor.h"
 #include "workspace/PC.h"
 
@@ -69,6 +70,10 @@ TMyTabSheet::TMyTabSheet(TPC* container)
     ResultSplitter->SetControlledSize(resultHeight);
     if (isPreview)
         ResultSplitter->Collapse();
+    BindFrame = new Tframe_bindv(BindPanel);
+    new QVBoxLayout(BindPanel);
+    BindPanel->layout()->setContentsMargins(0, 0, 0, 0);
+    BindPanel->layout()->addWidget(BindFrame);
     BindSplitter->Collapse();
     BindPanel->hide();
 
@@ -91,6 +96,7 @@ void TMyTabSheet::SetCoordinator(TMediator* coordinator)
 {
     Coordinator = coordinator;
     NavFrame->SetCoordinator(coordinator);
+    BindFrame->SetCoordinator(coordinator);
 }
 
 void TMyTabSheet::RebuildResultGrid()
@@ -270,5 +276,6 @@ void TMyTabSheet::DestroyTabControls()
     delete ResultSplitter;
     ResultSplitter = BindSplitter = nullptr;
     ResultPanel = EditorPanel = BindPanel = nullptr;
+    BindFrame = nullptr;
     DefineList.clear();
 }

@@ -22,6 +22,7 @@ class TOracleSession;
 class TPC;
 class TQueryNode;
 class TStatusHeader;
+class Tframe_bindv;
 class TUserDataSource;
 
 class TMyTabSheet : public QWidget
@@ -53,6 +54,13 @@ public:
     void CommitTab();
     void RollbackTab();
 
+    // Substitution variables (MyTabSheetVariables.cpp). CollectVariables rebuilds DefineList
+    // from the text to run and tells whether it uses any.
+    bool CollectVariables();
+    void PushVariableValues();
+    void RefreshVariableValues();
+    void ClearVariableValues();
+
     // Editor handlers.
     void EditorKeyDown(int key);
     void EditorKeyUp(int key);
@@ -71,6 +79,7 @@ public:
     QWidget* EditorPanel = nullptr;
     QWidget* ResultPanel = nullptr;
     QWidget* BindPanel = nullptr;
+    Tframe_bindv* BindFrame = nullptr;
     QStringList DictionaryNames;
     QStringList DictionaryTypes;
     QStringList DictionaryOwners;
@@ -117,6 +126,12 @@ private:
     TOracleSession* RunSession() const;
     // Checks the run's session before a request is queued; a lost one is cleaned up and told.
     bool RunConnectionAlive();
+    bool HasDefineLine(const QString& name) const;
+    void CollectCommandVariables(const QString& commandText);
+    // Opens the bind variables panel, or closes it; true when it has just become visible.
+    bool ShowBindPanel(bool show);
+    // Starts the execution thread on the script's lines.
+    void StartThread();
     void CreateEditor();
     void CreateStatusHeader();
     void FillStatusSections();

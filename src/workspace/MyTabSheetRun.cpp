@@ -12,14 +12,15 @@
 #include "oracle/OracleSession.h"
 #include "settings/FontSettings.h"
 #include "settings/ProgramSettings.h"
+#include "widgets/CollapsibleSplitter.h"
 #include "widgets/DialogService.h"
+#include "workspace/BindFrame.h"
 #include "workspace/Editor.h"
 #include "workspace/PC.h"
 #include "workspace/RunRewrites.h"
 #include "workspace/StatementLocation.h"
 
 #include <QPlainTextEdit>
-#include <QRegularExpression>
 #include <QTableView>
 
 void TMyTabSheet::RunCurrent()
@@ -147,7 +148,27 @@ void TMyTabSheet::PrepareAndStartRun()
     SelectionCaretLine = run.SelectionCaretLine;
     DescribeRun = run.DescribeRun;
     DescribeUsageError = run.DescribeUsageError;
+    if (run.PushesVariables)
+        PushVariableValues();
+
+    const bool usesVariables = CollectVariables();
+    const bool firstShow = ShowBindPanel(usesVariables && (!DescribeRun || run.DescribeHasVariables));
     Coordinator->UpdateTransactionButtons(RunSession());
+    if (firstShow) {
+        // The statement waits for the values the user is to type; DEFINE lines above it run now,
+        // so their values appear in the panel.
+        DescribeRun = DescribeUsageError = false;
+        if (run.DefinePreamble.isEmpty()) {
+            Coordinator->ExecutionFinished(TabId, "breaked", "0", 0);
+            Coordinator->SetRunImage(TabId, -1);
+            NavFrame->EnableEditing(false);
+            BindFrame->FocusValues();
+            return;
+        }
+        Script->SetLines(SplitLines(run.DefinePreamble));
+        StartThread();
+        return;
+    }
 
     if (ExplainPlanRequested && run.HasCommands) {
         if (DescribeRun)
@@ -160,7 +181,7 @@ void TMyTabSheet::PrepareAndStartRun()
     if (EditMode) {
         const TForUpdateStatement forUpdate = RewriteForUpdate(run.StatementText);
         UpdateTable = forUpdate.UpdateTable;
-        Script->SetLines(forUpdate.Text.split(QRegularExpression("\r\n|\n|\r")));
+        Script->SetLines(SplitLines(forUpdate.Text));
         if (!forUpdate.Valid || DescribeRun)
             notValid = true;
     }
@@ -180,6 +201,25 @@ void TMyTabSheet::PrepareAndStartRun()
         return;
     }
 
+    StartThread();
+}
+
+bool TMyTabSheet::ShowBindPanel(bool show)
+{
+    const bool wasHidden = BindPanel->isHidden();
+    if (show) {
+        BindPanel->show();
+        BindFrame->show();
+        BindSplitter->Open();
+    } else {
+        BindSplitter->Collapse();
+        BindPanel->hide();
+    }
+    return show && wasHidden;
+}
+
+void TMyTabSheet::StartThread()
+{
     TMyThread::TInputs inputs;
     inputs.Session = RunSession();
     inputs.AsScript = ScriptOutputShown;

@@ -72,4 +72,5 @@ void TPC::ShowExecutionResult(int tabId, int rowCount, const QString& message, c
         grid->SetRowsText(QString::number(rowCount));
         grid->SetSecondsText(elapsedText);
     }
+    sheet->RefreshVariableValues();
 }

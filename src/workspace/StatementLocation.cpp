@@ -23,12 +23,12 @@ bool IsTransparent(const TStatementCommand& command)
     return command.Kind == TScriptCommandKind::Other && !IsDescribe(command.FirstWord) && !IsExec(command.FirstWord);
 }
 
+}
+
 QStringList SplitLines(const QString& text)
 {
     static const QRegularExpression lineBreak("\r\n|\n|\r");
     return text.split(lineBreak);
-}
-
 }
 
 TLocatedStatement LocateStatement(const QList<TStatementCommand>& commands, int caretLine)
@@ -116,6 +116,7 @@ TRunText PrepareRunText(TOracleScript& script, const TRunTextRequest& request)
     const int index = located.Index;
     const QStringList words = script.CommandWords(index);
     const QString firstWord = words.isEmpty() ? QString() : words.first().toUpper();
+    run.PushesVariables = IsDescribe(firstWord) || IsExec(firstWord);
     if (IsDescribe(firstWord)) {
         run.DescribeRun = true;
         BuildDescribeQuery(script, index, run.DescribeHasVariables, run.DescribeUsageError);

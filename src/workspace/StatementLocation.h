@@ -57,8 +57,12 @@ struct TRunText
     bool DescribeRun = false;
     bool DescribeUsageError = false;
     bool DescribeHasVariables = false;
+    bool PushesVariables = false; // an EXEC or DESCRIBE: the panel's values go to the script first
     bool HasCommands = false;
 };
+
+// The lines of a text, at CR LF, LF or CR.
+QStringList SplitLines(const QString& text);
 
 // Loads the script with the text to execute and reports the statement chosen.
 TRunText PrepareRunText(TOracleScript& script, const TRunTextRequest& request);

@@ -2,75 +2,19 @@
 // dialog, the user types into Query1's editor and presses F5 (F6, F7, F8, Ctrl+F5, Ctrl+F6); the
 // shortcut goes through Qt to the Run menu, the request through the run queue to the thread,
 // and the rows are read back from the grid's model.
-#include "app/SessionFixture.h"
+#include "app/RunFixture.h"
 
-#include "execution/FrameGrid.h"
 #include "execution/FrameGridNav.h"
 #include "execution/UserDataSource.h"
 #include "oracle/OracleScript.h"
-#include "workspace/Editor.h"
-#include "workspace/MyTabSheet.h"
-#include "workspace/PC.h"
 
-#include <QClipboard>
-#include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QFile>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QTableView>
 
 namespace {
 
-std::string S(const QString& s) { return s.toStdString(); }
-
-class RunRoadTest : public TSessionTest
-{
-protected:
-    TMyTabSheet* Tab() const { return Form->Pages->Sheet(1); }
-    QAbstractItemModel* Grid() const { return Tab()->GridFrame->dbgrid->model(); }
-
-    // Replaces Query1's text as the user would: select all, then type a line, or paste lines.
-    void Type(const QString& text)
-    {
-        Form->Pages->setCurrentIndex(1);
-        TEditor* editor = Tab()->Editor;
-        editor->setFocus();
-        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(editor, Qt::Key_Delete);
-        if (text.contains('\n')) {
-            QGuiApplication::clipboard()->setText(text);
-            QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
-        } else {
-            QTest::keyClicks(editor, text);
-        }
-    }
-    void PutCaret(int line)
-    {
-        Tab()->Editor->setCursorPosition(line - 1, 0);
-    }
-    void Press(int key, Qt::KeyboardModifiers modifiers = {})
-    {
-        QTest::keyClick(Tab()->Editor, Qt::Key(key), modifiers);
-    }
-    // Waits until the tab's run has ended (its completion has been reported).
-    void WaitForRun()
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while ((Tab()->Running || Tab()->Queued) && timer.elapsed() < 20000)
-            QTest::qWait(5);
-        ASSERT_FALSE(Tab()->Running || Tab()->Queued) << "the run did not end";
-    }
-    QStringList Column(int column) const
-    {
-        QStringList texts;
-        for (int row = 0; row < Grid()->rowCount(); ++row)
-            texts << Grid()->index(row, column).data().toString();
-        return texts;
-    }
-    QString Status(int section) const { return Tab()->GridFrame->StatusText(section); }
-};
+using RunRoadTest = TRunTest;
 
 TEST_F(RunRoadTest, F5ShowsTheRowsOfTheStatementInTheGrid)
 {
@@ -108,9 +52,12 @@ TEST_F(RunRoadTest, CaretSelectionAndDefinesChooseWhatRuns)
     EXPECT_EQ(Grid()->rowCount(), 4);
     EXPECT_EQ(S(Grid()->headerData(0, Qt::Horizontal).toString()), "DEPTNO");
 
-    // A DEFINE above the statement is sent in front of it.
+    // A DEFINE above the statement is sent in front of it: the first run, which opens the
+    // variables panel, runs it alone, and the next run uses its value.
     Type("define d = 30\nselect count(*) from emp where deptno = &d;\n");
     PutCaret(2);
+    Press(Qt::Key_F5);
+    WaitForRun();
     Press(Qt::Key_F5);
     WaitForRun();
     EXPECT_EQ(S(Column(0).join(",")), "5");
