@@ -4,17 +4,29 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
-// Block layout: u32 payload size, u16 cell count, u8 offset width (2 or 4), then count + 1
-// offsets into the payload (the last one its end), then per cell a tag byte and its data:
-// float and date-time 8 bytes, integer a zigzag varint, text as Latin-1 or UTF-16 and binary
-// with a varint length. A date-time keeps its day and time of day, as DATE has no time zone.
+// Block layout: a u16 head (the cell count, and its top bit set when edited cells' first values
+// follow the cells), then, for rows wider than IndexStride cells, the u32 payload offsets of
+// cells IndexStride, 2 * IndexStride, ..., then per cell a tag byte and its data: float 8
+// bytes, integer a zigzag varint, a date without time of day its day as a varint, a date-time
+// its day and milliseconds, text as Latin-1 or UTF-16 and binary with a varint length. Behind
+// the cells, when present: a varint entry count, then per entry a varint cell index and the
+// cell's first value encoded the same way. A cell is found by skipping at most IndexStride - 1
+// cells from the nearest indexed one, so narrow rows need no index at all.
 namespace {
 
-enum TTag : quint8 { tUnassigned, tNull, tFloat, tInteger, tDateTime, tLatin1, tUtf16, tBinary };
+enum TTag : quint8 { tUnassigned, tNull, tFloat, tInteger, tDateTime, tLatin1, tUtf16, tBinary, tDate };
 
-constexpr int HeaderSize = 7;
+constexpr int HeadSize = 2;
+constexpr quint16 HasSavedBit = 0x8000;
+constexpr int IndexStride = 16;
+
+int IndexEntries(int count)
+{
+    return count > IndexStride ? (count - 1) / IndexStride : 0;
+}
 
 void PutVarint(std::vector<quint8>& out, quint64 v)
 {
@@ -53,10 +65,7 @@ T GetRaw(const quint8* p)
 
 bool IsLatin1(const QString& s)
 {
-    for (QChar c : s)
-        if (c.unicode() > 0xff)
-            return false;
-    return true;
+    return std::all_of(s.cbegin(), s.cend(), [](QChar c) { return c.unicode() <= 0xff; });
 }
 
 // A null pointer stands for an unassigned cell.
@@ -81,9 +90,16 @@ void Encode(std::vector<quint8>& out, const TOracleValue* cell)
         break;
     }
     case TOracleValue::DateTime: {
-        out.push_back(tDateTime);
-        PutRaw(out, qint32(cell->DatePart().toJulianDay()));
-        PutRaw(out, qint32(cell->TimePart().msecsSinceStartOfDay()));
+        const qint64 day = cell->DatePart().toJulianDay();
+        const qint32 msecs = cell->TimePart().msecsSinceStartOfDay();
+        if (msecs == 0 && day >= 0) {
+            out.push_back(tDate);
+            PutVarint(out, quint64(day));
+        } else {
+            out.push_back(tDateTime);
+            PutRaw(out, qint32(day));
+            PutRaw(out, msecs);
+        }
         break;
     }
     case TOracleValue::Text: {
@@ -112,132 +128,236 @@ void Encode(std::vector<quint8>& out, const TOracleValue* cell)
     }
 }
 
-TCellValue Decode(const quint8* p)
+void Encode(std::vector<quint8>& out, const TCellValue& cell)
+{
+    Encode(out, cell.IsAssigned() ? &cell.Value() : nullptr);
+}
+
+// Decodes the cell at p and moves p past it.
+TCellValue Decode(const quint8*& p)
 {
     switch (*p++) {
     case tNull:
         return TOracleValue();
     case tFloat:
-        return TOracleValue(GetRaw<double>(p));
+        p += 8;
+        return TOracleValue(GetRaw<double>(p - 8));
     case tInteger: {
         const quint64 z = GetVarint(p);
         return TOracleValue(qint64(z >> 1) ^ -qint64(z & 1));
     }
+    case tDate:
+        return TOracleValue(QDate::fromJulianDay(qint64(GetVarint(p))), QTime::fromMSecsSinceStartOfDay(0));
     case tDateTime:
-        return TOracleValue(QDate::fromJulianDay(GetRaw<qint32>(p)),
-                            QTime::fromMSecsSinceStartOfDay(GetRaw<qint32>(p + 4)));
+        p += 8;
+        return TOracleValue(QDate::fromJulianDay(GetRaw<qint32>(p - 8)),
+                            QTime::fromMSecsSinceStartOfDay(GetRaw<qint32>(p - 4)));
     case tLatin1: {
         const qsizetype n = qsizetype(GetVarint(p));
-        return TOracleValue(QString::fromLatin1(reinterpret_cast<const char*>(p), n));
+        p += n;
+        return TOracleValue(QString::fromLatin1(reinterpret_cast<const char*>(p - n), n));
     }
     case tUtf16: {
         const qsizetype n = qsizetype(GetVarint(p));
         QString s(n, Qt::Uninitialized);
         std::memcpy(s.data(), p, size_t(n) * 2);
+        p += n * 2;
         return TOracleValue(s);
     }
     case tBinary: {
         const qsizetype n = qsizetype(GetVarint(p));
-        return TOracleValue(QByteArray(reinterpret_cast<const char*>(p), n));
+        p += n;
+        return TOracleValue(QByteArray(reinterpret_cast<const char*>(p - n), n));
     }
     default:
         return TCellValue();
     }
 }
 
-// Packs the encoded cells (with their payload offsets) into one block.
-std::unique_ptr<quint8[]> Pack(const std::vector<quint8>& payload, const std::vector<quint32>& offsets)
+// Moves p past the cell at p without building its value.
+void Skip(const quint8*& p)
 {
-    const int count = int(offsets.size()) - 1;
-    const quint8 width = payload.size() < 0x10000 ? 2 : 4;
-    const size_t size = HeaderSize + offsets.size() * width + payload.size();
-    auto block = std::make_unique_for_overwrite<quint8[]>(size);
-    const quint32 payloadSize = quint32(payload.size());
-    const quint16 cellCount = quint16(count);
-    std::memcpy(block.get(), &payloadSize, 4);
-    std::memcpy(block.get() + 4, &cellCount, 2);
-    block[6] = width;
-    quint8* p = block.get() + HeaderSize;
-    for (quint32 offset : offsets) {
-        if (width == 2) {
-            const quint16 o = quint16(offset);
-            std::memcpy(p, &o, 2);
-        } else {
-            std::memcpy(p, &offset, 4);
-        }
-        p += width;
+    switch (*p++) {
+    case tFloat:
+    case tDateTime:
+        p += 8;
+        break;
+    case tInteger:
+    case tDate:
+        GetVarint(p);
+        break;
+    case tLatin1:
+    case tBinary:
+        p += GetVarint(p);
+        break;
+    case tUtf16:
+        p += 2 * GetVarint(p);
+        break;
+    default:
+        break;
     }
-    if (!payload.empty())
-        std::memcpy(p, payload.data(), payload.size());
-    return block;
 }
 
-// Encodes cells 0 to count-1, as pointers cellAt gives them (null when unassigned), and packs
-// them. The scratch buffers are kept per thread, as rows are built once per fetched row.
-template <class TCellAt>
-std::unique_ptr<quint8[]> PackCells(int count, TCellAt&& cellAt)
+// The cells of a row, encoded, with the payload offsets of the indexed ones, and the edited
+// cells' first values; kept per thread, as rows are built once per fetched row.
+struct TEncoder
 {
-    thread_local std::vector<quint8> payload;
-    thread_local std::vector<quint32> offsets;
-    payload.clear();
-    offsets.clear();
-    for (int i = 0; i < count; ++i) {
-        offsets.push_back(quint32(payload.size()));
-        Encode(payload, cellAt(i));
+    std::vector<quint8> Payload;
+    std::vector<quint32> Index;
+    int Count = 0;
+
+    void Start()
+    {
+        Payload.clear();
+        Index.clear();
+        Count = 0;
     }
-    offsets.push_back(quint32(payload.size()));
-    return Pack(payload, offsets);
+    void Add(const TOracleValue* cell)
+    {
+        if (Count > 0 && Count % IndexStride == 0)
+            Index.push_back(quint32(Payload.size()));
+        Encode(Payload, cell);
+        ++Count;
+    }
+    std::unique_ptr<quint8[]> Pack(const QList<std::pair<int, TCellValue>>& saved = {})
+    {
+        if (!saved.isEmpty()) {
+            PutVarint(Payload, quint64(saved.size()));
+            for (const auto& [cell, value] : saved) {
+                PutVarint(Payload, quint64(cell));
+                Encode(Payload, value);
+            }
+        }
+        const size_t indexBytes = Index.size() * sizeof(quint32);
+        auto block = std::make_unique_for_overwrite<quint8[]>(HeadSize + indexBytes + Payload.size());
+        const quint16 head = quint16(Count) | (saved.isEmpty() ? 0 : HasSavedBit);
+        std::memcpy(block.get(), &head, HeadSize);
+        if (indexBytes)
+            std::memcpy(block.get() + HeadSize, Index.data(), indexBytes);
+        if (!Payload.empty())
+            std::memcpy(block.get() + HeadSize + indexBytes, Payload.data(), Payload.size());
+        return block;
+    }
+};
+
+TEncoder& ThreadEncoder()
+{
+    thread_local TEncoder encoder;
+    return encoder;
+}
+
+quint16 Head(const quint8* block)
+{
+    return GetRaw<quint16>(block);
+}
+
+const quint8* Payload(const quint8* block)
+{
+    return block + HeadSize + IndexEntries(Head(block) & ~HasSavedBit) * sizeof(quint32);
+}
+
+// Where the encoded cell starts; cell must be below the stored count.
+const quint8* CellAt(const quint8* block, int cell)
+{
+    const quint8* p = Payload(block);
+    if (cell >= IndexStride)
+        p += GetRaw<quint32>(block + HeadSize + (cell / IndexStride - 1) * sizeof(quint32));
+    for (int skipped = cell % IndexStride; skipped > 0; --skipped)
+        Skip(p);
+    return p;
 }
 
 }
 
 ResultRow::ResultRow(int count, const TOracleValue* values)
-    : Block(PackCells(count, [values](int i) { return &values[i]; }))
 {
+    TEncoder& encoder = ThreadEncoder();
+    encoder.Start();
+    for (int i = 0; i < count; ++i)
+        encoder.Add(&values[i]);
+    Block = encoder.Pack();
 }
 
 int ResultRow::StoredCells() const
 {
-    if (!Block)
-        return 0;
-    quint16 count;
-    std::memcpy(&count, Block.get() + 4, 2);
-    return count;
+    return Block ? Head(Block.get()) & ~HasSavedBit : 0;
 }
 
 TCellValue ResultRow::Value(int cell) const
 {
     if (cell < 0 || cell >= StoredCells())
         return TCellValue();
-    const quint8 width = Block[6];
-    const quint8* entry = Block.get() + HeaderSize + cell * width;
-    quint32 offset;
-    if (width == 2)
-        offset = GetRaw<quint16>(entry);
-    else
-        offset = GetRaw<quint32>(entry);
-    const quint8* payload = Block.get() + HeaderSize + (StoredCells() + 1) * width;
-    return Decode(payload + offset);
+    const quint8* p = CellAt(Block.get(), cell);
+    return Decode(p);
 }
 
+namespace {
+
+using TSavedEntries = QList<std::pair<int, TCellValue>>;
+
+// Where the cells end: the saved entries, when present, start there.
+const quint8* CellsEnd(const quint8* block)
+{
+    const int count = Head(block) & ~HasSavedBit;
+    if (count == 0)
+        return Payload(block);
+    const quint8* p = CellAt(block, count - 1);
+    Skip(p);
+    return p;
+}
+
+TSavedEntries SavedEntries(const quint8* block)
+{
+    TSavedEntries entries;
+    if (!block || !(Head(block) & HasSavedBit))
+        return entries;
+    const quint8* p = CellsEnd(block);
+    for (quint64 n = GetVarint(p); n > 0; --n) {
+        const int cell = int(GetVarint(p));
+        entries.append({cell, Decode(p)});
+    }
+    return entries;
+}
+
+std::unique_ptr<quint8[]> PackRow(const QList<TCellValue>& cells, const TSavedEntries& saved)
+{
+    TEncoder& encoder = ThreadEncoder();
+    encoder.Start();
+    for (const TCellValue& cell : cells)
+        encoder.Add(cell.IsAssigned() ? &cell.Value() : nullptr);
+    return encoder.Pack(saved);
+}
+
+}
+
+// Edits are rare and come one at a time, so the row is simply packed anew on each.
 void ResultRow::SetValue(int cell, const TCellValue& value)
 {
     Q_ASSERT(cell >= 0 && cell < MaxCells);
-    // Edits are rare and come one at a time, so the row is simply packed anew.
     QList<TCellValue> cells;
     for (int i = 0; i < std::max(StoredCells(), cell + 1); ++i)
         cells << (i == cell ? value : Value(i));
-    Block = PackCells(int(cells.size()), [&cells](int i) { return cells[i].IsAssigned() ? &cells[i].Value() : nullptr; });
+    Block = PackRow(cells, SavedEntries(Block.get()));
 }
 
 TCellValue ResultRow::SavedValue(int cell) const
 {
-    return Saved ? Saved->value(cell) : TCellValue();
+    for (const auto& [savedCell, value] : SavedEntries(Block.get()))
+        if (savedCell == cell)
+            return value;
+    return TCellValue();
 }
 
 void ResultRow::SaveValue(int cell)
 {
-    if (!Saved)
-        Saved = std::make_unique<QHash<int, TCellValue>>();
-    Saved->insert(cell, Value(cell));
+    TSavedEntries saved = SavedEntries(Block.get());
+    const auto existing = std::find_if(saved.begin(), saved.end(), [cell](const auto& entry) { return entry.first == cell; });
+    if (existing != saved.end())
+        existing->second = Value(cell);
+    else
+        saved.append({cell, Value(cell)});
+    QList<TCellValue> cells;
+    for (int i = 0; i < StoredCells(); ++i)
+        cells << Value(i);
+    Block = PackRow(cells, saved);
 }

@@ -1,11 +1,10 @@
 // One row of a grid result. Its cells are packed into one block sized to the result's own
-// columns, so a narrow result does not pay for the 1001 columns a row may address; the values
-// a cell had before its first edit are kept apart, and only once cells are edited.
+// columns, so a narrow result does not pay for the 1001 columns a row may address. The values
+// a cell had before its first edit travel in the same block, behind the cells, and only once
+// cells are edited: a fetched row costs one pointer and one allocation.
 #pragma once
 
 #include "oracle/OracleValue.h"
-
-#include <QHash>
 
 #include <memory>
 
@@ -46,5 +45,4 @@ public:
 
 private:
     std::unique_ptr<quint8[]> Block;
-    std::unique_ptr<QHash<int, TCellValue>> Saved;
 };

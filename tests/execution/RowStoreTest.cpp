@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 TEST(RowStoreTest, RowsKeepEveryKindOfValueAndLeaveTheRestUnassigned)
@@ -21,6 +23,44 @@ TEST(RowStoreTest, RowsKeepEveryKindOfValueAndLeaveTheRestUnassigned)
         EXPECT_EQ(row.Value(i), TCellValue(values[i])) << i;
     EXPECT_FALSE(row.Value(8).IsAssigned());
     EXPECT_FALSE(row.Value(1000).IsAssigned());
+}
+
+// Cells past the first few are found through the row's index; the first values of edited cells
+// travel behind the cells and must not disturb them.
+TEST(RowStoreTest, WideRowsFindEveryCellThroughEditsAndSavedValues)
+{
+    std::vector<TOracleValue> values;
+    for (int i = 0; i < ResultRow::MaxCells; ++i) {
+        switch (i % 5) {
+        case 0: values.emplace_back(qint64(i) * -99991); break;
+        case 1: values.emplace_back(QString(i % 37, QChar(0x3b1 + i % 3))); break;
+        case 2: values.emplace_back(QDate(2000, 1, 1).addDays(i), QTime(0, 0)); break;
+        case 3: values.emplace_back(i / 3.0); break;
+        default: values.emplace_back(); break;
+        }
+    }
+    ResultRow row(int(values.size()), values.data());
+    for (int cell : {0, 15, 16, 17, 999, 1000}) {
+        row.SaveValue(cell);
+        row.SetValue(cell, TCellValue(TOracleValue(QString("edited %1").arg(cell))));
+    }
+    row.SaveValue(16); // a second save keeps the value the cell has by then
+    for (int i = 0; i < ResultRow::MaxCells; ++i) {
+        const bool edited = i == 0 || i == 15 || i == 16 || i == 17 || i == 999 || i == 1000;
+        EXPECT_EQ(row.Value(i), edited ? TCellValue(TOracleValue(QString("edited %1").arg(i))) : TCellValue(values[size_t(i)])) << i;
+        if (edited && i != 16)
+            EXPECT_EQ(row.SavedValue(i), TCellValue(values[size_t(i)])) << i;
+    }
+    EXPECT_EQ(row.SavedValue(16), TCellValue(TOracleValue(QString("edited 16"))));
+    EXPECT_FALSE(row.SavedValue(1).IsAssigned());
+
+    ResultRow empty;
+    empty.SaveValue(3);
+    empty.SetValue(3, TCellValue(TOracleValue(qint64(5))));
+    EXPECT_EQ(empty.StoredCells(), 4);
+    EXPECT_FALSE(empty.SavedValue(3).IsAssigned());
+    EXPECT_FALSE(empty.Value(2).IsAssigned());
+    EXPECT_EQ(empty.Value(3), TCellValue(TOracleValue(qint64(5))));
 }
 
 TEST(RowStoreTest, EditedCellKeepsItsFirstValueForReject)
