@@ -109,7 +109,8 @@ QList<TLogonEntry> WithLatestLogon(QList<TLogonEntry> history, const TLogonEntry
     return history;
 }
 
-QStringList LogonDatabaseChoices(const QList<TLogonEntry>& history, const QString& embeddedFolder)
+QStringList LogonDatabaseChoices(const QList<TLogonEntry>& history, const QStringList& serviceNames,
+                                 const QString& embeddedFolder)
 {
     QStringList choices;
     const auto add = [&](const QString& database) {
@@ -118,6 +119,8 @@ QStringList LogonDatabaseChoices(const QList<TLogonEntry>& history, const QStrin
     };
     for (const TLogonEntry& entry : history)
         add(entry.Database);
+    for (const QString& name : serviceNames)
+        add(name);
     add(QStringLiteral("embedded:demo"));
     const QDir folder(embeddedFolder);
     for (const QFileInfo& file : folder.entryInfoList({"*.db", "*.sqlite", "*.sqlite3"}, QDir::Files, QDir::Name)) {

@@ -31,7 +31,8 @@ void WriteLogonHistory(const QString& path, const QList<TLogonEntry>& entries);
 // maxEntries.
 QList<TLogonEntry> WithLatestLogon(QList<TLogonEntry> history, const TLogonEntry& latest, int maxEntries);
 
-// The Database list of the logon dialog: the history's databases in order, then
-// "embedded:demo", then every embedded database file of the folder ("embedded:NAME" for
-// NAME.db, the path for .sqlite and .sqlite3 files), each once.
-QStringList LogonDatabaseChoices(const QList<TLogonEntry>& history, const QString& embeddedFolder);
+// The Database list of the logon dialog: the history's databases in order, then the client's
+// net service names, then "embedded:demo", then every embedded database file of the folder
+// ("embedded:NAME" for NAME.db, the path for .sqlite and .sqlite3 files), each once.
+QStringList LogonDatabaseChoices(const QList<TLogonEntry>& history, const QStringList& serviceNames,
+                                 const QString& embeddedFolder);

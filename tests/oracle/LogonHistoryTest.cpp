@@ -1,6 +1,8 @@
 // The logon history file: entries read in the old form with a password and the new one
-// without, the file rewritten without passwords, and the Database list of the logon dialog.
+// without, the file rewritten without passwords, and the Database list of the logon dialog with
+// the net service names of the client's tnsnames.ora.
 #include "oracle/LogonHistory.h"
+#include "oracle/TnsNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,15 +89,45 @@ TEST(LogonHistoryTest, ALineBreakInAFieldNeverMakesAnEntryOfItsOwn)
     EXPECT_EQ(ReadAll(path), "[Logon]\r\n0=ok@db\r\n");
 }
 
-TEST(LogonHistoryTest, DatabaseChoicesOfferHistoryThenDemoThenTheFolder)
+TEST(LogonHistoryTest, DatabaseChoicesOfferHistoryThenServiceNamesThenDemoThenTheFolder)
 {
     QTemporaryDir dir;
     for (const char* name : {"sales.db", "old.sqlite", "notes.txt"})
         WriteAll(dir.filePath(name), "x");
     const QList<TLogonEntry> history = {ParseLogonEntry("a@orcl"), ParseLogonEntry("b@embedded:sales"),
                                         ParseLogonEntry("c@orcl")};
-    EXPECT_EQ(LogonDatabaseChoices(history, dir.path()),
-              QStringList({"orcl", "embedded:sales", "embedded:demo", QDir(dir.path()).filePath("old.sqlite")}));
+    EXPECT_EQ(LogonDatabaseChoices(history, {"ORCL", "sales_prod"}, dir.path()),
+              QStringList({"orcl", "embedded:sales", "ORCL", "sales_prod", "embedded:demo",
+                           QDir(dir.path()).filePath("old.sqlite")}));
+}
+
+TEST(LogonHistoryTest, ServiceNamesAreTheTopLevelAliasesOfTnsNames)
+{
+    QTemporaryDir dir;
+    WriteAll(dir.filePath("tnsnames.ora"),
+             "# Sales databases = (not an entry)\n"
+             "SALES, SALES.WORLD =\n"
+             "  (DESCRIPTION =\n"
+             "    (ADDRESS = (PROTOCOL = TCP)(HOST = db1)(PORT = 1521)) # primary\n"
+             "    (CONNECT_DATA = (SERVICE_NAME = sales))\n"
+             "  )\n"
+             "IFILE = /etc/oracle/more.ora\n"
+             "hr_test=(DESCRIPTION=(ADDRESS=(HOST=db2))(CONNECT_DATA=(SID=hr)))\n"
+             "\n"
+             "Sales = (DESCRIPTION = (ADDRESS = (HOST = db3)))\n"
+             "  REPORTS\n"
+             "    = (DESCRIPTION = (ADDRESS = (HOST = db4)))\n");
+    EXPECT_EQ(TnsNamesAliases(dir.filePath("tnsnames.ora")), QStringList({"SALES", "SALES.WORLD", "hr_test"}));
+    EXPECT_TRUE(TnsNamesAliases(dir.filePath("missing.ora")).isEmpty());
+
+    const bool wasSet = qEnvironmentVariableIsSet("TNS_ADMIN");
+    const QByteArray saved = qgetenv("TNS_ADMIN");
+    qputenv("TNS_ADMIN", dir.path().toUtf8());
+    EXPECT_EQ(TnsNamesFile(), dir.filePath("tnsnames.ora"));
+    if (wasSet)
+        qputenv("TNS_ADMIN", saved);
+    else
+        qunsetenv("TNS_ADMIN");
 }
 
 TEST(LogonHistoryTest, AMissingFileIsAnEmptyHistoryAndAnUnwritableOneIsReported)

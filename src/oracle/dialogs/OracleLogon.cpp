@@ -6,6 +6,7 @@
 #include "oracle/OracleError.h"
 #include "oracle/OracleSession.h"
 #include "oracle/PasswordKeyring.h"
+#include "oracle/TnsNames.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -139,7 +140,7 @@ void TOracleLogon::Prepare()
     ConnectAsLabel->setVisible(Options & ldConnectAs);
     ConnectAs->setVisible(Options & ldConnectAs);
     if (Options & ldDatabaseList)
-        Database->addItems(LogonDatabaseChoices(History, EmbeddedDatabaseFolder()));
+        Database->addItems(LogonDatabaseChoices(History, TnsNamesAliases(TnsNamesFile()), EmbeddedDatabaseFolder()));
     Database->setEditText(QString());
 
     if (withHistory && HistoryWithPassword) {
