@@ -2,6 +2,7 @@
 #include "engine/EngineDatabase.h"
 
 #include "engine/EngineDate.h"
+#include "engine/catalog/CatalogStore.h"
 #include "engine/catalog/EngineDictionary.h"
 #include "engine/catalog/SchemaCatalog.h"
 #include "engine/catalog/SchemaColumns.h"
@@ -95,7 +96,12 @@ TEngineDatabase::TEngineDatabase(const QString& path, const QString& user, int l
     sqlite3_extended_result_codes(Db, 1);
     sqlite3_busy_handler(Db, &TEngineDatabase::WaitForLock, this);
     try {
-        ExecuteDirect("PRAGMA journal_mode=WAL");
+        // A file that holds data keeps its journal until the first write: opening and reading
+        // leave an existing file as it was.
+        if (PragmaText("PRAGMA page_count") == QLatin1String("0"))
+            SwitchToWal();
+        else
+            WalPending = PragmaText("PRAGMA journal_mode") != QLatin1String("wal");
         ExecuteDirect("PRAGMA foreign_keys=ON");
         ExecuteDirect("PRAGMA case_sensitive_like=ON"); // Oracle's LIKE tells "a" from "A"
         ExecuteDirect("PRAGMA recursive_triggers=ON");   // ON DELETE CASCADE within one table
@@ -103,8 +109,9 @@ TEngineDatabase::TEngineDatabase(const QString& path, const QString& user, int l
         RegisterTableProgramFunctions(Db, this);
         RegisterTriggerFunctions(Db, this);
         RegisterSchemaDictionaryFunctions(Db, this);
-        InstallPlsqlCatalog(*this);
-        InstallSchemaCatalog(*this);
+        CatalogStandIns = OpenCatalog(*this);
+        HadCatalogStandIns = CatalogStandIns;
+        InstallSequenceViews(*this);
         InstallDataDictionary(*this);
         InstallSchemaDictionary(*this);
         SchemaChanged();
@@ -163,10 +170,37 @@ QString TEngineDatabase::TransactionId() const
     return QStringLiteral("%1.%2.%3").arg(ConnectionNumber).arg(TransactionCount / 1000).arg(TransactionCount % 1000);
 }
 
+QString TEngineDatabase::PragmaText(const char* sql)
+{
+    QString value;
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(Db, sql, -1, &statement, nullptr);
+    if (rc == SQLITE_OK && (rc = sqlite3_step(statement)) == SQLITE_ROW)
+        value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+    sqlite3_finalize(statement);
+    if (rc != SQLITE_ROW)
+        throw ErrorOf(rc, nullptr, QString());
+    return value;
+}
+
+void TEngineDatabase::SwitchToWal()
+{
+    // The switch needs the file to itself; while this connection's own cursors or another
+    // connection read it, the file keeps its journal and the next write tries again. Either
+    // journal keeps every change safe; WAL only lets readers go on while a write runs.
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(Db, "PRAGMA journal_mode=WAL", -1, &statement, nullptr) == SQLITE_OK
+        && sqlite3_step(statement) == SQLITE_ROW)
+        WalPending = qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)), "wal") != 0;
+    sqlite3_finalize(statement);
+}
+
 void TEngineDatabase::BeginWrite()
 {
     if (InTransaction())
         return;
+    if (WalPending)
+        SwitchToWal();
     ExecuteDirect("BEGIN IMMEDIATE");
     ++TransactionCount;
 }
@@ -181,6 +215,27 @@ void TEngineDatabase::Rollback()
 {
     if (InTransaction())
         ExecuteDirect("ROLLBACK");
+    // A rollback may undo the catalog's creation and bring its stand-ins back.
+    CatalogStandIns = CatalogStandIns || HadCatalogStandIns;
+}
+
+void TEngineDatabase::EnsureCatalog()
+{
+    if (!CatalogStandIns)
+        return;
+    const bool own = !InTransaction();
+    if (own)
+        BeginWrite();
+    try {
+        CreateCatalog(*this);
+    } catch (...) {
+        if (own)
+            Rollback();
+        throw;
+    }
+    if (own)
+        Commit();
+    CatalogStandIns = false;
 }
 
 std::shared_ptr<const TTranslation> TEngineDatabase::Translate(const QString& sql)
@@ -224,6 +279,8 @@ std::unique_ptr<TEngineCursor> TEngineDatabase::Execute(const QString& sql, TEng
     if (!Db)
         throw TEngineError::Oracle(3114, QStringLiteral("not connected to ORACLE"));
     Interrupted = false;
+    if (CatalogStandIns)
+        CatalogStandIns = FollowCatalog(*this);
     return ExecuteStatement(sql, binds);
 }
 
@@ -253,10 +310,12 @@ std::unique_ptr<TEngineCursor> TEngineDatabase::ExecuteStatement(const QString& 
     case TStatementKind::CreateSynonym:
     case TStatementKind::DropSynonym:
         Commit();
+        EnsureCatalog();
         RunSynonym(*translation);
         break;
     case TStatementKind::Ddl:
         Commit();
+        EnsureCatalog();
         Run(*translation, sql, binds);
         RecordObjectTimes(*this);
         SchemaChanged();

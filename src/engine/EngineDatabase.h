@@ -47,6 +47,9 @@ public:
     void BeginWrite();
     void Commit();
     void Rollback();
+    // Makes the catalog tables in the file if it has none yet, within the running transaction
+    // when there is one. Every statement that defines something calls it first.
+    void EnsureCatalog();
     // Translations depend on the schema (which columns are DATEs, which names are synonyms):
     // DDL calls this when it is done.
     void SchemaChanged();
@@ -74,6 +77,8 @@ public:
 
 private:
     void ExecuteDirect(const char* sql);
+    QString PragmaText(const char* sql);
+    void SwitchToWal();
     void RunSynonym(const TTranslation& translation);
     std::unique_ptr<TEngineCursor> RunDml(const TTranslation& translation, const QString& original, TEngineBinds& binds);
     void AlterSession(const TTranslation& translation);
@@ -85,6 +90,10 @@ private:
     int LockWait;
     TRewriteContext Context;
     QHash<QString, std::shared_ptr<const TTranslation>> Translations;
+    bool WalPending = false;
+    // Catalog tables the file lacks stand in as empty temporary views (CatalogStore).
+    bool CatalogStandIns = false;
+    bool HadCatalogStandIns = false;
     int ConnectionNumber = 0;
     quint64 TransactionCount = 0;
     std::atomic<bool> Interrupted{false};

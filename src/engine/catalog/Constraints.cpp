@@ -11,7 +11,7 @@ namespace {
 
 const char* const SelectConstraints =
     "SELECT constraint_name, table_name, constraint_type, column_names, search_condition, r_constraint_name,"
-    " delete_rule, status, generated FROM main.\"ENGINE$CONSTRAINTS\"";
+    " delete_rule, status, generated FROM \"ENGINE$CONSTRAINTS\"";
 
 QString Text(sqlite3_stmt* statement, int column)
 {
@@ -143,7 +143,7 @@ QList<TConstraint> TableConstraints(TEngineDatabase& database, const QString& ta
 QList<TConstraint> ReferencingConstraints(TEngineDatabase& database, const QString& table)
 {
     return Read(database, QStringLiteral("WHERE constraint_type = 'R' AND r_constraint_name IN (SELECT constraint_name"
-                                         " FROM main.\"ENGINE$CONSTRAINTS\" WHERE table_name = ?1)"),
+                                         " FROM \"ENGINE$CONSTRAINTS\" WHERE table_name = ?1)"),
                 {table});
 }
 
@@ -158,14 +158,14 @@ bool FindConstraint(TEngineDatabase& database, const QString& name, TConstraint&
 
 QString ConstraintTable(TEngineDatabase& database, const QString& name)
 {
-    return CatalogColumn(database, "SELECT table_name FROM main.\"ENGINE$CONSTRAINTS\" WHERE constraint_name = ?1", {name}).value(0);
+    return CatalogColumn(database, "SELECT table_name FROM \"ENGINE$CONSTRAINTS\" WHERE constraint_name = ?1", {name}).value(0);
 }
 
 QString SystemConstraintName(TEngineDatabase& database)
 {
     const QString last = CatalogColumn(database,
                                        "SELECT coalesce(max(CAST(substr(constraint_name, 6) AS INTEGER)), 0)"
-                                       " FROM main.\"ENGINE$CONSTRAINTS\" WHERE constraint_name GLOB 'SYS_C[0-9]*'",
+                                       " FROM \"ENGINE$CONSTRAINTS\" WHERE constraint_name GLOB 'SYS_C[0-9]*'",
                                        {})
                              .value(0);
     return QStringLiteral("SYS_C%1").arg(last.toLongLong() + 1, 7, 10, QLatin1Char('0'));
@@ -215,8 +215,8 @@ void AddConstraint(TEngineDatabase& database, TConstraint c, const QStringList& 
         c.Referenced = key;
     }
     Enforce(database, c);
-    const QString position = CatalogColumn(database, "SELECT coalesce(max(position), 0) + 1 FROM main.\"ENGINE$CONSTRAINTS\"", {}).value(0);
-    CatalogExec(database, "INSERT INTO main.\"ENGINE$CONSTRAINTS\" VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
+    const QString position = CatalogColumn(database, "SELECT coalesce(max(position), 0) + 1 FROM \"ENGINE$CONSTRAINTS\"", {}).value(0);
+    CatalogExec(database, "INSERT INTO \"ENGINE$CONSTRAINTS\" VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
                 {c.Name, c.Table, QString(c.Type), c.Columns.join(u','), c.Condition, c.Referenced,
                  c.Type == u'R' ? c.DeleteRule : QString(), c.Enabled ? QStringLiteral("ENABLED") : QStringLiteral("DISABLED"),
                  c.Generated ? QStringLiteral("GENERATED NAME") : QStringLiteral("USER NAME"), position});
@@ -227,11 +227,11 @@ void DropConstraint(TEngineDatabase& database, const QString& name, bool cascade
     TConstraint c;
     if (!FindConstraint(database, name, c))
         throw TEngineError::Oracle(2443, QStringLiteral("Cannot drop constraint  - nonexistent constraint"));
-    const QStringList children = CatalogColumn(database, "SELECT constraint_name FROM main.\"ENGINE$CONSTRAINTS\""
+    const QStringList children = CatalogColumn(database, "SELECT constraint_name FROM \"ENGINE$CONSTRAINTS\""
                                                          " WHERE r_constraint_name = ?1", {name});
     if (!children.isEmpty() && !cascade)
         throw TEngineError::Oracle(2273, QStringLiteral("this unique/primary key is referenced by some foreign keys"));
-    CatalogExec(database, "DELETE FROM main.\"ENGINE$CONSTRAINTS\" WHERE r_constraint_name = ?1 OR constraint_name = ?1", {name});
+    CatalogExec(database, "DELETE FROM \"ENGINE$CONSTRAINTS\" WHERE r_constraint_name = ?1 OR constraint_name = ?1", {name});
     if (c.Type == u'P' || c.Type == u'U')
         DropKeyIndex(database, name);
 }
@@ -244,11 +244,11 @@ void SetConstraintEnabled(TEngineDatabase& database, const QString& name, bool e
     if (c.Enabled == enabled)
         return;
     if (!enabled && (c.Type == u'P' || c.Type == u'U')
-        && !CatalogColumn(database, "SELECT 1 FROM main.\"ENGINE$CONSTRAINTS\" WHERE r_constraint_name = ?1 AND status = 'ENABLED'", {name}).isEmpty())
+        && !CatalogColumn(database, "SELECT 1 FROM \"ENGINE$CONSTRAINTS\" WHERE r_constraint_name = ?1 AND status = 'ENABLED'", {name}).isEmpty())
         throw TEngineError::Oracle(2297, QStringLiteral("cannot disable constraint (%1.%2) - dependencies exist").arg(database.User(), name));
     c.Enabled = enabled;
     Enforce(database, c);
-    CatalogExec(database, "UPDATE main.\"ENGINE$CONSTRAINTS\" SET status = ?2 WHERE constraint_name = ?1",
+    CatalogExec(database, "UPDATE \"ENGINE$CONSTRAINTS\" SET status = ?2 WHERE constraint_name = ?1",
                 {name, enabled ? QStringLiteral("ENABLED") : QStringLiteral("DISABLED")});
 }
 
@@ -260,9 +260,9 @@ void RenameConstraint(TEngineDatabase& database, const QString& name, const QStr
     TConstraint other;
     if (FindConstraint(database, newName, other))
         throw TEngineError::Oracle(2264, QStringLiteral("name already used by an existing constraint"));
-    CatalogExec(database, "UPDATE main.\"ENGINE$CONSTRAINTS\" SET constraint_name = ?2, generated = 'USER NAME' WHERE constraint_name = ?1",
+    CatalogExec(database, "UPDATE \"ENGINE$CONSTRAINTS\" SET constraint_name = ?2, generated = 'USER NAME' WHERE constraint_name = ?1",
                 {name, newName});
-    CatalogExec(database, "UPDATE main.\"ENGINE$CONSTRAINTS\" SET r_constraint_name = ?2 WHERE r_constraint_name = ?1", {name, newName});
+    CatalogExec(database, "UPDATE \"ENGINE$CONSTRAINTS\" SET r_constraint_name = ?2 WHERE r_constraint_name = ?1", {name, newName});
     if ((c.Type == u'P' || c.Type == u'U') && c.Enabled) {
         DropKeyIndex(database, name);
         c.Name = newName;
@@ -272,5 +272,5 @@ void RenameConstraint(TEngineDatabase& database, const QString& name, const QStr
 
 void ForgetTableConstraints(TEngineDatabase& database, const QString& table)
 {
-    CatalogExec(database, "DELETE FROM main.\"ENGINE$CONSTRAINTS\" WHERE table_name = ?1", {table});
+    CatalogExec(database, "DELETE FROM \"ENGINE$CONSTRAINTS\" WHERE table_name = ?1", {table});
 }

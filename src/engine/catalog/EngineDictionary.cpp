@@ -16,22 +16,22 @@ const char* const UserObjects =
     "SELECT name, type, sql FROM main.sqlite_schema"
     " WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\' AND name NOT LIKE 'ENGINE$%'"
     " AND type IN ('table', 'view', 'index', 'trigger')"
-    " AND NOT (type = 'view' AND upper(name) IN (SELECT synonym_name FROM main.\"ENGINE$SYNONYMS\" WHERE has_view))";
+    " AND NOT (type = 'view' AND upper(name) IN (SELECT synonym_name FROM \"ENGINE$SYNONYMS\" WHERE has_view))";
 
 const char* const DictionaryViews[] = {
     "CREATE TEMP VIEW DUAL AS SELECT 'X' AS DUMMY",
     "CREATE TEMP VIEW ALL_OBJECTS AS"
     " SELECT user() AS OWNER, upper(o.name) AS OBJECT_NAME, NULL AS SUBOBJECT_NAME, upper(o.type) AS OBJECT_TYPE,"
     " t.created AS CREATED, t.created AS LAST_DDL_TIME, 'VALID' AS STATUS, 'N' AS TEMPORARY FROM ({USER_OBJECTS}) o"
-    " LEFT JOIN main.\"ENGINE$OBJECTS\" t ON t.object_name = upper(o.name)"
+    " LEFT JOIN \"ENGINE$OBJECTS\" t ON t.object_name = upper(o.name)"
     " UNION ALL SELECT coalesce(nullif(s.owner, ''), user()), s.synonym_name, NULL, 'SYNONYM', t.created, t.created,"
-    " 'VALID', 'N' FROM main.\"ENGINE$SYNONYMS\" s LEFT JOIN main.\"ENGINE$OBJECTS\" t ON t.object_name = s.synonym_name"
-    " UNION ALL SELECT user(), name, NULL, 'PROCEDURE', created, created, status, 'N' FROM main.\"ENGINE$PROCEDURES\""
-    " UNION ALL SELECT user(), name, NULL, 'SEQUENCE', created, created, 'VALID', 'N' FROM main.\"ENGINE$SEQUENCES\""
+    " 'VALID', 'N' FROM \"ENGINE$SYNONYMS\" s LEFT JOIN \"ENGINE$OBJECTS\" t ON t.object_name = s.synonym_name"
+    " UNION ALL SELECT user(), name, NULL, 'PROCEDURE', created, created, status, 'N' FROM \"ENGINE$PROCEDURES\""
+    " UNION ALL SELECT user(), name, NULL, 'SEQUENCE', created, created, 'VALID', 'N' FROM \"ENGINE$SEQUENCES\""
     " UNION ALL SELECT user(), g.trigger_name, NULL, 'TRIGGER', t.created, t.created,"
-    " CASE g.status WHEN 'INVALID' THEN 'INVALID' ELSE 'VALID' END, 'N' FROM main.\"ENGINE$TRIGGERS\" g"
-    " LEFT JOIN main.\"ENGINE$OBJECTS\" t ON t.object_name = g.trigger_name"
-    " UNION ALL SELECT user(), v.view_name, NULL, 'VIEW', NULL, NULL, 'INVALID', 'N' FROM main.\"ENGINE$VIEWS\" v"
+    " CASE g.status WHEN 'INVALID' THEN 'INVALID' ELSE 'VALID' END, 'N' FROM \"ENGINE$TRIGGERS\" g"
+    " LEFT JOIN \"ENGINE$OBJECTS\" t ON t.object_name = g.trigger_name"
+    " UNION ALL SELECT user(), v.view_name, NULL, 'VIEW', NULL, NULL, 'INVALID', 'N' FROM \"ENGINE$VIEWS\" v"
     " WHERE NOT EXISTS (SELECT 1 FROM main.sqlite_schema s WHERE s.type = 'view' AND upper(s.name) = v.view_name)",
     "CREATE TEMP VIEW USER_OBJECTS AS SELECT OBJECT_NAME, SUBOBJECT_NAME, OBJECT_TYPE, CREATED, LAST_DDL_TIME,"
     " STATUS, TEMPORARY FROM ALL_OBJECTS WHERE OWNER = user()",
@@ -44,32 +44,25 @@ const char* const DictionaryViews[] = {
     "CREATE TEMP VIEW ALL_VIEWS AS SELECT user() AS OWNER, upper(o.name) AS VIEW_NAME,"
     " length(coalesce(v.text, ora_view_text(o.sql))) AS TEXT_LENGTH, coalesce(v.text, ora_view_text(o.sql)) AS TEXT,"
     " CASE v.read_only WHEN 1 THEN 'Y' ELSE 'N' END AS READ_ONLY FROM ({USER_OBJECTS}) o"
-    " LEFT JOIN main.\"ENGINE$VIEWS\" v ON v.view_name = upper(o.name) WHERE o.type = 'view'",
+    " LEFT JOIN \"ENGINE$VIEWS\" v ON v.view_name = upper(o.name) WHERE o.type = 'view'",
     "CREATE TEMP VIEW USER_VIEWS AS SELECT VIEW_NAME, TEXT_LENGTH, TEXT, READ_ONLY FROM ALL_VIEWS",
     "CREATE TEMP VIEW ALL_TAB_COLUMNS AS SELECT user() AS OWNER, upper(o.name) AS TABLE_NAME,"
     " upper(c.name) AS COLUMN_NAME, ora_data_type(c.type) AS DATA_TYPE, ora_data_length(c.type) AS DATA_LENGTH,"
     " ora_data_precision(c.type) AS DATA_PRECISION, ora_data_scale(c.type) AS DATA_SCALE,"
-    " CASE WHEN c.\"notnull\" OR c.pk > 0 OR EXISTS (SELECT 1 FROM main.\"ENGINE$CONSTRAINTS\" k"
+    " CASE WHEN c.\"notnull\" OR c.pk > 0 OR EXISTS (SELECT 1 FROM \"ENGINE$CONSTRAINTS\" k"
     " WHERE k.table_name = upper(o.name) AND k.status = 'ENABLED' AND (k.constraint_type = 'P' OR k.constraint_type = 'C'"
     " AND k.search_condition = '\"' || upper(c.name) || '\" IS NOT NULL') AND ',' || k.column_names || ',' LIKE '%,' || upper(c.name) || ',%')"
     " THEN 'N' ELSE 'Y' END AS NULLABLE, c.cid + 1 AS COLUMN_ID,"
-    " c.dflt_value AS DATA_DEFAULT, CASE WHEN EXISTS (SELECT 1 FROM main.\"ENGINE$IDENTITIES\" i"
+    " c.dflt_value AS DATA_DEFAULT, CASE WHEN EXISTS (SELECT 1 FROM \"ENGINE$IDENTITIES\" i"
     " WHERE i.table_name = upper(o.name) AND i.column_name = upper(c.name)) THEN 'YES' ELSE 'NO' END AS IDENTITY_COLUMN"
     " FROM ({USER_OBJECTS}) o, pragma_table_info(o.name, 'main') c WHERE o.type IN ('table', 'view')",
     "CREATE TEMP VIEW USER_TAB_COLUMNS AS SELECT TABLE_NAME, COLUMN_NAME, DATA_TYPE, DATA_LENGTH,"
     " DATA_PRECISION, DATA_SCALE, NULLABLE, COLUMN_ID, DATA_DEFAULT, IDENTITY_COLUMN FROM ALL_TAB_COLUMNS",
     "CREATE TEMP VIEW ALL_SYNONYMS AS SELECT coalesce(nullif(owner, ''), user()) AS OWNER, synonym_name AS SYNONYM_NAME,"
     " coalesce(nullif(table_owner, ''), user()) AS TABLE_OWNER, table_name AS TABLE_NAME, db_link AS DB_LINK"
-    " FROM main.\"ENGINE$SYNONYMS\"",
+    " FROM \"ENGINE$SYNONYMS\"",
     "CREATE TEMP VIEW USER_SYNONYMS AS SELECT SYNONYM_NAME, TABLE_OWNER, TABLE_NAME, DB_LINK FROM ALL_SYNONYMS"
     " WHERE OWNER = user()",
-};
-
-const char* const CatalogTables[] = {
-    "CREATE TABLE IF NOT EXISTS main.\"ENGINE$SYNONYMS\" (owner TEXT NOT NULL, synonym_name TEXT NOT NULL,"
-    " table_owner TEXT, table_name TEXT, db_link TEXT, has_view INTEGER NOT NULL, PRIMARY KEY (owner, synonym_name))",
-    // SQLite keeps no creation times, so the engine notes them when it runs DDL.
-    "CREATE TABLE IF NOT EXISTS main.\"ENGINE$OBJECTS\" (object_name TEXT PRIMARY KEY, created DATE)",
 };
 
 void Exec(TEngineDatabase& database, const QString& sql)
@@ -107,9 +100,6 @@ void RunCatalogSql(TEngineDatabase& database, const char* sql, const QStringList
 
 void InstallDataDictionary(TEngineDatabase& database)
 {
-    if (!ObjectExists(database, QStringLiteral("ENGINE$SYNONYMS")) || !ObjectExists(database, QStringLiteral("ENGINE$OBJECTS")))
-        for (const char* table : CatalogTables)
-            Exec(database, QString::fromLatin1(table));
     for (const char* view : DictionaryViews)
         Exec(database, QString::fromLatin1(view).replace(QLatin1String("{USER_OBJECTS}"), QLatin1String(UserObjects)));
 }
@@ -117,10 +107,10 @@ void InstallDataDictionary(TEngineDatabase& database)
 void RecordObjectTimes(TEngineDatabase& database)
 {
     const QString names = QString::fromLatin1("SELECT upper(name) AS object_name FROM ({USER_OBJECTS})"
-                                              " UNION SELECT synonym_name FROM main.\"ENGINE$SYNONYMS\"")
+                                              " UNION SELECT synonym_name FROM \"ENGINE$SYNONYMS\"")
                               .replace(QLatin1String("{USER_OBJECTS}"), QLatin1String(UserObjects));
-    Exec(database, "DELETE FROM main.\"ENGINE$OBJECTS\" WHERE object_name NOT IN (" + names + ")");
-    Exec(database, "INSERT OR IGNORE INTO main.\"ENGINE$OBJECTS\" SELECT object_name, sysdate() FROM (" + names + ")");
+    Exec(database, "DELETE FROM \"ENGINE$OBJECTS\" WHERE object_name NOT IN (" + names + ")");
+    Exec(database, "INSERT OR IGNORE INTO \"ENGINE$OBJECTS\" SELECT object_name, sysdate() FROM (" + names + ")");
 }
 
 QSet<QString> DateColumnNames(TEngineDatabase& database)
@@ -138,7 +128,7 @@ QSet<QString> DateColumnNames(TEngineDatabase& database)
 bool SynonymExists(TEngineDatabase& database, const QString& owner, const QString& name)
 {
     bool found = false;
-    RunCatalogSql(database, "SELECT 1 FROM main.\"ENGINE$SYNONYMS\" WHERE owner = ?1 AND synonym_name = ?2", {owner, name},
+    RunCatalogSql(database, "SELECT 1 FROM \"ENGINE$SYNONYMS\" WHERE owner = ?1 AND synonym_name = ?2", {owner, name},
           [&](sqlite3_stmt*) { found = true; });
     return found;
 }
@@ -155,7 +145,7 @@ void CreateSynonym(TEngineDatabase& database, const QString& owner, const TSynon
     const bool hasView = !ObjectExists(database, synonym.Name);
     if (hasView)
         Exec(database, QStringLiteral("CREATE VIEW main.%1 AS SELECT * FROM main.%2").arg(Quoted(synonym.Name), Quoted(synonym.TableName)));
-    RunCatalogSql(database, "INSERT INTO main.\"ENGINE$SYNONYMS\" VALUES (?1, ?2, ?3, ?4, NULL, ?5)",
+    RunCatalogSql(database, "INSERT INTO \"ENGINE$SYNONYMS\" VALUES (?1, ?2, ?3, ?4, NULL, ?5)",
           {owner, synonym.Name, synonym.TableOwner, synonym.TableName, hasView ? QStringLiteral("1") : QStringLiteral("0")},
           [](sqlite3_stmt*) {});
 }
@@ -163,10 +153,10 @@ void CreateSynonym(TEngineDatabase& database, const QString& owner, const TSynon
 void DropSynonym(TEngineDatabase& database, const QString& owner, const QString& name)
 {
     bool hasView = false;
-    RunCatalogSql(database, "SELECT has_view FROM main.\"ENGINE$SYNONYMS\" WHERE owner = ?1 AND synonym_name = ?2", {owner, name},
+    RunCatalogSql(database, "SELECT has_view FROM \"ENGINE$SYNONYMS\" WHERE owner = ?1 AND synonym_name = ?2", {owner, name},
           [&](sqlite3_stmt* statement) { hasView = sqlite3_column_int(statement, 0) != 0; });
     if (hasView)
         Exec(database, QStringLiteral("DROP VIEW IF EXISTS main.%1").arg(Quoted(name)));
-    RunCatalogSql(database, "DELETE FROM main.\"ENGINE$SYNONYMS\" WHERE owner = ?1 AND synonym_name = ?2", {owner, name},
+    RunCatalogSql(database, "DELETE FROM \"ENGINE$SYNONYMS\" WHERE owner = ?1 AND synonym_name = ?2", {owner, name},
           [](sqlite3_stmt*) {});
 }

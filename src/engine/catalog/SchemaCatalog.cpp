@@ -9,43 +9,6 @@
 
 #include <sqlite3.h>
 
-namespace {
-
-const char* const CatalogTables[][2] = {
-    {"ENGINE$CONSTRAINTS",
-     "CREATE TABLE main.\"ENGINE$CONSTRAINTS\" (constraint_name TEXT PRIMARY KEY, table_name TEXT NOT NULL,"
-     " constraint_type TEXT NOT NULL, column_names TEXT NOT NULL, search_condition TEXT, r_constraint_name TEXT,"
-     " delete_rule TEXT, status TEXT NOT NULL, generated TEXT NOT NULL, position INTEGER NOT NULL)"},
-    {"ENGINE$TRIGGERS",
-     "CREATE TABLE main.\"ENGINE$TRIGGERS\" (trigger_name TEXT PRIMARY KEY, table_name TEXT NOT NULL,"
-     " timing TEXT NOT NULL, events TEXT NOT NULL, update_columns TEXT NOT NULL, row_level INTEGER NOT NULL,"
-     " when_clause TEXT, new_name TEXT NOT NULL, old_name TEXT NOT NULL, body TEXT NOT NULL, source TEXT NOT NULL,"
-     " status TEXT NOT NULL, position INTEGER NOT NULL)"},
-    {"ENGINE$VIEWS",
-     "CREATE TABLE main.\"ENGINE$VIEWS\" (view_name TEXT PRIMARY KEY, read_only INTEGER NOT NULL,"
-     " check_option INTEGER NOT NULL, text TEXT NOT NULL)"},
-    {"ENGINE$IDENTITIES",
-     "CREATE TABLE main.\"ENGINE$IDENTITIES\" (table_name TEXT NOT NULL, column_name TEXT NOT NULL,"
-     " generation TEXT NOT NULL, on_null INTEGER NOT NULL, sequence_name TEXT NOT NULL,"
-     " PRIMARY KEY (table_name, column_name))"},
-    {"ENGINE$ERRORS",
-     "CREATE TABLE main.\"ENGINE$ERRORS\" (name TEXT NOT NULL, type TEXT NOT NULL, sequence INTEGER NOT NULL,"
-     " line INTEGER NOT NULL, position INTEGER NOT NULL, text TEXT NOT NULL, message_number INTEGER NOT NULL)"},
-    {"ENGINE$USERS", "CREATE TABLE main.\"ENGINE$USERS\" (username TEXT PRIMARY KEY, created DATE)"},
-    {"ENGINE$COMMENTS",
-     "CREATE TABLE main.\"ENGINE$COMMENTS\" (table_name TEXT NOT NULL, column_name TEXT NOT NULL,"
-     " comments TEXT, PRIMARY KEY (table_name, column_name))"},
-};
-
-} // namespace
-
-void InstallSchemaCatalog(TEngineDatabase& database)
-{
-    for (const auto& table : CatalogTables)
-        if (!ObjectExists(database, QString::fromLatin1(table[0])))
-            CatalogExec(database, table[1], {});
-}
-
 QStringList CatalogColumn(TEngineDatabase& database, const char* sql, const QStringList& parameters)
 {
     QStringList values;
@@ -62,7 +25,7 @@ void CatalogExec(TEngineDatabase& database, const char* sql, const QStringList& 
 
 void RecordCompileErrors(TEngineDatabase& database, const QString& name, const QString& type, const QString& failure)
 {
-    CatalogExec(database, "DELETE FROM main.\"ENGINE$ERRORS\" WHERE name = ?1 AND type = ?2", {name, type});
+    CatalogExec(database, "DELETE FROM \"ENGINE$ERRORS\" WHERE name = ?1 AND type = ?2", {name, type});
     if (failure.isEmpty())
         return;
     // "ORA-06550: line L, column C:\nPLS-nnnnn: text", or any other error at line 1.
@@ -71,7 +34,7 @@ void RecordCompileErrors(TEngineDatabase& database, const QString& name, const Q
     const QRegularExpressionMatch match = placed.match(failure);
     const QString text = match.hasMatch() ? match.captured(3) : failure;
     static const QRegularExpression number(QStringLiteral("^[A-Z]+-(\\d+)"));
-    CatalogExec(database, "INSERT INTO main.\"ENGINE$ERRORS\" VALUES (?1, ?2, 1, ?3, ?4, ?5, ?6)",
+    CatalogExec(database, "INSERT INTO \"ENGINE$ERRORS\" VALUES (?1, ?2, 1, ?3, ?4, ?5, ?6)",
                 {name, type, match.hasMatch() ? match.captured(1) : QStringLiteral("1"),
                  match.hasMatch() ? match.captured(2) : QStringLiteral("1"), text,
                  QString::number(number.match(text).captured(1).toInt())});

@@ -1,14 +1,12 @@
-// The engine's catalog of what SQLite's schema cannot hold: named constraints, triggers, view
-// options, identity columns and comments, each a table ENGINE$... in the database file.
+// Access to the engine's catalog of what SQLite's schema cannot hold: named constraints,
+// triggers, view options, identity columns and comments, each a table ENGINE$... (CatalogStore
+// says when the tables are made).
 #pragma once
 
 #include <QString>
 #include <QStringList>
 
 class TEngineDatabase;
-
-// Creates the catalog tables a file does not have yet.
-void InstallSchemaCatalog(TEngineDatabase& database);
 
 // Runs sql (text parameters ?1, ?2, ...) and returns the first field of every row.
 QStringList CatalogColumn(TEngineDatabase& database, const char* sql, const QStringList& parameters);

@@ -23,12 +23,12 @@ const char* const Views[] = {
     " CASE status WHEN 'ENABLED' THEN 'VALIDATED' ELSE 'NOT VALIDATED' END AS VALIDATED, generated AS GENERATED,"
     " CASE WHEN constraint_type IN ('P', 'U') THEN user() END AS INDEX_OWNER,"
     " CASE WHEN constraint_type IN ('P', 'U') AND status = 'ENABLED' THEN constraint_name END AS INDEX_NAME"
-    " FROM main.\"ENGINE$CONSTRAINTS\"",
+    " FROM \"ENGINE$CONSTRAINTS\"",
     "CREATE TEMP VIEW USER_CONSTRAINTS AS SELECT * FROM ALL_CONSTRAINTS",
     "CREATE TEMP VIEW ALL_CONS_COLUMNS AS SELECT user() AS OWNER, k.constraint_name AS CONSTRAINT_NAME,"
     " k.table_name AS TABLE_NAME, c.value AS COLUMN_NAME,"
     " CASE WHEN k.constraint_type = 'C' THEN NULL ELSE c.key + 1 END AS POSITION"
-    " FROM main.\"ENGINE$CONSTRAINTS\" k, " LIST_ITEMS("k.column_names") " c WHERE k.column_names <> ''",
+    " FROM \"ENGINE$CONSTRAINTS\" k, " LIST_ITEMS("k.column_names") " c WHERE k.column_names <> ''",
     "CREATE TEMP VIEW USER_CONS_COLUMNS AS SELECT * FROM ALL_CONS_COLUMNS",
     "CREATE TEMP VIEW ALL_INDEXES AS SELECT user() AS OWNER, upper(s.name) AS INDEX_NAME,"
     " CASE WHEN EXISTS (SELECT 1 FROM pragma_index_xinfo(s.name, 'main') x WHERE x.key AND x.cid = -2)"
@@ -36,7 +36,7 @@ const char* const Views[] = {
     " 'TABLE' AS TABLE_TYPE, CASE WHEN l.\"unique\" THEN 'UNIQUE' ELSE 'NONUNIQUE' END AS UNIQUENESS,"
     " 'DISABLED' AS COMPRESSION, 'USERS' AS TABLESPACE_NAME, 'YES' AS LOGGING, 'VALID' AS STATUS,"
     " ora_row_count(s.tbl_name) AS NUM_ROWS, NULL AS LAST_ANALYZED, 'NO' AS PARTITIONED, 'N' AS TEMPORARY,"
-    " CASE WHEN EXISTS (SELECT 1 FROM main.\"ENGINE$CONSTRAINTS\" k WHERE k.constraint_name = upper(s.name))"
+    " CASE WHEN EXISTS (SELECT 1 FROM \"ENGINE$CONSTRAINTS\" k WHERE k.constraint_name = upper(s.name))"
     " THEN 'Y' ELSE 'N' END AS GENERATED, 'VISIBLE' AS VISIBILITY"
     " FROM main.sqlite_schema s JOIN pragma_index_list(s.tbl_name, 'main') l ON l.name = s.name"
     " WHERE s.type = 'index' AND s.name NOT LIKE 'sqlite\\_%' ESCAPE '\\' AND s.tbl_name NOT LIKE 'ENGINE$%'",
@@ -57,13 +57,13 @@ const char* const Views[] = {
     " table_name AS TABLE_NAME, NULL AS COLUMN_NAME,"
     " 'REFERENCING NEW AS ' || new_name || ' OLD AS ' || old_name AS REFERENCING_NAMES, when_clause AS WHEN_CLAUSE,"
     " CASE status WHEN 'DISABLED' THEN 'DISABLED' ELSE 'ENABLED' END AS STATUS, 'PL/SQL' AS ACTION_TYPE,"
-    " body AS TRIGGER_BODY FROM main.\"ENGINE$TRIGGERS\"",
+    " body AS TRIGGER_BODY FROM \"ENGINE$TRIGGERS\"",
     "CREATE TEMP VIEW USER_TRIGGERS AS SELECT TRIGGER_NAME, TRIGGER_TYPE, TRIGGERING_EVENT, TABLE_OWNER, BASE_OBJECT_TYPE,"
     " TABLE_NAME, COLUMN_NAME, REFERENCING_NAMES, WHEN_CLAUSE, STATUS, ACTION_TYPE, TRIGGER_BODY FROM ALL_TRIGGERS",
     // A unit's source from its kind word on, one row per line, as Oracle keeps it.
     "CREATE TEMP VIEW ALL_SOURCE AS WITH RECURSIVE units(name, type, text) AS ("
-    " SELECT name, 'PROCEDURE', substr(source, instr(upper(source), 'PROCEDURE')) FROM main.\"ENGINE$PROCEDURES\""
-    " UNION ALL SELECT trigger_name, 'TRIGGER', substr(source, instr(upper(source), 'TRIGGER')) FROM main.\"ENGINE$TRIGGERS\"),"
+    " SELECT name, 'PROCEDURE', substr(source, instr(upper(source), 'PROCEDURE')) FROM \"ENGINE$PROCEDURES\""
+    " UNION ALL SELECT trigger_name, 'TRIGGER', substr(source, instr(upper(source), 'TRIGGER')) FROM \"ENGINE$TRIGGERS\"),"
     " lines(name, type, line, text, rest) AS ("
     " SELECT name, type, 1, CASE WHEN instr(text, char(10)) > 0 THEN substr(text, 1, instr(text, char(10))) ELSE text END,"
     " CASE WHEN instr(text, char(10)) > 0 THEN substr(text, instr(text, char(10)) + 1) END FROM units"
@@ -74,26 +74,26 @@ const char* const Views[] = {
     "CREATE TEMP VIEW USER_SOURCE AS SELECT NAME, TYPE, LINE, TEXT FROM ALL_SOURCE",
     "CREATE TEMP VIEW ALL_PROCEDURES AS SELECT user() AS OWNER, name AS OBJECT_NAME, NULL AS PROCEDURE_NAME,"
     " 'PROCEDURE' AS OBJECT_TYPE, 'NO' AS AGGREGATE, 'NO' AS PIPELINED, 'NO' AS PARALLEL, 'NO' AS DETERMINISTIC,"
-    " 'DEFINER' AS AUTHID FROM main.\"ENGINE$PROCEDURES\"",
+    " 'DEFINER' AS AUTHID FROM \"ENGINE$PROCEDURES\"",
     "CREATE TEMP VIEW USER_PROCEDURES AS SELECT OBJECT_NAME, PROCEDURE_NAME, OBJECT_TYPE, AGGREGATE, PIPELINED,"
     " PARALLEL, DETERMINISTIC, AUTHID FROM ALL_PROCEDURES",
     "CREATE TEMP VIEW ALL_TAB_COMMENTS AS SELECT user() AS OWNER, upper(s.name) AS TABLE_NAME, upper(s.type) AS TABLE_TYPE,"
-    " c.comments AS COMMENTS FROM main.sqlite_schema s LEFT JOIN main.\"ENGINE$COMMENTS\" c"
+    " c.comments AS COMMENTS FROM main.sqlite_schema s LEFT JOIN \"ENGINE$COMMENTS\" c"
     " ON c.table_name = upper(s.name) AND c.column_name = ''"
     " WHERE s.type IN ('table', 'view') AND s.name NOT LIKE 'sqlite\\_%' ESCAPE '\\' AND s.name NOT LIKE 'ENGINE$%'",
     "CREATE TEMP VIEW USER_TAB_COMMENTS AS SELECT TABLE_NAME, TABLE_TYPE, COMMENTS FROM ALL_TAB_COMMENTS",
     "CREATE TEMP VIEW ALL_COL_COMMENTS AS SELECT user() AS OWNER, upper(s.name) AS TABLE_NAME, upper(p.name) AS COLUMN_NAME,"
     " c.comments AS COMMENTS FROM main.sqlite_schema s, pragma_table_info(s.name, 'main') p"
-    " LEFT JOIN main.\"ENGINE$COMMENTS\" c ON c.table_name = upper(s.name) AND c.column_name = upper(p.name)"
+    " LEFT JOIN \"ENGINE$COMMENTS\" c ON c.table_name = upper(s.name) AND c.column_name = upper(p.name)"
     " WHERE s.type IN ('table', 'view') AND s.name NOT LIKE 'sqlite\\_%' ESCAPE '\\' AND s.name NOT LIKE 'ENGINE$%'",
     "CREATE TEMP VIEW USER_COL_COMMENTS AS SELECT TABLE_NAME, COLUMN_NAME, COMMENTS FROM ALL_COL_COMMENTS",
     "CREATE TEMP VIEW ALL_ERRORS AS SELECT user() AS OWNER, name AS NAME, type AS TYPE, sequence AS SEQUENCE,"
     " line AS LINE, position AS POSITION, text AS TEXT, 'ERROR' AS ATTRIBUTE, message_number AS MESSAGE_NUMBER"
-    " FROM main.\"ENGINE$ERRORS\"",
+    " FROM \"ENGINE$ERRORS\"",
     "CREATE TEMP VIEW USER_ERRORS AS SELECT NAME, TYPE, SEQUENCE, LINE, POSITION, TEXT, ATTRIBUTE, MESSAGE_NUMBER"
     " FROM ALL_ERRORS",
     "CREATE TEMP VIEW ALL_USERS AS SELECT user() AS USERNAME, 100 AS USER_ID, NULL AS CREATED, 'NO' AS COMMON"
-    " UNION ALL SELECT username, 100 + rowid, created, 'NO' FROM main.\"ENGINE$USERS\" WHERE username <> user()",
+    " UNION ALL SELECT username, 100 + rowid, created, 'NO' FROM \"ENGINE$USERS\" WHERE username <> user()",
     "CREATE TEMP VIEW USER_USERS AS SELECT user() AS USERNAME, 100 AS USER_ID, 'OPEN' AS ACCOUNT_STATUS,"
     " 'USERS' AS DEFAULT_TABLESPACE, 'TEMP' AS TEMPORARY_TABLESPACE, NULL AS CREATED",
     "CREATE TEMP VIEW DATABASE_PROPERTIES AS SELECT column1 AS PROPERTY_NAME, column2 AS PROPERTY_VALUE,"

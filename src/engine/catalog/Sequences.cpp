@@ -23,7 +23,7 @@ bool ReadSequence(TEngineDatabase& database, const QString& name, TSequenceRow& 
 {
     sqlite3_stmt* statement = nullptr;
     int rc = sqlite3_prepare_v2(database.Handle(),
-                                "SELECT next_value, increment_by, min_value, max_value, cycle FROM main.\"ENGINE$SEQUENCES\" WHERE name = ?1",
+                                "SELECT next_value, increment_by, min_value, max_value, cycle FROM \"ENGINE$SEQUENCES\" WHERE name = ?1",
                                 -1, &statement, nullptr);
     if (rc != SQLITE_OK)
         throw database.ErrorOf(rc, nullptr, QString());
@@ -77,7 +77,7 @@ void NextValue(sqlite3_context* context, int, sqlite3_value** arguments)
                                                           row.Increment > 0 ? "MAXVALUE" : "MINVALUE"));
             value = row.Increment > 0 ? row.Min : row.Max;
         }
-        Write(database, "UPDATE main.\"ENGINE$SEQUENCES\" SET next_value = ?2 WHERE name = ?1", name, {value + row.Increment});
+        Write(database, "UPDATE \"ENGINE$SEQUENCES\" SET next_value = ?2 WHERE name = ?1", name, {value + row.Increment});
         database.PlsqlSession().SequenceValues.insert(name, value);
         sqlite3_result_int64(context, value);
     } catch (const TEngineError& error) {
@@ -169,7 +169,7 @@ void CreateSequence(TEngineDatabase& database, const QString& name, const TSqlTo
     row.Next = hasStart ? start : row.Increment > 0 ? row.Min : row.Max;
     if (ReadSequence(database, name, row) || ObjectExists(database, name))
         throw TEngineError::Oracle(955, QStringLiteral("name is already used by an existing object"));
-    Write(database, "INSERT INTO main.\"ENGINE$SEQUENCES\" VALUES (?1, ?2, ?3, ?4, ?5, ?6, datetime('now'))", name,
+    Write(database, "INSERT INTO \"ENGINE$SEQUENCES\" VALUES (?1, ?2, ?3, ?4, ?5, ?6, datetime('now'))", name,
           {row.Next, row.Increment, row.Min, row.Max, row.Cycle ? 1 : 0});
 }
 
@@ -178,7 +178,7 @@ void DropSequence(TEngineDatabase& database, const QString& name)
     TSequenceRow row;
     if (!ReadSequence(database, name, row))
         throw MissingSequence();
-    Write(database, "DELETE FROM main.\"ENGINE$SEQUENCES\" WHERE name = ?1", name, {});
+    Write(database, "DELETE FROM \"ENGINE$SEQUENCES\" WHERE name = ?1", name, {});
     database.PlsqlSession().SequenceValues.remove(name);
 }
 

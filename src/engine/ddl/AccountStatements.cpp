@@ -8,7 +8,7 @@
 
 bool IsKnownUser(TEngineDatabase& database, const QString& user)
 {
-    return user == database.User() || !CatalogColumn(database, "SELECT 1 FROM main.\"ENGINE$USERS\" WHERE username = ?1", {user}).isEmpty();
+    return user == database.User() || !CatalogColumn(database, "SELECT 1 FROM \"ENGINE$USERS\" WHERE username = ?1", {user}).isEmpty();
 }
 
 void AccountStatement(TEngineDatabase& database, const QString& text, const TSqlTokens& tokens)
@@ -27,13 +27,13 @@ void AccountStatement(TEngineDatabase& database, const QString& text, const TSql
     if (create) {
         if (IsKnownUser(database, user))
             throw TEngineError::Oracle(1920, QStringLiteral("user name '%1' conflicts with another user or role name").arg(user));
-        CatalogExec(database, "INSERT INTO main.\"ENGINE$USERS\" VALUES (?1, sysdate())", {user});
+        CatalogExec(database, "INSERT INTO \"ENGINE$USERS\" VALUES (?1, sysdate())", {user});
     } else if (!IsKnownUser(database, user)) {
         throw TEngineError::Oracle(1918, QStringLiteral("user '%1' does not exist").arg(user));
     } else if (drop) {
         if (user == database.User())
             throw TEngineError::Oracle(1940, QStringLiteral("cannot drop a user that is currently connected"));
-        CatalogExec(database, "DELETE FROM main.\"ENGINE$USERS\" WHERE username = ?1", {user});
+        CatalogExec(database, "DELETE FROM \"ENGINE$USERS\" WHERE username = ?1", {user});
     }
 }
 
@@ -67,5 +67,5 @@ void Comment(TEngineDatabase& database, const QString& text, const TSqlTokens& t
     const QString column = onColumn ? parts.value(1) : QString();
     if (onColumn && CatalogColumn(database, "SELECT 1 FROM pragma_table_info(?1, 'main') WHERE upper(name) = upper(?2)", {schemaTable, column}).isEmpty())
         throw TEngineError::Oracle(904, QStringLiteral("\"%1\": invalid identifier").arg(column));
-    CatalogExec(database, "INSERT OR REPLACE INTO main.\"ENGINE$COMMENTS\" VALUES (?1, ?2, nullif(?3, ''))", {table, column, comment});
+    CatalogExec(database, "INSERT OR REPLACE INTO \"ENGINE$COMMENTS\" VALUES (?1, ?2, nullif(?3, ''))", {table, column, comment});
 }

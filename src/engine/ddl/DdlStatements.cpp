@@ -139,6 +139,7 @@ void RunDdlStatement(TEngineDatabase& database, const QString& text, const TSqlT
     database.Commit();
     database.BeginWrite();
     try {
+        database.EnsureCatalog();
         Run(database, kind, text, tokens);
         RecordObjectTimes(database);
     } catch (const TEngineError& error) {

@@ -55,7 +55,7 @@ QList<TRowTrigger> RowTriggers(TEngineDatabase& database, const QString& table)
     QList<TRowTrigger> triggers;
     RunCatalogSql(database,
                   "SELECT trigger_name, timing, events, update_columns, coalesce(when_clause, ''), new_name, old_name"
-                  " FROM main.\"ENGINE$TRIGGERS\" WHERE table_name = ?1 AND row_level = 1 AND status <> 'DISABLED' ORDER BY position",
+                  " FROM \"ENGINE$TRIGGERS\" WHERE table_name = ?1 AND row_level = 1 AND status <> 'DISABLED' ORDER BY position",
                   {table}, [&](sqlite3_stmt* s) {
                       auto text = [&](int i) { return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, i))); };
                       triggers.append({text(0), text(1), text(2).split(u',', Qt::SkipEmptyParts),
@@ -212,7 +212,7 @@ QStringList ParentSteps(TEngineDatabase& database, const QString& tableName, con
 QStringList IdentitySteps(TEngineDatabase& database, const QString& tableName, const QString& table, const QString& event)
 {
     QStringList steps;
-    RunCatalogSql(database, "SELECT column_name, generation, sequence_name FROM main.\"ENGINE$IDENTITIES\" WHERE table_name = ?1",
+    RunCatalogSql(database, "SELECT column_name, generation, sequence_name FROM \"ENGINE$IDENTITIES\" WHERE table_name = ?1",
                   {tableName}, [&](sqlite3_stmt* s) {
                       auto text = [&](int i) { return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, i))); };
                       const QString column = QuotedName(text(0));

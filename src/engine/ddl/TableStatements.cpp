@@ -39,22 +39,22 @@ QString ColumnSql(TEngineDatabase& database, const TColumnDefinition& column)
 // The identity's sequence, named as Oracle names them.
 void CreateIdentity(TEngineDatabase& database, const QString& table, const TColumnDefinition& column)
 {
-    const QString number = CatalogColumn(database, "SELECT count(*) + 1 FROM main.\"ENGINE$IDENTITIES\"", {}).value(0);
+    const QString number = CatalogColumn(database, "SELECT count(*) + 1 FROM \"ENGINE$IDENTITIES\"", {}).value(0);
     QString sequence = QStringLiteral("ISEQ$$_%1").arg(number);
-    while (ObjectExists(database, sequence) || !CatalogColumn(database, "SELECT 1 FROM main.\"ENGINE$SEQUENCES\" WHERE name = ?1", {sequence}).isEmpty())
+    while (ObjectExists(database, sequence) || !CatalogColumn(database, "SELECT 1 FROM \"ENGINE$SEQUENCES\" WHERE name = ?1", {sequence}).isEmpty())
         sequence += u'0';
     CreateSequence(database, sequence, TokenizeSql(QStringLiteral("CREATE SEQUENCE x ") + column.Identity.Options));
-    CatalogExec(database, "INSERT OR REPLACE INTO main.\"ENGINE$IDENTITIES\" VALUES (?1, ?2, ?3, ?4, ?5)",
+    CatalogExec(database, "INSERT OR REPLACE INTO \"ENGINE$IDENTITIES\" VALUES (?1, ?2, ?3, ?4, ?5)",
                 {table, column.Name, column.Identity.Generation, column.Identity.OnNull ? QStringLiteral("1") : QStringLiteral("0"), sequence});
 }
 
 void DropIdentities(TEngineDatabase& database, const QString& table, const QString& column = QString())
 {
-    const QStringList sequences = CatalogColumn(database, "SELECT sequence_name FROM main.\"ENGINE$IDENTITIES\" WHERE table_name = ?1"
+    const QStringList sequences = CatalogColumn(database, "SELECT sequence_name FROM \"ENGINE$IDENTITIES\" WHERE table_name = ?1"
                                                           " AND (?2 = '' OR column_name = ?2)", {table, column});
     for (const QString& sequence : sequences)
         DropSequence(database, sequence);
-    CatalogExec(database, "DELETE FROM main.\"ENGINE$IDENTITIES\" WHERE table_name = ?1 AND (?2 = '' OR column_name = ?2)", {table, column});
+    CatalogExec(database, "DELETE FROM \"ENGINE$IDENTITIES\" WHERE table_name = ?1 AND (?2 = '' OR column_name = ?2)", {table, column});
 }
 
 // Keys first, so that a foreign key of the same statement finds them.
@@ -198,17 +198,17 @@ void DropColumns(TEngineDatabase& database, const QString& table, const QString&
             if (c.Columns.contains(column))
                 DropConstraint(database, c.Name, true);
         DropIdentities(database, table, column);
-        CatalogExec(database, "DELETE FROM main.\"ENGINE$COMMENTS\" WHERE table_name = ?1 AND column_name = ?2", {table, column});
+        CatalogExec(database, "DELETE FROM \"ENGINE$COMMENTS\" WHERE table_name = ?1 AND column_name = ?2", {table, column});
         Exec(database, QStringLiteral("ALTER TABLE main.%1 DROP COLUMN %2").arg(QuotedName(schemaTable), QuotedName(column)));
     }
 }
 
 void RenameInCatalog(TEngineDatabase& database, const QString& from, const QString& to)
 {
-    for (const char* sql : {"UPDATE main.\"ENGINE$CONSTRAINTS\" SET table_name = ?2 WHERE table_name = ?1",
-                            "UPDATE main.\"ENGINE$TRIGGERS\" SET table_name = ?2 WHERE table_name = ?1",
-                            "UPDATE main.\"ENGINE$IDENTITIES\" SET table_name = ?2 WHERE table_name = ?1",
-                            "UPDATE main.\"ENGINE$COMMENTS\" SET table_name = ?2 WHERE table_name = ?1"})
+    for (const char* sql : {"UPDATE \"ENGINE$CONSTRAINTS\" SET table_name = ?2 WHERE table_name = ?1",
+                            "UPDATE \"ENGINE$TRIGGERS\" SET table_name = ?2 WHERE table_name = ?1",
+                            "UPDATE \"ENGINE$IDENTITIES\" SET table_name = ?2 WHERE table_name = ?1",
+                            "UPDATE \"ENGINE$COMMENTS\" SET table_name = ?2 WHERE table_name = ?1"})
         CatalogExec(database, sql, {from, to});
 }
 
@@ -374,12 +374,12 @@ void AlterTable(TEngineDatabase& database, const QString& text, const TSqlTokens
                         c.Columns[at] = newName;
                         if (!c.NotNullColumn().isEmpty() || c.Condition == NotNullCondition(column))
                             c.Condition = NotNullCondition(newName);
-                        CatalogExec(database, "UPDATE main.\"ENGINE$CONSTRAINTS\" SET column_names = ?2, search_condition = ?3 WHERE constraint_name = ?1",
+                        CatalogExec(database, "UPDATE \"ENGINE$CONSTRAINTS\" SET column_names = ?2, search_condition = ?3 WHERE constraint_name = ?1",
                                     {c.Name, c.Columns.join(u','), c.Condition});
                     }
                 }
-                CatalogExec(database, "UPDATE main.\"ENGINE$IDENTITIES\" SET column_name = ?3 WHERE table_name = ?1 AND column_name = ?2", {table, column, newName});
-                CatalogExec(database, "UPDATE main.\"ENGINE$COMMENTS\" SET column_name = ?3 WHERE table_name = ?1 AND column_name = ?2", {table, column, newName});
+                CatalogExec(database, "UPDATE \"ENGINE$IDENTITIES\" SET column_name = ?3 WHERE table_name = ?1 AND column_name = ?2", {table, column, newName});
+                CatalogExec(database, "UPDATE \"ENGINE$COMMENTS\" SET column_name = ?3 WHERE table_name = ?1 AND column_name = ?2", {table, column, newName});
                 database.PlsqlSession().TriggerUnits.clear();
             } else {
                 r.Expect("TO", 905, "missing keyword");
@@ -420,7 +420,7 @@ void DropTable(TEngineDatabase& database, const QString& text, const TSqlTokens&
     ForgetTableConstraints(database, table);
     ForgetTableTriggers(database, table);
     DropIdentities(database, table);
-    CatalogExec(database, "DELETE FROM main.\"ENGINE$COMMENTS\" WHERE table_name = ?1", {table});
+    CatalogExec(database, "DELETE FROM \"ENGINE$COMMENTS\" WHERE table_name = ?1", {table});
     related.remove(table);
     RebuildPrograms(database, related);
 }

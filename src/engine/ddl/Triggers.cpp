@@ -30,7 +30,7 @@ struct TTriggerRow
 bool ReadTrigger(TEngineDatabase& database, const QString& name, TTriggerRow& row)
 {
     bool found = false;
-    RunCatalogSql(database, "SELECT table_name, body, new_name, old_name, row_level, status FROM main.\"ENGINE$TRIGGERS\" WHERE trigger_name = ?1",
+    RunCatalogSql(database, "SELECT table_name, body, new_name, old_name, row_level, status FROM \"ENGINE$TRIGGERS\" WHERE trigger_name = ?1",
                   {name}, [&](sqlite3_stmt* s) {
                       auto text = [&](int i) { return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, i))); };
                       row = {text(0), text(1), text(2), text(3), sqlite3_column_int(s, 4) != 0, text(5) != QLatin1String("INVALID")};
@@ -297,7 +297,7 @@ void CreateTrigger(TEngineDatabase& database, const QString& text, const TSqlTok
     const TSqlTokens bodyTokens = TokenizeSql(body);
     if (!bodyTokens.isEmpty() && bodyTokens.back().IsOperator(QLatin1StringView("/")))
         body = body.left(bodyTokens.back().Offset).trimmed();
-    const QStringList existing = CatalogColumn(database, "SELECT table_name FROM main.\"ENGINE$TRIGGERS\" WHERE trigger_name = ?1", {name});
+    const QStringList existing = CatalogColumn(database, "SELECT table_name FROM \"ENGINE$TRIGGERS\" WHERE trigger_name = ?1", {name});
     if (!existing.isEmpty() && !orReplace)
         throw TEngineError::Oracle(4081, QStringLiteral("trigger '%1' already exists").arg(name));
     QString failure;
@@ -306,9 +306,9 @@ void CreateTrigger(TEngineDatabase& database, const QString& text, const TSqlTok
     } catch (const TEngineError& error) {
         failure = error.Message;
     }
-    const QString position = CatalogColumn(database, "SELECT coalesce(max(position), 0) + 1 FROM main.\"ENGINE$TRIGGERS\"", {}).value(0);
-    CatalogExec(database, "DELETE FROM main.\"ENGINE$TRIGGERS\" WHERE trigger_name = ?1", {name});
-    CatalogExec(database, "INSERT INTO main.\"ENGINE$TRIGGERS\" VALUES (?1, ?2, ?3, ?4, ?5, ?6, nullif(?7, ''), ?8, ?9, ?10, ?11, ?12, ?13)",
+    const QString position = CatalogColumn(database, "SELECT coalesce(max(position), 0) + 1 FROM \"ENGINE$TRIGGERS\"", {}).value(0);
+    CatalogExec(database, "DELETE FROM \"ENGINE$TRIGGERS\" WHERE trigger_name = ?1", {name});
+    CatalogExec(database, "INSERT INTO \"ENGINE$TRIGGERS\" VALUES (?1, ?2, ?3, ?4, ?5, ?6, nullif(?7, ''), ?8, ?9, ?10, ?11, ?12, ?13)",
                 {name, table, timing, events.join(u','), updateColumns.join(u','), rowLevel ? QStringLiteral("1") : QStringLiteral("0"),
                  when, newName, oldName, body, text,
                  !failure.isEmpty() ? QStringLiteral("INVALID") : enabled ? QStringLiteral("ENABLED") : QStringLiteral("DISABLED"), position});
@@ -324,7 +324,7 @@ void CreateTrigger(TEngineDatabase& database, const QString& text, const TSqlTok
 void DropTrigger(TEngineDatabase& database, const QString& name)
 {
     const QString table = TriggerTable(database, name);
-    CatalogExec(database, "DELETE FROM main.\"ENGINE$TRIGGERS\" WHERE trigger_name = ?1", {name});
+    CatalogExec(database, "DELETE FROM \"ENGINE$TRIGGERS\" WHERE trigger_name = ?1", {name});
     database.PlsqlSession().TriggerUnits.clear();
     RebuildTableProgram(database, table);
 }
@@ -332,21 +332,21 @@ void DropTrigger(TEngineDatabase& database, const QString& name)
 void SetTriggerEnabled(TEngineDatabase& database, const QString& name, bool enabled)
 {
     const QString table = TriggerTable(database, name);
-    CatalogExec(database, "UPDATE main.\"ENGINE$TRIGGERS\" SET status = ?2 WHERE trigger_name = ?1 AND status <> 'INVALID'",
+    CatalogExec(database, "UPDATE \"ENGINE$TRIGGERS\" SET status = ?2 WHERE trigger_name = ?1 AND status <> 'INVALID'",
                 {name, enabled ? QStringLiteral("ENABLED") : QStringLiteral("DISABLED")});
     RebuildTableProgram(database, table);
 }
 
 void SetTableTriggersEnabled(TEngineDatabase& database, const QString& table, bool enabled)
 {
-    CatalogExec(database, "UPDATE main.\"ENGINE$TRIGGERS\" SET status = ?2 WHERE table_name = ?1 AND status <> 'INVALID'",
+    CatalogExec(database, "UPDATE \"ENGINE$TRIGGERS\" SET status = ?2 WHERE table_name = ?1 AND status <> 'INVALID'",
                 {table, enabled ? QStringLiteral("ENABLED") : QStringLiteral("DISABLED")});
     RebuildTableProgram(database, table);
 }
 
 void ForgetTableTriggers(TEngineDatabase& database, const QString& table)
 {
-    CatalogExec(database, "DELETE FROM main.\"ENGINE$TRIGGERS\" WHERE table_name = ?1", {table});
+    CatalogExec(database, "DELETE FROM \"ENGINE$TRIGGERS\" WHERE table_name = ?1", {table});
     database.PlsqlSession().TriggerUnits.clear();
 }
 
@@ -356,7 +356,7 @@ void FireStatementTriggers(TEngineDatabase& database, const QString& table, cons
     if (!session.StatementTriggersRead) {
         session.StatementTriggers.clear();
         RunCatalogSql(database,
-                      "SELECT table_name, events, timing, trigger_name FROM main.\"ENGINE$TRIGGERS\""
+                      "SELECT table_name, events, timing, trigger_name FROM \"ENGINE$TRIGGERS\""
                       " WHERE row_level = 0 AND status <> 'DISABLED' ORDER BY position",
                       {}, [&](sqlite3_stmt* s) {
                           auto text = [&](int i) { return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, i))); };

@@ -81,7 +81,7 @@ void CreateView(TEngineDatabase& database, const QString& text, const TSqlTokens
     QStringList quoted;
     for (const QString& column : columns)
         quoted.append(QuotedName(column));
-    CatalogExec(database, "INSERT OR REPLACE INTO main.\"ENGINE$VIEWS\" VALUES (?1, ?2, ?3, ?4)",
+    CatalogExec(database, "INSERT OR REPLACE INTO \"ENGINE$VIEWS\" VALUES (?1, ?2, ?3, ?4)",
                 {name, readOnly ? QStringLiteral("1") : QStringLiteral("0"), checkOption ? QStringLiteral("1") : QStringLiteral("0"), query});
     TEngineError failure(0, QString());
     try {
@@ -111,11 +111,11 @@ void CreateView(TEngineDatabase& database, const QString& text, const TSqlTokens
 void DropView(TEngineDatabase& database, const QString& name)
 {
     const QString existing = SchemaName(database, name, "view");
-    const bool invalid = !CatalogColumn(database, "SELECT 1 FROM main.\"ENGINE$VIEWS\" WHERE view_name = ?1", {name}).isEmpty();
+    const bool invalid = !CatalogColumn(database, "SELECT 1 FROM \"ENGINE$VIEWS\" WHERE view_name = ?1", {name}).isEmpty();
     if (existing.isEmpty() && !invalid)
         throw TEngineError::Oracle(942, QStringLiteral("table or view does not exist"));
     if (!existing.isEmpty())
         Exec(database, QStringLiteral("DROP VIEW main.%1").arg(QuotedName(existing)));
-    CatalogExec(database, "DELETE FROM main.\"ENGINE$VIEWS\" WHERE view_name = ?1", {name});
+    CatalogExec(database, "DELETE FROM \"ENGINE$VIEWS\" WHERE view_name = ?1", {name});
     RecordCompileErrors(database, name, QStringLiteral("VIEW"), QString());
 }

@@ -12,14 +12,6 @@
 
 namespace {
 
-const char* const CatalogTables[] = {
-    "CREATE TABLE IF NOT EXISTS main.\"ENGINE$PROCEDURES\" (name TEXT PRIMARY KEY, source TEXT NOT NULL,"
-    " status TEXT NOT NULL, created TEXT NOT NULL)",
-    "CREATE TABLE IF NOT EXISTS main.\"ENGINE$SEQUENCES\" (name TEXT PRIMARY KEY, next_value INTEGER NOT NULL,"
-    " increment_by INTEGER NOT NULL, min_value INTEGER NOT NULL, max_value INTEGER NOT NULL, cycle INTEGER NOT NULL,"
-    " created TEXT NOT NULL)",
-};
-
 // Runs sql with text parameters; true when it returned a row, whose fields go to row.
 bool Run(TEngineDatabase& database, const char* sql, const QStringList& parameters, QStringList* row = nullptr)
 {
@@ -37,18 +29,15 @@ const char* const SequenceViews[] = {
     "CREATE TEMP VIEW ALL_SEQUENCES AS SELECT user() AS SEQUENCE_OWNER, name AS SEQUENCE_NAME, min_value AS MIN_VALUE,"
     " max_value AS MAX_VALUE, increment_by AS INCREMENT_BY, CASE cycle WHEN 1 THEN 'Y' ELSE 'N' END AS CYCLE_FLAG,"
     " 'N' AS ORDER_FLAG, 0 AS CACHE_SIZE, next_value AS LAST_NUMBER, 'N' AS SCALE_FLAG, 'N' AS EXTEND_FLAG,"
-    " 'N' AS SHARDED_FLAG, 'N' AS SESSION_FLAG, 'N' AS KEEP_VALUE FROM main.\"ENGINE$SEQUENCES\"",
+    " 'N' AS SHARDED_FLAG, 'N' AS SESSION_FLAG, 'N' AS KEEP_VALUE FROM \"ENGINE$SEQUENCES\"",
     "CREATE TEMP VIEW USER_SEQUENCES AS SELECT SEQUENCE_NAME, MIN_VALUE, MAX_VALUE, INCREMENT_BY, CYCLE_FLAG, ORDER_FLAG,"
     " CACHE_SIZE, LAST_NUMBER, SCALE_FLAG, EXTEND_FLAG, SHARDED_FLAG, SESSION_FLAG, KEEP_VALUE FROM ALL_SEQUENCES",
 };
 
 } // namespace
 
-void InstallPlsqlCatalog(TEngineDatabase& database)
+void InstallSequenceViews(TEngineDatabase& database)
 {
-    for (const char* table : CatalogTables)
-        if (!ObjectExists(database, QString::fromLatin1(table).section(u'"', 1, 1)))
-            Run(database, table, {});
     for (const char* view : SequenceViews)
         Run(database, view, {});
 }
@@ -71,13 +60,13 @@ QString ProcedureName(const TEngineDatabase& database, const QString& name)
 
 bool ProcedureExists(TEngineDatabase& database, const QString& name)
 {
-    return Run(database, "SELECT 1 FROM main.\"ENGINE$PROCEDURES\" WHERE name = ?1", {name});
+    return Run(database, "SELECT 1 FROM \"ENGINE$PROCEDURES\" WHERE name = ?1", {name});
 }
 
 bool ProcedureSource(TEngineDatabase& database, const QString& name, QString& source, bool& valid)
 {
     QStringList row;
-    if (!Run(database, "SELECT source, status FROM main.\"ENGINE$PROCEDURES\" WHERE name = ?1", {name}, &row))
+    if (!Run(database, "SELECT source, status FROM \"ENGINE$PROCEDURES\" WHERE name = ?1", {name}, &row))
         return false;
     source = row[0];
     valid = row[1] == QLatin1String("VALID");
@@ -112,7 +101,7 @@ void CreateProcedure(TEngineDatabase& database, const QString& text)
     if ((exists && !orReplace) || (!exists && ObjectExists(database, name)))
         throw TEngineError::Oracle(955, QStringLiteral("name is already used by an existing object"));
     database.Commit();
-    Run(database, "INSERT OR REPLACE INTO main.\"ENGINE$PROCEDURES\" VALUES (?1, ?2, ?3, datetime('now'))",
+    Run(database, "INSERT OR REPLACE INTO \"ENGINE$PROCEDURES\" VALUES (?1, ?2, ?3, datetime('now'))",
         {name, text, failure.isEmpty() ? QStringLiteral("VALID") : QStringLiteral("INVALID")});
     RecordCompileErrors(database, name, QStringLiteral("PROCEDURE"), failure);
     if (!failure.isEmpty())
@@ -124,5 +113,5 @@ void DropProcedure(TEngineDatabase& database, const QString& name)
     database.Commit();
     if (!ProcedureExists(database, name))
         throw TEngineError::Oracle(4043, QStringLiteral("object %1 does not exist").arg(name));
-    Run(database, "DELETE FROM main.\"ENGINE$PROCEDURES\" WHERE name = ?1", {name});
+    Run(database, "DELETE FROM \"ENGINE$PROCEDURES\" WHERE name = ?1", {name});
 }

@@ -6,8 +6,8 @@
 
 class TEngineDatabase;
 
-// Creates the catalog tables of a file that has none.
-void InstallPlsqlCatalog(TEngineDatabase& database);
+// The dictionary views of sequences, for this connection.
+void InstallSequenceViews(TEngineDatabase& database);
 
 // DBMS_OUTPUT, DBMS_LOCK, DBMS_SESSION members and RAISE_APPLICATION_ERROR.
 bool IsBuiltinProcedure(const QString& name);

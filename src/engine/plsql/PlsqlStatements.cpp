@@ -55,6 +55,7 @@ std::unique_ptr<TEngineCursor> RunEngineStatement(TEngineDatabase& database, con
         RunPlsqlBlock(database, sql, binds);
         break;
     case TEngineStatement::CreateProcedure:
+        database.EnsureCatalog();
         CreateProcedure(database, sql);
         break;
     case TEngineStatement::DropProcedure:
@@ -62,6 +63,7 @@ std::unique_ptr<TEngineCursor> RunEngineStatement(TEngineDatabase& database, con
         break;
     case TEngineStatement::CreateSequence:
         database.Commit();
+        database.EnsureCatalog();
         CreateSequence(database, ObjectName(database, tokens), tokens);
         break;
     case TEngineStatement::DropSequence:
