@@ -1,5 +1,6 @@
 #include "Main.h"
 
+#include "app/DictionaryActions.h"
 #include "coordinator/Mediator.h"
 #include "oracle/EmbeddedDatabases.h"
 #include "oracle/OracleClient.h"
@@ -193,6 +194,7 @@ void TForm1::FormCreate()
 
     CreateWorkspace();
     CreateRunCommands();
+    CreateDictionaryActions(*this);
     CanClose = false;
     Exiting = false;
 

@@ -29,8 +29,10 @@ void TForm1::LogonMain()
     Dialogs().Execute(logon);
     if (!logon.HistoryError().isEmpty())
         Dialogs().MessageBox(logon.HistoryError(), TMsgIcon::Error, TMsgButtons::Ok);
-    if (MainSession->Connected())
+    if (MainSession->Connected()) {
+        Mediator->StartDictionaryLoad(MainSession.get());
         Mediator->ReportConnectionLoss = true;
+    }
 }
 
 bool TForm1::AnyTabRunning() const
@@ -44,6 +46,7 @@ bool TForm1::AnyTabRunning() const
 void TForm1::DisconnectMainSession()
 {
     Mediator->RemoveSessionNode(MainSession.get(), -1);
+    Mediator->StopDictionaryLoad(MainSession.get());
     TMediator::InterruptBeforeLogoff(MainSession.get());
     if (MainSession->Connected())
         MainSession->RollbackAndLogOff();
@@ -103,6 +106,7 @@ void TForm1::EndConnectionOfTab(TMyTabSheet* sheet)
     if (sheet->Queued)
         Mediator->DequeueRun(sheet->TabId, false);
     sheet->Queued = false;
+    Mediator->StopDictionaryLoad(sheet->TabSession);
     TMediator::InterruptBeforeLogoff(sheet->TabSession);
     sheet->DictionaryDone = false;
     Mediator->RemoveSessionNode(sheet->TabSession, sheet->TabId);

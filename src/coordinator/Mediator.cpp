@@ -20,11 +20,15 @@ TMediator::TMediator()
 
 TMediator::~TMediator()
 {
+    StopAllDictionaryLoads();
     delete QueueTimer;
 }
 
 void TMediator::AttachMainForm(TForm1* form)
 {
+    // The window goes with its sessions: no load may go on reading them.
+    if (!form)
+        StopAllDictionaryLoads();
     MainForm = form;
 }
 

@@ -4,11 +4,16 @@
 // until the process ends. Every operation runs on the UI thread.
 #pragma once
 
+#include "dictionary/DictionaryReporter.h"
+#include "dictionary/ThreadUpdateDictionary.h"
 #include "execution/RunReporter.h"
 
+#include <QPointer>
 #include <QString>
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 class QTimer;
 class TForm1;
@@ -16,11 +21,11 @@ class TOracleSession;
 class TPC;
 class TProject;
 class TQueryNode;
+class TDictionaryLists;
 class TSQueueTree;
-class TThreadUpdateDictionary;
 class TTree;
 
-class TMediator : public TRunReporter
+class TMediator : public TRunReporter, public TDictionaryReporter
 {
 public:
     TMediator();
@@ -82,6 +87,21 @@ public:
     void RenameQueueEntry(int tabId, const QString& name);
     void AddSessionNode(TOracleSession* session, int tabId);
     void RemoveSessionNode(TOracleSession* session, int tabId);
+    // Stops a dictionary load that runs on the session a run is about to use; the load is
+    // started again after the run (RefreshDictionaries).
+    void StopConflictingWork(TOracleSession* session, int sessionKey);
+
+    // Dictionary loads (MediatorDictionary.cpp). Every loader is created here, so that the
+    // loads still running when the main window goes are stopped with it.
+    TThreadUpdateDictionary* CreateDictionaryLoader(TOracleSession* session, int tabId,
+                                                    std::shared_ptr<TDictionaryLists>& lists);
+    void StartDictionaryLoad(TOracleSession* session);
+    // Stops the load that reads the session (the main session's or a tab's own) and returns
+    // once the session is free: before a logoff and its commit question.
+    void StopDictionaryLoad(TOracleSession* session);
+    void SetDictionaryStatus(const QString& text) override;
+    void DictionaryLoadFinished(TThreadUpdateDictionary* loader, int tabId, bool cancelled,
+                                const QString& message) override;
 
     // Completion of a run, on the UI thread (MediatorRun.cpp).
     void SetRunImage(int tabId, int image) override;
@@ -96,7 +116,9 @@ public:
 
     TSQueueTree* SessionTree = nullptr;
     QTimer* QueueTimer = nullptr;
-    TThreadUpdateDictionary* DictionaryThread = nullptr;
+    QPointer<TThreadUpdateDictionary> DictionaryThread; // the main session's load, until it ends
+    // The main session's dictionary; none until a load with the pop-up on has started.
+    std::shared_ptr<TDictionaryLists> DictionaryLists;
     bool ReportConnectionLoss = false;
     bool DictionaryDone = false;
     bool DictionaryRunning = false;
@@ -111,6 +133,9 @@ private:
     // The error dialog of a failed run, the caret on the error, and the clean-up after a lost
     // connection.
     void ReportRunError(int tabId, const QString& message);
+    void StopAllDictionaryLoads();
+
+    std::vector<QPointer<TThreadUpdateDictionary>> DictionaryLoaders;
 };
 
 extern TMediator* Mediator;

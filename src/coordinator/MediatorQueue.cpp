@@ -41,6 +41,7 @@ void TMediator::DispatchRun(TOracleSession* session, int sessionKey)
         QueueTimer->start();
         return;
     }
+    StopConflictingWork(session, sessionKey);
     if (!CheckSessionAlive(session, sessionKey))
         return;
 

@@ -10,6 +10,8 @@
 #include "workspace/MyTabSheet.h"
 #include "workspace/PC.h"
 
+#include <QTimer>
+
 
 void TMediator::SetRunImage(int tabId, int image)
 {
@@ -56,6 +58,9 @@ void TMediator::ExecutionFinished(int tabId, const QString& message, const QStri
     }
     TMyTabSheet* sheet = Pages->Sheet(FindTabIndex(tabId));
     UpdateTransactionButtons(sheet && sheet->TabSession ? sheet->TabSession : MainSession());
+    // A dictionary load the run interrupted starts again once no run waits.
+    if (!QueueTimer->isActive())
+        Pages->RefreshDictionaries(tabId);
 }
 
 void TMediator::ReportRunError(int tabId, const QString& message)

@@ -80,6 +80,9 @@ bool TMediator::HasOpenTransaction(TOracleSession* session)
 
 void TMediator::PromptCommitBeforeLogoff(TOracleSession* session, int mode, const QString& tabCaption)
 {
+    // A logoff follows: a dictionary load on the session stops first, so that the transaction
+    // check below is not skipped as for a busy session.
+    StopDictionaryLoad(session);
     if (!session || !session->Connected())
         return;
     if (!ProgramSettings.RollbackOnExit && !ProgramSettings.AutoCommit) {

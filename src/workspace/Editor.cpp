@@ -4,6 +4,9 @@
 #include "workspace/EditorIndent.h"
 #include "workspace/SqlLexer.h"
 
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
+
 #include <QKeyEvent>
 
 #include <algorithm>
@@ -46,6 +49,10 @@ void TEditor::ApplyEditingSettings()
     setEdgeColor(QColor(192, 192, 192));
 
     setOverwriteMode(false);
+    // Esc belongs to the main window (it closes the dictionary pop-up, else stops the run); a
+    // key bound here would be taken by the editor before any window shortcut.
+    if (QsciCommand* cancel = standardCommands()->boundTo(Qt::Key_Escape))
+        cancel->setKey(0);
     setCaretLineVisible(true);
     // The error line must stay yellow while the error message box has the focus.
     SendScintilla(SCI_SETCARETLINEVISIBLEALWAYS, 1);

@@ -2,6 +2,8 @@
 
 #include "app/Main.h"
 #include "coordinator/Mediator.h"
+#include "dictionary/EditorPopupTableList.h"
+#include "dictionary/ThreadUpdateDictionary.h"
 #include "execution/FrameGrid.h"
 #include "execution/FrameGridNav.h"
 #include "execution/GridList.h"
@@ -25,6 +27,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 constexpr int DefaultBindPanelWidth = 185;
 }
@@ -36,6 +40,7 @@ TMyTabSheet::TMyTabSheet(TPC* container)
     ReportConnectionLoss = false;
     PopupTimer = new QTimer(this);
     PopupTimer->setSingleShot(true);
+    connect(PopupTimer, &QTimer::timeout, this, &TMyTabSheet::PopupTimerTick);
 
     const bool isPreview = container->count() == 0;
     auto* layout = new QVBoxLayout(this);
@@ -80,6 +85,7 @@ TMyTabSheet::TMyTabSheet(TPC* container)
     RowStore = std::make_unique<TGridList>();
     RebuildResultGrid();
     CreateEditor();
+    CreatePopupList();
     CreateStatusHeader();
     Running = StopRequested = Queued = EditMode = ExplainPlanRequested = false;
     ImageIndex = -1;
@@ -180,8 +186,10 @@ void TMyTabSheet::TabShow()
         Coordinator->UpdateTransactionButtons(TabSession ? TabSession : Coordinator->MainSession());
 }
 
-void TMyTabSheet::EditorKeyDown(int key)
+void TMyTabSheet::EditorKeyDown(int& key)
 {
+    if (!PopupKeyDown(key))
+        key = 0;
     LastKey = key;
 }
 
@@ -195,6 +203,9 @@ void TMyTabSheet::EditorKeyUp(int key)
 
 void TMyTabSheet::EditorKeyPress()
 {
+    PopupTimer->stop();
+    if (ProgramSettings.ShowPopup)
+        PopupTimer->start(std::max(ProgramSettings.PopupDelay, 0));
     if (Coordinator && Coordinator->Pages->currentIndex() != 0)
         Coordinator->UpdateControls();
     StatusHeader->SetSectionText(3, QString());
@@ -203,6 +214,7 @@ void TMyTabSheet::EditorKeyPress()
 
 void TMyTabSheet::EditorClick()
 {
+    HidePopupList();
     UpdateStatusLine();
     Editor->ResetActiveLineColor();
 }
@@ -211,7 +223,10 @@ bool TMyTabSheet::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == Editor && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        EditorKeyDown(key->key());
+        int code = key->key();
+        EditorKeyDown(code);
+        if (code == 0)
+            return true;
         if (!key->text().isEmpty())
             EditorKeyPress();
     } else if (watched == Editor && event->type() == QEvent::KeyRelease) {
@@ -254,6 +269,11 @@ void TMyTabSheet::DestroyTabControls()
     // The preview points at the node it shows without being that node's tab.
     if (QueryNode && QueryNode->Data()->TabId == TabId)
         QueryNode->Data()->TabId = -1;
+    // The own session's load stops before the session goes.
+    CancelTabDictionaryLoad();
+    PopupTimer->stop();
+    delete PopupList;
+    PopupList = nullptr;
     Editor->removeEventFilter(this);
     Editor->viewport()->removeEventFilter(this);
     delete Editor;

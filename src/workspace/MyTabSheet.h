@@ -3,6 +3,7 @@
 // Built entirely in code by its constructor.
 #pragma once
 
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
@@ -11,7 +12,9 @@
 class QPlainTextEdit;
 class QTimer;
 class TCollapsibleSplitter;
+class TDictionaryLists;
 class TEditor;
+class TEditorPopupTableList;
 class TFrame_grid;
 class TFrame_gridnav;
 class TGridList;
@@ -22,6 +25,7 @@ class TOracleSession;
 class TPC;
 class TQueryNode;
 class TStatusHeader;
+class TThreadUpdateDictionary;
 class Tframe_bindv;
 class TUserDataSource;
 
@@ -61,8 +65,19 @@ public:
     void RefreshVariableValues();
     void ClearVariableValues();
 
-    // Editor handlers.
-    void EditorKeyDown(int key);
+    // The dictionary pop-up and the load of the own session's dictionary (MyTabSheetDictionary.cpp).
+    // backspace: filter as if the last character were already deleted; forced: open it whatever
+    // the word at the caret (Ctrl+Space).
+    void ShowDictionaryPopup(bool backspace, bool forced);
+    void InsertChosenName();
+    void PopupTimerTick();
+    void PopupListExit();
+    void HidePopupList();
+    void StartTabDictionaryLoad();
+    void CancelTabDictionaryLoad();
+
+    // Editor handlers. EditorKeyDown may clear key (0) to keep it from the editor.
+    void EditorKeyDown(int& key);
     void EditorKeyUp(int key);
     void EditorKeyPress();
     void EditorClick();
@@ -80,9 +95,11 @@ public:
     QWidget* ResultPanel = nullptr;
     QWidget* BindPanel = nullptr;
     Tframe_bindv* BindFrame = nullptr;
-    QStringList DictionaryNames;
-    QStringList DictionaryTypes;
-    QStringList DictionaryOwners;
+    // The own session's dictionary (names, types, owners); none while the tab uses the main
+    // session or no load has filled it.
+    std::shared_ptr<TDictionaryLists> DictionaryLists;
+    QPointer<TThreadUpdateDictionary> DictionaryThread; // the own session's load, until it ends
+    TEditorPopupTableList* PopupList = nullptr;
     QStringList DefineList;
     TMyThread* Thread = nullptr; // not owned: a thread frees itself
     TStatusHeader* StatusHeader = nullptr;
@@ -133,6 +150,10 @@ private:
     // Starts the execution thread on the script's lines.
     void StartThread();
     void CreateEditor();
+    void CreatePopupList();
+    void PlacePopupList(bool visible);
+    // Pop-up keys pressed in the editor; false when the key is kept from the editor.
+    bool PopupKeyDown(int key);
     void CreateStatusHeader();
     void FillStatusSections();
 

@@ -97,6 +97,11 @@ void TPC::OpenTab(int pageIndex, TQueryNode* node, bool newConnection, const std
         LogOnTabSession(sheet, name);
     if (sheet->TabSession && sheet->TabSession->Connected()) {
         sheet->ReportConnectionLoss = true;
+        // A tab opened again with its connection keeps the dictionary it has or is loading.
+        if (newConnection)
+            sheet->DictionaryDone = false;
+        if (!sheet->DictionaryRunning && !sheet->DictionaryDone)
+            sheet->StartTabDictionaryLoad();
         Coordinator->UpdateTransactionButtons(sheet->TabSession);
     }
     if (loadText && !(newConnection && !sqlText))

@@ -36,6 +36,9 @@ public:
     // A tab after its execution finished: status texts, navigator buttons, describe output.
     void ShowExecutionResult(int tabId, int rowCount, const QString& message, const QString& elapsedText);
     static QString EscapeAmpersands(const QString& caption);
+    // After a run (tabId) or for every tab (-1): starts the dictionary loads that a run
+    // interrupted, that is those whose session has neither a running nor a finished load.
+    void RefreshDictionaries(int tabId);
 
     int LastTabId = 0;
 

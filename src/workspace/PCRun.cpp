@@ -74,3 +74,22 @@ void TPC::ShowExecutionResult(int tabId, int rowCount, const QString& message, c
     }
     sheet->RefreshVariableValues();
 }
+
+void TPC::RefreshDictionaries(int tabId)
+{
+    const auto refresh = [this](TMyTabSheet* sheet) {
+        if (sheet->TabSession) {
+            if (!sheet->DictionaryDone && !sheet->DictionaryRunning)
+                sheet->StartTabDictionaryLoad();
+        } else if (!Coordinator->DictionaryDone && !Coordinator->DictionaryRunning) {
+            Coordinator->StartDictionaryLoad(Coordinator->MainSession());
+        }
+    };
+    if (tabId != -1) {
+        if (TMyTabSheet* sheet = Sheet(FindTabById(tabId)))
+            refresh(sheet);
+        return;
+    }
+    for (int page = 1; page < count(); ++page)
+        refresh(Sheet(page));
+}
