@@ -323,6 +323,9 @@ std::unique_ptr<TEngineCursor> TEngineDatabase::ExecuteStatement(const QString& 
     case TStatementKind::Dml:
         BeginWrite();
         return RunDml(*translation, sql, binds);
+    case TStatementKind::Compound:
+        BeginWrite();
+        return RunCompound(*translation, binds);
     case TStatementKind::Query:
         if (translation->ForUpdate)
             BeginWrite();
@@ -340,6 +343,42 @@ std::unique_ptr<TEngineCursor> TEngineDatabase::RunDml(const TTranslation& trans
     std::unique_ptr<TEngineCursor> cursor = Run(translation, original, binds);
     FireStatementTriggers(*this, translation.DmlTable, translation.DmlEvent, QStringLiteral("AFTER"));
     return cursor;
+}
+
+// The steps of a MERGE or multitable INSERT, each a statement of its own, under a savepoint so
+// that a failing step undoes the steps before it and the statement fails whole.
+std::unique_ptr<TEngineCursor> TEngineDatabase::RunCompound(const TTranslation& translation, TEngineBinds& binds)
+{
+    ExecuteDirect("SAVEPOINT \"COMPOUND$\"");
+    qint64 changes = 0;
+    TEngineBinds stepBinds = binds;
+    try {
+        for (const TCompoundStep& step : translation.Steps) {
+            std::unique_ptr<TEngineCursor> cursor = ExecuteStatement(step.Sql, stepBinds);
+            switch (step.Role) {
+            case TCompoundRole::Change:
+                changes += cursor->RowsProcessed();
+                break;
+            case TCompoundRole::QuietChange:
+                break;
+            case TCompoundRole::Unstable: {
+                const TEngineValue count = cursor->Eof() ? TEngineValue() : cursor->Value(0);
+                if (std::holds_alternative<qint64>(count) && std::get<qint64>(count) > 0)
+                    throw TEngineError::Oracle(30926, QStringLiteral("unable to get a stable set of rows in the source tables"));
+                break;
+            }
+            case TCompoundRole::Bound:
+                stepBinds.insert(QStringLiteral("COMPOUND$BOUND"), cursor->Eof() ? TEngineValue() : cursor->Value(0));
+                break;
+            }
+        }
+    } catch (...) {
+        ExecuteDirect("ROLLBACK TO \"COMPOUND$\"");
+        ExecuteDirect("RELEASE \"COMPOUND$\"");
+        throw;
+    }
+    ExecuteDirect("RELEASE \"COMPOUND$\"");
+    return std::make_unique<TEngineCursor>(this, nullptr, false, changes, QString(), QSet<QString>());
 }
 
 std::unique_ptr<TEngineCursor> TEngineDatabase::Run(const TTranslation& translation, const QString& original, TEngineBinds& binds)

@@ -81,6 +81,7 @@ private:
     void SwitchToWal();
     void RunSynonym(const TTranslation& translation);
     std::unique_ptr<TEngineCursor> RunDml(const TTranslation& translation, const QString& original, TEngineBinds& binds);
+    std::unique_ptr<TEngineCursor> RunCompound(const TTranslation& translation, TEngineBinds& binds);
     void AlterSession(const TTranslation& translation);
     std::unique_ptr<TEngineCursor> Run(const TTranslation& translation, const QString& original, TEngineBinds& binds);
     static int WaitForLock(void* database, int attempts);

@@ -16,20 +16,50 @@ bool Digits(const char* text, int count, int& value)
 
 } // namespace
 
-QString FormatStoredDate(const QDateTime& value, bool withFraction)
+QString FormatStoredDate(const QDateTime& value, bool withFraction, int nanoseconds)
 {
     const QDate d = value.date();
     const QTime t = value.time();
     QString text = QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second());
-    if (withFraction)
-        text += QString::asprintf(".%06d", t.msec() * 1000);
+    if (!withFraction)
+        return text;
+    if (nanoseconds < 0)
+        nanoseconds = t.msec() * 1000000;
+    if (nanoseconds % 1000 == 0)
+        text += QString::asprintf(".%06d", nanoseconds / 1000);
+    else
+        text += QString::asprintf(".%09d", nanoseconds);
     return text;
+}
+
+int StoredNanoseconds(const char* text, int length)
+{
+    if (length <= 20 || text[19] != '.')
+        return -1;
+    int nanoseconds = 0;
+    for (int i = 20; i < 29; ++i)
+        nanoseconds = nanoseconds * 10 + (i < length && text[i] >= '0' && text[i] <= '9' ? text[i] - '0' : 0);
+    return nanoseconds;
+}
+
+int RoundNanoseconds(QDateTime& value, int nanoseconds, int digits)
+{
+    int unit = 1;
+    for (int i = digits; i < 9; ++i)
+        unit *= 10;
+    long long rounded = (static_cast<long long>(nanoseconds) + unit / 2) / unit * unit;
+    if (rounded >= 1000000000) {
+        rounded -= 1000000000;
+        value = value.addSecs(1);
+    }
+    value = value.addMSecs(-value.time().msec()).addMSecs(rounded / 1000000);
+    return int(rounded);
 }
 
 bool LooksLikeStoredDate(const char* text, int length)
 {
     TEngineDateTime ignored;
-    return (length == 19 || length == 26) && ParseStoredDateParts(text, length, ignored);
+    return (length == 19 || length == 26 || length == 29) && ParseStoredDateParts(text, length, ignored);
 }
 
 QDateTime MakeDateTime(const QDate& date, const QTime& time)

@@ -13,7 +13,14 @@ QDateTime MakeDateTime(const QDate& date, const QTime& time);
 // Fields of a stored date, without building a QDateTime: the fetch of a date column stays cheap.
 bool ParseStoredDateParts(const char* text, int length, TEngineDateTime& value);
 
-QString FormatStoredDate(const QDateTime& value, bool withFraction = false);
+// A TIMESTAMP keeps six fraction digits, nine when nanoseconds has digits below the microsecond;
+// nanoseconds below 0 take the fraction from value.
+QString FormatStoredDate(const QDateTime& value, bool withFraction = false, int nanoseconds = -1);
+// The fraction of a stored timestamp in nanoseconds (QDateTime keeps milliseconds only); -1
+// for text without a fraction.
+int StoredNanoseconds(const char* text, int length);
+// nanoseconds rounded to digits places; a carry into the next second moves value.
+int RoundNanoseconds(QDateTime& value, int nanoseconds, int digits);
 // Accepts the stored forms and a bare "YYYY-MM-DD"; false for anything else.
 bool ParseStoredDate(const char* text, int length, QDateTime& value);
 bool ParseStoredDate(const QString& text, QDateTime& value);

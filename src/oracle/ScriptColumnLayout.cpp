@@ -40,6 +40,8 @@ int TypeWidth(const TScriptColumn& column, int colWidth, int numWidth, const QSt
         return colWidth;
     case otDate:
         return ShortDateWidth();
+    case otTimestamp: // a date and its time of day, " HH:mm:ss"
+        return ShortDateWidth() + 9;
     case otLongRaw:
     case 108: // object
     case 110: // REF

@@ -65,7 +65,7 @@ TEST_F(TOracleSyntaxTest, RowLimitingClause)
     };
     for (const auto& c : cases)
         EXPECT_EQ(Rows(c.Sql), c.Rows) << c.Sql;
-    EXPECT_EQ(ErrorCode("select ename from emp order by sal fetch first 2 rows with ties"), 3001);
+    EXPECT_EQ(Rows("select ename from emp order by sal fetch first 2 rows with ties"), QStringList({"GUPTA", "FAIRLIE"}));
 }
 
 TEST_F(TOracleSyntaxTest, TextAndPatternFunctions)

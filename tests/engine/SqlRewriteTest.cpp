@@ -132,7 +132,7 @@ TEST(SqlRewriteTest, RowNumBecomesRowNumberOrLimit)
 {
     ExpectRewrites(RewriteRowNum, {
         {"select * from emp where rownum <= 5", "select * from emp LIMIT 5"},
-        {"select * from emp where rownum < :n and deptno = 10", "select * from emp where deptno = 10 LIMIT (:n - 1)"},
+        {"select * from emp where rownum < :n and deptno = 10", "select * from emp where deptno = 10 LIMIT max(0, :n - 1)"},
         {"select * from emp where deptno = 10 and 1 = rownum", "select * from emp where deptno = 10 LIMIT 1"},
         {"select * from (select * from emp where 3 >= rownum) x", "select * from (select * from emp LIMIT 3) x"},
         {"select * from emp where rownum <= 5 order by sal", "select * from emp where rownum <= 5 order by sal"},

@@ -10,6 +10,8 @@
 #include "engine/functions/FunctionSupport.h"
 #include "engine/functions/NumberText.h"
 
+#include <algorithm>
+
 namespace {
 
 QString ColumnOf(sqlite3_value* value)
@@ -79,7 +81,9 @@ void FitText(sqlite3_context* context, int, sqlite3_value** arguments)
         sqlite3_result_text(context, text.constData(), int(text.size()), SQLITE_TRANSIENT);
 }
 
-// ora_fit_date(value, timestamp, column): text in the stored form or the session's format.
+// ora_fit_date(value, kind, column): text in the stored form or the session's format. kind is 0
+// for a DATE, 1 for a TIMESTAMP of the default precision, 10 + p for a TIMESTAMP(p), whose
+// fraction is rounded to p digits.
 void FitDate(sqlite3_context* context, int, sqlite3_value** arguments)
 {
     sqlite3_value* value = arguments[0];
@@ -87,7 +91,9 @@ void FitDate(sqlite3_context* context, int, sqlite3_value** arguments)
         sqlite3_result_null(context);
         return;
     }
-    const bool timestamp = sqlite3_value_int(arguments[1]) != 0;
+    const int kind = sqlite3_value_int(arguments[1]);
+    const bool timestamp = kind != 0;
+    const int digits = kind >= 10 ? std::clamp(kind - 10, 0, 9) : 6;
     const int type = sqlite3_value_type(value);
     if (type != SQLITE_TEXT) {
         ResultError(context, 932, QStringLiteral("inconsistent datatypes: expected %1 got %2")
@@ -98,10 +104,14 @@ void FitDate(sqlite3_context* context, int, sqlite3_value** arguments)
     const char* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
     const int length = sqlite3_value_bytes(value);
     if (LooksLikeStoredDate(text, length)) {
-        if (timestamp || length == 19)
+        QDateTime stored;
+        const int nanoseconds = StoredNanoseconds(text, length);
+        if (length == 19 || (timestamp && nanoseconds < 0))
             sqlite3_result_value(context, value);
-        else
+        else if (!timestamp)
             sqlite3_result_text(context, text, 19, SQLITE_TRANSIENT); // a DATE keeps whole seconds
+        else if (ParseStoredDate(text, length, stored))
+            ResultDate(context, stored, true, RoundNanoseconds(stored, nanoseconds, digits));
         return;
     }
     TEngineDatabase* database = DatabaseOf(context);
@@ -109,8 +119,9 @@ void FitDate(sqlite3_context* context, int, sqlite3_value** arguments)
     QDateTime date;
     int code = 0;
     QString error;
-    if (timestamp && ParseDate(input, database->NlsFormat(TNlsFormat::Timestamp), date, code, error)) {
-        ResultDate(context, date, true);
+    int nanoseconds = 0;
+    if (timestamp && ParseDate(input, database->NlsFormat(TNlsFormat::Timestamp), date, code, error, &nanoseconds)) {
+        ResultDate(context, date, true, RoundNanoseconds(date, nanoseconds, digits));
         return;
     }
     if (!ParseDate(input, database->NlsFormat(TNlsFormat::Date), date, code, error)) {

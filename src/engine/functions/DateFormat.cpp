@@ -81,7 +81,7 @@ QString Number(int value, int width, bool fill)
 
 } // namespace
 
-QString FormatDate(const QDateTime& value, const QString& model)
+QString FormatDate(const QDateTime& value, const QString& model, int nanoseconds)
 {
     const QDate d = value.date();
     const QTime t = value.time();
@@ -165,7 +165,8 @@ QString FormatDate(const QDateTime& value, const QString& model)
             out += Number(t.second(), 2, fill);
         else if (n.startsWith(QLatin1String("FF"))) {
             const int digits = n.size() > 2 ? n.mid(2).toInt() : 6;
-            out += QStringLiteral("%1").arg(qint64(t.msec()) * 1000000, 9, 10, QLatin1Char('0')).left(digits);
+            const qint64 fraction = nanoseconds >= 0 ? nanoseconds : qint64(t.msec()) * 1000000;
+            out += QStringLiteral("%1").arg(fraction, 9, 10, QLatin1Char('0')).left(digits);
         } else {
             const bool dotted = n.contains(u'.');
             const QString marker = t.hour() < 12 ? (dotted ? QStringLiteral("A.M.") : QStringLiteral("AM"))
@@ -176,8 +177,9 @@ QString FormatDate(const QDateTime& value, const QString& model)
     return out;
 }
 
-bool ParseDate(const QString& text, const QString& model, QDateTime& value, int& code, QString& error)
+bool ParseDate(const QString& text, const QString& model, QDateTime& value, int& code, QString& error, int* nanoseconds)
 {
+    int fractionNanoseconds = 0;
     const QDate today = QDate::currentDate();
     int year = today.year();
     int month = today.month();
@@ -316,6 +318,7 @@ bool ParseDate(const QString& text, const QString& model, QDateTime& value, int&
         else if (n.startsWith(QLatin1String("FF"))) {
             QString fraction = text.mid(start, i - start).trimmed();
             msec = fraction.leftJustified(3, u'0').left(3).toInt();
+            fractionNanoseconds = fraction.leftJustified(9, u'0').left(9).toInt();
         }
     }
     skipBlanks();
@@ -335,6 +338,8 @@ bool ParseDate(const QString& text, const QString& model, QDateTime& value, int&
     if (day < 1 || day > date.daysInMonth())
         return fail(1847, "day of month must be between 1 and last day of month");
     value = MakeDateTime(QDate(year, month, day), QTime(hour, minute, second, msec));
+    if (nanoseconds)
+        *nanoseconds = fractionNanoseconds;
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/functions/DateFormat.h"
 #include "engine/functions/DecimalNumber.h"
 #include "engine/functions/FunctionSupport.h"
+#include "engine/functions/IntervalValue.h"
 
 #include <cmath>
 
@@ -46,7 +47,22 @@ void AddDays(sqlite3_context* context, const QDateTime& date, sqlite3_value* day
     ResultDate(context, date.addMSecs(std::llround(sign * count * MillisecondsPerDay)));
 }
 
-// date + n, n + date; anything else adds numbers.
+bool ArgumentInterval(sqlite3_value* value, TInterval& interval)
+{
+    return sqlite3_value_type(value) == SQLITE_TEXT && ParseInterval(ArgumentText(value), interval);
+}
+
+// date moved by an interval: a DATE stays a DATE, a TIMESTAMP a TIMESTAMP.
+void MoveByInterval(sqlite3_context* context, const QDateTime& date, sqlite3_value* dateValue, const TInterval& interval, int sign)
+{
+    QDateTime moved;
+    if (!AddInterval(date, interval, sign, moved))
+        ResultError(context, 1839, QStringLiteral("date not valid for month specified"));
+    else
+        ResultDate(context, moved, sqlite3_value_bytes(dateValue) > 19);
+}
+
+// date + n, n + date, date + interval; anything else adds numbers.
 void DateAdd(sqlite3_context* context, int, sqlite3_value** arguments)
 {
     if (IsNullArgument(arguments[0]) || IsNullArgument(arguments[1])) {
@@ -54,12 +70,29 @@ void DateAdd(sqlite3_context* context, int, sqlite3_value** arguments)
         return;
     }
     QDateTime date;
-    if (ArgumentDate(arguments[0], date))
-        AddDays(context, date, arguments[1], 1);
-    else if (ArgumentDate(arguments[1], date))
-        AddDays(context, date, arguments[0], 1);
-    else
-        NumericSum(context, arguments[0], arguments[1], 1);
+    TInterval interval;
+    for (int k = 0; k < 2; ++k) {
+        if (!ArgumentDate(arguments[k], date))
+            continue;
+        if (ArgumentInterval(arguments[1 - k], interval))
+            MoveByInterval(context, date, arguments[k], interval, 1);
+        else
+            AddDays(context, date, arguments[1 - k], 1);
+        return;
+    }
+    NumericSum(context, arguments[0], arguments[1], 1);
+}
+
+// The interval between two points in time of which one is a TIMESTAMP: DAY(9) TO SECOND(6).
+void TimestampDifference(sqlite3_context* context, const QDateTime& first, const QDateTime& second, sqlite3_value** arguments)
+{
+    auto belowMillisecond = [](sqlite3_value* value) {
+        const int nanoseconds = ArgumentNanoseconds(value);
+        return nanoseconds < 0 ? 0 : nanoseconds % 1000000;
+    };
+    TInterval interval;
+    interval.Nanoseconds = second.msecsTo(first) * 1000000 + belowMillisecond(arguments[0]) - belowMillisecond(arguments[1]);
+    ResultText(context, FormatInterval(interval, 9, 6));
 }
 
 // date - date gives days, date - n moves back; anything else subtracts numbers.
@@ -71,8 +104,14 @@ void DateSub(sqlite3_context* context, int, sqlite3_value** arguments)
     }
     QDateTime first;
     QDateTime second;
-    if (ArgumentDate(arguments[0], first) && ArgumentDate(arguments[1], second))
+    TInterval interval;
+    const bool timestamps = sqlite3_value_bytes(arguments[0]) > 19 || sqlite3_value_bytes(arguments[1]) > 19;
+    if (ArgumentDate(arguments[0], first) && ArgumentDate(arguments[1], second) && timestamps)
+        TimestampDifference(context, first, second, arguments);
+    else if (ArgumentDate(arguments[0], first) && ArgumentDate(arguments[1], second))
         ResultNumber(context, second.msecsTo(first) / MillisecondsPerDay);
+    else if (ArgumentDate(arguments[0], first) && ArgumentInterval(arguments[1], interval))
+        MoveByInterval(context, first, arguments[0], interval, -1);
     else if (ArgumentDate(arguments[0], first))
         AddDays(context, first, arguments[1], -1);
     else
@@ -136,17 +175,18 @@ void ConvertToDate(sqlite3_context* context, int count, sqlite3_value** argument
     }
     QDateTime date;
     if (count == 1 && ArgumentDate(arguments[0], date)) {
-        ResultDate(context, date, timestamp);
+        ResultDate(context, date, timestamp, ArgumentNanoseconds(arguments[0]));
         return;
     }
     const QString model = count > 1 ? ArgumentText(arguments[1])
                                     : DatabaseOf(context)->NlsFormat(timestamp ? TNlsFormat::Timestamp : TNlsFormat::Date);
     int code = 0;
     QString error;
-    if (!ParseDate(ArgumentText(arguments[0]), model, date, code, error))
+    int nanoseconds = 0;
+    if (!ParseDate(ArgumentText(arguments[0]), model, date, code, error, &nanoseconds))
         ResultError(context, code, error);
     else
-        ResultDate(context, date, timestamp);
+        ResultDate(context, date, timestamp, nanoseconds);
 }
 
 void ToDate(sqlite3_context* context, int count, sqlite3_value** arguments)

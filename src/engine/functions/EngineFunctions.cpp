@@ -17,6 +17,8 @@ void RegisterOracleFunctions(sqlite3* db, TEngineDatabase* database)
     RegisterCharacterFunctions(db, database);
     RegisterCalendarFunctions(db, database);
     RegisterJsonFunctions(db, database);
+    RegisterListaggFunction(db);
+    RegisterIntervalFunctions(db, database);
     RegisterDecimalFunctions(db);
     RegisterColumnFitFunctions(db, database);
 }

@@ -52,6 +52,13 @@ bool ArgumentDate(sqlite3_value* value, QDateTime& date)
     return ParseStoredDate(reinterpret_cast<const char*>(sqlite3_value_text(value)), sqlite3_value_bytes(value), date);
 }
 
+int ArgumentNanoseconds(sqlite3_value* value)
+{
+    if (sqlite3_value_type(value) != SQLITE_TEXT)
+        return -1;
+    return StoredNanoseconds(reinterpret_cast<const char*>(sqlite3_value_text(value)), sqlite3_value_bytes(value));
+}
+
 void ResultText(sqlite3_context* context, const QString& text)
 {
     if (text.isEmpty()) {
@@ -70,9 +77,9 @@ void ResultNumber(sqlite3_context* context, double number)
         sqlite3_result_double(context, number);
 }
 
-void ResultDate(sqlite3_context* context, const QDateTime& date, bool withFraction)
+void ResultDate(sqlite3_context* context, const QDateTime& date, bool withFraction, int nanoseconds)
 {
-    ResultText(context, FormatStoredDate(date, withFraction));
+    ResultText(context, FormatStoredDate(date, withFraction, nanoseconds));
 }
 
 void ResultError(sqlite3_context* context, int code, const QString& text)

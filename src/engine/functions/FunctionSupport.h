@@ -17,12 +17,14 @@ QString ArgumentText(sqlite3_value* value);
 bool ArgumentNumber(sqlite3_value* value, double& number);
 // A DATE or TIMESTAMP argument held as stored date text.
 bool ArgumentDate(sqlite3_value* value, QDateTime& date);
+// The fraction of a TIMESTAMP argument in nanoseconds; -1 when it has none.
+int ArgumentNanoseconds(sqlite3_value* value);
 
 // An empty text result is Null.
 void ResultText(sqlite3_context* context, const QString& text);
 // Integral values come back as integers, like Oracle's NUMBER.
 void ResultNumber(sqlite3_context* context, double number);
-void ResultDate(sqlite3_context* context, const QDateTime& date, bool withFraction = false);
+void ResultDate(sqlite3_context* context, const QDateTime& date, bool withFraction = false, int nanoseconds = -1);
 void ResultError(sqlite3_context* context, int code, const QString& text);
 
 TEngineDatabase* DatabaseOf(sqlite3_context* context);
@@ -47,3 +49,5 @@ void RegisterRegexpFunctions(sqlite3* db, TEngineDatabase* database);
 void RegisterCharacterFunctions(sqlite3* db, TEngineDatabase* database);
 void RegisterCalendarFunctions(sqlite3* db, TEngineDatabase* database);
 void RegisterJsonFunctions(sqlite3* db, TEngineDatabase* database);
+void RegisterListaggFunction(sqlite3* db);
+void RegisterIntervalFunctions(sqlite3* db, TEngineDatabase* database);

@@ -58,7 +58,7 @@ void ToChar(sqlite3_context* context, int count, sqlite3_value** arguments)
         if (!CheckDateModel(model, error))
             ResultError(context, 1821, error);
         else
-            ResultText(context, FormatDate(date, model));
+            ResultText(context, FormatDate(date, model, ArgumentNanoseconds(arguments[0])));
         return;
     }
     const int type = sqlite3_value_type(arguments[0]);

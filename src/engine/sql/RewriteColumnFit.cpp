@@ -4,6 +4,8 @@
 #include "engine/sql/SqlRewrites.h"
 #include "engine/sql/StaticTypes.h"
 
+#include <algorithm>
+
 namespace {
 
 bool IsNameToken(const TSqlToken& t)
@@ -65,7 +67,7 @@ TFit FitFor(const TSchemaColumn& column, const QString& description, int offset)
         fit.Arguments = NumberArguments({precision, scale}, description, offset);
     } else if (type.Code == 12 || type.Code == 187) {
         fit.Function = QStringLiteral("ora_fit_date");
-        fit.Arguments = NumberArguments({type.Code == 187 ? 1 : 0}, description, offset);
+        fit.Arguments = NumberArguments({type.Code == 187 ? 10 + std::clamp(type.Scale, 0, 9) : 0}, description, offset);
     } else if (type.Code == 5) {
         static const QSet<QString> textTypes = {"VARCHAR2", "VARCHAR", "NVARCHAR2", "CHAR", "NCHAR", "CHARACTER"};
         if (!textTypes.contains(name))

@@ -5,12 +5,14 @@
 
 namespace {
 
-// A single primary that yields a date: a DATE column or a call of a date function.
+// A single primary that yields a date or an interval: a DATE column or a call of a date
+// function.
 bool IsDateTerm(const TSqlTokens& tokens, int begin, int end, const TRewriteContext& context)
 {
     static const QSet<QString> dateFunctions = {
         "SYSDATE", "SYSTIMESTAMP", "TO_DATE", "TO_TIMESTAMP", "ADD_MONTHS", "LAST_DAY", "NEXT_DAY", "TRUNC",
-        "ROUND", "NVL", "COALESCE", "GREATEST", "LEAST", "ORA_DATE_ADD", "ORA_DATE_SUB"};
+        "ROUND", "NVL", "COALESCE", "GREATEST", "LEAST", "ORA_DATE_ADD", "ORA_DATE_SUB", "ORA_INTERVAL",
+        "NUMTODSINTERVAL", "NUMTOYMINTERVAL"};
     if (begin >= end || PrimaryEnd(tokens, begin) != end)
         return false;
     const TSqlToken& first = tokens[begin];

@@ -2,6 +2,11 @@
 #include "engine/sql/SqlExpression.h"
 #include "engine/sql/SqlRewrites.h"
 
+#include <QHash>
+
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 bool IsRowNum(const TSqlTokens& tokens, int i)
@@ -15,23 +20,69 @@ bool IsCount(const TSqlToken& token)
     return token.Kind == TSqlTokenKind::Number || token.Kind == TSqlTokenKind::Bind;
 }
 
-// The limit a comparison "ROWNUM op n" or "n op ROWNUM" at start sets, or an empty text.
-QString LimitOf(const TSqlTokens& tokens, int start)
+// The limit of "ROWNUM op n" for a number n, as LimitOf below gives it.
+QString LiteralLimit(const QString& op, double n)
 {
-    if (start + 2 >= tokens.size())
+    const long long whole = static_cast<long long>(std::floor(n));
+    const bool integral = double(whole) == n;
+    long long limit = -1;
+    if (op == QLatin1String("<="))
+        limit = std::max(0LL, whole);
+    else if (op == QLatin1String("<"))
+        limit = std::max(0LL, integral ? whole - 1 : whole);
+    else if (op == QLatin1String("="))
+        limit = n == 1 ? 1 : 0;
+    else if (op == QLatin1String(">"))
+        limit = n < 1 ? -1 : 0;
+    else if (op == QLatin1String(">="))
+        limit = n <= 1 ? -1 : 0;
+    else if (op == QLatin1String("<>") || op == QLatin1String("!=") || op == QLatin1String("^="))
+        limit = n >= 1 && integral ? whole - 1 : -1;
+    else
         return QString();
+    return QString::number(limit);
+}
+
+// A ROWNUM condition joined by AND to the rest of a WHERE clause keeps a row while it holds for
+// the next number; the first number for which it fails ends the query, since no later row can
+// get another number. So each condition is a number of rows: the limit a comparison
+// "ROWNUM op n", "n op ROWNUM" or "ROWNUM BETWEEN a AND b" at start sets ("-1" for none), with
+// the number of tokens it spans in length; an empty text when there is no such condition.
+QString LimitOf(const TSqlTokens& tokens, int start, int end, int& length)
+{
+    if (start + 2 >= end)
+        return QString();
+    if (IsRowNum(tokens, start) && tokens[start + 1].IsWord(QLatin1StringView("BETWEEN")) && start + 4 < end
+        && IsCount(tokens[start + 2]) && tokens[start + 3].IsWord(QLatin1StringView("AND")) && IsCount(tokens[start + 4])) {
+        length = 5;
+        return QStringLiteral("(CASE WHEN %1 <= 1 THEN max(0, %2) ELSE 0 END)").arg(tokens[start + 2].Text, tokens[start + 4].Text);
+    }
     const bool rowNumFirst = IsRowNum(tokens, start) && IsCount(tokens[start + 2]);
     const bool rowNumLast = IsCount(tokens[start]) && IsRowNum(tokens, start + 2);
     if (!rowNumFirst && !rowNumLast)
         return QString();
-    const QString op = tokens[start + 1].Text;
-    const QString count = tokens[rowNumFirst ? start + 2 : start].Text;
-    if (op == QLatin1String("=") && count == QLatin1String("1"))
-        return count;
-    if ((rowNumFirst && op == QLatin1String("<=")) || (rowNumLast && op == QLatin1String(">=")))
-        return count;
-    if ((rowNumFirst && op == QLatin1String("<")) || (rowNumLast && op == QLatin1String(">")))
-        return QStringLiteral("(%1 - 1)").arg(count);
+    length = 3;
+    QString op = tokens[start + 1].Text;
+    if (rowNumLast) { // n op ROWNUM is ROWNUM op' n
+        static const QHash<QString, QString> mirrored = {{"<", ">"}, {">", "<"}, {"<=", ">="}, {">=", "<="}};
+        op = mirrored.value(op, op);
+    }
+    const TSqlToken& count = tokens[rowNumFirst ? start + 2 : start];
+    const QString n = count.Text;
+    if (count.Kind == TSqlTokenKind::Number)
+        return LiteralLimit(op, count.Text.toDouble());
+    if (op == QLatin1String("<="))
+        return QStringLiteral("max(0, %1)").arg(n);
+    if (op == QLatin1String("<"))
+        return QStringLiteral("max(0, %1 - 1)").arg(n);
+    if (op == QLatin1String("="))
+        return QStringLiteral("(CASE WHEN %1 = 1 THEN 1 ELSE 0 END)").arg(n);
+    if (op == QLatin1String(">"))
+        return QStringLiteral("(CASE WHEN %1 < 1 THEN -1 ELSE 0 END)").arg(n);
+    if (op == QLatin1String(">="))
+        return QStringLiteral("(CASE WHEN %1 <= 1 THEN -1 ELSE 0 END)").arg(n);
+    if (op == QLatin1String("<>") || op == QLatin1String("!=") || op == QLatin1String("^="))
+        return QStringLiteral("(CASE WHEN %1 >= 1 AND %1 = CAST(%1 AS INTEGER) THEN %1 - 1 ELSE -1 END)").arg(n);
     return QString();
 }
 
@@ -98,23 +149,34 @@ void RewriteRowNumCondition(TSqlTokens& tokens, int where)
     int end = 0;
     if (!BlockEnd(tokens, where, end) || HasOr(tokens, where, end) || Aggregates(tokens, where))
         return;
+    QStringList limits;
+    int offset = tokens[where].Offset;
     for (int i = where + 1; i + 2 < end; ++i) {
-        const QString limit = LimitOf(tokens, i);
+        int length = 0;
+        const QString limit = LimitOf(tokens, i, end, length);
         const bool afterWhere = tokens[i - 1].IsWord(QLatin1StringView("WHERE"));
         if (limit.isEmpty() || !(afterWhere || tokens[i - 1].IsWord(QLatin1StringView("AND"))))
             continue;
-        const bool andFollows = i + 3 < end && tokens[i + 3].IsWord(QLatin1StringView("AND"));
-        const int offset = tokens[i].Offset;
+        const bool andFollows = i + length < end && tokens[i + length].IsWord(QLatin1StringView("AND"));
+        offset = tokens[i].Offset;
+        limits.append(limit);
         // The comparison goes with the AND that joins it, or with its WHERE when it stands alone.
-        tokens.remove(afterWhere && andFollows ? i : i - 1, 4);
-        end -= 4;
-        TSqlTokens clause = TokenizeSql(QStringLiteral("LIMIT ") + limit);
-        for (TSqlToken& t : clause)
-            t.Offset = offset;
-        for (int k = 0; k < clause.size(); ++k)
-            tokens.insert(end + k, clause[k]);
-        return;
+        const int from = afterWhere && andFollows ? i : i - 1;
+        tokens.remove(from, length + 1);
+        end -= length + 1;
+        i = from - 1;
     }
+    if (limits.isEmpty())
+        return;
+    // Several conditions: the smallest of their limits, "-1" standing for none.
+    QString limit = limits.front();
+    for (int k = 1; k < limits.size(); ++k)
+        limit = QStringLiteral("(CASE WHEN %1 < 0 THEN %2 WHEN %2 < 0 OR %1 < %2 THEN %1 ELSE %2 END)").arg(limit, limits[k]);
+    TSqlTokens clause = TokenizeSql(QStringLiteral("LIMIT ") + limit);
+    for (TSqlToken& t : clause)
+        t.Offset = offset;
+    for (int k = 0; k < clause.size(); ++k)
+        tokens.insert(end + k, clause[k]);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // Forms with keywords inside their parentheses or after their operand, which become plain
-// calls: EXTRACT(field FROM value), JSON_VALUE(document, path [RETURNING type]) and
-// value IS [NOT] JSON.
+// calls: INTERVAL literals, EXTRACT(field FROM value), JSON_VALUE(document, path [RETURNING
+// type]) and value IS [NOT] JSON.
 #include "engine/sql/SqlExpression.h"
 #include "engine/sql/SqlRewrites.h"
 
@@ -30,6 +30,30 @@ void RewriteSpecialForms(TSqlTokens& tokens)
 {
     for (int i = 0; i + 1 < tokens.size(); ++i) {
         const int offset = tokens[i].Offset;
+        if (tokens[i].IsWord(QLatin1StringView("INTERVAL")) && tokens[i + 1].Kind == TSqlTokenKind::String && i + 2 < tokens.size()) {
+            // INTERVAL 'text' field [(precision)] [TO field [(precision)]]
+            static const QSet<QString> fields = {"YEAR", "MONTH", "DAY", "HOUR", "MINUTE", "SECOND"};
+            auto fieldAt = [&](int& k) {
+                if (k >= tokens.size() || tokens[k].Kind != TSqlTokenKind::Word || !fields.contains(tokens[k].Text.toUpper()))
+                    throw TEngineError::Oracle(30089, QStringLiteral("missing or invalid <datetime field>"));
+                const QString field = tokens[k++].Text.toUpper();
+                if (k < tokens.size() && tokens[k].IsOperator(QLatin1StringView("(")))
+                    k = MatchingClose(tokens, k) + 1;
+                return field;
+            };
+            int k = i + 2;
+            const QString leading = fieldAt(k);
+            QString trailing;
+            if (k < tokens.size() && tokens[k].IsWord(QLatin1StringView("TO"))) {
+                ++k;
+                trailing = fieldAt(k);
+            }
+            const TSqlTokens call{MakeWord(QStringLiteral("ora_interval"), offset), MakeOperator(QStringLiteral("("), offset), tokens[i + 1],
+                                  MakeOperator(QStringLiteral(","), offset), MakeString(leading, offset), MakeOperator(QStringLiteral(","), offset),
+                                  MakeString(trailing, offset), MakeOperator(QStringLiteral(")"), offset)};
+            Replace(tokens, i, std::min(k, int(tokens.size())), call);
+            continue;
+        }
         if (tokens[i].IsWord(QLatin1StringView("EXTRACT")) && tokens[i + 1].IsOperator(QLatin1StringView("("))) {
             const int close = MatchingClose(tokens, i + 1);
             if (close >= tokens.size() || i + 3 >= close || !tokens[i + 3].IsWord(QLatin1StringView("FROM")))

@@ -5,6 +5,8 @@
 #include "engine/sql/SqlRewrites.h"
 #include "engine/sql/StaticTypes.h"
 
+#include <algorithm>
+
 namespace {
 
 bool IsIntegral(const TStaticType& type)
@@ -205,7 +207,7 @@ void RewriteCasts(TSqlTokens& tokens, const TRewriteContext& context)
         QList<TSqlTokens> arguments;
         if (type.Code == 12 || type.Code == 187) {
             function = QStringLiteral("ora_fit_date");
-            arguments << number(type.Code == 187 ? 1 : 0);
+            arguments << number(type.Code == 187 ? 10 + std::clamp(type.Scale, 0, 9) : 0);
         } else if (type.Name == QLatin1String("NUMBER")) {
             int precision = type.Precision;
             int scale = type.Scale;

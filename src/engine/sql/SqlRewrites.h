@@ -20,10 +20,18 @@ struct TRewriteContext
 void RewriteSelectListNames(TSqlTokens& tokens);
 // Drops "user." and "SYS." in front of object names: the file holds one schema.
 void RewriteSchemaPrefixes(TSqlTokens& tokens, const TRewriteContext& context);
+// "a.x = b.y(+)": the conditions marking a table's columns join it with LEFT JOIN ... ON.
+void RewriteOuterJoinMarks(TSqlTokens& tokens, const TRewriteContext& context);
+// PIVOT and UNPIVOT in a FROM clause become inline views that group or unite the source.
+void RewritePivots(TSqlTokens& tokens, const TRewriteContext& context);
 // Package members and parameterless functions (SYSDATE, USER, ...) become function calls.
 void RewriteBuiltinNames(TSqlTokens& tokens);
 // EXTRACT(field FROM value), JSON_VALUE(... RETURNING ...) and "value IS [NOT] JSON" become calls.
 void RewriteSpecialForms(TSqlTokens& tokens);
+// LISTAGG(...) [WITHIN GROUP (ORDER BY ...)] becomes the aggregate ora_listagg.
+void RewriteListagg(TSqlTokens& tokens);
+// GROUP BY ROLLUP, CUBE and GROUPING SETS become a UNION ALL of one query per grouping set.
+void RewriteGroupingSets(TSqlTokens& tokens);
 // [OFFSET n ROWS] [FETCH FIRST|NEXT [n [PERCENT]] ROWS ONLY] becomes LIMIT ... OFFSET ...
 void RewriteRowLimits(TSqlTokens& tokens);
 // DATE '...' and TIMESTAMP '...' literals become stored date text.

@@ -26,10 +26,14 @@ int OffsetAt(const TSqlTokens& tokens, int index)
 void RewriteExpressions(TSqlTokens& tokens, const TRewriteContext& context)
 {
     RewriteSchemaPrefixes(tokens, context);
+    RewriteOuterJoinMarks(tokens, context);
+    RewritePivots(tokens, context);
     RewriteHierarchicalQueries(tokens);
     RewriteSequenceReferences(tokens);
     RewriteBuiltinNames(tokens);
     RewriteSpecialForms(tokens);
+    RewriteListagg(tokens);
+    RewriteGroupingSets(tokens);
     RewriteDateLiterals(tokens);
     RewriteEmptyStrings(tokens);
     RewriteTrimSyntax(tokens);
@@ -229,6 +233,11 @@ TTranslation TranslateTokens(const QString& text, const TRewriteContext& context
         RewriteRowNum(tokens);
         break;
     case TStatementKind::Dml:
+        if (IsCompoundDml(tokens)) {
+            result.Kind = TStatementKind::Compound;
+            result.Steps = CompoundSteps(tokens);
+            return result;
+        }
         // Oracle's DELETE may leave out FROM.
         if (tokens[0].IsWord(QLatin1StringView("DELETE")) && tokens.size() > 1 && !tokens[1].IsWord(QLatin1StringView("FROM")))
             tokens.insert(1, MakeWord(QStringLiteral("FROM"), tokens[1].Offset));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/sql/AlterSession.h"
+#include "engine/sql/CompoundDml.h"
 #include "engine/sql/SqlRewrites.h"
 
 #include <QList>
@@ -20,6 +21,7 @@ enum class TStatementKind {
     CreateSynonym,
     DropSynonym,
     Session,   // ALTER SESSION: the session's settings, no commit
+    Compound,  // MERGE, INSERT ALL/FIRST: steps of plain statements under one savepoint
 };
 
 struct TSynonymDefinition
@@ -49,6 +51,7 @@ struct TTranslation
     QString DmlTable;
     QString DmlEvent;
     TSessionParameters SessionParameters;
+    QList<TCompoundStep> Steps;
 
     // The original position of a position in Sql.
     int OriginalPosition(int sqlPosition) const;

@@ -1,0 +1,293 @@
+// Query forms of Oracle's dialect over the demo schema, each answer worked out by hand from
+// Oracle's documented semantics: the (+) outer join, WITH TIES, ROWNUM conditions, LISTAGG,
+// grouping sets, MERGE and multitable inserts, hierarchical operators, PIVOT and UNPIVOT.
+#include "EngineFixture.h"
+
+#include "engine/DemoSchema.h"
+
+namespace {
+
+struct TRowsCase
+{
+    const char* Sql;
+    QStringList Rows;
+};
+
+struct TErrorCase
+{
+    const char* Sql;
+    int Code;
+};
+
+class TOracleQueryFormsTest : public TEngineFixture
+{
+protected:
+    void SetUp() override
+    {
+        TEngineFixture::SetUp();
+        CreateDemoSchema(*Database);
+    }
+
+    void ExpectRows(std::initializer_list<TRowsCase> cases)
+    {
+        for (const TRowsCase& c : cases) {
+            try {
+                EXPECT_EQ(Rows(c.Sql), c.Rows) << c.Sql;
+            } catch (const TEngineError& error) {
+                ADD_FAILURE() << c.Sql << ": " << error.what();
+            }
+        }
+    }
+
+    void ExpectErrors(std::initializer_list<TErrorCase> cases)
+    {
+        for (const TErrorCase& c : cases) {
+            int code = 0;
+            try {
+                Execute(c.Sql);
+            } catch (const TEngineError& error) {
+                code = error.Code;
+            }
+            EXPECT_EQ(code, c.Code) << c.Sql;
+        }
+    }
+
+    qint64 Processed(const QString& sql) { return Execute(sql)->RowsProcessed(); }
+};
+
+} // namespace
+
+TEST_F(TOracleQueryFormsTest, OuterJoinOperatorJoinsTheMarkedTable)
+{
+    ExpectRows({
+        {"select d.dname, e.ename from dept d, emp e where d.deptno = e.deptno(+) and d.deptno in (30, 40) order by d.dname, e.ename",
+         {"SALES|ABARA", "SALES|DUMONT", "SALES|LINDQVIST", "SALES|QUINLAN", "SALES|VOLKOVA", "SUPPORT|<null>"}},
+        {"select count(*) from dept d, emp e where e.deptno(+) = d.deptno", {"15"}},
+        // A condition on the marked table alone restricts the join, not the result.
+        {"select d.dname, count(e.empno) from dept d, emp e where d.deptno = e.deptno(+) and e.job(+) = 'CLERK'"
+         " group by d.dname order by d.dname",
+         {"ACCOUNTS|1", "ENGINEERING|1", "SALES|1", "SUPPORT|0"}},
+        {"select e.ename, m.ename, d.dname from emp e, emp m, dept d where m.deptno = d.deptno(+) and e.mgr = m.empno(+)"
+         " and e.empno = 7101",
+         {"HARGREAVE|<null>|<null>"}},
+        {"select dname, ename from dept, emp where dept.deptno = emp.deptno(+) and loc = 'NORWICH'", {"SUPPORT|<null>"}},
+        {"select count(*) from emp e where exists (select 1 from dept d, emp m where d.deptno = m.deptno(+) and d.deptno = e.deptno)",
+         {"14"}},
+    });
+    ExpectErrors({
+        {"select 1 from dept d, emp e where d.deptno = e.deptno(+) or d.deptno = 10", 1719},
+        {"select 1 from dept d, emp e where e.deptno(+) = d.deptno(+)", 1468},
+        {"select 1 from dept d join emp e on d.deptno = e.deptno(+)", 25156},
+        {"select 1 from emp a, emp b where a.mgr(+) = b.empno and b.mgr(+) = a.empno", 1416},
+    });
+}
+
+TEST_F(TOracleQueryFormsTest, FetchWithTiesKeepsRowsTiedWithTheLast)
+{
+    Execute("create table scores (name varchar2(5), pts number)");
+    Execute("insert into scores values ('a', 10), ('b', 9), ('c', 9), ('d', 8), ('e', 7)");
+    ExpectRows({
+        {"select name from (select name from scores order by pts desc fetch first 2 rows with ties) order by name", {"a", "b", "c"}},
+        {"select name from (select name from scores order by pts desc offset 1 row fetch next 1 row with ties) order by name", {"b", "c"}},
+        {"select count(*) from (select name from scores order by pts desc fetch first 40 percent rows with ties)", {"3"}},
+        {"select count(*) from (select name, pts p from scores order by 2 desc fetch first 2 rows with ties)", {"3"}},
+        {"select count(*) from (select name, pts p from scores order by p desc fetch first 2 rows with ties)", {"3"}},
+        {"select count(*) from (select name from scores order by pts desc fetch first 2 rows only)", {"2"}},
+        {"select count(*) from (select name from scores order by pts desc, name fetch first 2 rows with ties)", {"2"}},
+        {"select name from scores order by pts fetch first 1 row with ties", {"e"}},
+    });
+}
+
+TEST_F(TOracleQueryFormsTest, RownumConditionsFollowOraclesNumbering)
+{
+    ExpectRows({
+        {"select ename from emp where rownum > 1", {}},
+        {"select ename from emp where rownum = 2", {}},
+        {"select ename from emp where rownum between 2 and 3", {}},
+        {"select count(*) from (select ename from emp where rownum > 0)", {"14"}},
+        {"select count(*) from (select ename from emp where rownum >= 1 and rownum <= 2)", {"2"}},
+        {"select count(*) from (select ename from emp where rownum < 3)", {"2"}},
+        {"select count(*) from (select ename from emp where rownum <> 4)", {"3"}},
+        {"select count(*) from (select ename from emp where deptno = 30 and rownum between 1 and 3)", {"3"}},
+        {"select count(*) from (select ename from emp where 3 > rownum)", {"2"}},
+        {"select ename from (select ename from emp order by sal desc) where rownum <= 3", {"HARGREAVE", "OKAFOR", "LINDQVIST"}},
+        {"select ename from (select rownum rn, ename from (select ename from emp order by ename) where rownum <= 4) where rn > 2",
+         {"DUMONT", "ESPOSITO"}},
+    });
+    // Under OR a row's number depends on the rows before it: refused, never answered otherwise.
+    EXPECT_NE(ErrorOf("select ename from emp where rownum <= 2 or deptno = 10").Code, 0);
+}
+
+TEST_F(TOracleQueryFormsTest, ListaggJoinsValuesInTheirGroupOrder)
+{
+    ExpectRows({
+        {"select listagg(ename, ',') within group (order by ename) from emp where deptno = 10", {"ESPOSITO,FAIRLIE,HARGREAVE,MARSH"}},
+        {"select deptno, listagg(ename, '; ') within group (order by sal desc) names from emp group by deptno order by deptno",
+         {"10|HARGREAVE; MARSH; ESPOSITO; FAIRLIE", "20|OKAFOR; PEREIRA; NAKAMURA; BRENNAN; GUPTA",
+          "30|LINDQVIST; ABARA; VOLKOVA; QUINLAN; DUMONT"}},
+        {"select listagg(distinct job, ',') within group (order by job) from emp where deptno = 20", {"ANALYST,CLERK,ENGINEER,MANAGER"}},
+        {"select listagg(ename, ',') within group (order by comm, ename) from emp where deptno = 30",
+         {"QUINLAN,ABARA,VOLKOVA,DUMONT,LINDQVIST"}},
+        {"select listagg(ename, ',') within group (order by comm desc nulls last, ename) from emp where deptno = 30",
+         {"VOLKOVA,ABARA,QUINLAN,DUMONT,LINDQVIST"}},
+        {"select listagg(ename) within group (order by empno) from emp where deptno = 10", {"HARGREAVEMARSHESPOSITOFAIRLIE"}},
+        {"select ename, listagg(ename, ',') within group (order by ename) over (partition by deptno) from emp where deptno = 10"
+         " and sal > 3000 order by ename",
+         {"HARGREAVE|HARGREAVE,MARSH", "MARSH|HARGREAVE,MARSH"}},
+        {"select length(listagg(rpad('x', 1000, 'x'), ',' on overflow truncate) within group (order by empno)) from emp", {"3010"}},
+        {"select substr(listagg(rpad('x', 1000, 'x'), ',' on overflow truncate) within group (order by empno), 3000) from emp",
+         {"xxx,...(11)"}},
+        {"select substr(listagg(rpad('x', 1000, 'x'), ',' on overflow truncate '~' without count) within group (order by empno), 3000)"
+         " from emp",
+         {"xxx,~"}},
+    });
+    ExpectErrors({
+        {"select listagg(rpad('x', 1000, 'x'), ',') within group (order by empno) from emp", 1489},
+        {"select listagg(rpad('x', 1000, 'x'), ',' on overflow error) within group (order by empno) from emp", 1489},
+    });
+}
+
+TEST_F(TOracleQueryFormsTest, GroupingSetsAddSubtotalRows)
+{
+    ExpectRows({
+        {"select deptno, sum(sal) from emp group by rollup(deptno) order by deptno",
+         {"10|13355.5", "20|13930", "30|10395.25", "<null>|37680.75"}},
+        {"select deptno, job, count(*) from emp where deptno = 10 group by rollup(deptno, job) order by deptno, job",
+         {"10|ANALYST|1", "10|CLERK|1", "10|DIRECTOR|1", "10|MANAGER|1", "10|<null>|4", "<null>|<null>|4"}},
+        {"select deptno, grouping(deptno) g, count(*) from emp group by cube(deptno) order by deptno",
+         {"10|0|4", "20|0|5", "30|0|5", "<null>|1|14"}},
+        {"select deptno, job, count(*) n from emp where deptno in (10, 20) group by grouping sets ((deptno), (job)) order by deptno, job",
+         {"10|<null>|4", "20|<null>|5", "<null>|ANALYST|2", "<null>|CLERK|2", "<null>|DIRECTOR|1", "<null>|ENGINEER|2",
+          "<null>|MANAGER|2"}},
+        {"select deptno, job, grouping_id(deptno, job) gid, count(*) from emp where deptno = 30 group by cube(deptno, job)"
+         " order by gid, deptno, job",
+         {"30|CLERK|0|1", "30|MANAGER|0|1", "30|SALESREP|0|3", "30|<null>|1|5", "<null>|CLERK|2|1", "<null>|MANAGER|2|1",
+          "<null>|SALESREP|2|3", "<null>|<null>|3|5"}},
+        {"select e.deptno, sum(e.sal) from emp e group by rollup(e.deptno) having count(*) > 4 order by 1",
+         {"20|13930", "30|10395.25", "<null>|37680.75"}},
+        {"select nvl(d.dname, 'ALL') dept, count(*) from emp e join dept d on d.deptno = e.deptno group by rollup(d.dname)"
+         " order by grouping(d.dname), dept",
+         {"ACCOUNTS|4", "ENGINEERING|5", "SALES|5", "ALL|14"}},
+    });
+}
+
+TEST_F(TOracleQueryFormsTest, MergeUpdatesMatchedRowsAndInsertsTheOthers)
+{
+    Execute("create table bonus2 (empno number(4), amount number(7,2))");
+    Execute("insert into bonus2 values (7101, 100), (7214, 200)");
+    EXPECT_EQ(Processed("merge into bonus2 b using (select empno, sal from emp where deptno = 20) s on (b.empno = s.empno)"
+                        " when matched then update set b.amount = b.amount + s.sal / 10"
+                        " when not matched then insert (empno, amount) values (s.empno, s.sal / 100)"),
+              5);
+    EXPECT_EQ(Rows("select empno, amount from bonus2 order by empno"),
+              QStringList({"7101|100", "7214|585", "7302|31", "7315|29.8", "7344|27.5", "7488|12.5"}));
+    EXPECT_EQ(Processed("merge into bonus2 b using emp e on (b.empno = e.empno) when matched then update set b.amount = 0"
+                        " where e.deptno = 20 delete where b.amount = 0 and e.job = 'CLERK'"),
+              5);
+    EXPECT_EQ(Rows("select empno, amount from bonus2 order by empno"),
+              QStringList({"7101|100", "7214|0", "7302|0", "7315|0", "7344|0"}));
+    EXPECT_EQ(Processed("merge into bonus2 b using dept d on (b.empno = d.deptno) when not matched then insert values (d.deptno, 1)"), 4);
+    EXPECT_EQ(Value("select count(*) from bonus2"), "9");
+    ExpectErrors({
+        {"merge into bonus2 b using emp e on (b.empno = e.mgr) when matched then update set amount = 1", 30926},
+        {"merge into bonus2 b using emp e on (b.empno = e.empno) when matched then update set b.empno = 1", 38104},
+        {"merge into bonus2 b using emp e on (b.empno = e.empno) when not matched then insert values (e.empno, e.sal * 1000)", 1438},
+    });
+    // A failing MERGE leaves nothing of itself behind.
+    EXPECT_EQ(Value("select count(*) from bonus2"), "9");
+}
+
+TEST_F(TOracleQueryFormsTest, MultitableInsertsRouteEachRow)
+{
+    Execute("create table t_a (ename varchar2(10))");
+    Execute("create table t_b (ename varchar2(10))");
+    Execute("create table t_short (ename varchar2(5))");
+    EXPECT_EQ(Processed("insert all when sal < 2000 then into t_a values (ename) when sal >= 3000 then into t_b values (ename)"
+                        " select ename, sal from emp"),
+              11);
+    EXPECT_EQ(Value("select count(*) from t_a"), "6");
+    EXPECT_EQ(Value("select count(*) from t_b"), "5");
+    Execute("delete from t_a");
+    Execute("delete from t_b");
+    EXPECT_EQ(Processed("insert first when deptno = 10 then into t_a values (ename) when sal > 3000 then into t_b values (ename)"
+                        " else into t_b values (lower(ename)) select ename, deptno, sal from emp"),
+              14);
+    EXPECT_EQ(Value("select count(*) from t_a"), "4");
+    EXPECT_EQ(Rows("select ename from t_b where ename = upper(ename) order by ename"), QStringList({"LINDQVIST", "OKAFOR", "PEREIRA"}));
+    EXPECT_EQ(Value("select count(*) from t_b where ename = lower(ename)"), "7");
+    EXPECT_EQ(Processed("insert all into t_a values (ename) into t_b (ename) values ('x') select ename from emp where deptno = 10"), 8);
+    ExpectErrors({
+        {"insert all into t_a values (ename) into t_short values (ename) select ename from emp", 12899},
+        {"insert all into t_a select ename from t_a", 3001},
+    });
+    EXPECT_EQ(Value("select count(*) from t_a"), "8");
+}
+
+TEST_F(TOracleQueryFormsTest, HierarchicalOperators)
+{
+    Execute("create table cyc (id number, parent number)");
+    Execute("insert into cyc values (1, 3), (2, 1), (3, 2)");
+    ExpectRows({
+        {"select sys_connect_by_path(ename, '/') from emp where ename = 'GUPTA' start with mgr is null connect by prior empno = mgr",
+         {"/HARGREAVE/OKAFOR/GUPTA"}},
+        {"select ename, connect_by_root ename from emp where ename in ('GUPTA', 'FAIRLIE') start with mgr = 7101"
+         " connect by prior empno = mgr order by ename",
+         {"FAIRLIE|MARSH", "GUPTA|OKAFOR"}},
+        {"select ename, connect_by_isleaf from emp where ename in ('HARGREAVE', 'OKAFOR', 'GUPTA') start with mgr is null"
+         " connect by prior empno = mgr order by ename",
+         {"GUPTA|1", "HARGREAVE|0", "OKAFOR|0"}},
+        {"select ename, connect_by_isleaf from emp where ename = 'OKAFOR' start with mgr is null connect by prior empno = mgr and level <= 2",
+         {"OKAFOR|1"}},
+        {"select id, connect_by_iscycle from cyc start with id = 1 connect by nocycle prior id = parent", {"1|0", "2|0", "3|1"}},
+        {"select ename from emp start with mgr is null connect by prior empno = mgr order siblings by ename",
+         {"HARGREAVE", "LINDQVIST", "ABARA", "DUMONT", "QUINLAN", "VOLKOVA", "MARSH", "ESPOSITO", "FAIRLIE", "OKAFOR", "BRENNAN",
+          "GUPTA", "NAKAMURA", "PEREIRA"}},
+        {"select lpad(' ', level - 1) || ename from emp start with mgr is null connect by prior empno = mgr order siblings by sal desc",
+         {"HARGREAVE", " OKAFOR", "  PEREIRA", "  NAKAMURA", "  BRENNAN", "  GUPTA", " LINDQVIST", "  ABARA", "  VOLKOVA", "  QUINLAN",
+          "  DUMONT", " MARSH", "  ESPOSITO", "  FAIRLIE"}},
+    });
+    ExpectErrors({
+        {"select id from cyc start with id = 1 connect by prior id = parent", 1436},
+        {"select id, connect_by_iscycle from cyc start with id = 1 connect by prior id = parent", 30930},
+        {"select e.ename from emp e join dept d on d.deptno = e.deptno start with e.mgr is null connect by prior e.empno = e.mgr", 3001},
+    });
+}
+
+TEST_F(TOracleQueryFormsTest, PivotAndUnpivot)
+{
+    ExpectRows({
+        {"select * from (select deptno, job, sal from emp) pivot (sum(sal) for deptno in (10 as d10, 20 as d20, 30 as d30)) order by job",
+         {"ANALYST|2600|2750|<null>", "CLERK|1280|1250|1320", "DIRECTOR|6200|<null>|<null>", "ENGINEER|<null>|6080|<null>",
+          "MANAGER|3275.5|3850|3600", "SALESREP|<null>|<null>|5475.25"}},
+        {"select job, d10_n from (select job, deptno from emp) pivot (count(*) n for deptno in (10 d10)) order by job",
+         {"ANALYST|1", "CLERK|1", "DIRECTOR|1", "ENGINEER|0", "MANAGER|1", "SALESREP|0"}},
+    });
+    auto cursor = Execute("select * from (select job, deptno from emp) pivot (count(*) for job in ('CLERK', 'MANAGER')) order by deptno");
+    ASSERT_EQ(cursor->ColumnCount(), 3);
+    EXPECT_EQ(cursor->Column(1).Name, "'CLERK'");
+    EXPECT_EQ(Rows("select * from (select job, deptno from emp) pivot (count(*) for job in ('CLERK', 'MANAGER')) order by deptno"),
+              QStringList({"10|1|1", "20|1|1", "30|1|1"}));
+    Execute("create table quarters (yr number, q1 number, q2 number)");
+    Execute("insert into quarters values (2024, 10, null), (2025, 5, 7)");
+    ExpectRows({
+        {"select * from quarters unpivot (amount for quarter in (q1, q2)) order by yr, quarter", {"2024|Q1|10", "2025|Q1|5", "2025|Q2|7"}},
+        {"select yr, quarter, amount from quarters unpivot include nulls (amount for quarter in (q1 as 'first', q2 as 'second'))"
+         " order by yr, quarter",
+         {"2024|first|10", "2024|second|<null>", "2025|first|5", "2025|second|7"}},
+    });
+}
+
+TEST_F(TOracleQueryFormsTest, TimestampsKeepNineFractionDigitsRoundedToTheirPrecision)
+{
+    Execute("create table stamps9 (id number, t9 timestamp(9), t6 timestamp, t3 timestamp(3))");
+    Execute("insert into stamps9 select 1, x, x, x from (select to_timestamp('2024-01-02 03:04:05.123456789',"
+            " 'YYYY-MM-DD HH24:MI:SS.FF9') x from dual)");
+    Execute("insert into stamps9 (id, t6) values (2, to_timestamp('2024-01-02 03:04:05.9999999', 'YYYY-MM-DD HH24:MI:SS.FF'))");
+    ExpectRows({
+        {"select to_char(to_timestamp('2024-01-02 03:04:05.123456789', 'YYYY-MM-DD HH24:MI:SS.FF9'), 'FF9') from dual", {"123456789"}},
+        {"select to_char(t9, 'FF9'), to_char(t6, 'FF9'), to_char(t3, 'FF9') from stamps9 where id = 1", {"123456789|123457000|123000000"}},
+        {"select to_char(t6, 'HH24:MI:SS.FF6') from stamps9 where id = 2", {"03:04:06.000000"}},
+        {"select count(*) from stamps9 where t9 > to_timestamp('2024-01-02 03:04:05.123456788', 'YYYY-MM-DD HH24:MI:SS.FF9')", {"1"}},
+        {"select count(*) from stamps9 where t9 < to_timestamp('2024-01-02 03:04:05.12345679', 'YYYY-MM-DD HH24:MI:SS.FF')", {"1"}},
+    });
+}
