@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QRandomGenerator>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -186,9 +187,9 @@ public:
     void DictionaryLoadFinished(TThreadUpdateDictionary*, int, bool, const QString& message) override
     {
         Message = message;
-        Finished = true;
+        Ended.quit();
     }
-    bool Finished = false;
+    QEventLoop Ended;
     QString Message;
 };
 
@@ -197,8 +198,7 @@ qint64 Load(TOracleSession& session)
     TLoadEnd end;
     std::shared_ptr<TDictionaryLists> lists;
     new TThreadUpdateDictionary(&session, -1, &end, lists);
-    while (!end.Finished)
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    end.Ended.exec();
     if (!end.Message.isEmpty())
         throw std::runtime_error(end.Message.toStdString());
     // The loader deletes itself after reporting.

@@ -15,8 +15,9 @@ TThreadUpdateDictionary* TMediator::CreateDictionaryLoader(TOracleSession* sessi
                                                            std::shared_ptr<TDictionaryLists>& lists)
 {
     std::erase_if(DictionaryLoaders, [](const QPointer<TThreadUpdateDictionary>& loader) { return loader.isNull(); });
-    ++DictionaryLoads;
+    // Counted once it exists: sharing a connection that was lost unnoticed throws here.
     auto* loader = new TThreadUpdateDictionary(session, tabId, this, lists);
+    ++DictionaryLoads;
     DictionaryLoaders.emplace_back(loader);
     return loader;
 }

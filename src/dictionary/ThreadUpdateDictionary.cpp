@@ -31,7 +31,10 @@ TThreadUpdateDictionary::TThreadUpdateDictionary(TOracleSession* session, int ta
         Coordinator->SetDictionaryStatus("Updating dictionary...");
     }
     connect(this, &QThread::finished, this, &TThreadUpdateDictionary::ThreadDone);
-    start(QThread::IdlePriority);
+    // Not IdlePriority: on Linux that is the idle class, which runs only while no other process
+    // wants the processor, so a busy machine would hold the load back for minutes. Being on a
+    // thread of its own is what keeps the window responsive.
+    start(QThread::LowestPriority);
 }
 
 TThreadUpdateDictionary::~TThreadUpdateDictionary()

@@ -1,6 +1,6 @@
 // The dictionary loader: one background load of the names, types and owners of the objects a
 // session can see, for the editor's pop-up. It reads on a session object of its own that shares
-// the session's connection, at idle priority, and hands the rows over in batches that are
+// the session's connection, at the lowest priority, and hands the rows over in batches that are
 // appended to the lists on the UI thread, so the lists are only ever touched there and a pop-up
 // shown during the load lists what has arrived. It frees itself after reporting its end.
 #pragma once

@@ -111,6 +111,13 @@ TEST_F(DictionaryPopupTest, TypedNameOpensThePopupAfterTheDelayAndEnterInsertsTh
     // The word was replaced in one undoable step.
     Press(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(S(Tab()->Editor->text()), "select * from dep");
+
+    // The editor is the user's again: a new line, and Ctrl+Space there lists every object.
+    Press(Qt::Key_End);
+    Press(Qt::Key_Return);
+    Press(Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_TRUE(PopupShown());
+    EXPECT_EQ(PopupRows().size(), 9);
 }
 
 TEST_F(DictionaryPopupTest, TypedTextChoosesTheOfferedNames)

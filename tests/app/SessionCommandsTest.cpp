@@ -188,6 +188,9 @@ TEST_F(SessionCommandsTest, ALostConnectionIsReportedOncePerLogon)
     AnswerLogonWithKeys(*Dialogs, DemoLogonKeys());
     Form->mmLogin->trigger();
     ASSERT_TRUE(Main()->Connected());
+    // The dictionary load that follows the logon keeps the transaction test off the session
+    // until it ends.
+    ASSERT_TRUE(QTest::qWaitFor([] { return !Mediator->DictionaryRunning; }, 10000));
     Main()->SimulateConnectionLoss();
     Dialogs->AnswerMessage(TMsgAnswer::Ok);
     Form->Pages->setCurrentIndex(1);
