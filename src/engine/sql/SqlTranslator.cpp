@@ -28,7 +28,7 @@ void RewriteExpressions(TSqlTokens& tokens, const TRewriteContext& context)
     RewriteSchemaPrefixes(tokens, context);
     RewriteOuterJoinMarks(tokens, context);
     RewritePivots(tokens, context);
-    RewriteHierarchicalQueries(tokens);
+    RewriteHierarchicalQueries(tokens, context);
     RewriteSequenceReferences(tokens);
     RewriteBuiltinNames(tokens);
     RewriteSpecialForms(tokens);
