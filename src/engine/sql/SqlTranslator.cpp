@@ -228,6 +228,8 @@ TTranslation TranslateTokens(const QString& text, const TRewriteContext& context
         break;
     case TStatementKind::Query:
         result.ForUpdate = RemoveForUpdate(tokens);
+        // A pivot's columns are those of the inline view it becomes.
+        RewritePivots(tokens, context);
         result.ColumnTypes = TTypeScope(tokens, context.Tables).ResultTypes();
         RewriteSelectListNames(tokens);
         RewriteRowNum(tokens);
