@@ -449,10 +449,18 @@ void TEngineDatabase::SchemaChanged()
     Plsql.TriggerUnits.clear();
     Plsql.StatementTriggersRead = false;
     TSchemaTables tables = ReadSchemaTables(Db);
+    QSet<QString> views;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(Db, "SELECT upper(name) FROM main.sqlite_master WHERE type = 'view'", -1, &statement, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(statement) == SQLITE_ROW)
+            views.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))));
+    }
+    sqlite3_finalize(statement);
     std::lock_guard lock(StateMutex);
     Translations.clear();
     Context.DateColumns = std::move(dateColumns);
     Context.Tables = std::move(tables);
+    Context.Views = std::move(views);
 }
 
 QString TEngineDatabase::NlsFormat(TNlsFormat which) const

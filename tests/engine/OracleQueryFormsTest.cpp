@@ -246,6 +246,15 @@ TEST_F(TOracleQueryFormsTest, HierarchicalOperators)
          {"HARGREAVE", " OKAFOR", "  PEREIRA", "  NAKAMURA", "  BRENNAN", "  GUPTA", " LINDQVIST", "  ABARA", "  VOLKOVA", "  QUINLAN",
           "  DUMONT", " MARSH", "  ESPOSITO", "  FAIRLIE"}},
     });
+    // A view, or a synonym's view, numbers its rows instead of reading rowids.
+    Execute("create view v_emp as select empno, ename, mgr from emp where deptno in (10, 20)");
+    ExpectRows({
+        {"select ename from v_emp start with mgr is null connect by prior empno = mgr order siblings by ename",
+         {"HARGREAVE", "MARSH", "ESPOSITO", "FAIRLIE", "OKAFOR", "BRENNAN", "GUPTA", "NAKAMURA", "PEREIRA"}},
+        {"select count(*) from staff start with mgr is null connect by prior empno = mgr", {"14"}},
+        {"select sys_connect_by_path(ename, '>') from v_emp where empno = 7473 start with mgr is null connect by prior empno = mgr",
+         {">HARGREAVE>MARSH>FAIRLIE"}},
+    });
     ExpectErrors({
         {"select id from cyc start with id = 1 connect by prior id = parent", 1436},
         {"select id, connect_by_iscycle from cyc start with id = 1 connect by prior id = parent", 30930},
@@ -289,5 +298,32 @@ TEST_F(TOracleQueryFormsTest, TimestampsKeepNineFractionDigitsRoundedToTheirPrec
         {"select to_char(t6, 'HH24:MI:SS.FF6') from stamps9 where id = 2", {"03:04:06.000000"}},
         {"select count(*) from stamps9 where t9 > to_timestamp('2024-01-02 03:04:05.123456788', 'YYYY-MM-DD HH24:MI:SS.FF9')", {"1"}},
         {"select count(*) from stamps9 where t9 < to_timestamp('2024-01-02 03:04:05.12345679', 'YYYY-MM-DD HH24:MI:SS.FF')", {"1"}},
+    });
+}
+
+TEST_F(TOracleQueryFormsTest, IntervalsMoveDatesAndReadAsOracleShowsThem)
+{
+    ExpectRows({
+        {"select to_char(date '2024-01-31' + interval '36' hour, 'YYYY-MM-DD HH24:MI') from dual", {"2024-02-01 12:00"}},
+        {"select to_char(date '2024-01-15' + interval '1-2' year to month, 'YYYY-MM-DD') from dual", {"2025-03-15"}},
+        {"select to_char(hiredate - interval '2 12:30:00' day to second, 'YYYY-MM-DD HH24:MI') from emp where empno = 7101",
+         {"2011-03-09 11:30"}},
+        {"select to_char(hiredate + numtodsinterval(90, 'MINUTE'), 'HH24:MI') from emp where empno = 7101", {"01:30"}},
+        {"select interval '2 03:04:05.5' day to second, interval '3-4' year to month, interval '25' hour from dual",
+         {"+02 03:04:05.500000|+03-04|+01 01:00:00.000000"}},
+        {"select numtodsinterval(36, 'HOUR'), numtoyminterval(18, 'MONTH') from dual", {"+000000001 12:00:00.000000000|+000000001-06"}},
+        {"select to_timestamp('2024-01-02 10:00:00', 'YYYY-MM-DD HH24:MI:SS') - to_timestamp('2024-01-01 08:30:00.25',"
+         " 'YYYY-MM-DD HH24:MI:SS.FF') from dual",
+         {"+000000001 01:29:59.750000"}},
+        {"select extract(day from numtodsinterval(36, 'HOUR')), extract(hour from numtodsinterval(36, 'HOUR')),"
+         " extract(year from interval '3-4' year to month) from dual",
+         {"1|12|3"}},
+        // Two DATEs still differ by a number of days.
+        {"select hiredate - hiredate from emp where empno = 7101", {"0"}},
+    });
+    ExpectErrors({
+        {"select date '2024-01-31' + interval '1' month from dual", 1839},
+        {"select interval '1 25:00:00' day to second from dual", 1867},
+        {"select interval '1' fortnight from dual", 30089},
     });
 }

@@ -187,7 +187,7 @@ QString FormatInterval(const TInterval& value, int leadingDigits, int fractionDi
     if (value.YearToMonth) {
         const qint64 months = std::abs(value.Months);
         return QStringLiteral("%1%2-%3")
-            .arg(value.Months < 0 ? u'-' : u'+')
+            .arg(QChar(value.Months < 0 ? u'-' : u'+'))
             .arg(months / 12, leadingDigits, 10, QLatin1Char('0'))
             .arg(months % 12, 2, 10, QLatin1Char('0'));
     }
@@ -198,7 +198,7 @@ QString FormatInterval(const TInterval& value, int leadingDigits, int fractionDi
     total = (total + unit / 2) / unit * unit; // rounded to the fraction shown
     const qint64 seconds = total / NanosecondsPerSecond;
     QString text = QStringLiteral("%1%2 %3:%4:%5")
-                       .arg(value.Nanoseconds < 0 ? u'-' : u'+')
+                       .arg(QChar(value.Nanoseconds < 0 ? u'-' : u'+'))
                        .arg(seconds / SecondsPerDay, leadingDigits, 10, QLatin1Char('0'))
                        .arg(seconds % SecondsPerDay / 3600, 2, 10, QLatin1Char('0'))
                        .arg(seconds % 3600 / 60, 2, 10, QLatin1Char('0'))

@@ -1,8 +1,8 @@
 // Hierarchical queries. SELECT list FROM t [alias] [WHERE w] START WITH s CONNECT BY c becomes
-// a recursive query over the rowids of t: the start rows at level 1, then the rows meeting c
-// for each row found, where PRIOR x reads x of that parent row. Each row carries the path of
-// rowids from its root, and sorting by the path gives Oracle's depth-first order with
-// siblings in table order (or in their ORDER SIBLINGS BY rank); a child already on the path is a
+// a recursive query over the rowids of t (over numbered rows when t is a view): the start rows
+// at level 1, then the rows meeting c for each row found, where PRIOR x reads x of that parent
+// row. Each row carries the path of rowids from its root, and sorting by the path gives
+// Oracle's depth-first order with siblings in table order (or in their ORDER SIBLINGS BY rank); a child already on the path is a
 // loop, ORA-01436 unless NOCYCLE skips it. SYS_CONNECT_BY_PATH and CONNECT_BY_ROOT are columns
 // the recursion carries, CONNECT_BY_ISLEAF and CONNECT_BY_ISCYCLE look for a row joined to the
 // current one. WHERE filters the rows of the hierarchy, after it is built.
@@ -163,7 +163,7 @@ TSqlTokens SelectList(const TSqlTokens& tokens, int begin, int end, const TSqlTo
     return result;
 }
 
-void RewriteLevel(TSqlTokens& tokens, TQueryLevel q)
+void RewriteLevel(TSqlTokens& tokens, TQueryLevel q, const TRewriteContext& context)
 {
     const int offset = tokens[q.ConnectBy].Offset;
     auto g = [&](const QString& sql) { return Generated(sql, offset); };
@@ -216,18 +216,21 @@ void RewriteLevel(TSqlTokens& tokens, TQueryLevel q)
         if (prior < 0)
             throw Unsupported(QStringLiteral("CONNECT BY without PRIOR"));
         const TSqlTokens qualifier{alias};
-        const TSqlTokens sourceAs = TSqlTokens{table, alias};
+        // A view has no rowids: its rows are numbered once, in a materialized WITH query.
+        const bool view = context.Views.contains(table.Name());
+        const TSqlTokens sourceAs = view ? TSqlTokens{MakeQuotedName(QStringLiteral("H$SOURCE"), offset), alias} : TSqlTokens{table, alias};
+        const TSqlTokens rowId = qualifier + g(view ? QStringLiteral(".\"H$RID\"") : QStringLiteral(".rowid"));
         // A row's place among its siblings: its rowid, or its rank by ORDER SIBLINGS BY.
-        const TSqlTokens place = siblings ? g(QStringLiteral("(SELECT \"H$RANK\" FROM \"H$ORDER\" WHERE \"H$ORDER\".\"H$ROWID\" =")) + qualifier
-                                                + g(QStringLiteral(".rowid)"))
-                                          : qualifier + g(QStringLiteral(".rowid"));
+        const TSqlTokens place = siblings ? g(QStringLiteral("(SELECT \"H$RANK\" FROM \"H$ORDER\" WHERE \"H$ORDER\".\"H$ROWID\" =")) + rowId
+                                                + g(QStringLiteral(")"))
+                                          : rowId;
         auto rowid = [&](const QString& format) { return g(QStringLiteral("printf('%1', ").arg(format)) + place + g(QStringLiteral(")")); };
         TSqlTokens start = g(QStringLiteral("1 = 1"));
         if (q.StartWith >= 0)
             start = Substituted(tokens, q.StartWith + 2, q.ClauseEnd(q.StartWith), g(QStringLiteral("1")));
         const auto priorValue = [&](const TSqlTokens& operand) {
-            return g(QStringLiteral("(SELECT")) + operand + g(QStringLiteral("FROM")) + sourceAs + g(QStringLiteral("WHERE")) + qualifier
-                   + g(QStringLiteral(".rowid = %1.\"H$ROWID\")").arg(h));
+            return g(QStringLiteral("(SELECT")) + operand + g(QStringLiteral("FROM")) + sourceAs + g(QStringLiteral("WHERE")) + rowId
+                   + g(QStringLiteral("= %1.\"H$ROWID\")").arg(h));
         };
         const TSqlTokens joined = Substituted(condition, 0, int(condition.size()), childLevel, priorValue);
         TSqlTokens names;
@@ -245,18 +248,21 @@ void RewriteLevel(TSqlTokens& tokens, TQueryLevel q)
             loopCheck = g(QStringLiteral("(CASE WHEN")) + onPath + g(QStringLiteral("= 0 THEN 1 WHEN (")) + joined
                         + g(QStringLiteral(") THEN ora_raise(1436, 'CONNECT BY loop in user data') ELSE 0 END) = 1"));
         with = g(QStringLiteral("WITH RECURSIVE"));
+        if (view)
+            with += g(QStringLiteral("\"H$SOURCE\" AS MATERIALIZED (SELECT row_number() OVER () AS \"H$RID\", * FROM")) + TSqlTokens{table}
+                    + g(QStringLiteral("),"));
         if (siblings)
-            with += g(QStringLiteral("\"H$ORDER\" AS (SELECT")) + qualifier + g(QStringLiteral(".rowid AS \"H$ROWID\", row_number() OVER (ORDER BY"))
+            with += g(QStringLiteral("\"H$ORDER\" AS (SELECT")) + rowId + g(QStringLiteral("AS \"H$ROWID\", row_number() OVER (ORDER BY"))
                     + tokens.mid(q.OrderBy + 3, q.End - q.OrderBy - 3) + g(QStringLiteral(") AS \"H$RANK\" FROM")) + sourceAs
                     + g(QStringLiteral("),"));
-        with += g(QStringLiteral("%1 (\"H$ROWID\", \"H$LEVEL\", \"H$PATH\"").arg(h)) + names + g(QStringLiteral(") AS (SELECT")) + qualifier
-                + g(QStringLiteral(".rowid, 1,")) + rowid(QStringLiteral("/%020d/")) + startValues + g(QStringLiteral("FROM")) + sourceAs
-                + g(QStringLiteral("WHERE (")) + start + g(QStringLiteral(") UNION ALL SELECT")) + qualifier
-                + g(QStringLiteral(".rowid, %1.\"H$LEVEL\" + 1, %1.\"H$PATH\" ||").arg(h)) + rowid(QStringLiteral("%020d/")) + stepValues
+        with += g(QStringLiteral("%1 (\"H$ROWID\", \"H$LEVEL\", \"H$PATH\"").arg(h)) + names + g(QStringLiteral(") AS (SELECT")) + rowId
+                + g(QStringLiteral(", 1,")) + rowid(QStringLiteral("/%020d/")) + startValues + g(QStringLiteral("FROM")) + sourceAs
+                + g(QStringLiteral("WHERE (")) + start + g(QStringLiteral(") UNION ALL SELECT")) + rowId
+                + g(QStringLiteral(", %1.\"H$LEVEL\" + 1, %1.\"H$PATH\" ||").arg(h)) + rowid(QStringLiteral("%020d/")) + stepValues
                 + g(QStringLiteral("FROM %1,").arg(h)) + sourceAs + g(QStringLiteral("WHERE (")) + joined + g(QStringLiteral(") AND"))
                 + loopCheck + g(QStringLiteral(")"));
-        from = g(QStringLiteral("FROM %1,").arg(h)) + sourceAs + g(QStringLiteral("WHERE")) + qualifier
-               + g(QStringLiteral(".rowid = %1.\"H$ROWID\"").arg(h));
+        from = g(QStringLiteral("FROM %1,").arg(h)) + sourceAs + g(QStringLiteral("WHERE")) + rowId
+               + g(QStringLiteral("= %1.\"H$ROWID\"").arg(h));
         // A leaf has no row that CONNECT BY joins to it; a row is in a cycle when such a row is
         // one of its ancestors (or itself).
         if (reads.IsLeaf)
@@ -281,13 +287,13 @@ void RewriteLevel(TSqlTokens& tokens, TQueryLevel q)
 
 } // namespace
 
-void RewriteHierarchicalQueries(TSqlTokens& tokens)
+void RewriteHierarchicalQueries(TSqlTokens& tokens, const TRewriteContext& context)
 {
     for (int i = int(tokens.size()) - 2; i >= 0; --i) {
         if (!IsWordPair(tokens, i, "CONNECT", "BY"))
             continue;
         const TQueryLevel level = FindQueryLevel(tokens, i);
         if (level.ConnectBy == i && level.Select >= 0)
-            RewriteLevel(tokens, level);
+            RewriteLevel(tokens, level, context);
     }
 }

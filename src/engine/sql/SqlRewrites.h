@@ -13,6 +13,7 @@ struct TRewriteContext
     QString User;             // upper-case logon user, the schema of every object
     QSet<QString> DateColumns; // upper-case names of DATE and TIMESTAMP columns of the file
     TSchemaTables Tables;      // declared columns of every table and view
+    QSet<QString> Views;       // upper-case names of the views (synonyms' views included)
 };
 
 // Names a result column as Oracle would: an expression without alias gets its own text,
@@ -60,7 +61,7 @@ void RewriteBindNames(TSqlTokens& tokens);
 // TRIM([LEADING|TRAILING|BOTH] [chars] FROM text).
 void RewriteTrimSyntax(TSqlTokens& tokens);
 // START WITH ... CONNECT BY queries become recursive queries in Oracle's depth-first order.
-void RewriteHierarchicalQueries(TSqlTokens& tokens);
+void RewriteHierarchicalQueries(TSqlTokens& tokens, const TRewriteContext& context);
 // seq.NEXTVAL and seq.CURRVAL become sequence function calls.
 void RewriteSequenceReferences(TSqlTokens& tokens);
 // INSERT and UPDATE fit each value to its column's declared type: sizes, precision, scale,

@@ -28,7 +28,7 @@ void RewriteExpressions(TSqlTokens& tokens, const TRewriteContext& context)
     RewriteSchemaPrefixes(tokens, context);
     RewriteOuterJoinMarks(tokens, context);
     RewritePivots(tokens, context);
-    RewriteHierarchicalQueries(tokens);
+    RewriteHierarchicalQueries(tokens, context);
     RewriteSequenceReferences(tokens);
     RewriteBuiltinNames(tokens);
     RewriteSpecialForms(tokens);
@@ -228,6 +228,8 @@ TTranslation TranslateTokens(const QString& text, const TRewriteContext& context
         break;
     case TStatementKind::Query:
         result.ForUpdate = RemoveForUpdate(tokens);
+        // A pivot's columns are those of the inline view it becomes.
+        RewritePivots(tokens, context);
         result.ColumnTypes = TTypeScope(tokens, context.Tables).ResultTypes();
         RewriteSelectListNames(tokens);
         RewriteRowNum(tokens);

@@ -127,6 +127,12 @@ const QSet<QString>& FirstArgumentFunctions()
     return names;
 }
 
+// The key of an inline view without alias whose "(" is at open; no name can take this form.
+QString UnnamedViewKey(int open)
+{
+    return QStringLiteral("#%1").arg(open);
+}
+
 } // namespace
 
 TStaticType TypeOfDeclared(const TDeclaredType& declared)
@@ -307,6 +313,9 @@ void TTypeScope::Collect()
             }
         } else if (close + 1 < n && IsNameToken(Tokens[close + 1])) {
             name = Tokens[close + 1].Name();
+        } else if (i >= 1 && (Tokens[i - 1].IsWord(QLatin1StringView("FROM")) || Tokens[i - 1].IsOperator(QLatin1StringView(","))
+                              || Tokens[i - 1].IsWord(QLatin1StringView("JOIN")))) {
+            name = UnnamedViewKey(i); // an inline view without alias, which "*" may still read
         }
         if (name.isEmpty())
             continue;
@@ -385,7 +394,7 @@ QList<TStaticType> TTypeScope::QueryResultTypes(int begin, int end) const
                     if (close + 1 < end && IsNameToken(Tokens[close + 1]))
                         fromSources.append(Tokens[close + 1].Name());
                     else
-                        fromSources.append(QString());
+                        fromSources.append(UnnamedViewKey(k));
                     expectSource = false;
                     k = close;
                     continue;
