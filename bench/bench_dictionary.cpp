@@ -251,19 +251,26 @@ void BM_LoadAgainstBareFetch(benchmark::State& state)
 }
 BENCHMARK(BM_LoadAgainstBareFetch)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// Large blocks are mapped by the allocator rather than taken from the heap; both count.
+size_t AllocatedBytes()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
 void BM_ListsMemory(benchmark::State& state)
 {
     const std::vector<TGeneratedObject>& objects = GeneratedObjects();
     double heapBytes = 0;
     double textBytes = 0;
     for (auto _ : state) {
-        const size_t before = mallinfo2().uordblks;
+        const size_t before = AllocatedBytes();
         {
             TDictionaryLists lists;
             for (const TGeneratedObject& object : objects)
                 lists.Append(object.Name, object.Type, object.Owner);
             lists.Squeeze();
-            heapBytes = double(mallinfo2().uordblks - before);
+            heapBytes = double(AllocatedBytes() - before);
         }
     }
     for (const TGeneratedObject& object : objects)

@@ -100,7 +100,7 @@ void TMyTabSheet::HidePopupList()
 
 void TMyTabSheet::ShowDictionaryPopup(bool backspace, bool forced)
 {
-    if (Container->currentIndex() == 0)
+    if (Container->currentIndex() == 0 || !Coordinator)
         return;
     int line = 0;
     int index = 0;
