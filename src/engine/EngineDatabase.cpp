@@ -351,6 +351,7 @@ std::unique_ptr<TEngineCursor> TEngineDatabase::RunCompound(const TTranslation& 
 {
     ExecuteDirect("SAVEPOINT \"COMPOUND$\"");
     qint64 changes = 0;
+    QString rowId; // of the last row inserted, as a plain INSERT reports it
     TEngineBinds stepBinds = binds;
     try {
         for (const TCompoundStep& step : translation.Steps) {
@@ -358,6 +359,8 @@ std::unique_ptr<TEngineCursor> TEngineDatabase::RunCompound(const TTranslation& 
             switch (step.Role) {
             case TCompoundRole::Change:
                 changes += cursor->RowsProcessed();
+                if (!cursor->RowId().isEmpty() && cursor->RowsProcessed() > 0)
+                    rowId = cursor->RowId();
                 break;
             case TCompoundRole::QuietChange:
                 break;
@@ -378,7 +381,7 @@ std::unique_ptr<TEngineCursor> TEngineDatabase::RunCompound(const TTranslation& 
         throw;
     }
     ExecuteDirect("RELEASE \"COMPOUND$\"");
-    return std::make_unique<TEngineCursor>(this, nullptr, false, changes, QString(), QSet<QString>());
+    return std::make_unique<TEngineCursor>(this, nullptr, false, changes, rowId, QSet<QString>());
 }
 
 std::unique_ptr<TEngineCursor> TEngineDatabase::Run(const TTranslation& translation, const QString& original, TEngineBinds& binds)

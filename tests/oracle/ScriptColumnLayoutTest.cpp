@@ -29,7 +29,8 @@ TEST(ScriptColumnLayoutTest, WidthFollowsTypeNameAndColumnWidth)
         {"ClobTakesColumnWidth", {"C", otClob, 0, 0, 0}, 30, 30},
         {"BlobIsEleven", {"B", otBlob, 0, 0, 0}, 50, 11},
         {"DateKeepsFormatWidthOverLongName", {"A_VERY_LONG_DATE_NAME", otDate, 0, 0, 0}, 50, dateWidth},
-        {"UnknownTypeTakesName", {"TS", otTimestamp, 0, 0, 0}, 50, 2},
+        {"TimestampTakesDateAndTime", {"TS", otTimestamp, 0, 0, 0}, 50, dateWidth + 9},
+        {"UnknownTypeTakesName", {"IV", 183, 0, 0, 0}, 50, 2},
     };
     for (const TWidthCase& c : cases)
         EXPECT_EQ(ScriptColumnWidth(c.Column, c.ColWidth), c.Width) << c.Name;

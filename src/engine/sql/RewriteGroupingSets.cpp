@@ -14,7 +14,6 @@
 namespace {
 
 using TRange = QPair<int, int>;
-using TExpression = TSqlTokens;
 using TGroupingSet = QList<int>; // indexes into the level's grouping expressions
 
 TEngineError Unsupported(const QString& what)

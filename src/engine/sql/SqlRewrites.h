@@ -69,6 +69,7 @@ void RewriteSequenceReferences(TSqlTokens& tokens);
 void RewriteColumnFit(TSqlTokens& tokens, const TRewriteContext& context);
 // Removes a trailing FOR UPDATE clause; true when there was one.
 bool RemoveForUpdate(TSqlTokens& tokens);
-// ROWNUM: as a select item the row's number; "WHERE ROWNUM <= n" (also <, = 1 and the
-// mirrored forms) on a query without GROUP BY, ORDER BY or OR becomes LIMIT n.
+// ROWNUM: as a select item the row's number; ROWNUM compared with a number or bind (<, <=, =,
+// >, >=, <>, BETWEEN and the mirrored forms) and joined by AND, on a query without GROUP BY,
+// ORDER BY or OR, becomes the LIMIT Oracle's numbering gives (none, n, or 0 rows).
 void RewriteRowNum(TSqlTokens& tokens);
