@@ -1,7 +1,6 @@
 #include "Main.h"
 
 #include "app/MenuShortcuts.h"
-
 #include "coordinator/Mediator.h"
 #include "oracle/EmbeddedDatabases.h"
 #include "oracle/OracleClient.h"

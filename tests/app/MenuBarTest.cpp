@@ -5,6 +5,10 @@
 #include "about/About.h"
 #include "project/ImportScripts.h"
 #include "settings/Options.h"
+#include "widgets/HelpWindow.h"
+
+#include <QPushButton>
+#include <QTextBrowser>
 
 #include <QToolBar>
 
@@ -133,12 +137,23 @@ TEST_F(MenuBarTest, TabsMenuOffersNoConnectionCommandsOnThePreview)
     CloseMenu(Form->mmTab);
 }
 
+// Each form's Help button opens the help window at the form's page of the user guide.
 TEST_F(MenuBarTest, ToolsAndHelpOpenTheirForms)
 {
     Start();
     QStringList shown;
-    const auto record = [&shown](QDialog& dialog) {
+    QStringList helpPages;
+    const auto record = [&shown, &helpPages](QDialog& dialog) {
         shown << dialog.metaObject()->className();
+        for (QPushButton* button : dialog.findChildren<QPushButton*>())
+            if (button->text() == "&Help") {
+                QTest::mouseClick(button, Qt::LeftButton);
+                for (QWidget* window : QApplication::topLevelWidgets())
+                    if (auto* help = qobject_cast<TfrmHelp*>(window); help && help->isVisible()) {
+                        helpPages << help->Browser()->documentTitle();
+                        help->close();
+                    }
+            }
         return int(QDialog::Rejected);
     };
     Dialogs->AnswerForm(record);
@@ -148,4 +163,5 @@ TEST_F(MenuBarTest, ToolsAndHelpOpenTheirForms)
     Dialogs->AnswerForm(record);
     EXPECT_TRUE(Choose(Form->Help2, Form->About1));
     EXPECT_EQ(shown, QStringList({"TImportScripts", "TfrmOptions", "TfrmAbout"}));
+    EXPECT_EQ(helpPages, QStringList({"Importing scripts", "Options"}));
 }
