@@ -13,7 +13,7 @@
 
 void TForm1::CreateTabsMenu()
 {
-    mmTab = menuBar()->addMenu("&Tabs");
+    mmTab = menuBar()->addMenu("Ta&bs");
     NextTab1 = AddMenuItem(mmTab, "&Next Tab", "Ctrl+Tab", [this] { NextTab1Click(); });
     PreviousTab1 = AddMenuItem(mmTab, "&Previous Tab", "Ctrl+Shift+Tab", [this] { PreviousTab1Click(); });
     mmTab->addSeparator();

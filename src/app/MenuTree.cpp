@@ -18,7 +18,7 @@
 
 void TForm1::CreateTreeMenu()
 {
-    ree1 = menuBar()->addMenu("Tr&ee");
+    ree1 = menuBar()->addMenu("&Tree");
     mmOpenNode = AddMenuItem(ree1, "&Edit Query", "Ctrl+E", [this] { mmOpenNodeClick(); });
     mmPreviewQuery = AddMenuItem(ree1, "Pre&view Query", "F4", [this] { mmPreviewQueryClick(); });
     ree1->addSeparator();
@@ -59,7 +59,6 @@ namespace {
 struct TTreeItems
 {
     QAction* NewConnection;
-    QAction* PrintNode;
     QAction* PreviewQuery; // none in the pop-up menu
     QAction* OpenNode;
     QAction* DeleteQuery;
@@ -68,23 +67,23 @@ struct TTreeItems
     QAction* EndConnection;
 };
 
-void EnableTreeItems(const TTreeItems& items, const TTree& tree, const TPC& pages, bool noOracleClient)
+// Without an Oracle client the embedded databases still take logons (Login stays enabled too), and
+// printing needs no database at all: a missing client disables nothing here.
+void EnableTreeItems(const TTreeItems& items, const TTree& tree, const TPC& pages)
 {
     const auto enable = [](QAction* item, bool enabled) {
         if (item)
             item->setEnabled(enabled);
     };
     bool hasNode = false;
-    if (tree.FocusIsGroup(hasNode) && !noOracleClient) {
-        for (QAction* item : {items.NewConnection, items.PrintNode, items.PreviewQuery, items.OpenNode})
+    if (tree.FocusIsGroup(hasNode)) {
+        for (QAction* item : {items.NewConnection, items.PreviewQuery, items.OpenNode})
             enable(item, false);
     } else {
-        enable(items.NewConnection, hasNode && !noOracleClient);
-        enable(items.PrintNode, hasNode && !noOracleClient);
+        enable(items.NewConnection, hasNode);
     }
     const TQueryNode* selected = tree.SelectedNode();
-    for (QAction* item : {items.DeleteQuery, items.RenameQuery, items.OpenNode, items.AddSubquery, items.PrintNode,
-                          items.PreviewQuery})
+    for (QAction* item : {items.DeleteQuery, items.RenameQuery, items.OpenNode, items.AddSubquery, items.PreviewQuery})
         enable(item, selected != nullptr);
     const TMyTabSheet* sheet = selected ? pages.Sheet(pages.FindTabById(selected->Data()->TabId)) : nullptr;
     enable(items.EndConnection, sheet && sheet->TabSession);
@@ -97,19 +96,19 @@ void EnableTreeItems(const TTreeItems& items, const TTree& tree, const TPC& page
 
 void TForm1::ree1Click()
 {
-    EnableTreeItems({mmNewConnection, nullptr, mmPreviewQuery, mmOpenNode, mmDeleteQuery, mmRenameQuery, mmAddSubquery,
+    EnableTreeItems({mmNewConnection, mmPreviewQuery, mmOpenNode, mmDeleteQuery, mmRenameQuery, mmAddSubquery,
                      mmEndConnection},
-                    *QueryTree, *Pages, NoOracleClient);
+                    *QueryTree, *Pages);
 }
 
-// Unlike the Tree menu's rule, Print Query here stays as the first step left it.
+// Print Query is enabled for a query, never for a group.
 void TForm1::TreePopupMenuPopup()
 {
-    EnableTreeItems({NewConnection, nullptr, nullptr, ptOpenQuery, Delete1, RenameQuery1, ptAddSubquery, EndConnection1},
-                    *QueryTree, *Pages, NoOracleClient);
+    EnableTreeItems({NewConnection, nullptr, ptOpenQuery, Delete1, RenameQuery1, ptAddSubquery, EndConnection1},
+                    *QueryTree, *Pages);
     bool hasNode = false;
     const bool group = QueryTree->FocusIsGroup(hasNode);
-    ptPrintNode->setEnabled(group && !NoOracleClient ? false : hasNode && !NoOracleClient);
+    ptPrintNode->setEnabled(hasNode && !group);
 }
 
 void TForm1::mmOpenNodeClick()

@@ -8,6 +8,7 @@
 #include "widgets/HelpWindow.h"
 
 #include <QPushButton>
+#include <QSet>
 #include <QTextBrowser>
 
 #include <QToolBar>
@@ -41,11 +42,11 @@ TEST_F(MenuBarTest, EveryMenuListsItsItemsShortcutsAndSeparators)
          {"&Undo\tCtrl+Z", "&Redo\tCtrl+Alt+Z", "-", "Cu&t\tCtrl+X", "&Copy\tCtrl+C", "&Paste\tCtrl+V", "Cle&ar",
           "Select A&ll\tCtrl+A", "-", "C&omment", "UnCo&mment", "-", "&Find...\tCtrl+F", "Find &Next\tF3",
           "R&eplace..."}},
-        {"&Tabs", {"&Next Tab\tCtrl+Tab", "&Previous Tab\tCtrl+Shift+Tab", "-", "&New Connection", "End &Connection"}},
+        {"Ta&bs", {"&Next Tab\tCtrl+Tab", "&Previous Tab\tCtrl+Shift+Tab", "-", "&New Connection", "End &Connection"}},
         {"&Run",
          {"&Run Current\tF5", "Run &As Script\tF6", "Run For &Update\tF7", "&Stop", "Show Execution &Plan\tF8", "-",
           "&Commit\tCtrl+F5", "&Rollback\tCtrl+F6"}},
-        {"Tr&ee",
+        {"&Tree",
          {"&Edit Query\tCtrl+E", "Pre&view Query\tF4", "-", "&Add Query\tCtrl+N", "Add &Subquery\tCtrl+Shift+N",
           "&Delete Query", "&Rename Query", "-", "&New Connection", "End &Connection"}},
         {"&Grid",
@@ -56,6 +57,10 @@ TEST_F(MenuBarTest, EveryMenuListsItsItemsShortcutsAndSeparators)
     };
     const QList<QAction*> menus = Form->menuBar()->actions();
     ASSERT_EQ(menus.size(), expected.size());
+    QSet<QChar> mnemonics;
+    for (const QAction* menu : menus)
+        mnemonics.insert(menu->text().at(menu->text().indexOf('&') + 1).toLower());
+    EXPECT_EQ(mnemonics.size(), menus.size()) << "Alt and a letter opens exactly one menu";
     for (int i = 0; i < menus.size(); ++i) {
         EXPECT_EQ(menus[i]->text(), expected[i].first);
         EXPECT_EQ(Items(menus[i]->menu()), expected[i].second) << S(expected[i].first);
