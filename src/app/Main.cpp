@@ -1,6 +1,7 @@
 #include "Main.h"
 
 #include "app/DictionaryActions.h"
+#include "app/MenuShortcuts.h"
 #include "coordinator/Mediator.h"
 #include "oracle/EmbeddedDatabases.h"
 #include "oracle/OracleClient.h"
@@ -14,7 +15,6 @@
 #include "settings/ProgramSettings.h"
 #include "widgets/CollapsibleSplitter.h"
 #include "widgets/DialogService.h"
-#include "widgets/HelpWindow.h"
 #include "widgets/ScreenFit.h"
 #include "widgets/StatusHeader.h"
 #include "workspace/MyTabSheet.h"
@@ -45,40 +45,13 @@ TForm1::~TForm1()
 
 void TForm1::CreateDesignComponents()
 {
-    Fi1 = menuBar()->addMenu("&File");
-    mmLogin = Fi1->addAction("Log&in");
-    mmLogin->setShortcut(QKeySequence("Ctrl+L"));
-    connect(mmLogin, &QAction::triggered, this, &TForm1::mmLoginClick);
-    mmLogoff = Fi1->addAction("Logo&ff");
-    connect(mmLogoff, &QAction::triggered, this, &TForm1::mmLogoffClick);
-    connect(Fi1, &QMenu::aboutToShow, this, [this] { mmLogoff->setEnabled(MainSession && MainSession->Connected()); });
-    Fi1->addSeparator();
-    Exit1 = Fi1->addAction("Exit");
-    connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
-
-    mmTab = menuBar()->addMenu("&Tabs");
-    mmNewConnection1 = mmTab->addAction("&New Connection");
-    connect(mmNewConnection1, &QAction::triggered, this, &TForm1::mmNewConnection1Click);
-    mmEndConnection1 = mmTab->addAction("End &Connection");
-    connect(mmEndConnection1, &QAction::triggered, this, &TForm1::mmEndConnection1Click);
-    connect(mmTab, &QMenu::aboutToShow, this, [this] {
-        const TMyTabSheet* sheet = Pages->ActiveSheet();
-        const bool queryTab = Pages->currentIndex() > 0 && sheet && !sheet->Running;
-        mmNewConnection1->setEnabled(queryTab);
-        mmEndConnection1->setEnabled(queryTab && sheet->TabSession);
-    });
-
-    mmRun = menuBar()->addMenu("&Run");
-    Commit1 = mmRun->addAction("&Commit");
-    Commit1->setShortcut(QKeySequence("Ctrl+F5"));
-    connect(Commit1, &QAction::triggered, this, &TForm1::Commit1Click);
-    Rollback1 = mmRun->addAction("&Rollback");
-    Rollback1->setShortcut(QKeySequence("Ctrl+F6"));
-    connect(Rollback1, &QAction::triggered, this, &TForm1::Rollback1Click);
-
-    Help2 = menuBar()->addMenu("&Help");
-    Contents1 = Help2->addAction("&Contents");
-    connect(Contents1, &QAction::triggered, this, &TForm1::Contents1Click);
+    CreateFileMenu();
+    CreateEditMenu();
+    CreateTabsMenu();
+    CreateRunMenu();
+    CreateTreeMenu();
+    CreateGridMenu();
+    CreateToolsAndHelpMenus();
     CreateToolBar();
 
     auto* central = new QWidget(this);
@@ -115,33 +88,6 @@ void TForm1::CreateDesignComponents()
     centralLayout->addWidget(cxSplitter1, 1);
     centralLayout->addWidget(StatusBar);
     setCentralWidget(central);
-}
-
-// The tool buttons whose enabling the coordinator keeps up to date; the commands behind them
-// are connected as they are built.
-void TForm1::CreateToolBar()
-{
-    ToolBar = addToolBar("Tools");
-    ToolBar->setObjectName("ToolBar");
-    tbSave = ToolBar->addAction("Save Project");
-    tbPrint = ToolBar->addAction("Print");
-    tbPrintPreview = ToolBar->addAction("Print Preview");
-    ToolBar->addSeparator();
-    tbUndo = ToolBar->addAction("Undo");
-    tbRedo = ToolBar->addAction("Redo");
-    ToolBar->addSeparator();
-    tbRunC = ToolBar->addAction("Run Current");
-    tbRunAS = ToolBar->addAction("Run As Script");
-    tbRunFU = ToolBar->addAction("Run For Update");
-    tbStop = ToolBar->addAction("Stop");
-    ToolBar->addSeparator();
-    tbCommit = ToolBar->addAction("Commit");
-    connect(tbCommit, &QAction::triggered, this, &TForm1::Commit1Click);
-    tbRollback = ToolBar->addAction("Rollback");
-    connect(tbRollback, &QAction::triggered, this, &TForm1::Rollback1Click);
-    for (QAction* action : {tbSave, tbPrint, tbPrintPreview, tbUndo, tbRedo, tbRunC, tbRunAS, tbRunFU, tbStop, tbCommit,
-                            tbRollback, Commit1, Rollback1})
-        action->setEnabled(false);
 }
 
 void TForm1::CreateWorkspace()
@@ -193,7 +139,20 @@ void TForm1::FormCreate()
     Mediator->AttachProject(Project);
 
     CreateWorkspace();
-    CreateRunCommands();
+    CreatePagePopupMenu();
+    CreateTreePopupMenu();
+    CreateFindDialogs();
+    connect(Pages, &QTabWidget::currentChanged, this, &TForm1::PageControlonChange);
+    // The menus' rules read the workspace, so the shortcuts are served from here on.
+    Shortcuts = new TMenuShortcuts(this);
+    Shortcuts->AddMenu(Fi1, [this] { Fi1Click(); });
+    Shortcuts->AddMenu(Edit2, [this] { Edit1Click(); }, {mmCopyRows});
+    Shortcuts->AddMenu(mmTab, [this] { mmTabClick(); });
+    Shortcuts->AddMenu(mmRun, [this] { mmRunClick(); });
+    Shortcuts->AddMenu(ree1, [this] { ree1Click(); });
+    Shortcuts->AddMenu(Grid1, [this] { Grid1Click(); });
+    Shortcuts->AddMenu(ools1, [] {});
+    Shortcuts->AddMenu(Help2, [] {});
     CreateDictionaryActions(*this);
     CanClose = false;
     Exiting = false;
@@ -291,11 +250,6 @@ void TForm1::OpenLastProject()
 void TForm1::Exit1Click()
 {
     exit_form();
-}
-
-void TForm1::Contents1Click()
-{
-    ShowHelpTopic(HelpContentsTopic);
 }
 
 void TForm1::exit_form()

@@ -10,6 +10,9 @@ class QAction;
 class QMenu;
 class QToolBar;
 class TCollapsibleSplitter;
+class TFindDialog;
+class TMenuShortcuts;
+class TReplaceDialog;
 class TMyTabSheet;
 class TOracleSession;
 class TProject;
@@ -39,7 +42,6 @@ public:
     void FormActivate();
     void exit_form();
     void Exit1Click();
-    void Contents1Click();
     void SetProjectCaption();
     // Closes every idle query tab, asking about modified ones. With showRunningMessage the user
     // is told when running tabs had to stay open.
@@ -69,6 +71,62 @@ public:
     void mmStopClick();
     void mmShowExecutionPlanClick();
 
+    // File menu and the project commands (MenuFile.cpp, MainProject.cpp).
+    void Fi1Click();
+    void mmNewClick();
+    void mmOpenClick();
+    void mmSaveClick();
+    void mmSaveAs2Click();
+    void mmSSOutputClick();
+    void mmCloseSheetClick();
+    void CloseAllPages1Click();
+
+    // Edit menu: the text commands on the active tab's editor, grid and output pane
+    // (MenuEdit.cpp, EditCommands.cpp, FindCommands.cpp).
+    void Edit1Click();
+    void Undo1Click();
+    void Redo1Click();
+    void Cut1Click();
+    void Copy1Click();
+    void mmCopyRowsClick();
+    void Paste1Click();
+    void Clear1Click();
+    void SelectAll1Click();
+    void Comment1Click();
+    void UnComment1Click();
+    void Find1Click();
+    void FindNext1Click();
+    void Replace1Click();
+    void LSFindDialogWFind();
+    void LSReplaceDialogWFind();
+    void LSReplaceDialogWReplace();
+
+    // Tabs menu (MenuTabs.cpp).
+    void mmTabClick();
+    void NextTab1Click();
+    void PreviousTab1Click();
+    // The tab container's change event.
+    void PageControlonChange();
+
+    // Tree menu and the query tree's pop-up menu (MenuTree.cpp).
+    void ree1Click();
+    void TreePopupMenuPopup();
+    void mmOpenNodeClick();
+    void mmPreviewQueryClick();
+    void Delete1Click();
+
+    // Grid menu (MenuGrid.cpp).
+    void Grid1Click();
+
+    // Tools and Help menus (MenuToolsHelp.cpp).
+    void ImportScripts1Click();
+    void Options1Click();
+    void Contents1Click();
+    void About1Click();
+
+    // The tab container's pop-up menu (PagePopupMenu.cpp).
+    void PagePopupMenuPopup();
+
     // Design components.
     QWidget* Panel2 = nullptr;         // left panel: query tree above the session tree
     QWidget* Panel1 = nullptr;         // right panel: the tab container
@@ -77,27 +135,94 @@ public:
     QWidget* QueryTreePanel = nullptr;   // upper part of Panel2
     QWidget* SessionTreePanel = nullptr; // lower part of Panel2, governed by TreeSplitter
     TStatusHeader* StatusBar = nullptr;
+    TMenuShortcuts* Shortcuts = nullptr;
+
     QMenu* Fi1 = nullptr;
+    QAction* mmNew = nullptr;
+    QAction* mmOpen = nullptr;
+    QAction* mmSave = nullptr;
+    QAction* mmSaveAs2 = nullptr;
+    QAction* mmSSOutput = nullptr;
+    QAction* mmCloseSheet = nullptr;
+    QAction* mmCloseAll = nullptr;
     QAction* mmLogin = nullptr;
     QAction* mmLogoff = nullptr;
+    QAction* mmPrintSheet = nullptr;
+    QAction* mmPrintPreview = nullptr;
+    QAction* PrinterSetup1 = nullptr;
+    QAction* Exit1 = nullptr;
+
+    QMenu* Edit2 = nullptr;
+    QAction* Undo1 = nullptr;
+    QAction* Redo1 = nullptr;
+    QAction* Cut1 = nullptr;
+    QAction* Copy1 = nullptr;
+    QAction* mmCopyRows = nullptr; // hidden; its shortcut still works
+    QAction* Paste1 = nullptr;
+    QAction* Clear1 = nullptr;
+    QAction* SelectAll1 = nullptr;
+    QAction* Comment1 = nullptr;
+    QAction* UnComment1 = nullptr;
+    QAction* Find1 = nullptr;
+    QAction* FindNext1 = nullptr;
+    QAction* Replace1 = nullptr;
+    TFindDialog* LSFindDialogW = nullptr;
+    TReplaceDialog* LSReplaceDialogW = nullptr;
+
     QMenu* mmTab = nullptr;
+    QAction* NextTab1 = nullptr;
+    QAction* PreviousTab1 = nullptr;
     QAction* mmNewConnection1 = nullptr;
     QAction* mmEndConnection1 = nullptr;
+
     QMenu* mmRun = nullptr;
-    QAction* Commit1 = nullptr;
-    QAction* Rollback1 = nullptr;
-    QAction* Exit1 = nullptr;
     QAction* mmRunC = nullptr;
     QAction* mmRunAS = nullptr;
     QAction* mmRunFU = nullptr;
     QAction* mmStop = nullptr;
     QAction* mmShowExecutionPlan = nullptr;
+    QAction* Commit1 = nullptr;
+    QAction* Rollback1 = nullptr;
+
+    QMenu* ree1 = nullptr;
+    QAction* mmOpenNode = nullptr;
+    QAction* mmPreviewQuery = nullptr;
+    QAction* AddQuery1 = nullptr;
+    QAction* mmAddSubquery = nullptr;
+    QAction* mmDeleteQuery = nullptr;
+    QAction* mmRenameQuery = nullptr;
+    QAction* mmPrintNode = nullptr; // hidden
+    QAction* mmNewConnection = nullptr;
+    QAction* mmEndConnection = nullptr;
+
+    QMenu* Grid1 = nullptr;
+    QAction* mmGoToFirst = nullptr;
+    QAction* mmGoToPrev = nullptr;
+    QAction* mmGoToNext = nullptr;
+    QAction* mmGoToLast = nullptr;
+    QAction* mmInsert = nullptr;
+    QAction* mmDelete = nullptr;
+    QAction* mmAccept = nullptr;
+    QAction* mmCancel = nullptr;
+    QAction* mmSaveAs = nullptr;
+
+    QMenu* ools1 = nullptr;
+    QAction* ImportScripts1 = nullptr;
+    QAction* Options1 = nullptr;
+
     QMenu* Help2 = nullptr;
     QAction* Contents1 = nullptr;
+    QAction* About1 = nullptr;
+
     QToolBar* ToolBar = nullptr;
+    QAction* tbNew = nullptr;
+    QAction* tbOpen = nullptr;
     QAction* tbSave = nullptr;
     QAction* tbPrint = nullptr;
     QAction* tbPrintPreview = nullptr;
+    QAction* tbCut = nullptr;
+    QAction* tbCopy = nullptr;
+    QAction* tbPaste = nullptr;
     QAction* tbUndo = nullptr;
     QAction* tbRedo = nullptr;
     QAction* tbRunC = nullptr;
@@ -106,6 +231,33 @@ public:
     QAction* tbStop = nullptr;
     QAction* tbCommit = nullptr;
     QAction* tbRollback = nullptr;
+
+    QMenu* PagePopupMenu = nullptr;
+    QAction* Cut2 = nullptr;
+    QAction* Copy2 = nullptr;
+    QAction* Paste2 = nullptr;
+    QAction* Clear2 = nullptr;
+    QAction* pmSelectAll = nullptr;
+    QAction* Comment2 = nullptr;
+    QAction* UnComment2 = nullptr;
+    QAction* pmSSOutput = nullptr;
+    QAction* pmCloseSheet = nullptr;
+    QAction* pmCloseAll = nullptr;
+    QAction* pmPrintSheet = nullptr;
+    QAction* pmNewConnection1 = nullptr;
+    QAction* pmEndConnection1 = nullptr;
+
+    QMenu* TreePopupMenu = nullptr;
+    QAction* ptOpenQuery = nullptr;
+    QAction* ptPrintNode = nullptr;
+    QAction* PrintTree = nullptr; // hidden
+    QAction* Add1 = nullptr;
+    QAction* ptAddSubquery = nullptr;
+    QAction* Delete1 = nullptr;
+    QAction* RenameQuery1 = nullptr;
+    QAction* NewConnection = nullptr;
+    QAction* EndConnection1 = nullptr;
+
     TPC* Pages = nullptr;
     TTree* QueryTree = nullptr;
     TSQueueTree* SessionTree = nullptr;
@@ -120,18 +272,29 @@ public:
     bool StatusBarNative = false;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void CreateDesignComponents();
-    void CreateRunCommands();
+    // One per menu, in the order of the menu bar; each builds its items and its enabling rule.
+    void CreateFileMenu();
+    void CreateEditMenu();
+    void CreateTabsMenu();
+    void CreateRunMenu();
+    void CreateTreeMenu();
+    void CreateGridMenu();
+    void CreateToolsAndHelpMenus();
+    void CreatePagePopupMenu();
+    void CreateTreePopupMenu();
+    void CreateFindDialogs();
     void RunCurrentCommand(bool explainPlan);
     // The active tab when it is connected; otherwise the lost-connection message and none.
     TMyTabSheet* ConnectedActiveTab();
     void ApplyWindowSettings();
     void CreateToolBar();
+    // Close Query's steps after the running check: the tab's own connection, then its text.
+    void CloseActiveQuery();
     void CreateWorkspace();
     void OpenLastProject();
     void EndMainSession(bool projectModified);

@@ -4,11 +4,11 @@
 
 #include "coordinator/Mediator.h"
 #include "project/QueryTreeModel.h"
+#include "project/Tree.h"
 #include "widgets/DialogService.h"
 #include "workspace/Editor.h"
 #include "workspace/MyTabSheet.h"
 #include "workspace/PC.h"
-
 
 void TForm1::CloseEditedSheet()
 {
@@ -42,9 +42,17 @@ TCloseAllResult TForm1::MyCloseAllPages(bool showRunningMessage)
             continue;
         }
         Pages->setCurrentIndex(page);
-        // The tab's own connection ends first, with its commit question.
-        if (sheet->TabSession)
+        if (sheet->Queued)
+            sheet->StopRun();
+        // The tab's own connection ends first, with its commit question, its query shown
+        // selected in the tree.
+        if (sheet->TabSession) {
+            if (TQueryNode* node = QueryTree->FindNodeByTabId(sheet->TabId)) {
+                QueryTree->SelectNode(node);
+                QueryTree->scrollTo(QueryTree->Model()->IndexOf(node));
+            }
             EndConnectionOfTab(sheet);
+        }
         if (!Mediator->IsTabModified(page) || result.NoToAll) {
             Mediator->CloseTab(page);
             continue;

@@ -1,8 +1,8 @@
-// The Run menu's run commands: Run Current (F5), Run As Script (F6), Run For Update (F7), Stop
-// and Show Execution Plan (F8), their enabling rule, and the rule that a shortcut first runs
-// the enabling rule of its menu.
+// The Run menu: Run Current (F5), Run As Script (F6), Run For Update (F7), Stop and Show
+// Execution Plan (F8) with their enabling rule, and Commit and Rollback (MainSessions.cpp).
 #include "Main.h"
 
+#include "app/MenuItems.h"
 #include "coordinator/Mediator.h"
 #include "oracle/OracleSession.h"
 #include "project/Tree.h"
@@ -11,44 +11,30 @@
 #include "workspace/PC.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QMenu>
+#include <QMenuBar>
 
-void TForm1::CreateRunCommands()
+void TForm1::CreateRunMenu()
 {
-    // The run items stand before Commit and Rollback, with a separator after Show Execution Plan.
-    QAction* first = mmRun->actions().value(0);
-    auto add = [this, first](const QString& caption, const QString& shortcut, void (TForm1::*handler)()) {
-        auto* action = new QAction(caption, mmRun);
-        if (!shortcut.isEmpty())
-            action->setShortcut(QKeySequence(shortcut));
-        mmRun->insertAction(first, action);
-        connect(action, &QAction::triggered, this, handler);
-        return action;
-    };
-    mmRunC = add("&Run Current", "F5", &TForm1::mmRunCClick);
-    mmRunAS = add("Run &As Script", "F6", &TForm1::mmRunASClick);
-    mmRunFU = add("Run For &Update", "F7", &TForm1::mmRunFUClick);
-    mmStop = add("&Stop", QString(), &TForm1::mmStopClick);
-    mmShowExecutionPlan = add("Show Execution &Plan", "F8", &TForm1::mmShowExecutionPlanClick);
-    mmRun->insertSeparator(first);
+    mmRun = menuBar()->addMenu("&Run");
+    mmRunC = AddMenuItem(mmRun, "&Run Current", "F5", [this] { mmRunCClick(); });
+    mmRunAS = AddMenuItem(mmRun, "Run &As Script", "F6", [this] { mmRunASClick(); });
+    mmRunFU = AddMenuItem(mmRun, "Run For &Update", "F7", [this] { mmRunFUClick(); });
+    mmStop = AddMenuItem(mmRun, "&Stop", QString(), [this] { mmStopClick(); });
+    mmShowExecutionPlan = AddMenuItem(mmRun, "Show Execution &Plan", "F8", [this] { mmShowExecutionPlanClick(); });
+    mmRun->addSeparator();
+    Commit1 = AddMenuItem(mmRun, "&Commit", "Ctrl+F5", [this] { Commit1Click(); });
+    Rollback1 = AddMenuItem(mmRun, "&Rollback", "Ctrl+F6", [this] { Rollback1Click(); });
+    // The transaction state of the shown tab's session enables these two.
+    Commit1->setEnabled(false);
+    Rollback1->setEnabled(false);
+    mmRunC->setIcon(CommandIcon("media-playback-start"));
+    mmRunAS->setIcon(CommandIcon("media-skip-forward"));
+    mmRunFU->setIcon(CommandIcon("document-edit"));
+    mmStop->setIcon(CommandIcon("process-stop"));
+    Commit1->setIcon(CommandIcon("dialog-ok-apply"));
+    Rollback1->setIcon(CommandIcon("dialog-cancel"));
     connect(mmRun, &QMenu::aboutToShow, this, &TForm1::mmRunClick);
-    connect(tbRunC, &QAction::triggered, this, &TForm1::mmRunCClick);
-    connect(tbRunAS, &QAction::triggered, this, &TForm1::mmRunASClick);
-    connect(tbRunFU, &QAction::triggered, this, &TForm1::mmRunFUClick);
-    connect(tbStop, &QAction::triggered, this, &TForm1::mmStopClick);
-    // A shortcut is matched against the menu items' enabled states, so each key press brings
-    // those up to date first.
-    qApp->installEventFilter(this);
-    mmRunClick();
-}
-
-bool TForm1::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::ShortcutOverride && watched->isWidgetType()
-        && static_cast<QWidget*>(watched)->window() == this)
-        mmRunClick();
-    return QMainWindow::eventFilter(watched, event);
 }
 
 void TForm1::mmRunClick()

@@ -18,15 +18,6 @@
 namespace {
 enum class TSaveMode { Ask, YesToAll, NoToAll };
 
-QString ProjectFolder()
-{
-    if (QDir(ProgramSettings.DefaultProjectDir).exists())
-        return ProgramSettings.DefaultProjectDir;
-    if (QDir(ProgramDir() + "Projects").exists())
-        return ProgramDir() + "Projects";
-    return ProgramDir();
-}
-
 QString RunSaveDialog(TProject* project)
 {
     project->SaveDialog.FileName = QFileInfo(project->FileName).fileName();

@@ -9,6 +9,7 @@
 #include "settings/AtomicFile.h"
 #include "settings/ProgramSettings.h"
 #include "widgets/DialogService.h"
+#include "widgets/HelpWindow.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -82,6 +83,8 @@ TImportScripts::TImportScripts(QWidget* owner, TMediator* mediator)
     connect(Button1, &QPushButton::clicked, this, &TImportScripts::Button1Click);
     btnCancel = new QPushButton("&Cancel", this);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    BitBtn2 = new QPushButton("&Help", this);
+    connect(BitBtn2, &QPushButton::clicked, this, [] { ShowHelpTopic("Import_Scripts"); });
 
     auto* groups = new QHBoxLayout;
     groups->addWidget(rgSource);
@@ -90,6 +93,7 @@ TImportScripts::TImportScripts(QWidget* owner, TMediator* mediator)
     buttons->addStretch();
     buttons->addWidget(Button1);
     buttons->addWidget(btnCancel);
+    buttons->addWidget(BitBtn2);
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addLayout(groups);

@@ -37,6 +37,7 @@ public:
     QRadioButton* rbNewProject = nullptr;
     QPushButton* Button1 = nullptr;
     QPushButton* btnCancel = nullptr;
+    QPushButton* BitBtn2 = nullptr; // Help: the import's page of the user guide
 
 private:
     // False when the import into a new project stopped because the new project was not set up.

@@ -4,14 +4,26 @@
 #include "coordinator/Mediator.h"
 #include "project/Tree.h"
 #include "settings/AtomicFile.h"
+#include "settings/ProgramDir.h"
 #include "settings/ProgramSettings.h"
 #include "workspace/Editor.h"
 #include "workspace/MyTabSheet.h"
 #include "workspace/PC.h"
 
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+QString ProjectFolder()
+{
+    // An empty setting names no folder (QDir would take it for the current one).
+    if (!ProgramSettings.DefaultProjectDir.isEmpty() && QDir(ProgramSettings.DefaultProjectDir).exists())
+        return ProgramSettings.DefaultProjectDir;
+    if (QDir(ProgramDir() + "Projects").exists())
+        return ProgramDir() + "Projects";
+    return ProgramDir();
+}
 
 TProject::TProject(TMediator* mediator)
     : Coordinator(mediator)

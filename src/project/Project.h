@@ -9,6 +9,10 @@
 class TMediator;
 class TOracleSession;
 
+// The folder the project's open and save dialogs start in: the setting DefaultProjectDir when
+// that folder exists, else "Projects" beside the program when it exists, else the program's folder.
+QString ProjectFolder();
+
 class TProject
 {
 public:

@@ -76,6 +76,7 @@ public:
     QPushButton* spdbtnChooseSFont = nullptr;
     QPushButton* btnOk = nullptr;
     QPushButton* btnCancel = nullptr;
+    QPushButton* btnHelp = nullptr; // the options' page of the user guide
 
 private:
     // A font as the settings hold it; the choosers fill these, OK stores them.

@@ -7,6 +7,7 @@
 #include "ProgramDir.h"
 #include "ProgramSettings.h"
 #include "widgets/DialogService.h"
+#include "widgets/HelpWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -179,10 +180,12 @@ void TfrmOptions::CreateControls()
     btnOk = new QPushButton("&Ok", this);
     btnOk->setDefault(true);
     btnCancel = new QPushButton("&Cancel", this);
+    btnHelp = new QPushButton("&Help", this);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(btnOk);
     buttons->addWidget(btnCancel);
+    buttons->addWidget(btnHelp);
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(PageControl1);
@@ -192,6 +195,7 @@ void TfrmOptions::CreateControls()
 
     connect(btnOk, &QPushButton::clicked, this, &TfrmOptions::btnOkClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnHelp, &QPushButton::clicked, this, [] { ShowHelpTopic("Option_window"); });
     connect(cbxShowOraHome, &QCheckBox::toggled, this, &TfrmOptions::cbxShowOraHomeClick);
     connect(cbxAutoCommit, &QCheckBox::toggled, this, &TfrmOptions::cbxAutoCommitClick);
     connect(cbxFetchAll, &QCheckBox::toggled, this, &TfrmOptions::cbxFetchAllClick);

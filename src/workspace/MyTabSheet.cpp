@@ -122,6 +122,10 @@ void TMyTabSheet::RebuildResultGrid()
     layout->insertWidget(1, GridFrame, 1);
     NavFrame->SetGrid(GridFrame);
     NavFrame->SetCoordinator(Coordinator);
+    connect(GridFrame, &TFrame_grid::CloseQueryRequested, this, [this] {
+        if (Coordinator && Coordinator->MainForm)
+            Coordinator->MainForm->mmCloseSheetClick();
+    });
     connect(GridFrame, &TFrame_grid::CloseAllRequested, this, [this] {
         if (Coordinator && Coordinator->MainForm)
             Coordinator->MainForm->MyCloseAllPages(true);
@@ -135,6 +139,8 @@ void TMyTabSheet::CreateEditor()
     layout->setSpacing(0);
     Editor = new TEditor(EditorPanel);
     Editor->setFocusPolicy(Qt::StrongFocus);
+    // A right click in the editor opens the tab container's pop-up menu, not the editor's own.
+    Editor->setContextMenuPolicy(Qt::NoContextMenu);
     layout->addWidget(Editor, 1);
     Editor->installEventFilter(this);
     Editor->viewport()->installEventFilter(this);

@@ -27,7 +27,8 @@ void TMyTabSheet::CreateOutputMemo()
 namespace {
 QString ScriptOutputFolder()
 {
-    if (QDir(ProgramSettings.SpoolDir).exists())
+    // An empty setting names no folder (QDir would take it for the current one).
+    if (!ProgramSettings.SpoolDir.isEmpty() && QDir(ProgramSettings.SpoolDir).exists())
         return ProgramSettings.SpoolDir;
     if (QDir(ProgramDir() + "Spools").exists())
         return ProgramDir() + "Spools";

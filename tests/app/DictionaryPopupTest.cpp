@@ -25,6 +25,9 @@ protected:
     {
         TRunTest::SetUp();
         ProgramSettings.PopupDelay = Delay;
+        // Room for the editor beside the menu bar, the tool bar and the result pane.
+        ProgramSettings.WindowWidth = 900;
+        ProgramSettings.WindowHeight = 650;
     }
 
     QString Status() const { return Form->StatusBar->SectionText(0); }

@@ -36,6 +36,8 @@ protected:
         if (text.contains('\n')) {
             QGuiApplication::clipboard()->setText(text);
             QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+            // Paste reaches the editor as a queued call, before the user's next key.
+            QCoreApplication::processEvents();
         } else {
             QTest::keyClicks(editor, text);
         }
@@ -79,7 +81,9 @@ protected:
         QTest::keyClick(View(), Qt::Key_F2);
         QWidget* editor = QApplication::focusWidget();
         ASSERT_NE(editor, View());
-        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        // Ctrl+A would be Edit > Select All, which selects the grid's rows.
+        QTest::keyClick(editor, Qt::Key_End);
+        QTest::keyClick(editor, Qt::Key_Home, Qt::ShiftModifier);
         QTest::keyClick(editor, Qt::Key_Delete);
         if (!text.isEmpty())
             QTest::keyClicks(editor, text);

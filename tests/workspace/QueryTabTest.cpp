@@ -199,18 +199,23 @@ TEST_F(QueryTabTest, RunStateImagesAreSetByTabId)
     EXPECT_TRUE(Pages()->tabIcon(1).isNull());
 }
 
+// Tabs > Next Tab moves between the preview (page 0) and Query1 (page 1); the tab change brings
+// the tool bar up to date.
 TEST_F(QueryTabTest, UndoAndRedoButtonsFollowTheActiveEditor)
 {
     Type(Query1Tab(), "x");
-    Mediator->UpdateControls();
+    Form->NextTab1->trigger();
+    Form->NextTab1->trigger();
+    ASSERT_EQ(Pages()->currentIndex(), 1);
     EXPECT_TRUE(Form->tbUndo->isEnabled());
     EXPECT_FALSE(Form->tbRedo->isEnabled());
-    Query1Tab()->Editor->undo();
-    Mediator->UpdateControls();
+    Form->tbUndo->trigger();
+    Form->NextTab1->trigger();
+    Form->NextTab1->trigger();
     EXPECT_FALSE(Form->tbUndo->isEnabled());
     EXPECT_TRUE(Form->tbRedo->isEnabled());
-    Pages()->setCurrentIndex(0);
-    Mediator->UpdateControls();
+    Form->NextTab1->trigger();
+    ASSERT_EQ(Pages()->currentIndex(), 0);
     EXPECT_FALSE(Form->tbRedo->isEnabled());
 }
 
@@ -220,14 +225,21 @@ TEST_F(QueryTabTest, RunButtonsNeedAConnectedSessionAndAQueryTab)
     TOracleSession session;
     Project()->Session = &session;
     const auto runEnabled = [this] {
-        Mediator->UpdateControls();
         return Form->tbRunC->isEnabled() && Form->tbRunAS->isEnabled() && Form->tbRunFU->isEnabled() &&
                Form->tbStop->isEnabled();
     };
+    const auto showQuery1Again = [this] {
+        Form->PreviousTab1->trigger();
+        Form->PreviousTab1->trigger();
+        ASSERT_EQ(Pages()->currentIndex(), 1);
+    };
+    showQuery1Again();
     EXPECT_FALSE(runEnabled());
     session.LogOn("SCOTT", QString(), "embedded:tabs");
+    showQuery1Again();
     EXPECT_TRUE(runEnabled());
-    Pages()->setCurrentIndex(0);
+    Form->PreviousTab1->trigger();
+    ASSERT_EQ(Pages()->currentIndex(), 0);
     EXPECT_FALSE(runEnabled()) << "the preview never runs";
     EXPECT_FALSE(Form->tbRunFU->isEnabled());
     Project()->Session = nullptr;
