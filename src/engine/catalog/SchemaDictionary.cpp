@@ -62,7 +62,7 @@ const char* const Views[] = {
     " TABLE_NAME, COLUMN_NAME, REFERENCING_NAMES, WHEN_CLAUSE, STATUS, ACTION_TYPE, TRIGGER_BODY FROM ALL_TRIGGERS",
     // A unit's source from its kind word on, one row per line, as Oracle keeps it.
     "CREATE TEMP VIEW ALL_SOURCE AS WITH RECURSIVE units(name, type, text) AS ("
-    " SELECT name, 'PROCEDURE', substr(source, instr(upper(source), 'PROCEDURE')) FROM \"ENGINE$PROCEDURES\""
+    " SELECT name, ora_unit_kind(source), substr(source, instr(upper(source), ora_unit_kind(source))) FROM \"ENGINE$PROCEDURES\""
     " UNION ALL SELECT trigger_name, 'TRIGGER', substr(source, instr(upper(source), 'TRIGGER')) FROM \"ENGINE$TRIGGERS\"),"
     " lines(name, type, line, text, rest) AS ("
     " SELECT name, type, 1, CASE WHEN instr(text, char(10)) > 0 THEN substr(text, 1, instr(text, char(10))) ELSE text END,"
@@ -73,7 +73,7 @@ const char* const Views[] = {
     " SELECT user() AS OWNER, name AS NAME, type AS TYPE, line AS LINE, text AS TEXT FROM lines",
     "CREATE TEMP VIEW USER_SOURCE AS SELECT NAME, TYPE, LINE, TEXT FROM ALL_SOURCE",
     "CREATE TEMP VIEW ALL_PROCEDURES AS SELECT user() AS OWNER, name AS OBJECT_NAME, NULL AS PROCEDURE_NAME,"
-    " 'PROCEDURE' AS OBJECT_TYPE, 'NO' AS AGGREGATE, 'NO' AS PIPELINED, 'NO' AS PARALLEL, 'NO' AS DETERMINISTIC,"
+    " ora_unit_kind(source) AS OBJECT_TYPE, 'NO' AS AGGREGATE, 'NO' AS PIPELINED, 'NO' AS PARALLEL, 'NO' AS DETERMINISTIC,"
     " 'DEFINER' AS AUTHID FROM \"ENGINE$PROCEDURES\"",
     "CREATE TEMP VIEW USER_PROCEDURES AS SELECT OBJECT_NAME, PROCEDURE_NAME, OBJECT_TYPE, AGGREGATE, PIPELINED,"
     " PARALLEL, DETERMINISTIC, AUTHID FROM ALL_PROCEDURES",

@@ -11,7 +11,7 @@
 
 namespace {
 
-enum class TDdl { None, CreateTable, AlterTable, DropTable, Rename, CreateIndex, CreateView, DropView,
+enum class TDdl { None, CreateTable, AlterTable, DropTable, Rename, CreateIndex, DropIndex, CreateView, DropView,
                   CreateTrigger, AlterTrigger, DropTrigger, Comment, Account };
 
 TDdl Classify(const TSqlTokens& tokens)
@@ -37,6 +37,8 @@ TDdl Classify(const TSqlTokens& tokens)
             return TDdl::DropTable;
         if (word(1, "VIEW"))
             return TDdl::DropView;
+        if (word(1, "INDEX"))
+            return TDdl::DropIndex;
         if (word(1, "TRIGGER"))
             return TDdl::DropTrigger;
         if (word(1, "USER") || word(1, "ROLE"))
@@ -93,6 +95,9 @@ void Run(TEngineDatabase& database, TDdl kind, const QString& text, const TSqlTo
         break;
     case TDdl::CreateIndex:
         CreateIndex(database, text, tokens);
+        break;
+    case TDdl::DropIndex:
+        DropIndex(database, text, tokens);
         break;
     case TDdl::CreateView:
         CreateView(database, text, tokens);

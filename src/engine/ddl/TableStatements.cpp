@@ -458,3 +458,16 @@ void CreateIndex(TEngineDatabase& database, const QString& text, const TSqlToken
         throw;
     }
 }
+
+void DropIndex(TEngineDatabase& database, const QString& text, const TSqlTokens& tokens)
+{
+    TDdlReader r(text, tokens, 2);
+    const QString name = r.ObjectName();
+    // ONLINE and FORCE change nothing here.
+    const QString schemaName = SchemaName(database, name, "index");
+    if (schemaName.isEmpty() || schemaName.startsWith(QLatin1String("sqlite_")))
+        throw TEngineError::Oracle(1418, QStringLiteral("specified index does not exist"));
+    if (!ConstraintTable(database, name).isEmpty())
+        throw TEngineError::Oracle(2429, QStringLiteral("cannot drop index used for enforcement of unique/primary key"));
+    Exec(database, QStringLiteral("DROP INDEX main.%1").arg(QuotedName(schemaName)));
+}

@@ -127,6 +127,8 @@ void TPlsqlRunner::CallProcedure(const TPlsqlStatement& s)
     if (Depth >= MaxDepth)
         throw TEngineError::Oracle(6502, QStringLiteral("PL/SQL: numeric or value error: call depth exceeded"));
     const TPlsqlUnit unit = ParsePlsqlProcedure(source);
+    if (unit.IsFunction)
+        ThrowAt(s.TargetToken, QStringLiteral("PLS-00221: '%1' is not a procedure or is undefined").arg(name));
     auto wrongArguments = [&]() {
         ThrowAt(s.TargetToken, QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'").arg(name));
     };
@@ -165,8 +167,41 @@ void TPlsqlRunner::CallProcedure(const TPlsqlStatement& s)
         if (parameter.In)
             values.insert(parameter.Name, Evaluate(argument));
     }
-    callee.Run(&values);
+    try {
+        callee.Run(&values);
+    } catch (const TPlsqlException& error) {
+        if (error.PlacedIn != &unit || error.Line <= 0)
+            throw;
+        // The procedure's line joins the error's stack; the caller places the error at the call.
+        TPlsqlException stacked(error);
+        stacked.Stack += QStringLiteral("\nORA-06512: at \"%1.%2\", line %3").arg(Database.User(), name).arg(error.Line);
+        stacked.PlacedIn = nullptr;
+        throw stacked;
+    }
     for (int p = 0; p < unit.Parameters.size(); ++p)
         if (unit.Parameters[p].Out)
             Assign(s.Arguments[argumentOf[p]], values.value(unit.Parameters[p].Name));
+}
+
+TEngineValue TPlsqlRunner::RunFunction(const QList<TEngineValue>& arguments)
+{
+    if (arguments.size() > Unit.Parameters.size())
+        throw TEngineError::Oracle(6553, QStringLiteral("PLS-306: wrong number or types of arguments in call to '%1'").arg(Unit.Name));
+    // Defaults are evaluated in the function's own scope, as its declarations are.
+    Scopes.append(TScope());
+    QHash<QString, TEngineValue> values;
+    for (int p = 0; p < Unit.Parameters.size(); ++p) {
+        const TPlsqlParameter& parameter = Unit.Parameters[p];
+        if (parameter.Out)
+            throw TEngineError::Oracle(6572, QStringLiteral("Function %1 has out arguments").arg(Unit.Name));
+        if (p < arguments.size())
+            values.insert(parameter.Name, arguments[p]);
+        else if (!parameter.Default.IsEmpty())
+            values.insert(parameter.Name, Evaluate(parameter.Default));
+        else
+            throw TEngineError::Oracle(6553, QStringLiteral("PLS-306: wrong number or types of arguments in call to '%1'").arg(Unit.Name));
+    }
+    Scopes.clear();
+    Run(&values);
+    return ReturnValue;
 }

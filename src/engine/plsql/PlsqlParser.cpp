@@ -42,7 +42,12 @@ public:
             Expect("REPLACE");
             Unit.OrReplace = true;
         }
-        Expect("PROCEDURE");
+        if (IsWord("EDITIONABLE") || IsWord("NONEDITIONABLE"))
+            ++I;
+        Unit.IsFunction = IsWord("FUNCTION");
+        if (!Unit.IsFunction && !IsWord("PROCEDURE"))
+            Fail(I);
+        ++I;
         Unit.Name = Name();
         if (IsOperator(".")) {
             ++I;
@@ -50,9 +55,13 @@ public:
         }
         if (IsOperator("("))
             ParseParameters();
-        if (IsWord("AUTHID")) {
-            I += 2;
+        if (Unit.IsFunction) {
+            Expect("RETURN");
+            Unit.ReturnType = ParseType();
         }
+        // Options that change nothing for the engine.
+        while (IsWord("AUTHID") || IsWord("DETERMINISTIC") || IsWord("PARALLEL_ENABLE") || IsWord("RESULT_CACHE"))
+            I += IsWord("AUTHID") ? 2 : 1;
         if (!IsWord("IS") && !IsWord("AS"))
             Fail(I);
         ++I;
@@ -387,8 +396,20 @@ private:
             return simple(TPlsqlStatementKind::Commit);
         if (word == QLatin1String("ROLLBACK") && !IsWord("TO", I + 1))
             return simple(TPlsqlStatementKind::Rollback);
-        if (word == QLatin1String("RETURN"))
-            return simple(TPlsqlStatementKind::Return);
+        if (word == QLatin1String("RETURN")) {
+            s.Kind = TPlsqlStatementKind::Return;
+            ++I;
+            if (!IsOperator(";")) {
+                if (!Unit.IsFunction)
+                    throw TSyntaxError{s.Start, QStringLiteral("PLS-00372: In a procedure, RETURN statement cannot contain an expression")};
+                s.Expression = UntilSemicolon();
+                return s;
+            }
+            if (Unit.IsFunction)
+                throw TSyntaxError{s.Start, QStringLiteral("PLS-00503: RETURN <value> statement required for this return from function")};
+            ExpectOperator(";");
+            return s;
+        }
         if (word == QLatin1String("BEGIN") || word == QLatin1String("DECLARE")) {
             s.Kind = TPlsqlStatementKind::Block;
             s.SubBlock = std::make_shared<TPlsqlBlock>();

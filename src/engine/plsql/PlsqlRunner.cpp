@@ -38,12 +38,24 @@ QString PredefinedMessage(int code)
 
 } // namespace
 
+QString MessageWithStack(const TEngineError& error)
+{
+    const auto* plsql = dynamic_cast<const TPlsqlException*>(&error);
+    return plsql ? error.Message + plsql->Stack : error.Message;
+}
+
 void RunPlsqlBlock(TEngineDatabase& database, const QString& text, TEngineBinds& binds)
 {
     const TPlsqlUnit unit = ParsePlsqlBlock(text);
     TPlsqlRunner runner(database, binds, unit, 0);
     runner.CheckCalls();
-    runner.Run();
+    try {
+        runner.Run();
+    } catch (const TPlsqlException& error) {
+        if (error.Stack.isEmpty())
+            throw;
+        throw TEngineError(error.Code, MessageWithStack(error), error.Line, error.Column);
+    }
 }
 
 TPlsqlRunner::TPlsqlRunner(TEngineDatabase& database, TEngineBinds& binds, const TPlsqlUnit& unit, int depth)
@@ -92,6 +104,13 @@ void TPlsqlRunner::Run(QHash<QString, TEngineValue>* parameters)
     }
     Scopes.append(scope);
     RunBlock(Unit.Block);
+    if (Unit.IsFunction && !Returned) {
+        // Oracle places it at the function's END.
+        int end = int(Unit.Tokens.size()) - 1;
+        while (end > 0 && !Unit.Tokens[end].IsWord(QLatin1StringView("END")))
+            --end;
+        throw PlacedAt(TEngineError::Oracle(6503, QStringLiteral("PL/SQL: Function returned without value")), Unit.Tokens[end].Offset);
+    }
     if (parameters)
         for (const TPlsqlParameter& p : Unit.Parameters)
             if (p.Out)
@@ -249,6 +268,10 @@ TPlsqlRunner::TFlow TPlsqlRunner::Dispatch(const TPlsqlStatement& s)
             return TFlow::Exit;
         break;
     case TPlsqlStatementKind::Return:
+        if (!s.Expression.IsEmpty()) {
+            ReturnValue = Coerce(Evaluate(s.Expression), Unit.ReturnType);
+            Returned = true;
+        }
         return TFlow::Return;
     case TPlsqlStatementKind::Raise:
         Raise(s);

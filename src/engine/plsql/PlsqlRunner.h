@@ -21,7 +21,13 @@ public:
     }
     QString Name;
     const TPlsqlUnit* PlacedIn = nullptr;
+    // "\nORA-06512: at ..." lines of the stored units the error came through, innermost first.
+    // They are shown with the error, never in SQLERRM.
+    QString Stack;
 };
+
+// The error's message with the ORA-06512 lines of its stack.
+QString MessageWithStack(const TEngineError& error);
 
 // Runs an anonymous block; bind variables are read from binds and written back to it.
 void RunPlsqlBlock(TEngineDatabase& database, const QString& text, TEngineBinds& binds);
@@ -35,6 +41,9 @@ public:
     void CheckCalls() const;
     // Runs the unit's block; parameters are the procedure's values, by name, in and out.
     void Run(QHash<QString, TEngineValue>* parameters = nullptr);
+    // Runs a stored function with its arguments by position (missing ones take their
+    // defaults) and returns its value. PlsqlCalls.cpp.
+    TEngineValue RunFunction(const QList<TEngineValue>& arguments);
 
 private:
     enum class TFlow { Next, Exit, Return };
@@ -80,6 +89,8 @@ private:
     TSqlText BuildSql(TPlsqlRange range, const QString& prefix, const QString& suffix = QString(),
                       const QList<TPlsqlRange>& skipped = {}, const QSet<QString>& columns = {});
     QSet<QString> StatementColumns(TPlsqlRange range);
+    // True when name (upper-case) is a stored function.
+    bool IsStoredFunction(const QString& name);
     std::unique_ptr<TEngineCursor> Execute(const TSqlText& text, int statementToken);
     TEngineValue Evaluate(TPlsqlRange range);
     bool Condition(TPlsqlRange range);
@@ -106,4 +117,6 @@ private:
     int CurrentToken = 0;            // the statement running, for errors without a position
     QHash<QString, QSet<QString>> TableColumns; // upper-case table and view names of the file
     bool TablesRead = false;
+    TEngineValue ReturnValue; // what a function's RETURN gave
+    bool Returned = false;
 };

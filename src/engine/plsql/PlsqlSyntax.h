@@ -1,4 +1,4 @@
-// The parsed form of a PL/SQL unit (an anonymous block or a stored procedure). Statements keep
+// The parsed form of a PL/SQL unit (an anonymous block, a stored procedure or function). Statements keep
 // token ranges of their expressions and SQL text: those run through the engine's SQL pipeline
 // when the statement executes, so every Oracle function works inside a block.
 #pragma once
@@ -36,7 +36,7 @@ enum class TPlsqlStatementKind {
     ForRange,  // Target IN [REVERSE] Low .. High LOOP Body
     ForQuery,  // Target IN (Expression) LOOP Body
     Exit,      // Expression: optional WHEN condition
-    Return,
+    Return,    // Expression: the value a function returns; empty elsewhere
     Raise,     // Target: exception name; empty re-raises
     Commit,
     Rollback,
@@ -111,8 +111,10 @@ struct TPlsqlUnit
 {
     QString Text;
     TSqlTokens Tokens;
-    QString Name; // procedures only, upper-case
+    QString Name; // stored units only, upper-case
     bool OrReplace = false;
+    bool IsFunction = false;
+    TPlsqlType ReturnType; // functions only
     QList<TPlsqlParameter> Parameters;
     TPlsqlBlock Block;
 };

@@ -3,6 +3,7 @@
 #include "engine/plsql/PlsqlRunner.h"
 
 #include "engine/EngineDate.h"
+#include "engine/catalog/EngineDictionary.h"
 #include "engine/functions/NumberText.h"
 #include "engine/plsql/PlsqlParser.h"
 
@@ -47,6 +48,20 @@ const int* TPlsqlRunner::FindException(const QString& name) const
             return &*it;
     }
     return nullptr;
+}
+
+bool TPlsqlRunner::IsStoredFunction(const QString& name)
+{
+    TPlsqlSession& session = Database.PlsqlSession();
+    if (!session.StoredFunctionsRead) {
+        session.StoredFunctions.clear();
+        RunCatalogSql(Database, "SELECT name FROM \"ENGINE$PROCEDURES\" WHERE ora_unit_kind(source) = 'FUNCTION'", {},
+                      [&](sqlite3_stmt* statement) {
+                          session.StoredFunctions.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))));
+                      });
+        session.StoredFunctionsRead = true;
+    }
+    return session.StoredFunctions.contains(name);
 }
 
 QSet<QString> TPlsqlRunner::StatementColumns(TPlsqlRange range)
@@ -138,6 +153,11 @@ TPlsqlRunner::TSqlText TPlsqlRunner::BuildSql(TPlsqlRange range, const QString& 
         } else {
             bound = false;
         }
+        // A stored function without arguments may be named without brackets, which SQL reads as
+        // a column: the brackets are added.
+        const bool call = !bound && named && !columns.contains(token.Name()) && !isOperator(k + 1, "(")
+                          && !isOperator(k + 1, ".") && !(k > range.Begin && isOperator(k - 1, "."))
+                          && IsStoredFunction(token.Name());
         text.Offsets.append({int(text.Sql.size()), token.Offset});
         if (bound) {
             const QString bind = QStringLiteral("PLSQL$%1").arg(text.Offsets.size());
@@ -145,6 +165,8 @@ TPlsqlRunner::TSqlText TPlsqlRunner::BuildSql(TPlsqlRange range, const QString& 
             text.Sql += u':' + bind;
         } else {
             text.Sql += token.Text;
+            if (call)
+                text.Sql += QLatin1String("()");
         }
         const TSqlToken& last = t[k + consumed - 1];
         copiedTo = last.Offset + int(last.Text.size());
@@ -285,8 +307,10 @@ void TPlsqlRunner::ThrowAt(int token, const QString& message) const
 TPlsqlException TPlsqlRunner::PlacedAt(const TEngineError& error, int offset) const
 {
     TPlsqlException placed(error);
-    if (const auto* plsql = dynamic_cast<const TPlsqlException*>(&error))
+    if (const auto* plsql = dynamic_cast<const TPlsqlException*>(&error)) {
         placed.Name = plsql->Name;
+        placed.Stack = plsql->Stack;
+    }
     LineAndColumn(Unit.Text, offset, placed.Line, placed.Column);
     placed.PlacedIn = &Unit;
     return placed;
