@@ -43,6 +43,28 @@ TEST_F(TPlsqlBlockTest, ControlStructuresAndVariables)
     EXPECT_EQ(Output(), QStringList({"321", "ten 10 5 3.5"}));
 }
 
+TEST_F(TPlsqlBlockTest, CaseStatementsWithAndWithoutSelector)
+{
+    Execute("declare\n"
+            "  procedure_result varchar2(20);\n"
+            "begin\n"
+            "  for i in 1..4 loop\n"
+            "    case i\n"
+            "      when 1 then dbms_output.put_line('one');\n"
+            "      when 1 + 1 then dbms_output.put_line('two'); dbms_output.put_line('still two');\n"
+            "      else dbms_output.put_line('more ' || case when i > 3 then 'big' else 'small' end);\n"
+            "    end case;\n"
+            "  end loop;\n"
+            "  case when 1 = 0 then null; when 'a' = 'a' then dbms_output.put_line('searched'); end case;\n"
+            "  case '5' when 5 then dbms_output.put_line('five'); end case;\n"
+            "end;");
+    EXPECT_EQ(Output(), QStringList({"one", "two", "still two", "more small", "more big", "searched", "five"}));
+    const TEngineError error = ErrorOf("declare n number; begin\n  case n when 1 then null; end case;\nend;");
+    EXPECT_EQ(error.Message.toStdString(), "ORA-06592: CASE not found while executing CASE statement");
+    EXPECT_EQ(error.Line, 2);
+    EXPECT_EQ(ErrorOf("begin case when 1 = 1 then null; end; end;").Code, 6550);
+}
+
 TEST_F(TPlsqlBlockTest, SqlStatementsUseVariablesAsBinds)
 {
     Execute("create table t (id number, name varchar2(20))");
@@ -162,7 +184,7 @@ TEST_F(TPlsqlBlockTest, UnsupportedConstructsFailBeforeAnythingRuns)
     } cases[] = {
         {"begin\n  insert into t values (1);\n  goto done;\nend;", "PLS-00103: Encountered the symbol \"goto\"", 3, 3},
         {"declare\n  cursor c is select 1 from dual;\nbegin null; end;", "PLS-00103: Encountered the symbol \"cursor\"", 2, 3},
-        {"begin\n  insert into t values (1);\n  case when 1 = 1 then null; end case;\nend;", "PLS-00103: Encountered the symbol \"case\"", 3, 3},
+        {"begin\n  insert into t values (1);\n  forall i in 1..2 delete from t;\nend;", "PLS-00103: Encountered the symbol \"forall\"", 3, 3},
         {"begin\n  insert into t values (1)\nend;", "PLS-00103: Encountered the symbol \"end-of-file\"", 3, 5},
         {"begin\n  select 1 from dual;\nend;", "PLS-00428: an INTO clause is expected in this SELECT statement", 2, 3},
         {"declare v nosuchtype; begin null; end;", "PLS-00201: identifier 'NOSUCHTYPE' must be declared", 1, 11},

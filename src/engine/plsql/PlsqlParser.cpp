@@ -387,7 +387,7 @@ private:
             Fail(I);
         const QString word = t.Kind == TSqlTokenKind::Word ? t.Text.toUpper() : QString();
         // PL/SQL statements the engine does not run are reported at their first word.
-        static const QStringList unsupported = {"GOTO", "CASE", "OPEN", "FETCH", "CLOSE", "FORALL", "CONTINUE", "PIPE"};
+        static const QStringList unsupported = {"GOTO", "OPEN", "FETCH", "CLOSE", "FORALL", "CONTINUE", "PIPE"};
         if (unsupported.contains(word))
             Fail(I);
         if (word == QLatin1String("NULL"))
@@ -443,6 +443,34 @@ private:
                 s.Branches.append(branch);
             }
             ExpectEndOf("IF");
+            return s;
+        }
+        if (word == QLatin1String("CASE")) {
+            s.Kind = TPlsqlStatementKind::Case;
+            ++I;
+            if (!IsWord("WHEN"))
+                s.Expression = UntilWord("WHEN");
+            while (IsWord("WHEN")) {
+                ++I;
+                TPlsqlBranch branch;
+                branch.Condition = UntilWord("THEN");
+                ++I;
+                branch.Body = ParseStatements();
+                if (branch.Body.isEmpty())
+                    Fail(I);
+                s.Branches.append(branch);
+            }
+            if (s.Branches.isEmpty())
+                Fail(I);
+            if (IsWord("ELSE")) {
+                ++I;
+                TPlsqlBranch branch;
+                branch.Body = ParseStatements();
+                if (branch.Body.isEmpty())
+                    Fail(I);
+                s.Branches.append(branch);
+            }
+            ExpectEndOf("CASE");
             return s;
         }
         if (word == QLatin1String("LOOP")) {

@@ -217,6 +217,14 @@ TPlsqlRunner::TFlow TPlsqlRunner::Dispatch(const TPlsqlStatement& s)
             if (branch.Condition.IsEmpty() || Condition(branch.Condition))
                 return RunStatements(branch.Body);
         break;
+    case TPlsqlStatementKind::Case: {
+        const bool simple = !s.Expression.IsEmpty();
+        const TEngineValue selector = simple ? Evaluate(s.Expression) : TEngineValue();
+        for (const TPlsqlBranch& branch : s.Branches)
+            if (branch.Condition.IsEmpty() || (simple ? Equals(selector, branch.Condition) : Condition(branch.Condition)))
+                return RunStatements(branch.Body);
+        throw TEngineError::Oracle(6592, QStringLiteral("CASE not found while executing CASE statement"));
+    }
     case TPlsqlStatementKind::Loop:
         while (!exit)
             flow = RunLoopBody(s.Body, exit);

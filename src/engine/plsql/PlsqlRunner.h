@@ -94,6 +94,8 @@ private:
     std::unique_ptr<TEngineCursor> Execute(const TSqlText& text, int statementToken);
     TEngineValue Evaluate(TPlsqlRange range);
     bool Condition(TPlsqlRange range);
+    // value = the expression of range, by Oracle's rules (a WHEN of a CASE statement with a selector).
+    bool Equals(const TEngineValue& value, TPlsqlRange range);
     qint64 Integer(TPlsqlRange range);
     void Assign(TPlsqlRange target, const TEngineValue& value);
     void AssignName(const QString& name, int token, const TEngineValue& value);

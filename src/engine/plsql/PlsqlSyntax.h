@@ -31,6 +31,7 @@ enum class TPlsqlStatementKind {
     Null,
     Assign,    // Target := Expression
     If,        // Branches; an ELSE branch has an empty condition
+    Case,      // Expression: the selector, empty for a searched CASE; Branches as for If
     Loop,      // Body
     While,     // Expression LOOP Body
     ForRange,  // Target IN [REVERSE] Low .. High LOOP Body

@@ -208,6 +208,39 @@ bool TPlsqlRunner::Condition(TPlsqlRange range)
     return value.index() == 2 && std::get<qint64>(value) == 1;
 }
 
+bool TPlsqlRunner::Equals(const TEngineValue& value, TPlsqlRange range)
+{
+    // Oracle's comparison: Null matches nothing, and a text meeting a number is read as one.
+    const TEngineValue other = Evaluate(range);
+    if (value.index() == 0 || other.index() == 0)
+        return false;
+    auto isNumber = [](const TEngineValue& v) { return v.index() == 1 || v.index() == 2; };
+    if (isNumber(value) || isNumber(other)) {
+        TPlsqlType number;
+        number.Family = TPlsqlType::Number;
+        const TEngineValue left = Coerce(value, number);
+        const TEngineValue right = Coerce(other, number);
+        auto real = [](const TEngineValue& v) { return v.index() == 2 ? double(std::get<qint64>(v)) : std::get<double>(v); };
+        if (left.index() == 2 && right.index() == 2)
+            return std::get<qint64>(left) == std::get<qint64>(right);
+        return real(left) == real(right);
+    }
+    if (value.index() == 3 || other.index() == 3) {
+        TPlsqlType date;
+        date.Family = TPlsqlType::Date;
+        const TEngineValue left = Coerce(value, date);
+        const TEngineValue right = Coerce(other, date);
+        if (left.index() != 3 || right.index() != 3)
+            throw ValueError(QStringLiteral("character to date conversion error"));
+        const TEngineDateTime& a = std::get<TEngineDateTime>(left);
+        const TEngineDateTime& b = std::get<TEngineDateTime>(right);
+        return a.Date == b.Date && a.Time == b.Time;
+    }
+    if (value.index() == 4 && other.index() == 4)
+        return std::get<QString>(value) == std::get<QString>(other);
+    return value.index() == 5 && other.index() == 5 && std::get<QByteArray>(value) == std::get<QByteArray>(other);
+}
+
 qint64 TPlsqlRunner::Integer(TPlsqlRange range)
 {
     TPlsqlType type;
