@@ -65,6 +65,40 @@ TEST_F(TPlsqlBlockTest, CaseStatementsWithAndWithoutSelector)
     EXPECT_EQ(ErrorOf("begin case when 1 = 1 then null; end; end;").Code, 6550);
 }
 
+TEST_F(TPlsqlBlockTest, RowtypeRecordsTakeRowsAndFields)
+{
+    Execute("create table dept (deptno number(2), dname varchar2(14), loc varchar2(13))");
+    Execute("insert into dept values (10, 'ACCOUNTING', 'NEW YORK')");
+    Execute("declare\n"
+            "  d dept%rowtype;\n"
+            "  e scott.dept%rowtype;\n"
+            "  n dept.deptno%type;\n"
+            "begin\n"
+            "  dbms_output.put_line('[' || d.dname || ']');\n"
+            "  select * into d from dept where deptno = 10;\n"
+            "  select deptno + 1, lower(dname), loc into e from dept;\n"
+            "  e.loc := 'BOSTON';\n"
+            "  n := d.deptno;\n"
+            "  dbms_output.put_line(d.deptno || ' ' || d.dname || ' ' || e.deptno || ' ' || e.dname || ' ' || e.loc || ' ' || n);\n"
+            "  insert into dept values (e.deptno, e.dname, e.loc);\n"
+            "end;");
+    EXPECT_EQ(Output(), QStringList({"[]", "10 ACCOUNTING 11 accounting BOSTON 10"}));
+    EXPECT_EQ(Value("select loc from dept where deptno = 11"), "BOSTON");
+    const struct
+    {
+        const char* Block;
+        const char* Message;
+    } cases[] = {
+        {"declare d dept%rowtype; begin select deptno into d from dept where deptno = 10; end;", "PLS-00497: too few values"},
+        {"declare d dept%rowtype; begin d.nothing := 1; end;", "PLS-00302: component 'NOTHING' must be declared"},
+        {"declare d nosuch%rowtype; begin null; end;", "PLS-00201: identifier 'NOSUCH' must be declared"},
+        {"begin for r in (select * from dept) loop r.loc := 'X'; end loop; end;",
+         "PLS-00363: expression 'R.LOC' cannot be used as an assignment target"},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(ErrorOf(c.Block).Message.endsWith(c.Message)) << c.Block << "\n" << ErrorOf(c.Block).Message.toStdString();
+}
+
 TEST_F(TPlsqlBlockTest, SqlStatementsUseVariablesAsBinds)
 {
     Execute("create table t (id number, name varchar2(20))");

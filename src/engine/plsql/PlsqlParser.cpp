@@ -175,6 +175,8 @@ private:
         while (IsOperator(".", k) && k + 1 < T.size())
             k += 2;
         if (IsOperator("%", k) && (IsWord("TYPE", k + 1) || IsWord("ROWTYPE", k + 1))) {
+            if (IsWord("ROWTYPE", k + 1))
+                type.RowTypeOf = T[k - 1].Name();
             I = k + 2;
             return type;
         }
@@ -551,10 +553,14 @@ private:
         int k = I + 1;
         while (IsOperator(".", k) && k + 1 < T.size() && T[k + 1].Kind == TSqlTokenKind::Word)
             k += 2;
-        if (IsOperator(":=", k) && k == I + 1) {
+        if (IsOperator(":=", k) && (k == I + 1 || k == I + 3)) {
             s.Kind = TPlsqlStatementKind::Assign;
             s.TargetToken = I;
             s.Target = Name();
+            if (k == I + 2) { // record.field
+                ++I;
+                s.Target += u'.' + Name();
+            }
             ++I;
             s.Expression = UntilSemicolon();
             return s;

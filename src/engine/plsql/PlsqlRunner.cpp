@@ -264,8 +264,10 @@ TPlsqlRunner::TFlow TPlsqlRunner::Dispatch(const TPlsqlStatement& s)
             TVariable record;
             record.IsRecord = true;
             record.Constant = true;
-            for (int i = 0; i < cursor->ColumnCount(); ++i)
+            for (int i = 0; i < cursor->ColumnCount(); ++i) {
                 record.Fields.insert(cursor->Column(i).Name.toUpper(), cursor->Value(i));
+                record.FieldOrder.append(cursor->Column(i).Name.toUpper());
+            }
             Scopes.back().Variables.insert(s.Target, record);
             flow = RunLoopBody(s.Body, exit);
         }
@@ -320,6 +322,14 @@ void TPlsqlRunner::Declare(const TPlsqlDeclaration& d)
     }
     TVariable variable;
     variable.Type = d.Type;
+    if (!d.Type.RowTypeOf.isEmpty()) {
+        variable.IsRecord = true;
+        variable.FieldOrder = RecordFields(d.Type.RowTypeOf, d.Start);
+        for (const QString& field : std::as_const(variable.FieldOrder))
+            variable.Fields.insert(field, TEngineValue());
+        Scopes.back().Variables.insert(d.Name, variable);
+        return;
+    }
     variable.Value = d.Default.IsEmpty() ? TEngineValue() : Coerce(Evaluate(d.Default), d.Type);
     variable.Constant = d.Constant;
     Scopes.back().Variables.insert(d.Name, variable);
@@ -345,6 +355,21 @@ void TPlsqlRunner::RunSql(const TPlsqlStatement& s)
     cursor->Next();
     if (!cursor->Eof())
         throw TEngineError::Oracle(1422, PredefinedMessage(1422));
+    if (s.Into.size() == 1 && s.Into.front().End == s.Into.front().Begin + 1) {
+        const TSqlToken& target = Unit.Tokens[s.Into.front().Begin];
+        TVariable* record = target.Kind == TSqlTokenKind::Bind ? nullptr : FindVariable(target.Name());
+        if (record && record->IsRecord) {
+            if (record->Constant)
+                ThrowAt(s.Into.front().Begin, QStringLiteral("PLS-00363: expression '%1' cannot be used as an assignment target").arg(target.Name()));
+            if (row.size() != record->FieldOrder.size())
+                ThrowAt(s.Into.front().Begin, QStringLiteral("PLS-00%1: too %2 values").arg(row.size() < record->FieldOrder.size() ? 497 : 494)
+                                                  .arg(row.size() < record->FieldOrder.size() ? "few" : "many"));
+            for (int i = 0; i < row.size(); ++i)
+                record->Fields.insert(record->FieldOrder[i], row[i]);
+            RowCount = 1;
+            return;
+        }
+    }
     if (row.size() != s.Into.size())
         ThrowAt(s.Into.front().Begin, QStringLiteral("PLS-00%1: too %2 values").arg(row.size() < s.Into.size() ? 497 : 494)
                                           .arg(row.size() < s.Into.size() ? "few" : "many"));

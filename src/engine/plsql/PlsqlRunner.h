@@ -54,6 +54,7 @@ private:
         bool Constant = false;
         bool IsRecord = false;
         QHash<QString, TEngineValue> Fields;
+        QStringList FieldOrder; // the fields as SELECT * lists them
     };
     struct TScope
     {
@@ -99,6 +100,8 @@ private:
     qint64 Integer(TPlsqlRange range);
     void Assign(TPlsqlRange target, const TEngineValue& value);
     void AssignName(const QString& name, int token, const TEngineValue& value);
+    // The columns (upper-case, in order) of the table a %ROWTYPE names; PLS-00201 when none.
+    QStringList RecordFields(const QString& table, int token);
     TEngineValue Coerce(const TEngineValue& value, const TPlsqlType& type) const;
     [[noreturn]] void ThrowAt(int token, const QString& message) const;
     TPlsqlException PlacedAt(const TEngineError& error, int offset) const;

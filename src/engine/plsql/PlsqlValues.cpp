@@ -50,6 +50,20 @@ const int* TPlsqlRunner::FindException(const QString& name) const
     return nullptr;
 }
 
+QStringList TPlsqlRunner::RecordFields(const QString& table, int token)
+{
+    QStringList fields;
+    RunCatalogSql(Database,
+                  "SELECT upper(c.name) FROM main.sqlite_schema o, pragma_table_info(o.name, 'main') c"
+                  " WHERE o.type IN ('table', 'view') AND upper(o.name) = ?1 ORDER BY c.cid",
+                  {table}, [&](sqlite3_stmt* statement) {
+                      fields.append(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))));
+                  });
+    if (fields.isEmpty())
+        ThrowAt(token, QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(table));
+    return fields;
+}
+
 bool TPlsqlRunner::IsStoredFunction(const QString& name)
 {
     TPlsqlSession& session = Database.PlsqlSession();
@@ -267,9 +281,18 @@ void TPlsqlRunner::AssignName(const QString& name, int token, const TEngineValue
         Binds.insert(bind.startsWith(u'"') ? bind.mid(1, bind.size() - 2) : bind.toUpper(), value);
         return;
     }
-    TVariable* variable = FindVariable(name);
+    const QString field = name.section(u'.', 1);
+    TVariable* variable = FindVariable(name.section(u'.', 0, 0));
     if (!variable)
-        ThrowAt(token, QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(name));
+        ThrowAt(token, QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(name.section(u'.', 0, 0)));
+    if (!field.isEmpty()) {
+        if (!variable->IsRecord || !variable->Fields.contains(field))
+            ThrowAt(token + 2, QStringLiteral("PLS-00302: component '%1' must be declared").arg(field));
+        if (variable->Constant)
+            ThrowAt(token, QStringLiteral("PLS-00363: expression '%1' cannot be used as an assignment target").arg(name));
+        variable->Fields.insert(field, value);
+        return;
+    }
     if (variable->Constant || variable->IsRecord)
         ThrowAt(token, QStringLiteral("PLS-00363: expression '%1' cannot be used as an assignment target").arg(name));
     variable->Value = Coerce(value, variable->Type);
