@@ -99,6 +99,28 @@ TEST_F(TPlsqlBlockTest, RowtypeRecordsTakeRowsAndFields)
         EXPECT_TRUE(ErrorOf(c.Block).Message.endsWith(c.Message)) << c.Block << "\n" << ErrorOf(c.Block).Message.toStdString();
 }
 
+TEST_F(TPlsqlBlockTest, ExecuteImmediateWithIntoAndUsing)
+{
+    Execute("create table t (id number, name varchar2(10))");
+    Execute("declare\n"
+            "  n number; s varchar2(10); doubled number;\n"
+            "  r t%rowtype;\n"
+            "begin\n"
+            "  execute immediate 'insert into t values (:id, :name)' using 1, 'one';\n"
+            "  execute immediate 'insert into t values (:1, :2)' using in 1 + 1, upper('two');\n"
+            "  execute immediate 'select count(*), max(name) from t where id >= :low' into n, s using 1;\n"
+            "  execute immediate 'select * from t where id = :x' into r using 2;\n"
+            "  execute immediate 'begin :b := :a * 2; end;' using out doubled, 21;\n"
+            "  dbms_output.put_line(n || ' ' || s || ' ' || r.name || ' ' || doubled);\n"
+            "end;");
+    EXPECT_EQ(Output(), QStringList({"2 one TWO 42"}));
+    EXPECT_TRUE(ErrorOf("begin execute immediate 'delete from t where id = :1' using 1, 2; end;")
+                    .Message.endsWith("ORA-01006: bind variable does not exist"));
+    EXPECT_TRUE(ErrorOf("declare n number; begin execute immediate 'select id from t where id > 5' into n; end;")
+                    .Message.startsWith("ORA-01403: no data found"));
+    EXPECT_EQ(Value("select count(*) from t"), "2");
+}
+
 TEST_F(TPlsqlBlockTest, SqlStatementsUseVariablesAsBinds)
 {
     Execute("create table t (id number, name varchar2(20))");

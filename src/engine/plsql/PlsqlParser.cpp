@@ -535,6 +535,31 @@ private:
             s.Kind = TPlsqlStatementKind::ExecuteImmediate;
             I += 2;
             s.Expression = Until([&](int k) { return IsWord("INTO", k) || IsWord("USING", k); });
+            if (IsWord("INTO")) {
+                ++I;
+                do {
+                    if (IsOperator(","))
+                        ++I;
+                    s.Into.append(Until([&](int k) { return IsOperator(",", k) || IsWord("USING", k); }));
+                } while (IsOperator(","));
+            }
+            if (IsWord("USING")) {
+                ++I;
+                do {
+                    if (IsOperator(","))
+                        ++I;
+                    // The mode of each argument: IN, OUT or IN OUT.
+                    QString mode = QStringLiteral("IN");
+                    if (IsWord("IN") && IsWord("OUT", I + 1)) {
+                        mode = QStringLiteral("IN OUT");
+                        I += 2;
+                    } else if (IsWord("IN") || IsWord("OUT")) {
+                        mode = T[I++].Text.toUpper();
+                    }
+                    s.ArgumentNames << mode;
+                    s.Arguments << Until([&](int k) { return IsOperator(",", k); });
+                } while (IsOperator(","));
+            }
             ExpectOperator(";");
             return s;
         }

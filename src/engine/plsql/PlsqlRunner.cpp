@@ -295,14 +295,9 @@ TPlsqlRunner::TFlow TPlsqlRunner::Dispatch(const TPlsqlStatement& s)
     case TPlsqlStatementKind::Sql:
         RunSql(s);
         break;
-    case TPlsqlStatementKind::ExecuteImmediate: {
-        const TEngineValue text = Evaluate(s.Expression);
-        TEngineBinds binds = Binds;
-        const std::unique_ptr<TEngineCursor> cursor
-            = Database.ExecuteStatement(text.index() == 4 ? std::get<QString>(text) : QString(), binds);
-        RowCount = cursor->RowsProcessed();
+    case TPlsqlStatementKind::ExecuteImmediate:
+        ExecuteImmediate(s);
         break;
-    }
     case TPlsqlStatementKind::Call:
         Call(s);
         break;
@@ -347,22 +342,28 @@ void TPlsqlRunner::RunSql(const TPlsqlStatement& s)
         RowCount = cursor->RowsProcessed();
         return;
     }
-    if (cursor->Eof())
+    FetchInto(*cursor, s.Into);
+}
+
+// The one row of a query into the targets: a record takes the whole row.
+void TPlsqlRunner::FetchInto(TEngineCursor& cursor, const QList<TPlsqlRange>& into)
+{
+    if (cursor.Eof())
         throw TEngineError::Oracle(1403, PredefinedMessage(1403));
     QList<TEngineValue> row;
-    for (int i = 0; i < cursor->ColumnCount(); ++i)
-        row.append(cursor->Value(i));
-    cursor->Next();
-    if (!cursor->Eof())
+    for (int i = 0; i < cursor.ColumnCount(); ++i)
+        row.append(cursor.Value(i));
+    cursor.Next();
+    if (!cursor.Eof())
         throw TEngineError::Oracle(1422, PredefinedMessage(1422));
-    if (s.Into.size() == 1 && s.Into.front().End == s.Into.front().Begin + 1) {
-        const TSqlToken& target = Unit.Tokens[s.Into.front().Begin];
+    if (into.size() == 1 && into.front().End == into.front().Begin + 1) {
+        const TSqlToken& target = Unit.Tokens[into.front().Begin];
         TVariable* record = target.Kind == TSqlTokenKind::Bind ? nullptr : FindVariable(target.Name());
         if (record && record->IsRecord) {
             if (record->Constant)
-                ThrowAt(s.Into.front().Begin, QStringLiteral("PLS-00363: expression '%1' cannot be used as an assignment target").arg(target.Name()));
+                ThrowAt(into.front().Begin, QStringLiteral("PLS-00363: expression '%1' cannot be used as an assignment target").arg(target.Name()));
             if (row.size() != record->FieldOrder.size())
-                ThrowAt(s.Into.front().Begin, QStringLiteral("PLS-00%1: too %2 values").arg(row.size() < record->FieldOrder.size() ? 497 : 494)
+                ThrowAt(into.front().Begin, QStringLiteral("PLS-00%1: too %2 values").arg(row.size() < record->FieldOrder.size() ? 497 : 494)
                                                   .arg(row.size() < record->FieldOrder.size() ? "few" : "many"));
             for (int i = 0; i < row.size(); ++i)
                 record->Fields.insert(record->FieldOrder[i], row[i]);
@@ -370,12 +371,48 @@ void TPlsqlRunner::RunSql(const TPlsqlStatement& s)
             return;
         }
     }
-    if (row.size() != s.Into.size())
-        ThrowAt(s.Into.front().Begin, QStringLiteral("PLS-00%1: too %2 values").arg(row.size() < s.Into.size() ? 497 : 494)
-                                          .arg(row.size() < s.Into.size() ? "few" : "many"));
+    if (row.size() != into.size())
+        ThrowAt(into.front().Begin, QStringLiteral("PLS-00%1: too %2 values").arg(row.size() < into.size() ? 497 : 494)
+                                          .arg(row.size() < into.size() ? "few" : "many"));
     for (int i = 0; i < row.size(); ++i)
-        Assign(s.Into[i], row[i]);
+        Assign(into[i], row[i]);
     RowCount = 1;
+}
+
+// EXECUTE IMMEDIATE text [INTO targets] [USING arguments]: the arguments go to the statement's
+// placeholders by position, the first distinct name taking the first argument; OUT arguments
+// take back what a dynamic block left in its placeholders.
+void TPlsqlRunner::ExecuteImmediate(const TPlsqlStatement& s)
+{
+    const TEngineValue value = Evaluate(s.Expression);
+    const QString text = value.index() == 4 ? std::get<QString>(value) : QString();
+    TEngineBinds binds = Binds;
+    QStringList placeholders;
+    if (!s.Arguments.isEmpty()) {
+        for (const TSqlToken& token : TokenizeSql(text)) {
+            if (token.Kind != TSqlTokenKind::Bind)
+                continue;
+            const QString name = token.Text.mid(1);
+            const QString key = name.startsWith(u'"') ? name.mid(1, name.size() - 2) : name.toUpper();
+            if (!placeholders.contains(key))
+                placeholders.append(key);
+        }
+        if (placeholders.size() < s.Arguments.size())
+            throw TEngineError::Oracle(1006, QStringLiteral("bind variable does not exist"));
+        for (int i = 0; i < s.Arguments.size(); ++i)
+            binds.insert(placeholders[i], s.ArgumentNames[i] == QLatin1String("OUT") ? TEngineValue() : Evaluate(s.Arguments[i]));
+    }
+    const std::unique_ptr<TEngineCursor> cursor = Database.ExecuteStatement(text, binds);
+    for (int i = 0; i < s.Arguments.size(); ++i)
+        if (s.ArgumentNames[i] != QLatin1String("IN"))
+            Assign(s.Arguments[i], binds.value(placeholders[i]));
+    if (!s.Into.isEmpty()) {
+        if (cursor->ColumnCount() == 0)
+            throw TEngineError::Oracle(6546, QStringLiteral("DDL statement is executed in an illegal context"));
+        FetchInto(*cursor, s.Into);
+        return;
+    }
+    RowCount = cursor->RowsProcessed();
 }
 
 void TPlsqlRunner::Raise(const TPlsqlStatement& s)

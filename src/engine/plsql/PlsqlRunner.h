@@ -77,6 +77,8 @@ private:
     TFlow RunLoopBody(const TPlsqlStatements& body, bool& exit);
     void Declare(const TPlsqlDeclaration& declaration);
     void RunSql(const TPlsqlStatement& statement);
+    void FetchInto(TEngineCursor& cursor, const QList<TPlsqlRange>& into);
+    void ExecuteImmediate(const TPlsqlStatement& statement);
     void Raise(const TPlsqlStatement& statement);
     bool Handles(const QString& name, const TPlsqlException& error, int token) const;
     void CheckInterrupt() const;

@@ -43,7 +43,7 @@ enum class TPlsqlStatementKind {
     Commit,
     Rollback,
     Sql,       // Expression: the statement; Into: its INTO targets
-    ExecuteImmediate, // Expression: the text of the statement
+    ExecuteImmediate, // Expression: the text; Into; Arguments of USING with their modes in ArgumentNames
     Call,      // Target: procedure name; Arguments, ArgumentNames
     Block,     // SubBlock
 };
