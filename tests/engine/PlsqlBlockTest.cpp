@@ -121,6 +121,53 @@ TEST_F(TPlsqlBlockTest, ExecuteImmediateWithIntoAndUsing)
     EXPECT_EQ(Value("select count(*) from t"), "2");
 }
 
+TEST_F(TPlsqlBlockTest, ExplicitCursorsWithParametersAndAttributes)
+{
+    Execute("create table emp (empno number, ename varchar2(10), deptno number)");
+    for (const char* row : {"1, 'KING', 10", "2, 'CLARK', 10", "3, 'SMITH', 20"})
+        Execute(QString("insert into emp values (%1)").arg(row));
+    Execute("declare\n"
+            "  cursor by_dept (p_deptno number, p_min number default 0) is\n"
+            "    select empno, ename from emp where deptno = p_deptno and empno > p_min order by empno;\n"
+            "  cursor everyone is select * from emp order by empno;\n"
+            "  r by_dept%rowtype;\n"
+            "  e everyone%rowtype;\n"
+            "  v_no emp.empno%type; v_name varchar2(10);\n"
+            "begin\n"
+            "  dbms_output.put_line(case when by_dept%isopen then 'open' else 'closed' end);\n"
+            "  open by_dept(10);\n"
+            "  loop\n"
+            "    fetch by_dept into r;\n"
+            "    exit when by_dept%notfound;\n"
+            "    dbms_output.put_line(by_dept%rowcount || ' ' || r.ename);\n"
+            "  end loop;\n"
+            "  close by_dept;\n"
+            "  open by_dept(p_deptno => 10, p_min => 1);\n"
+            "  fetch by_dept into v_no, v_name;\n"
+            "  dbms_output.put_line(v_no || ' ' || v_name || ' ' || case when by_dept%found then 'found' end);\n"
+            "  close by_dept;\n"
+            "  for x in by_dept(20) loop dbms_output.put_line('for ' || x.ename); end loop;\n"
+            "  open everyone; fetch everyone into e; close everyone;\n"
+            "  dbms_output.put_line(e.deptno || ' ' || e.ename);\n"
+            "end;");
+    EXPECT_EQ(Output(), QStringList({"closed", "1 KING", "2 CLARK", "2 CLARK found", "for SMITH", "10 KING"}));
+    const struct
+    {
+        const char* Block;
+        const char* Message;
+    } cases[] = {
+        {"declare cursor c is select 1 from dual; n number; begin fetch c into n; end;", "ORA-01001: invalid cursor"},
+        {"declare cursor c is select 1 from dual; begin open c; open c; end;", "ORA-06511: PL/SQL: cursor already open"},
+        {"declare cursor c is select 1 from dual; begin close c; end;", "ORA-01001: invalid cursor"},
+        {"declare cursor c is select 1 from dual; begin if c%rowcount > 0 then null; end if; end;", "ORA-01001: invalid cursor"},
+        {"declare cursor c (p number) is select p from dual; begin open c; end;",
+         "PLS-00306: wrong number or types of arguments in call to 'C'"},
+        {"begin open nothing; end;", "PLS-00201: identifier 'NOTHING' must be declared"},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(ErrorOf(c.Block).Message.endsWith(c.Message)) << c.Block << "\n" << ErrorOf(c.Block).Message.toStdString();
+}
+
 TEST_F(TPlsqlBlockTest, SqlStatementsUseVariablesAsBinds)
 {
     Execute("create table t (id number, name varchar2(20))");
@@ -239,7 +286,7 @@ TEST_F(TPlsqlBlockTest, UnsupportedConstructsFailBeforeAnythingRuns)
         int Column;
     } cases[] = {
         {"begin\n  insert into t values (1);\n  goto done;\nend;", "PLS-00103: Encountered the symbol \"goto\"", 3, 3},
-        {"declare\n  cursor c is select 1 from dual;\nbegin null; end;", "PLS-00103: Encountered the symbol \"cursor\"", 2, 3},
+        {"declare\n  type t_list is table of number;\nbegin null; end;", "PLS-00103: Encountered the symbol \"type\"", 2, 3},
         {"begin\n  insert into t values (1);\n  forall i in 1..2 delete from t;\nend;", "PLS-00103: Encountered the symbol \"forall\"", 3, 3},
         {"begin\n  insert into t values (1)\nend;", "PLS-00103: Encountered the symbol \"end-of-file\"", 3, 5},
         {"begin\n  select 1 from dual;\nend;", "PLS-00428: an INTO clause is expected in this SELECT statement", 2, 3},

@@ -219,8 +219,11 @@ private:
         return {};
     }
 
-    void ParseParameters()
+    void ParseParameters() { Unit.Parameters = ParameterList(); }
+
+    QList<TPlsqlParameter> ParameterList()
     {
+        QList<TPlsqlParameter> parameters;
         ExpectOperator("(");
         while (true) {
             TPlsqlParameter p;
@@ -239,12 +242,13 @@ private:
                 ++I;
             p.Type = ParseType();
             p.Default = ParseDefault();
-            Unit.Parameters.append(p);
+            parameters.append(p);
             if (IsOperator(")"))
                 break;
             ExpectOperator(",");
         }
         ++I;
+        return parameters;
     }
 
     void ParseDeclarations(TPlsqlBlock& block)
@@ -276,7 +280,21 @@ private:
                     throw TSyntaxError{d.Start, QStringLiteral("PLS-00109: unknown exception name '%1' in PRAGMA EXCEPTION_INIT").arg(name)};
                 continue;
             }
-            static const char* const unsupported[] = {"CURSOR", "TYPE", "SUBTYPE", "FUNCTION", "PROCEDURE"};
+            if (IsWord("CURSOR")) {
+                ++I;
+                d.Name = Name();
+                d.IsCursor = true;
+                if (IsOperator("("))
+                    d.CursorParameters = ParameterList();
+                if (IsWord("RETURN")) // RETURN rowtype: the query says it
+                    while (I < T.size() && !IsWord("IS"))
+                        ++I;
+                Expect("IS");
+                d.Default = UntilSemicolon();
+                block.Declarations.append(d);
+                continue;
+            }
+            static const char* const unsupported[] = {"TYPE", "SUBTYPE", "FUNCTION", "PROCEDURE"};
             for (const char* word : unsupported)
                 if (IsWord(word))
                     Fail(I);
@@ -389,7 +407,7 @@ private:
             Fail(I);
         const QString word = t.Kind == TSqlTokenKind::Word ? t.Text.toUpper() : QString();
         // PL/SQL statements the engine does not run are reported at their first word.
-        static const QStringList unsupported = {"GOTO", "OPEN", "FETCH", "CLOSE", "FORALL", "CONTINUE", "PIPE"};
+        static const QStringList unsupported = {"GOTO", "FORALL", "CONTINUE", "PIPE"};
         if (unsupported.contains(word))
             Fail(I);
         if (word == QLatin1String("NULL"))
@@ -475,6 +493,26 @@ private:
             ExpectEndOf("CASE");
             return s;
         }
+        if (word == QLatin1String("OPEN") || word == QLatin1String("CLOSE") || word == QLatin1String("FETCH")) {
+            s.Kind = word == QLatin1String("OPEN")    ? TPlsqlStatementKind::Open
+                     : word == QLatin1String("CLOSE") ? TPlsqlStatementKind::Close
+                                                      : TPlsqlStatementKind::Fetch;
+            ++I;
+            s.TargetToken = I;
+            s.Cursor = Name();
+            if (s.Kind == TPlsqlStatementKind::Open && IsOperator("("))
+                ParseArguments(s);
+            if (s.Kind == TPlsqlStatementKind::Fetch) {
+                Expect("INTO"); // BULK COLLECT is not run here
+                do {
+                    if (IsOperator(","))
+                        ++I;
+                    s.Into.append(Until([&](int k) { return IsOperator(",", k); }));
+                } while (IsOperator(","));
+            }
+            ExpectOperator(";");
+            return s;
+        }
         if (word == QLatin1String("LOOP")) {
             s.Kind = TPlsqlStatementKind::Loop;
             s.Body = ParseLoopBody();
@@ -497,6 +535,24 @@ private:
                 ++I;
                 s.Expression = Until([&](int k) { return IsOperator(")", k); });
                 ExpectOperator(")");
+            } else if (I + 1 < T.size() && T[I].Kind == TSqlTokenKind::Word && (IsWord("LOOP", I + 1) || IsOperator("(", I + 1))
+                       && !IsWord("REVERSE")) {
+                // FOR r IN cursor [(arguments)] LOOP; a range starts with an expression.
+                const int start = I;
+                s.Kind = TPlsqlStatementKind::ForCursor;
+                s.Cursor = Name();
+                if (IsOperator("("))
+                    ParseArguments(s);
+                if (!IsWord("LOOP")) { // name(...) .. high: a range after all
+                    I = start;
+                    s.Kind = TPlsqlStatementKind::ForRange;
+                    s.Cursor.clear();
+                    s.Arguments.clear();
+                    s.ArgumentNames.clear();
+                    s.Low = Until([&](int k) { return IsOperator("..", k); });
+                    ExpectOperator("..");
+                    s.High = UntilWord("LOOP");
+                }
             } else {
                 s.Kind = TPlsqlStatementKind::ForRange;
                 if (IsWord("REVERSE")) {
@@ -599,26 +655,31 @@ private:
             parts << T[p].Name();
         s.Target = parts.join(u'.');
         I = k;
-        if (IsOperator("(")) {
-            ++I;
-            if (!IsOperator(")")) {
-                while (true) {
-                    QString name;
-                    if (I + 1 < T.size() && T[I].Kind == TSqlTokenKind::Word && IsOperator("=>", I + 1)) {
-                        name = T[I].Name();
-                        I += 2;
-                    }
-                    s.ArgumentNames << name;
-                    s.Arguments << Until([&](int k) { return IsOperator(",", k) || IsOperator(")", k); });
-                    if (IsOperator(")"))
-                        break;
-                    ++I;
-                }
-            }
-            ++I;
-        }
+        if (IsOperator("("))
+            ParseArguments(s);
         ExpectOperator(";");
         return s;
+    }
+
+    // (arguments), positional or named (name => value).
+    void ParseArguments(TPlsqlStatement& s)
+    {
+        ++I;
+        if (!IsOperator(")")) {
+            while (true) {
+                QString name;
+                if (I + 1 < T.size() && T[I].Kind == TSqlTokenKind::Word && IsOperator("=>", I + 1)) {
+                    name = T[I].Name();
+                    I += 2;
+                }
+                s.ArgumentNames << name;
+                s.Arguments << Until([&](int k) { return IsOperator(",", k) || IsOperator(")", k); });
+                if (IsOperator(")"))
+                    break;
+                ++I;
+            }
+        }
+        ++I;
     }
 
     // SELECT list INTO targets FROM ...: the targets leave the statement.

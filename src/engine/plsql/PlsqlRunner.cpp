@@ -273,6 +273,62 @@ TPlsqlRunner::TFlow TPlsqlRunner::Dispatch(const TPlsqlStatement& s)
         }
         break;
     }
+    case TPlsqlStatementKind::ForCursor: {
+        TOpenCursor& declared = CursorOf(s);
+        const std::unique_ptr<TEngineCursor> cursor = OpenCursor(*declared.Declaration, s);
+        Scopes.append(TScope());
+        struct TPop
+        {
+            QList<TScope>& Scopes;
+            ~TPop() { Scopes.removeLast(); }
+        } pop{Scopes};
+        for (; !exit && !cursor->Eof(); cursor->Next()) {
+            TVariable record;
+            record.IsRecord = true;
+            record.Constant = true;
+            for (int i = 0; i < cursor->ColumnCount(); ++i) {
+                record.Fields.insert(cursor->Column(i).Name.toUpper(), cursor->Value(i));
+                record.FieldOrder.append(cursor->Column(i).Name.toUpper());
+            }
+            Scopes.back().Variables.insert(s.Target, record);
+            flow = RunLoopBody(s.Body, exit);
+        }
+        break;
+    }
+    case TPlsqlStatementKind::Open: {
+        TOpenCursor& cursor = CursorOf(s);
+        if (cursor.Rows)
+            throw TEngineError::Oracle(6511, PredefinedMessage(6511));
+        cursor.Rows = OpenCursor(*cursor.Declaration, s);
+        cursor.Count = 0;
+        cursor.Found = -1;
+        break;
+    }
+    case TPlsqlStatementKind::Fetch: {
+        TOpenCursor& cursor = CursorOf(s);
+        if (!cursor.Rows)
+            throw TEngineError::Oracle(1001, PredefinedMessage(1001));
+        if (cursor.Rows->Eof()) {
+            cursor.Found = 0;
+            break;
+        }
+        QList<TEngineValue> row;
+        for (int i = 0; i < cursor.Rows->ColumnCount(); ++i)
+            row.append(cursor.Rows->Value(i));
+        cursor.Rows->Next();
+        AssignRow(row, s.Into);
+        ++cursor.Count;
+        cursor.Found = 1;
+        break;
+    }
+    case TPlsqlStatementKind::Close: {
+        TOpenCursor& cursor = CursorOf(s);
+        if (!cursor.Rows)
+            throw TEngineError::Oracle(1001, PredefinedMessage(1001));
+        cursor.Rows.reset();
+        cursor.Found = -1;
+        break;
+    }
     case TPlsqlStatementKind::Exit:
         if (s.Expression.IsEmpty() || Condition(s.Expression))
             return TFlow::Exit;
@@ -315,11 +371,18 @@ void TPlsqlRunner::Declare(const TPlsqlDeclaration& d)
         scope.Exceptions.insert(d.Name, d.ExceptionCode);
         return;
     }
+    if (d.IsCursor) {
+        auto cursor = std::make_shared<TOpenCursor>();
+        cursor->Declaration = &d;
+        scope.Cursors.insert(d.Name, cursor);
+        return;
+    }
     TVariable variable;
     variable.Type = d.Type;
     if (!d.Type.RowTypeOf.isEmpty()) {
         variable.IsRecord = true;
-        variable.FieldOrder = RecordFields(d.Type.RowTypeOf, d.Start);
+        const std::shared_ptr<TOpenCursor> cursor = FindCursor(d.Type.RowTypeOf);
+        variable.FieldOrder = cursor ? CursorFields(*cursor->Declaration) : RecordFields(d.Type.RowTypeOf, d.Start);
         for (const QString& field : std::as_const(variable.FieldOrder))
             variable.Fields.insert(field, TEngineValue());
         Scopes.back().Variables.insert(d.Name, variable);
@@ -356,6 +419,12 @@ void TPlsqlRunner::FetchInto(TEngineCursor& cursor, const QList<TPlsqlRange>& in
     cursor.Next();
     if (!cursor.Eof())
         throw TEngineError::Oracle(1422, PredefinedMessage(1422));
+    AssignRow(row, into);
+    RowCount = 1;
+}
+
+void TPlsqlRunner::AssignRow(const QList<TEngineValue>& row, const QList<TPlsqlRange>& into)
+{
     if (into.size() == 1 && into.front().End == into.front().Begin + 1) {
         const TSqlToken& target = Unit.Tokens[into.front().Begin];
         TVariable* record = target.Kind == TSqlTokenKind::Bind ? nullptr : FindVariable(target.Name());
@@ -367,7 +436,6 @@ void TPlsqlRunner::FetchInto(TEngineCursor& cursor, const QList<TPlsqlRange>& in
                                                   .arg(row.size() < record->FieldOrder.size() ? "few" : "many"));
             for (int i = 0; i < row.size(); ++i)
                 record->Fields.insert(record->FieldOrder[i], row[i]);
-            RowCount = 1;
             return;
         }
     }
@@ -376,7 +444,6 @@ void TPlsqlRunner::FetchInto(TEngineCursor& cursor, const QList<TPlsqlRange>& in
                                           .arg(row.size() < into.size() ? "few" : "many"));
     for (int i = 0; i < row.size(); ++i)
         Assign(into[i], row[i]);
-    RowCount = 1;
 }
 
 // EXECUTE IMMEDIATE text [INTO targets] [USING arguments]: the arguments go to the statement's
@@ -413,6 +480,77 @@ void TPlsqlRunner::ExecuteImmediate(const TPlsqlStatement& s)
         return;
     }
     RowCount = cursor->RowsProcessed();
+}
+
+std::shared_ptr<TPlsqlRunner::TOpenCursor> TPlsqlRunner::FindCursor(const QString& name) const
+{
+    for (int i = int(Scopes.size()) - 1; i >= 0; --i)
+        if (auto it = Scopes[i].Cursors.constFind(name); it != Scopes[i].Cursors.constEnd())
+            return *it;
+    return nullptr;
+}
+
+TPlsqlRunner::TOpenCursor& TPlsqlRunner::CursorOf(const TPlsqlStatement& s)
+{
+    const std::shared_ptr<TOpenCursor> cursor = FindCursor(s.Cursor);
+    if (!cursor)
+        ThrowAt(s.TargetToken, QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(s.Cursor));
+    return *cursor;
+}
+
+// The cursor's query with its parameters as variables of a scope of their own: the arguments
+// of s, by position or name, else the parameters' defaults.
+std::unique_ptr<TEngineCursor> TPlsqlRunner::OpenCursor(const TPlsqlDeclaration& d, const TPlsqlStatement& s)
+{
+    if (s.Arguments.size() > d.CursorParameters.size())
+        ThrowAt(s.TargetToken, QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'").arg(d.Name));
+    TScope scope;
+    for (int p = 0; p < d.CursorParameters.size(); ++p) {
+        const TPlsqlParameter& parameter = d.CursorParameters[p];
+        int argument = p < s.Arguments.size() && s.ArgumentNames[p].isEmpty() ? p : -1;
+        for (int a = 0; a < s.Arguments.size(); ++a)
+            if (s.ArgumentNames[a] == parameter.Name)
+                argument = a;
+        TVariable variable;
+        variable.Type = parameter.Type;
+        variable.Constant = true;
+        if (argument >= 0)
+            variable.Value = Coerce(Evaluate(s.Arguments[argument]), parameter.Type);
+        else if (!parameter.Default.IsEmpty())
+            variable.Value = Coerce(Evaluate(parameter.Default), parameter.Type);
+        else
+            ThrowAt(s.TargetToken, QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'").arg(d.Name));
+        scope.Variables.insert(parameter.Name, variable);
+    }
+    Scopes.append(scope);
+    struct TPop
+    {
+        QList<TScope>& Scopes;
+        ~TPop() { Scopes.removeLast(); }
+    } pop{Scopes};
+    return Execute(BuildSql(d.Default, QString(), QString(), {}, StatementColumns(d.Default)), d.Default.Begin);
+}
+
+// The columns of a cursor's query, for a record of its %ROWTYPE: the query runs with its
+// parameters Null and no row read.
+QStringList TPlsqlRunner::CursorFields(const TPlsqlDeclaration& d)
+{
+    TScope scope;
+    for (const TPlsqlParameter& parameter : d.CursorParameters)
+        scope.Variables.insert(parameter.Name, TVariable());
+    Scopes.append(scope);
+    struct TPop
+    {
+        QList<TScope>& Scopes;
+        ~TPop() { Scopes.removeLast(); }
+    } pop{Scopes};
+    const std::unique_ptr<TEngineCursor> cursor
+        = Execute(BuildSql(d.Default, QStringLiteral("SELECT * FROM ("), QStringLiteral(") WHERE 1 = 0"), {}, StatementColumns(d.Default)),
+                  d.Default.Begin);
+    QStringList fields;
+    for (int i = 0; i < cursor->ColumnCount(); ++i)
+        fields.append(cursor->Column(i).Name.toUpper());
+    return fields;
 }
 
 void TPlsqlRunner::Raise(const TPlsqlStatement& s)

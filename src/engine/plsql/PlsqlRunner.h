@@ -56,9 +56,18 @@ private:
         QHash<QString, TEngineValue> Fields;
         QStringList FieldOrder; // the fields as SELECT * lists them
     };
+    // An explicit cursor of a scope; Rows is set while it is open.
+    struct TOpenCursor
+    {
+        const TPlsqlDeclaration* Declaration = nullptr;
+        std::unique_ptr<TEngineCursor> Rows;
+        qint64 Count = 0; // %ROWCOUNT
+        int Found = -1;   // %FOUND of the last FETCH; -1 before the first
+    };
     struct TScope
     {
         QHash<QString, TVariable> Variables;
+        QHash<QString, std::shared_ptr<TOpenCursor>> Cursors;
         QHash<QString, int> Exceptions; // name -> Oracle code; 0 for a user-defined exception
     };
     // SQL text built from a range of the unit, with the offsets back into the unit's text.
@@ -78,6 +87,12 @@ private:
     void Declare(const TPlsqlDeclaration& declaration);
     void RunSql(const TPlsqlStatement& statement);
     void FetchInto(TEngineCursor& cursor, const QList<TPlsqlRange>& into);
+    // A fetched row into its targets: a record takes the whole row.
+    void AssignRow(const QList<TEngineValue>& row, const QList<TPlsqlRange>& into);
+    std::shared_ptr<TOpenCursor> FindCursor(const QString& name) const;
+    TOpenCursor& CursorOf(const TPlsqlStatement& statement);
+    std::unique_ptr<TEngineCursor> OpenCursor(const TPlsqlDeclaration& declaration, const TPlsqlStatement& statement);
+    QStringList CursorFields(const TPlsqlDeclaration& declaration);
     void ExecuteImmediate(const TPlsqlStatement& statement);
     void Raise(const TPlsqlStatement& statement);
     bool Handles(const QString& name, const TPlsqlException& error, int token) const;

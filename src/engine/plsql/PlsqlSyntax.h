@@ -37,6 +37,10 @@ enum class TPlsqlStatementKind {
     While,     // Expression LOOP Body
     ForRange,  // Target IN [REVERSE] Low .. High LOOP Body
     ForQuery,  // Target IN (Expression) LOOP Body
+    ForCursor, // Target IN Cursor [(Arguments)] LOOP Body
+    Open,      // Cursor [(Arguments)]
+    Fetch,     // Cursor INTO Into
+    Close,     // Cursor
     Exit,      // Expression: optional WHEN condition
     Return,    // Expression: the value a function returns; empty elsewhere
     Raise,     // Target: exception name; empty re-raises
@@ -71,9 +75,19 @@ struct TPlsqlStatement
     QList<TPlsqlRange> Into;
     QList<TPlsqlRange> Arguments;
     QStringList ArgumentNames; // empty strings for positional arguments
+    QString Cursor; // an explicit cursor's name, upper-case
     QList<TPlsqlBranch> Branches;
     TPlsqlStatements Body;
     std::shared_ptr<TPlsqlBlock> SubBlock;
+};
+
+struct TPlsqlParameter
+{
+    QString Name;
+    bool In = true;
+    bool Out = false;
+    TPlsqlType Type;
+    TPlsqlRange Default;
 };
 
 struct TPlsqlDeclaration
@@ -84,7 +98,9 @@ struct TPlsqlDeclaration
     bool Constant = false;
     bool IsException = false;
     int ExceptionCode = 0; // PRAGMA EXCEPTION_INIT; 0 for a user-defined exception
-    TPlsqlRange Default;
+    TPlsqlRange Default;   // a cursor's query
+    bool IsCursor = false;
+    QList<TPlsqlParameter> CursorParameters;
 };
 
 struct TPlsqlHandler
@@ -98,15 +114,6 @@ struct TPlsqlBlock
     QList<TPlsqlDeclaration> Declarations;
     TPlsqlStatements Body;
     QList<TPlsqlHandler> Handlers;
-};
-
-struct TPlsqlParameter
-{
-    QString Name;
-    bool In = true;
-    bool Out = false;
-    TPlsqlType Type;
-    TPlsqlRange Default;
 };
 
 struct TPlsqlUnit

@@ -150,6 +150,21 @@ TPlsqlRunner::TSqlText TPlsqlRunner::BuildSql(TPlsqlRange range, const QString& 
                 value = !e ? QStringLiteral("ORA-0000: normal, successful completion")
                         : !e->Name.isEmpty() && e->Code == 6510 ? QStringLiteral("User-Defined Exception")
                                                                  : e->Message;
+            } else if (!variable && percent && FindCursor(name)) {
+                const TOpenCursor& cursor = *FindCursor(name);
+                const QString attribute = t[k + 2].Name();
+                if (attribute == QLatin1String("ISOPEN"))
+                    value = qint64(cursor.Rows ? 1 : 0);
+                else if (!cursor.Rows) // a closed cursor has no other attribute
+                    throw TEngineError::Oracle(1001, QStringLiteral("invalid cursor"));
+                else if (attribute == QLatin1String("ROWCOUNT"))
+                    value = cursor.Count;
+                else if (attribute == QLatin1String("FOUND") || attribute == QLatin1String("NOTFOUND"))
+                    value = cursor.Found < 0 ? TEngineValue()
+                                             : TEngineValue(qint64((cursor.Found == 1) == (attribute == QLatin1String("FOUND"))));
+                else
+                    ThrowAt(k + 2, QStringLiteral("PLS-00103: Encountered the symbol \"%1\"").arg(t[k + 2].Text));
+                consumed = 3;
             } else if (!variable && name == QLatin1String("SQL") && percent) {
                 const QString attribute = t[k + 2].Name();
                 if (attribute == QLatin1String("ROWCOUNT"))
