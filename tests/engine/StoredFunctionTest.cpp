@@ -1,5 +1,6 @@
 // Stored functions: created, replaced and dropped; called from SQL, views and PL/SQL with
-// defaults; listed by the dictionary as FUNCTION; their errors carry the function's line.
+// defaults; listed by the dictionary as FUNCTION with their arguments; their errors carry the
+// function's line.
 #include "EngineFixture.h"
 
 namespace {
@@ -60,6 +61,13 @@ TEST_F(TStoredFunctionTest, ReplacedDroppedAndListedAsFunctions)
     EXPECT_EQ(Rows("select object_type from user_procedures where object_name = 'YEARLY'"), QStringList({"FUNCTION"}));
     EXPECT_EQ(Value("select text from user_source where name = 'YEARLY' and type = 'FUNCTION' and line = 1"),
               "function yearly (p_pay in number, p_months number default 12)\n");
+    Execute("create procedure adjust (p_name in out varchar2, p_total out number, p_row staff%rowtype) is begin null; end;");
+    EXPECT_EQ(Rows("select object_name, argument_name, position, sequence, data_type, in_out, defaulted from user_arguments"
+                   " order by object_name, position"),
+              QStringList({"ADJUST|P_NAME|1|1|VARCHAR2|IN/OUT|N", "ADJUST|P_TOTAL|2|2|NUMBER|OUT|N",
+                           "ADJUST|P_ROW|3|3|PL/SQL RECORD|IN|N", "YEARLY|<null>|0|1|NUMBER|OUT|N",
+                           "YEARLY|P_PAY|1|2|NUMBER|IN|N", "YEARLY|P_MONTHS|2|3|NUMBER|IN|Y"}));
+    EXPECT_EQ(Value("select count(*) from all_arguments where owner = 'SCOTT'"), "6");
     EXPECT_EQ(Value("select yearly(1) from dual"), "12");
     Execute("create or replace function yearly (p_pay number) return number is begin return p_pay * 13; end;");
     EXPECT_EQ(Value("select yearly(1) from dual"), "13");

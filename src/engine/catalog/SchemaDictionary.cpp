@@ -1,4 +1,4 @@
-// Dictionary views of constraints, indexes, triggers, source, comments, errors and users.
+// Dictionary views of constraints, indexes, triggers, source, arguments, comments, errors and users.
 // Lists kept as "A,B" in the catalog become rows through json_each.
 #include "engine/catalog/SchemaDictionary.h"
 
@@ -77,6 +77,15 @@ const char* const Views[] = {
     " 'DEFINER' AS AUTHID FROM \"ENGINE$PROCEDURES\"",
     "CREATE TEMP VIEW USER_PROCEDURES AS SELECT OBJECT_NAME, PROCEDURE_NAME, OBJECT_TYPE, AGGREGATE, PIPELINED,"
     " PARALLEL, DETERMINISTIC, AUTHID FROM ALL_PROCEDURES",
+    "CREATE TEMP VIEW ALL_ARGUMENTS AS SELECT user() AS OWNER, p.name AS OBJECT_NAME, NULL AS PACKAGE_NAME,"
+    " NULL AS OBJECT_ID, NULL AS OVERLOAD, 1 AS SUBPROGRAM_ID, a.value ->> '$.name' AS ARGUMENT_NAME,"
+    " a.value ->> '$.position' AS POSITION, a.value ->> '$.sequence' AS SEQUENCE, 0 AS DATA_LEVEL,"
+    " a.value ->> '$.type' AS DATA_TYPE, a.value ->> '$.defaulted' AS DEFAULTED, a.value ->> '$.in_out' AS IN_OUT,"
+    " NULL AS DATA_LENGTH, NULL AS DATA_PRECISION, NULL AS DATA_SCALE"
+    " FROM \"ENGINE$PROCEDURES\" p, json_each(ora_unit_arguments(p.source)) a",
+    "CREATE TEMP VIEW USER_ARGUMENTS AS SELECT OBJECT_NAME, PACKAGE_NAME, OBJECT_ID, OVERLOAD, SUBPROGRAM_ID,"
+    " ARGUMENT_NAME, POSITION, SEQUENCE, DATA_LEVEL, DATA_TYPE, DEFAULTED, IN_OUT, DATA_LENGTH, DATA_PRECISION,"
+    " DATA_SCALE FROM ALL_ARGUMENTS",
     "CREATE TEMP VIEW ALL_TAB_COMMENTS AS SELECT user() AS OWNER, upper(s.name) AS TABLE_NAME, upper(s.type) AS TABLE_TYPE,"
     " c.comments AS COMMENTS FROM main.sqlite_schema s LEFT JOIN \"ENGINE$COMMENTS\" c"
     " ON c.table_name = upper(s.name) AND c.column_name = ''"

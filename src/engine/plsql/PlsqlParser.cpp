@@ -175,11 +175,14 @@ private:
         while (IsOperator(".", k) && k + 1 < T.size())
             k += 2;
         if (IsOperator("%", k) && (IsWord("TYPE", k + 1) || IsWord("ROWTYPE", k + 1))) {
-            if (IsWord("ROWTYPE", k + 1))
+            if (IsWord("ROWTYPE", k + 1)) {
                 type.RowTypeOf = T[k - 1].Name();
+                type.Name = QStringLiteral("PL/SQL RECORD");
+            }
             I = k + 2;
             return type;
         }
+        type.Name = first == QLatin1String("INT") ? QStringLiteral("INTEGER") : first;
         if (numbers.contains(first))
             type.Family = TPlsqlType::Number;
         else if (integers.contains(first))

@@ -25,6 +25,7 @@ struct TPlsqlType
     enum TFamily { Any, Number, Integer, Text, Date, Boolean };
     TFamily Family = Any;
     int Length = 0; // text types; 0 = unbounded
+    QString Name;   // as the dictionary shows it: NUMBER, VARCHAR2, PL/SQL RECORD; empty for %TYPE
     QString RowTypeOf; // table%ROWTYPE: the table (upper-case); the variable is a record
 };
 

@@ -9,6 +9,10 @@
 #include "engine/plsql/PlsqlParser.h"
 #include "engine/plsql/PlsqlRunner.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 namespace {
 
 // Oracle's own limit on SQL that runs SQL that runs SQL.
@@ -110,8 +114,36 @@ void UnitKindOf(sqlite3_context* context, int, sqlite3_value** arguments)
     ResultText(context, UnitKind(ArgumentText(arguments[0])));
 }
 
+// ora_unit_arguments(source): the arguments of a stored unit as a JSON array for ALL_ARGUMENTS,
+// a function's result first at position 0; empty for a unit that does not parse.
+void UnitArguments(sqlite3_context* context, int, sqlite3_value** arguments)
+{
+    QJsonArray rows;
+    try {
+        const TPlsqlUnit unit = ParsePlsqlProcedure(ArgumentText(arguments[0]));
+        auto row = [&](const QJsonValue& name, int position, const TPlsqlType& type, const char* inOut, bool defaulted) {
+            rows.append(QJsonObject{{"name", name},
+                                    {"position", position},
+                                    {"sequence", position + (unit.IsFunction ? 1 : 0)},
+                                    {"type", type.Name.isEmpty() ? QJsonValue() : QJsonValue(type.Name)},
+                                    {"in_out", QLatin1String(inOut)},
+                                    {"defaulted", defaulted ? "Y" : "N"}});
+        };
+        if (unit.IsFunction)
+            row(QJsonValue(), 0, unit.ReturnType, "OUT", false);
+        for (int i = 0; i < unit.Parameters.size(); ++i) {
+            const TPlsqlParameter& p = unit.Parameters[i];
+            row(p.Name, i + 1, p.Type, p.In && p.Out ? "IN/OUT" : p.Out ? "OUT" : "IN", !p.Default.IsEmpty());
+        }
+    } catch (const TEngineError&) {
+        // A unit that does not compile has no arguments in the dictionary.
+    }
+    ResultText(context, QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact)));
+}
+
 const TFunctionEntry Entries[] = {
     {"ora_unit_kind", 1, UnitKindOf, true},
+    {"ora_unit_arguments", 1, UnitArguments, true},
 };
 
 } // namespace

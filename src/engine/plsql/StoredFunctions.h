@@ -11,5 +11,6 @@ class TEngineDatabase;
 // function of that name exists, registers it and returns true (prepare again).
 bool RegisterMissingFunction(TEngineDatabase& database);
 
-// ora_unit_kind(source): PROCEDURE or FUNCTION, for the dictionary views.
+// ora_unit_kind(source): PROCEDURE or FUNCTION; ora_unit_arguments(source): the arguments as
+// a JSON array. Both for the dictionary views.
 void RegisterStoredUnitFunctions(sqlite3* db, TEngineDatabase* database);
