@@ -201,3 +201,20 @@ TEST_F(SchemaDdlTest, IntervalColumnsKeepTheirTypesAndValues)
               "INTERVAL YEAR(4) TO MONTH");
     EXPECT_EQ(ErrorOf("CREATE TABLE bad (x INTERVAL MONTH TO DAY)").Code, 902);
 }
+
+// The statistics calls that end install scripts run SQLite's ANALYZE.
+TEST_F(SchemaDdlTest, StatisticsAreGatheredForTheSchemaAndItsTables)
+{
+    Run("BEGIN DBMS_STATS.GATHER_TABLE_STATS(USER, 'orders'); END;");
+    EXPECT_EQ(Value("SELECT count(DISTINCT tbl) FROM sqlite_stat1"), "1");
+    Run("INSERT INTO regions VALUES (3, 'East')");
+    Run("BEGIN dbms_stats.gather_schema_stats(ownname => 'SCOTT', estimate_percent => 20, cascade => TRUE); END;");
+    EXPECT_EQ(Value("SELECT count(*) FROM regions"), "3"); // the pending insert was committed first
+    Run("ROLLBACK");
+    EXPECT_EQ(Value("SELECT count(*) FROM regions"), "3");
+    EXPECT_TRUE(ErrorOf("BEGIN dbms_stats.gather_table_stats('SCOTT', 'nothing'); END;")
+                    .Message.startsWith("ORA-20000: Unable to analyze TABLE \"SCOTT\".\"NOTHING\""));
+    EXPECT_TRUE(ErrorOf("BEGIN dbms_stats.gather_schema_stats('NOBODY'); END;")
+                    .Message.startsWith("ORA-20000: Schema \"NOBODY\" does not exist"));
+    EXPECT_EQ(ErrorOf("BEGIN dbms_stats.gather_table_stats(tabname => 'ORDERS'); END;").Code, 6550);
+}

@@ -2,6 +2,9 @@
 #include "engine/plsql/PlsqlRunner.h"
 
 #include "engine/EngineDate.h"
+#include "engine/catalog/EngineDictionary.h"
+#include "engine/catalog/SchemaCatalog.h"
+#include "engine/ddl/AccountStatements.h"
 #include "engine/functions/DateFormat.h"
 #include "engine/functions/NumberText.h"
 #include "engine/plsql/PlsqlCatalog.h"
@@ -83,6 +86,9 @@ bool TPlsqlRunner::CallBuiltin(const TPlsqlStatement& s)
         arity(1, 1);
         Sleep(s.Arguments[0]);
         return true;
+    } else if (name == QLatin1String("DBMS_STATS.GATHER_SCHEMA_STATS") || name == QLatin1String("DBMS_STATS.GATHER_TABLE_STATS")) {
+        GatherStatistics(s, name == QLatin1String("DBMS_STATS.GATHER_TABLE_STATS"));
+        return true;
     } else if (name == QLatin1String("RAISE_APPLICATION_ERROR")) {
         arity(2, 3);
         const qint64 code = Integer(s.Arguments[0]);
@@ -96,6 +102,33 @@ bool TPlsqlRunner::CallBuiltin(const TPlsqlStatement& s)
     session.PendingOutput.clear();
     Database.PutLine(line);
     return true;
+}
+
+// DBMS_STATS.GATHER_SCHEMA_STATS(ownname, ...) and GATHER_TABLE_STATS(ownname, tabname, ...):
+// SQLite's ANALYZE of the schema or the table, after a commit, as the package commits. Options
+// such as estimate_percent and cascade change nothing here.
+void TPlsqlRunner::GatherStatistics(const TPlsqlStatement& s, bool table)
+{
+    auto argument = [&](const char* parameter, int position) -> QString {
+        for (int a = 0; a < s.Arguments.size(); ++a)
+            if (s.ArgumentNames[a] == QLatin1String(parameter) || (s.ArgumentNames[a].isEmpty() && a == position))
+                return ValueText(Evaluate(s.Arguments[a])).toUpper();
+        ThrowAt(s.TargetToken, QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'").arg(s.Target.section(u'.', -1)));
+    };
+    const QString owner = argument("OWNNAME", 0);
+    if (!IsKnownUser(Database, owner))
+        throw TEngineError::Oracle(20000, QStringLiteral("Schema \"%1\" does not exist or insufficient privileges").arg(owner));
+    QString target = QStringLiteral("main");
+    if (table) {
+        const QString name = argument("TABNAME", 1);
+        const QString schemaName = SchemaName(Database, name, "table");
+        if (schemaName.isEmpty())
+            throw TEngineError::Oracle(20000, QStringLiteral("Unable to analyze TABLE \"%1\".\"%2\", insufficient privileges or does not exist")
+                                                  .arg(owner, name));
+        target = QStringLiteral("main.") + QuotedName(schemaName);
+    }
+    Database.Commit();
+    RunCatalogSql(Database, QStringLiteral("ANALYZE %1").arg(target).toUtf8().constData(), {});
 }
 
 // A break from another thread ends the sleep within a slice.

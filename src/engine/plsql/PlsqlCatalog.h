@@ -9,7 +9,7 @@ class TEngineDatabase;
 // The dictionary views of sequences, for this connection.
 void InstallSequenceViews(TEngineDatabase& database);
 
-// DBMS_OUTPUT, DBMS_LOCK, DBMS_SESSION members and RAISE_APPLICATION_ERROR.
+// DBMS_OUTPUT, DBMS_LOCK, DBMS_SESSION and DBMS_STATS members and RAISE_APPLICATION_ERROR.
 bool IsBuiltinProcedure(const QString& name);
 // The catalog name of a procedure as a call names it: upper-case, without the user's schema.
 QString ProcedureName(const TEngineDatabase& database, const QString& name);

@@ -128,6 +128,7 @@ private:
     bool CallBuiltin(const TPlsqlStatement& statement);
     void CallProcedure(const TPlsqlStatement& statement);
     void Sleep(TPlsqlRange seconds);
+    void GatherStatistics(const TPlsqlStatement& statement, bool table);
 
     TEngineDatabase& Database;
     TEngineBinds& Binds;
