@@ -186,6 +186,16 @@ TEST_F(SchemaDdlTest, IndexesDropWithOracleErrors)
     EXPECT_EQ(ErrorOf("DROP INDEX cust_email_uk").Message.toStdString(),
               "ORA-02429: cannot drop index used for enforcement of unique/primary key");
     EXPECT_EQ(ErrorOf("INSERT INTO customers (email) VALUES ('a@example.org')").Code, 1);
+    // Maintenance statements of install scripts: SQLite's REINDEX and ANALYZE where they mean something.
+    Run("CREATE INDEX ord_status_ix ON orders (status)");
+    Run("ALTER INDEX ord_status_ix REBUILD ONLINE");
+    Run("ALTER INDEX ord_status_ix NOLOGGING");
+    Run("ANALYZE TABLE orders COMPUTE STATISTICS");
+    Run("ANALYZE INDEX ord_status_ix VALIDATE STRUCTURE");
+    EXPECT_EQ(Value("SELECT count(*) FROM sqlite_stat1 WHERE tbl = 'orders'"), "2");
+    EXPECT_EQ(ErrorOf("ALTER INDEX nothing REBUILD").Code, 1418);
+    EXPECT_EQ(ErrorOf("ALTER INDEX ord_status_ix SHRINK").Code, 2243);
+    EXPECT_EQ(ErrorOf("ANALYZE TABLE nothing COMPUTE STATISTICS").Code, 942);
 }
 
 TEST_F(SchemaDdlTest, IntervalColumnsKeepTheirTypesAndValues)

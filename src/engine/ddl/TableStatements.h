@@ -17,3 +17,7 @@ void RenameTable(TEngineDatabase& database, const QString& text, const TSqlToken
 void CreateIndex(TEngineDatabase& database, const QString& text, const TSqlTokens& tokens);
 // DROP INDEX name: ORA-01418 when there is none, ORA-02429 for the index of a key constraint.
 void DropIndex(TEngineDatabase& database, const QString& text, const TSqlTokens& tokens);
+// ALTER INDEX name REBUILD (SQLite's REINDEX) or a physical option.
+void AlterIndex(TEngineDatabase& database, const QString& text, const TSqlTokens& tokens);
+// ANALYZE TABLE|INDEX name ... STATISTICS: SQLite's ANALYZE of it.
+void Analyze(TEngineDatabase& database, const QString& text, const TSqlTokens& tokens);
