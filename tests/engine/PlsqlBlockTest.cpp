@@ -292,6 +292,10 @@ TEST_F(TPlsqlBlockTest, UnsupportedConstructsFailBeforeAnythingRuns)
         {"begin\n  select 1 from dual;\nend;", "PLS-00428: an INTO clause is expected in this SELECT statement", 2, 3},
         {"declare v nosuchtype; begin null; end;", "PLS-00201: identifier 'NOSUCHTYPE' must be declared", 1, 11},
         {"begin\n  insert into t values (1);\n  no_such_proc(1);\nend;", "PLS-00201: identifier 'NO_SUCH_PROC' must be declared", 3, 3},
+        {"declare a number;\nbegin\n  insert into t values (1);\n  if 1 = 1 then b := a; end if;\nend;",
+         "PLS-00201: identifier 'B' must be declared", 4, 17},
+        {"begin\n  insert into t values (1);\n  select 1 into nothing from dual;\nend;", "PLS-00201: identifier 'NOTHING' must be declared", 3, 17},
+        {"begin\n  for i in 1..2 loop null; end loop;\n  i := 3;\nend;", "PLS-00201: identifier 'I' must be declared", 3, 3},
     };
     for (const auto& c : cases) {
         const TEngineError error = ErrorOf(c.Block);

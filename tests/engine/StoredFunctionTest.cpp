@@ -109,6 +109,10 @@ TEST_F(TStoredFunctionTest, ErrorsOfFunctionsAndTheirCalls)
     EXPECT_TRUE(ErrorOf("select deep(1) from dual").Message.startsWith("ORA-00036: maximum number of recursive SQL levels (50) exceeded"));
     EXPECT_EQ(Rows("select name, type, text from user_errors"),
               QStringList({"BROKEN|FUNCTION|PLS-00503: RETURN <value> statement required for this return from function"}));
+    // A name the unit assigns without declaring it is a compilation error, as in Oracle.
+    EXPECT_EQ(ErrorOf("create procedure bad as begin x := 1; end;").Message.toStdString(),
+              "ORA-24344: success with compilation error\nORA-06550: line 1, column 31:\nPLS-00201: identifier 'X' must be declared");
+    EXPECT_EQ(Value("select status from user_objects where object_name = 'BAD'"), "INVALID");
 }
 
 // Each stored unit an error passes through adds its ORA-06512 line, innermost first; SQLERRM

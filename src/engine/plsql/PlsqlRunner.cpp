@@ -68,25 +68,47 @@ TPlsqlRunner::TPlsqlRunner(TEngineDatabase& database, TEngineBinds& binds, const
 
 void TPlsqlRunner::CheckCalls() const
 {
-    CheckCallsIn(Unit.Block.Body);
-    for (const TPlsqlHandler& handler : Unit.Block.Handlers)
-        CheckCallsIn(handler.Body);
+    QSet<QString> names;
+    for (const TPlsqlParameter& p : Unit.Parameters)
+        names.insert(p.Name);
+    CheckBlock(Unit.Block, names);
 }
 
-void TPlsqlRunner::CheckCallsIn(const TPlsqlStatements& statements) const
+void TPlsqlRunner::CheckBlock(const TPlsqlBlock& block, QSet<QString> names) const
 {
+    for (const TPlsqlDeclaration& d : block.Declarations)
+        names.insert(d.Name);
+    CheckCallsIn(block.Body, names);
+    for (const TPlsqlHandler& handler : block.Handlers)
+        CheckCallsIn(handler.Body, names);
+}
+
+void TPlsqlRunner::CheckCallsIn(const TPlsqlStatements& statements, const QSet<QString>& names) const
+{
+    auto undeclared = [&](int token, const QString& name) {
+        ThrowAt(token, QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(name));
+    };
     for (const TPlsqlStatement& s : statements) {
         if (s.Kind == TPlsqlStatementKind::Call && !IsBuiltinProcedure(s.Target)
             && !ProcedureExists(Database, ProcedureName(Database, s.Target)))
-            ThrowAt(s.TargetToken, QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(s.Target));
-        CheckCallsIn(s.Body);
-        for (const TPlsqlBranch& branch : s.Branches)
-            CheckCallsIn(branch.Body);
-        if (s.SubBlock) {
-            CheckCallsIn(s.SubBlock->Body);
-            for (const TPlsqlHandler& handler : s.SubBlock->Handlers)
-                CheckCallsIn(handler.Body);
+            undeclared(s.TargetToken, s.Target);
+        if (s.Kind == TPlsqlStatementKind::Assign && !s.Target.startsWith(u':') && !names.contains(s.Target.section(u'.', 0, 0)))
+            undeclared(s.TargetToken, s.Target.section(u'.', 0, 0));
+        for (const TPlsqlRange& target : s.Into) {
+            const TSqlToken& token = Unit.Tokens[target.Begin];
+            const bool named = token.Kind == TSqlTokenKind::Word || token.Kind == TSqlTokenKind::QuotedName;
+            if (named && !names.contains(token.Name()))
+                undeclared(target.Begin, token.Name());
         }
+        if (!s.Cursor.isEmpty() && !names.contains(s.Cursor))
+            undeclared(s.TargetToken, s.Cursor);
+        const bool loop = s.Kind == TPlsqlStatementKind::ForRange || s.Kind == TPlsqlStatementKind::ForQuery
+                          || s.Kind == TPlsqlStatementKind::ForCursor;
+        CheckCallsIn(s.Body, loop ? QSet<QString>(names).unite({s.Target}) : names);
+        for (const TPlsqlBranch& branch : s.Branches)
+            CheckCallsIn(branch.Body, names);
+        if (s.SubBlock)
+            CheckBlock(*s.SubBlock, names);
     }
 }
 

@@ -37,7 +37,8 @@ class TPlsqlRunner
 public:
     TPlsqlRunner(TEngineDatabase& database, TEngineBinds& binds, const TPlsqlUnit& unit, int depth);
 
-    // Fails with PLS-00201 when the unit calls a procedure that does not exist.
+    // Fails with PLS-00201 when the unit calls a procedure that does not exist, or assigns,
+    // fetches into or opens a name it does not declare.
     void CheckCalls() const;
     // Runs the unit's block; parameters are the procedure's values, by name, in and out.
     void Run(QHash<QString, TEngineValue>* parameters = nullptr);
@@ -97,7 +98,9 @@ private:
     void Raise(const TPlsqlStatement& statement);
     bool Handles(const QString& name, const TPlsqlException& error, int token) const;
     void CheckInterrupt() const;
-    void CheckCallsIn(const TPlsqlStatements& statements) const;
+    // names: the variables, cursors and exceptions in scope.
+    void CheckBlock(const TPlsqlBlock& block, QSet<QString> names) const;
+    void CheckCallsIn(const TPlsqlStatements& statements, const QSet<QString>& names) const;
 
     // PlsqlValues.cpp: names, values and the SQL that evaluates them.
     TVariable* FindVariable(const QString& name);
