@@ -15,6 +15,7 @@
 #include "engine/functions/EngineFunctions.h"
 #include "engine/plsql/PlsqlCatalog.h"
 #include "engine/plsql/PlsqlStatements.h"
+#include "engine/plsql/StoredFunctions.h"
 
 #include <sqlite3.h>
 
@@ -25,6 +26,7 @@ namespace {
 
 constexpr int TranslationCacheLimit = 256;
 constexpr int LockPollMilliseconds = 10;
+constexpr int MaxFunctionsLoaded = 64; // distinct stored functions one statement may bring in
 
 std::atomic<int> ConnectionCount{0};
 
@@ -109,6 +111,7 @@ TEngineDatabase::TEngineDatabase(const QString& path, const QString& user, int l
         RegisterTableProgramFunctions(Db, this);
         RegisterTriggerFunctions(Db, this);
         RegisterSchemaDictionaryFunctions(Db, this);
+        RegisterStoredUnitFunctions(Db, this);
         CatalogStandIns = OpenCatalog(*this);
         HadCatalogStandIns = CatalogStandIns;
         InstallSequenceViews(*this);
@@ -396,8 +399,13 @@ std::unique_ptr<TEngineCursor> TEngineDatabase::Run(const TTranslation& translat
     sqlite3_stmt* statement = nullptr;
     const QByteArray sql = translation.Sql.toUtf8();
     int rc = sqlite3_prepare_v2(Db, sql.constData(), int(sql.size()), &statement, nullptr);
-    if (rc != SQLITE_OK)
-        throw ErrorOf(rc, &translation, original);
+    // Stored functions are registered when a statement first names them.
+    for (int loaded = 0; rc != SQLITE_OK; ++loaded) {
+        const TEngineError error = ErrorOf(rc, &translation, original); // before the catalog is read
+        if (loaded >= MaxFunctionsLoaded || !RegisterMissingFunction(*this))
+            throw error;
+        rc = sqlite3_prepare_v2(Db, sql.constData(), int(sql.size()), &statement, nullptr);
+    }
     if (!BindAll(statement, binds)) {
         sqlite3_finalize(statement);
         throw TEngineError::Oracle(1008, QStringLiteral("not all variables bound"));
@@ -451,6 +459,7 @@ void TEngineDatabase::SchemaChanged()
     QSet<QString> dateColumns = DateColumnNames(*this);
     Plsql.TriggerUnits.clear();
     Plsql.StatementTriggersRead = false;
+    Plsql.StoredFunctionsRead = false;
     TSchemaTables tables = ReadSchemaTables(Db);
     QSet<QString> views;
     sqlite3_stmt* statement = nullptr;

@@ -17,7 +17,7 @@ namespace {
 QString CreatedObject(const QStringList& words)
 {
     qsizetype i = 1;
-    while (i < words.size() && QStringList({"OR", "REPLACE", "EDITIONABLE", "NONEDITIONABLE"}).contains(words[i].toUpper()))
+    while (i < words.size() && QStringList({"OR", "REPLACE", "EDITIONABLE", "NONEDITIONABLE", "FORCE", "NOFORCE"}).contains(words[i].toUpper()))
         ++i;
     QString kind = words.value(i).toUpper();
     ++i;
@@ -38,7 +38,8 @@ QString Capitalised(const QString& words)
 }
 
 // SHOW ERRORS lines ("3/5      PLS-00201: ...") from the message of a CREATE that did not
-// compile: each "ORA-06550: line L, column C:" followed by the lines that explain it.
+// compile: each "ORA-06550: line L, column C:" followed by the lines that explain it, else
+// the lines after the first ("ORA-24344: ...").
 QStringList CompilationErrorLines(const QString& message)
 {
     static const QRegularExpression position("^ORA-06550: line (\\d+), column (\\d+):");
@@ -51,6 +52,10 @@ QStringList CompilationErrorLines(const QString& message)
         else if (!where.isEmpty() && !line.startsWith("ORA-"))
             lines << where + line;
     }
+    // A view's errors have no place in a unit: Oracle lists them at 0/0.
+    if (lines.isEmpty())
+        for (const QString& line : message.split('\n').mid(1))
+            lines << QStringLiteral("0/0").leftJustified(8) + ' ' + line;
     return lines;
 }
 
@@ -145,8 +150,10 @@ void TOracleScript::RunStatement()
 {
     ScriptQuery.SetSQL(CurrentCommandText);
     const QStringList words = SplitScriptWords(RemoveScriptComments(CurrentCommandText));
-    const bool creates = Commands[CurrentIndex].Kind == TScriptCommandKind::PLSQL && !words.isEmpty()
-                         && words[0].compare("CREATE", Qt::CaseInsensitive) == 0;
+    // PL/SQL units, and views made with FORCE over what does not exist yet, may be created
+    // with compilation errors.
+    const bool creates = !words.isEmpty() && words[0].compare("CREATE", Qt::CaseInsensitive) == 0
+                         && (Commands[CurrentIndex].Kind == TScriptCommandKind::PLSQL || CreatedObject(words).startsWith("VIEW "));
     const QString created = creates ? CreatedObject(words) : QString();
     try {
         ScriptQuery.Execute();

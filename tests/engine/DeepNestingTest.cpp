@@ -25,6 +25,7 @@ TEST_F(TEngineFixture, PlsqlNestedTooDeeplyIsAProgramTooLarge)
         "begin " + Nested("begin ", "null;", " end;", 12000) + " end;",
         "begin " + Nested("if 1 = 1 then ", "null;", " end if;", 20000) + " end;",
         "begin " + Nested("loop ", "exit;", " end loop;", 20000) + " end;",
+        "begin " + Nested("case when 1 = 1 then ", "null;", " end case;", 20000) + " end;",
     };
     for (const QString& block : tooDeep) {
         const TEngineError error = ErrorOf(block);

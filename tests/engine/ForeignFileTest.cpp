@@ -72,7 +72,7 @@ TEST_F(TForeignFileTest, ReadingLeavesTheFileUnchangedToTheByte)
               QStringList({"ID|N", "NAME|Y", "ADDED|Y"}));
     // Views over the catalog answer as if it were empty.
     for (const char* view : {"user_constraints", "user_cons_columns", "user_triggers", "user_source", "user_procedures",
-                             "user_sequences", "user_synonyms", "all_synonyms", "user_errors", "user_views"})
+                             "user_sequences", "user_synonyms", "all_synonyms", "user_errors", "user_views", "user_arguments"})
         EXPECT_EQ(Value(QString("select count(*) from %1").arg(view)), "0") << view;
     EXPECT_EQ(Rows("select table_name, comments from user_tab_comments"), QStringList({"ITEMS|<null>"}));
     Database->EnableServerOutput(2000);

@@ -43,6 +43,131 @@ TEST_F(TPlsqlBlockTest, ControlStructuresAndVariables)
     EXPECT_EQ(Output(), QStringList({"321", "ten 10 5 3.5"}));
 }
 
+TEST_F(TPlsqlBlockTest, CaseStatementsWithAndWithoutSelector)
+{
+    Execute("declare\n"
+            "  procedure_result varchar2(20);\n"
+            "begin\n"
+            "  for i in 1..4 loop\n"
+            "    case i\n"
+            "      when 1 then dbms_output.put_line('one');\n"
+            "      when 1 + 1 then dbms_output.put_line('two'); dbms_output.put_line('still two');\n"
+            "      else dbms_output.put_line('more ' || case when i > 3 then 'big' else 'small' end);\n"
+            "    end case;\n"
+            "  end loop;\n"
+            "  case when 1 = 0 then null; when 'a' = 'a' then dbms_output.put_line('searched'); end case;\n"
+            "  case '5' when 5 then dbms_output.put_line('five'); end case;\n"
+            "end;");
+    EXPECT_EQ(Output(), QStringList({"one", "two", "still two", "more small", "more big", "searched", "five"}));
+    const TEngineError error = ErrorOf("declare n number; begin\n  case n when 1 then null; end case;\nend;");
+    EXPECT_EQ(error.Message.toStdString(), "ORA-06592: CASE not found while executing CASE statement");
+    EXPECT_EQ(error.Line, 2);
+    EXPECT_EQ(ErrorOf("begin case when 1 = 1 then null; end; end;").Code, 6550);
+}
+
+TEST_F(TPlsqlBlockTest, RowtypeRecordsTakeRowsAndFields)
+{
+    Execute("create table dept (deptno number(2), dname varchar2(14), loc varchar2(13))");
+    Execute("insert into dept values (10, 'ACCOUNTING', 'NEW YORK')");
+    Execute("declare\n"
+            "  d dept%rowtype;\n"
+            "  e scott.dept%rowtype;\n"
+            "  n dept.deptno%type;\n"
+            "begin\n"
+            "  dbms_output.put_line('[' || d.dname || ']');\n"
+            "  select * into d from dept where deptno = 10;\n"
+            "  select deptno + 1, lower(dname), loc into e from dept;\n"
+            "  e.loc := 'BOSTON';\n"
+            "  n := d.deptno;\n"
+            "  dbms_output.put_line(d.deptno || ' ' || d.dname || ' ' || e.deptno || ' ' || e.dname || ' ' || e.loc || ' ' || n);\n"
+            "  insert into dept values (e.deptno, e.dname, e.loc);\n"
+            "end;");
+    EXPECT_EQ(Output(), QStringList({"[]", "10 ACCOUNTING 11 accounting BOSTON 10"}));
+    EXPECT_EQ(Value("select loc from dept where deptno = 11"), "BOSTON");
+    const struct
+    {
+        const char* Block;
+        const char* Message;
+    } cases[] = {
+        {"declare d dept%rowtype; begin select deptno into d from dept where deptno = 10; end;", "PLS-00497: too few values"},
+        {"declare d dept%rowtype; begin d.nothing := 1; end;", "PLS-00302: component 'NOTHING' must be declared"},
+        {"declare d nosuch%rowtype; begin null; end;", "PLS-00201: identifier 'NOSUCH' must be declared"},
+        {"begin for r in (select * from dept) loop r.loc := 'X'; end loop; end;",
+         "PLS-00363: expression 'R.LOC' cannot be used as an assignment target"},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(ErrorOf(c.Block).Message.endsWith(c.Message)) << c.Block << "\n" << ErrorOf(c.Block).Message.toStdString();
+}
+
+TEST_F(TPlsqlBlockTest, ExecuteImmediateWithIntoAndUsing)
+{
+    Execute("create table t (id number, name varchar2(10))");
+    Execute("declare\n"
+            "  n number; s varchar2(10); doubled number;\n"
+            "  r t%rowtype;\n"
+            "begin\n"
+            "  execute immediate 'insert into t values (:id, :name)' using 1, 'one';\n"
+            "  execute immediate 'insert into t values (:1, :2)' using in 1 + 1, upper('two');\n"
+            "  execute immediate 'select count(*), max(name) from t where id >= :low' into n, s using 1;\n"
+            "  execute immediate 'select * from t where id = :x' into r using 2;\n"
+            "  execute immediate 'begin :b := :a * 2; end;' using out doubled, 21;\n"
+            "  dbms_output.put_line(n || ' ' || s || ' ' || r.name || ' ' || doubled);\n"
+            "end;");
+    EXPECT_EQ(Output(), QStringList({"2 one TWO 42"}));
+    EXPECT_TRUE(ErrorOf("begin execute immediate 'delete from t where id = :1' using 1, 2; end;")
+                    .Message.endsWith("ORA-01006: bind variable does not exist"));
+    EXPECT_TRUE(ErrorOf("declare n number; begin execute immediate 'select id from t where id > 5' into n; end;")
+                    .Message.startsWith("ORA-01403: no data found"));
+    EXPECT_EQ(Value("select count(*) from t"), "2");
+}
+
+TEST_F(TPlsqlBlockTest, ExplicitCursorsWithParametersAndAttributes)
+{
+    Execute("create table emp (empno number, ename varchar2(10), deptno number)");
+    for (const char* row : {"1, 'KING', 10", "2, 'CLARK', 10", "3, 'SMITH', 20"})
+        Execute(QString("insert into emp values (%1)").arg(row));
+    Execute("declare\n"
+            "  cursor by_dept (p_deptno number, p_min number default 0) is\n"
+            "    select empno, ename from emp where deptno = p_deptno and empno > p_min order by empno;\n"
+            "  cursor everyone is select * from emp order by empno;\n"
+            "  r by_dept%rowtype;\n"
+            "  e everyone%rowtype;\n"
+            "  v_no emp.empno%type; v_name varchar2(10);\n"
+            "begin\n"
+            "  dbms_output.put_line(case when by_dept%isopen then 'open' else 'closed' end);\n"
+            "  open by_dept(10);\n"
+            "  loop\n"
+            "    fetch by_dept into r;\n"
+            "    exit when by_dept%notfound;\n"
+            "    dbms_output.put_line(by_dept%rowcount || ' ' || r.ename);\n"
+            "  end loop;\n"
+            "  close by_dept;\n"
+            "  open by_dept(p_deptno => 10, p_min => 1);\n"
+            "  fetch by_dept into v_no, v_name;\n"
+            "  dbms_output.put_line(v_no || ' ' || v_name || ' ' || case when by_dept%found then 'found' end);\n"
+            "  close by_dept;\n"
+            "  for x in by_dept(20) loop dbms_output.put_line('for ' || x.ename); end loop;\n"
+            "  open everyone; fetch everyone into e; close everyone;\n"
+            "  dbms_output.put_line(e.deptno || ' ' || e.ename);\n"
+            "end;");
+    EXPECT_EQ(Output(), QStringList({"closed", "1 KING", "2 CLARK", "2 CLARK found", "for SMITH", "10 KING"}));
+    const struct
+    {
+        const char* Block;
+        const char* Message;
+    } cases[] = {
+        {"declare cursor c is select 1 from dual; n number; begin fetch c into n; end;", "ORA-01001: invalid cursor"},
+        {"declare cursor c is select 1 from dual; begin open c; open c; end;", "ORA-06511: PL/SQL: cursor already open"},
+        {"declare cursor c is select 1 from dual; begin close c; end;", "ORA-01001: invalid cursor"},
+        {"declare cursor c is select 1 from dual; begin if c%rowcount > 0 then null; end if; end;", "ORA-01001: invalid cursor"},
+        {"declare cursor c (p number) is select p from dual; begin open c; end;",
+         "PLS-00306: wrong number or types of arguments in call to 'C'"},
+        {"begin open nothing; end;", "PLS-00201: identifier 'NOTHING' must be declared"},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(ErrorOf(c.Block).Message.endsWith(c.Message)) << c.Block << "\n" << ErrorOf(c.Block).Message.toStdString();
+}
+
 TEST_F(TPlsqlBlockTest, SqlStatementsUseVariablesAsBinds)
 {
     Execute("create table t (id number, name varchar2(20))");
@@ -161,12 +286,16 @@ TEST_F(TPlsqlBlockTest, UnsupportedConstructsFailBeforeAnythingRuns)
         int Column;
     } cases[] = {
         {"begin\n  insert into t values (1);\n  goto done;\nend;", "PLS-00103: Encountered the symbol \"goto\"", 3, 3},
-        {"declare\n  cursor c is select 1 from dual;\nbegin null; end;", "PLS-00103: Encountered the symbol \"cursor\"", 2, 3},
-        {"begin\n  insert into t values (1);\n  case when 1 = 1 then null; end case;\nend;", "PLS-00103: Encountered the symbol \"case\"", 3, 3},
+        {"declare\n  type t_list is table of number;\nbegin null; end;", "PLS-00103: Encountered the symbol \"type\"", 2, 3},
+        {"begin\n  insert into t values (1);\n  forall i in 1..2 delete from t;\nend;", "PLS-00103: Encountered the symbol \"forall\"", 3, 3},
         {"begin\n  insert into t values (1)\nend;", "PLS-00103: Encountered the symbol \"end-of-file\"", 3, 5},
         {"begin\n  select 1 from dual;\nend;", "PLS-00428: an INTO clause is expected in this SELECT statement", 2, 3},
         {"declare v nosuchtype; begin null; end;", "PLS-00201: identifier 'NOSUCHTYPE' must be declared", 1, 11},
         {"begin\n  insert into t values (1);\n  no_such_proc(1);\nend;", "PLS-00201: identifier 'NO_SUCH_PROC' must be declared", 3, 3},
+        {"declare a number;\nbegin\n  insert into t values (1);\n  if 1 = 1 then b := a; end if;\nend;",
+         "PLS-00201: identifier 'B' must be declared", 4, 17},
+        {"begin\n  insert into t values (1);\n  select 1 into nothing from dual;\nend;", "PLS-00201: identifier 'NOTHING' must be declared", 3, 17},
+        {"begin\n  for i in 1..2 loop null; end loop;\n  i := 3;\nend;", "PLS-00201: identifier 'I' must be declared", 3, 3},
     };
     for (const auto& c : cases) {
         const TEngineError error = ErrorOf(c.Block);

@@ -175,3 +175,56 @@ TEST_F(SchemaDdlTest, AccountSessionAndCommentStatementsSucceed)
     EXPECT_EQ(Value("SELECT comments FROM user_col_comments WHERE table_name = 'CUSTOMERS' AND column_name = 'EMAIL'"), "Where receipts go");
     EXPECT_EQ(ErrorOf("COMMENT ON COLUMN customers.nothing IS 'x'").Code, 904);
 }
+
+TEST_F(SchemaDdlTest, IndexesDropWithOracleErrors)
+{
+    Run("CREATE INDEX cust_email_ix ON customers (UPPER(email))");
+    Run("DROP INDEX scott.cust_email_ix");
+    EXPECT_EQ(Value("SELECT count(*) FROM user_indexes WHERE index_name = 'CUST_EMAIL_IX'"), "0");
+    EXPECT_EQ(ErrorOf("DROP INDEX cust_email_ix").Message.toStdString(), "ORA-01418: specified index does not exist");
+    EXPECT_EQ(ErrorOf("DROP INDEX regions").Code, 1418); // a table is no index
+    EXPECT_EQ(ErrorOf("DROP INDEX cust_email_uk").Message.toStdString(),
+              "ORA-02429: cannot drop index used for enforcement of unique/primary key");
+    EXPECT_EQ(ErrorOf("INSERT INTO customers (email) VALUES ('a@example.org')").Code, 1);
+    // Maintenance statements of install scripts: SQLite's REINDEX and ANALYZE where they mean something.
+    Run("CREATE INDEX ord_status_ix ON orders (status)");
+    Run("ALTER INDEX ord_status_ix REBUILD ONLINE");
+    Run("ALTER INDEX ord_status_ix NOLOGGING");
+    Run("ANALYZE TABLE orders COMPUTE STATISTICS");
+    Run("ANALYZE INDEX ord_status_ix VALIDATE STRUCTURE");
+    EXPECT_EQ(Value("SELECT count(*) FROM sqlite_stat1 WHERE tbl = 'orders'"), "2");
+    EXPECT_EQ(ErrorOf("ALTER INDEX nothing REBUILD").Code, 1418);
+    EXPECT_EQ(ErrorOf("ALTER INDEX ord_status_ix SHRINK").Code, 2243);
+    EXPECT_EQ(ErrorOf("ANALYZE TABLE nothing COMPUTE STATISTICS").Code, 942);
+}
+
+TEST_F(SchemaDdlTest, IntervalColumnsKeepTheirTypesAndValues)
+{
+    Run("CREATE TABLE spans (id NUMBER, lasting INTERVAL DAY(3) TO SECOND(2), term INTERVAL YEAR TO MONTH,"
+        " plain INTERVAL DAY TO SECOND)");
+    EXPECT_EQ(Rows("SELECT column_name, data_type, data_length, data_precision, data_scale FROM user_tab_columns"
+                   " WHERE table_name = 'SPANS' AND column_name <> 'ID' ORDER BY column_id"),
+              QStringList({"LASTING|INTERVAL DAY(3) TO SECOND(2)|11|3|2", "TERM|INTERVAL YEAR(2) TO MONTH|5|2|0",
+                           "PLAIN|INTERVAL DAY(2) TO SECOND(6)|11|2|6"}));
+    Run("ALTER TABLE spans ADD (extra INTERVAL YEAR(4) TO MONTH)");
+    EXPECT_EQ(Value("SELECT data_type FROM user_tab_columns WHERE table_name = 'SPANS' AND column_name = 'EXTRA'"),
+              "INTERVAL YEAR(4) TO MONTH");
+    EXPECT_EQ(ErrorOf("CREATE TABLE bad (x INTERVAL MONTH TO DAY)").Code, 902);
+}
+
+// The statistics calls that end install scripts run SQLite's ANALYZE.
+TEST_F(SchemaDdlTest, StatisticsAreGatheredForTheSchemaAndItsTables)
+{
+    Run("BEGIN DBMS_STATS.GATHER_TABLE_STATS(USER, 'orders'); END;");
+    EXPECT_EQ(Value("SELECT count(DISTINCT tbl) FROM sqlite_stat1"), "1");
+    Run("INSERT INTO regions VALUES (3, 'East')");
+    Run("BEGIN dbms_stats.gather_schema_stats(ownname => 'SCOTT', estimate_percent => 20, cascade => TRUE); END;");
+    EXPECT_EQ(Value("SELECT count(*) FROM regions"), "3"); // the pending insert was committed first
+    Run("ROLLBACK");
+    EXPECT_EQ(Value("SELECT count(*) FROM regions"), "3");
+    EXPECT_TRUE(ErrorOf("BEGIN dbms_stats.gather_table_stats('SCOTT', 'nothing'); END;")
+                    .Message.startsWith("ORA-20000: Unable to analyze TABLE \"SCOTT\".\"NOTHING\""));
+    EXPECT_TRUE(ErrorOf("BEGIN dbms_stats.gather_schema_stats('NOBODY'); END;")
+                    .Message.startsWith("ORA-20000: Schema \"NOBODY\" does not exist"));
+    EXPECT_EQ(ErrorOf("BEGIN dbms_stats.gather_table_stats(tabname => 'ORDERS'); END;").Code, 6550);
+}

@@ -279,8 +279,10 @@ STANDIN_EXPORT sword OCIStmtPrepare2(void* svcp, void** stmtp, void* errhp, cons
     stmt->Utf8 = QByteArray(reinterpret_cast<const char*>(text), qsizetype(length));
     stmt->Sql = QString::fromUtf8(stmt->Utf8);
     stmt->Type = StatementType(stmt->Sql);
+    // DDL takes no binds: the :NEW and :OLD of a CREATE TRIGGER are the trigger's own.
+    const bool ddl = stmt->Type == 5 || stmt->Type == 6 || stmt->Type == 7;
     for (const TSqlToken& token : TokenizeSql(stmt->Sql))
-        if (token.Kind == TSqlTokenKind::Bind)
+        if (token.Kind == TSqlTokenKind::Bind && !ddl)
             stmt->BindNamesInText << token.Text.mid(1).toUpper();
     *stmtp = stmt;
     return kSuccess;

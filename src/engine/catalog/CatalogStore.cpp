@@ -1,6 +1,7 @@
 // The catalog tables and their stand-ins. Statements name catalog tables without a schema, and
-// SQLite looks in temp before main: a stand-in hides nothing, because a table and its stand-in
-// never exist together for long (the stand-in goes when the table is made). Stand-ins are views,
+// SQLite looks in temp before main, so a stand-in would hide its table: it goes when this
+// connection makes the table, and before the next statement when another connection made it
+// (TEngineDatabase::Execute calls FollowCatalog while stand-ins remain). Stand-ins are views,
 // not tables: a write that reached one by mistake fails instead of vanishing with the
 // connection, and a view can be dropped while this connection's other statements still run.
 #include "engine/catalog/CatalogStore.h"

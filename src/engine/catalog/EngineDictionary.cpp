@@ -26,7 +26,7 @@ const char* const DictionaryViews[] = {
     " LEFT JOIN \"ENGINE$OBJECTS\" t ON t.object_name = upper(o.name)"
     " UNION ALL SELECT coalesce(nullif(s.owner, ''), user()), s.synonym_name, NULL, 'SYNONYM', t.created, t.created,"
     " 'VALID', 'N' FROM \"ENGINE$SYNONYMS\" s LEFT JOIN \"ENGINE$OBJECTS\" t ON t.object_name = s.synonym_name"
-    " UNION ALL SELECT user(), name, NULL, 'PROCEDURE', created, created, status, 'N' FROM \"ENGINE$PROCEDURES\""
+    " UNION ALL SELECT user(), name, NULL, ora_unit_kind(source), created, created, status, 'N' FROM \"ENGINE$PROCEDURES\""
     " UNION ALL SELECT user(), name, NULL, 'SEQUENCE', created, created, 'VALID', 'N' FROM \"ENGINE$SEQUENCES\""
     " UNION ALL SELECT user(), g.trigger_name, NULL, 'TRIGGER', t.created, t.created,"
     " CASE g.status WHEN 'INVALID' THEN 'INVALID' ELSE 'VALID' END, 'N' FROM \"ENGINE$TRIGGERS\" g"

@@ -47,6 +47,19 @@ TDeclaredType ParseDeclaredType(const QString& declared)
         type.Length = 11;
         type.Scale = first >= 0 ? first : 6;
         type.Code = 187;
+    } else if (name == QLatin1String("INTERVAL_DAY_TO_SECOND")) {
+        // Kept as one word in SQLite's schema (ddl/TableDefinition); Oracle names the precisions.
+        type.Precision = first >= 0 ? first : 2;
+        type.Scale = second >= 0 ? second : 6;
+        type.Name = QStringLiteral("INTERVAL DAY(%1) TO SECOND(%2)").arg(type.Precision).arg(type.Scale);
+        type.Length = 11;
+        type.Code = 5; // the values are kept as text
+    } else if (name == QLatin1String("INTERVAL_YEAR_TO_MONTH")) {
+        type.Precision = first >= 0 ? first : 2;
+        type.Scale = 0;
+        type.Name = QStringLiteral("INTERVAL YEAR(%1) TO MONTH").arg(type.Precision);
+        type.Length = 5;
+        type.Code = 5;
     } else if (name == QLatin1String("LONG")) {
         type.Code = 8;
     } else if (name == QLatin1String("LONG RAW")) {

@@ -1,4 +1,4 @@
-// Dictionary views of constraints, indexes, triggers, source, comments, errors and users.
+// Dictionary views of constraints, indexes, triggers, source, arguments, comments, errors and users.
 // Lists kept as "A,B" in the catalog become rows through json_each.
 #include "engine/catalog/SchemaDictionary.h"
 
@@ -62,7 +62,7 @@ const char* const Views[] = {
     " TABLE_NAME, COLUMN_NAME, REFERENCING_NAMES, WHEN_CLAUSE, STATUS, ACTION_TYPE, TRIGGER_BODY FROM ALL_TRIGGERS",
     // A unit's source from its kind word on, one row per line, as Oracle keeps it.
     "CREATE TEMP VIEW ALL_SOURCE AS WITH RECURSIVE units(name, type, text) AS ("
-    " SELECT name, 'PROCEDURE', substr(source, instr(upper(source), 'PROCEDURE')) FROM \"ENGINE$PROCEDURES\""
+    " SELECT name, ora_unit_kind(source), substr(source, instr(upper(source), ora_unit_kind(source))) FROM \"ENGINE$PROCEDURES\""
     " UNION ALL SELECT trigger_name, 'TRIGGER', substr(source, instr(upper(source), 'TRIGGER')) FROM \"ENGINE$TRIGGERS\"),"
     " lines(name, type, line, text, rest) AS ("
     " SELECT name, type, 1, CASE WHEN instr(text, char(10)) > 0 THEN substr(text, 1, instr(text, char(10))) ELSE text END,"
@@ -73,10 +73,19 @@ const char* const Views[] = {
     " SELECT user() AS OWNER, name AS NAME, type AS TYPE, line AS LINE, text AS TEXT FROM lines",
     "CREATE TEMP VIEW USER_SOURCE AS SELECT NAME, TYPE, LINE, TEXT FROM ALL_SOURCE",
     "CREATE TEMP VIEW ALL_PROCEDURES AS SELECT user() AS OWNER, name AS OBJECT_NAME, NULL AS PROCEDURE_NAME,"
-    " 'PROCEDURE' AS OBJECT_TYPE, 'NO' AS AGGREGATE, 'NO' AS PIPELINED, 'NO' AS PARALLEL, 'NO' AS DETERMINISTIC,"
+    " ora_unit_kind(source) AS OBJECT_TYPE, 'NO' AS AGGREGATE, 'NO' AS PIPELINED, 'NO' AS PARALLEL, 'NO' AS DETERMINISTIC,"
     " 'DEFINER' AS AUTHID FROM \"ENGINE$PROCEDURES\"",
     "CREATE TEMP VIEW USER_PROCEDURES AS SELECT OBJECT_NAME, PROCEDURE_NAME, OBJECT_TYPE, AGGREGATE, PIPELINED,"
     " PARALLEL, DETERMINISTIC, AUTHID FROM ALL_PROCEDURES",
+    "CREATE TEMP VIEW ALL_ARGUMENTS AS SELECT user() AS OWNER, p.name AS OBJECT_NAME, NULL AS PACKAGE_NAME,"
+    " NULL AS OBJECT_ID, NULL AS OVERLOAD, 1 AS SUBPROGRAM_ID, a.value ->> '$.name' AS ARGUMENT_NAME,"
+    " a.value ->> '$.position' AS POSITION, a.value ->> '$.sequence' AS SEQUENCE, 0 AS DATA_LEVEL,"
+    " a.value ->> '$.type' AS DATA_TYPE, a.value ->> '$.defaulted' AS DEFAULTED, a.value ->> '$.in_out' AS IN_OUT,"
+    " NULL AS DATA_LENGTH, NULL AS DATA_PRECISION, NULL AS DATA_SCALE"
+    " FROM \"ENGINE$PROCEDURES\" p, json_each(ora_unit_arguments(p.source)) a",
+    "CREATE TEMP VIEW USER_ARGUMENTS AS SELECT OBJECT_NAME, PACKAGE_NAME, OBJECT_ID, OVERLOAD, SUBPROGRAM_ID,"
+    " ARGUMENT_NAME, POSITION, SEQUENCE, DATA_LEVEL, DATA_TYPE, DEFAULTED, IN_OUT, DATA_LENGTH, DATA_PRECISION,"
+    " DATA_SCALE FROM ALL_ARGUMENTS",
     "CREATE TEMP VIEW ALL_TAB_COMMENTS AS SELECT user() AS OWNER, upper(s.name) AS TABLE_NAME, upper(s.type) AS TABLE_TYPE,"
     " c.comments AS COMMENTS FROM main.sqlite_schema s LEFT JOIN \"ENGINE$COMMENTS\" c"
     " ON c.table_name = upper(s.name) AND c.column_name = ''"

@@ -11,7 +11,7 @@
 
 namespace {
 
-enum class TDdl { None, CreateTable, AlterTable, DropTable, Rename, CreateIndex, CreateView, DropView,
+enum class TDdl { None, CreateTable, AlterTable, DropTable, Rename, CreateIndex, DropIndex, AlterIndex, Analyze, CreateView, DropView,
                   CreateTrigger, AlterTrigger, DropTrigger, Comment, Account };
 
 TDdl Classify(const TSqlTokens& tokens)
@@ -23,11 +23,15 @@ TDdl Classify(const TSqlTokens& tokens)
         return TDdl::Rename;
     if (word(0, "COMMENT") && word(1, "ON"))
         return TDdl::Comment;
+    if (word(0, "ANALYZE") && (word(1, "TABLE") || word(1, "INDEX")))
+        return TDdl::Analyze;
     if (word(0, "ALTER")) {
         if (word(1, "TABLE"))
             return TDdl::AlterTable;
         if (word(1, "TRIGGER"))
             return TDdl::AlterTrigger;
+        if (word(1, "INDEX"))
+            return TDdl::AlterIndex;
         if (word(1, "USER") || word(1, "ROLE"))
             return TDdl::Account;
         return TDdl::None;
@@ -37,6 +41,8 @@ TDdl Classify(const TSqlTokens& tokens)
             return TDdl::DropTable;
         if (word(1, "VIEW"))
             return TDdl::DropView;
+        if (word(1, "INDEX"))
+            return TDdl::DropIndex;
         if (word(1, "TRIGGER"))
             return TDdl::DropTrigger;
         if (word(1, "USER") || word(1, "ROLE"))
@@ -93,6 +99,15 @@ void Run(TEngineDatabase& database, TDdl kind, const QString& text, const TSqlTo
         break;
     case TDdl::CreateIndex:
         CreateIndex(database, text, tokens);
+        break;
+    case TDdl::DropIndex:
+        DropIndex(database, text, tokens);
+        break;
+    case TDdl::AlterIndex:
+        AlterIndex(database, text, tokens);
+        break;
+    case TDdl::Analyze:
+        Analyze(database, text, tokens);
         break;
     case TDdl::CreateView:
         CreateView(database, text, tokens);

@@ -3,6 +3,8 @@
 
 #include "engine/EngineError.h"
 
+#include <QHash>
+
 namespace {
 
 // Words that end a column's type or DEFAULT expression and start its next clause.
@@ -137,17 +139,38 @@ void TDdlReader::Skip()
         ++I;
 }
 
+namespace {
+
+// SQLite's grammar has no room for "TO" in a type name, so an interval type is kept as one word
+// with its precisions: INTERVAL DAY(2) TO SECOND(6) as INTERVAL_DAY_TO_SECOND(2,6), INTERVAL
+// YEAR TO MONTH as INTERVAL_YEAR_TO_MONTH(2). The dictionary shows Oracle's form again.
+// precisions: the number in brackets after each word. Empty when the words are no interval.
+QString IntervalType(const QStringList& words, const QHash<QString, QString>& precisions)
+{
+    const QString leading = precisions.value(words.value(1), QStringLiteral("2"));
+    if (words == QStringList({"INTERVAL", "YEAR", "TO", "MONTH"}))
+        return QStringLiteral("INTERVAL_YEAR_TO_MONTH(%1)").arg(leading);
+    if (words == QStringList({"INTERVAL", "DAY", "TO", "SECOND"}))
+        return QStringLiteral("INTERVAL_DAY_TO_SECOND(%1,%2)").arg(leading, precisions.value(QStringLiteral("SECOND"), QStringLiteral("6")));
+    return QString();
+}
+
+} // namespace
+
 // The declared type as SQLite reads it: BYTE and CHAR drop out of a length, "*" precision is 38,
 // and words after the brackets (TIMESTAMP(6) WITH TIME ZONE) move in front of them.
 QString TDdlReader::Type()
 {
     QStringList words;
     QStringList numbers;
+    QHash<QString, QString> precisions; // the first number in brackets after each word
     bool bracketsSeen = false;
     while (!AtEnd() && !Operator(",") && !Operator(")")
            && !(T[I].Kind == TSqlTokenKind::Word && ColumnClauseWords.contains(T[I].Text.toUpper()) && !words.isEmpty())) {
         if (Operator("(")) {
             ++I;
+            if (!AtEnd() && T[I].Kind == TSqlTokenKind::Number && !words.isEmpty())
+                precisions.insert(words.back(), T[I].Text);
             while (!AtEnd() && !Operator(")")) {
                 if (T[I].Kind == TSqlTokenKind::Number)
                     numbers.append(bracketsSeen ? QString() : T[I].Text);
@@ -167,8 +190,14 @@ QString TDdlReader::Type()
     }
     if (words.isEmpty())
         Fail(902, QStringLiteral("invalid datatype"));
+    if (words.front() == QLatin1String("INTERVAL")) {
+        const QString interval = IntervalType(words, precisions);
+        if (interval.isEmpty())
+            Fail(902, QStringLiteral("invalid datatype"));
+        return interval;
+    }
     numbers.removeAll(QString());
-    if (words.front() == QLatin1String("INTERVAL") || numbers.isEmpty())
+    if (numbers.isEmpty())
         return words.join(u' ');
     return words.join(u' ') + u'(' + numbers.join(u',') + u')';
 }

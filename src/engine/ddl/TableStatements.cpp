@@ -20,6 +20,15 @@ void Exec(TEngineDatabase& database, const QString& sql)
     CatalogExec(database, sql.toUtf8().constData(), {});
 }
 
+// The index of that Oracle name as SQLite's schema has it; ORA-01418 when there is none.
+QString ExistingIndex(TEngineDatabase& database, const QString& name)
+{
+    const QString schemaName = SchemaName(database, name, "index");
+    if (schemaName.isEmpty() || schemaName.startsWith(QLatin1String("sqlite_")))
+        throw TEngineError::Oracle(1418, QStringLiteral("specified index does not exist"));
+    return schemaName;
+}
+
 QString ExistingTable(TEngineDatabase& database, const QString& table)
 {
     const QString schemaTable = SchemaName(database, table, "table");
@@ -457,4 +466,46 @@ void CreateIndex(TEngineDatabase& database, const QString& text, const TSqlToken
             throw TEngineError::Oracle(1452, QStringLiteral("cannot CREATE UNIQUE INDEX; duplicate keys found"));
         throw;
     }
+}
+
+void DropIndex(TEngineDatabase& database, const QString& text, const TSqlTokens& tokens)
+{
+    TDdlReader r(text, tokens, 2);
+    const QString name = r.ObjectName();
+    // ONLINE and FORCE change nothing here.
+    const QString schemaName = ExistingIndex(database, name);
+    if (!ConstraintTable(database, name).isEmpty())
+        throw TEngineError::Oracle(2429, QStringLiteral("cannot drop index used for enforcement of unique/primary key"));
+    Exec(database, QStringLiteral("DROP INDEX main.%1").arg(QuotedName(schemaName)));
+}
+
+void AlterIndex(TEngineDatabase& database, const QString& text, const TSqlTokens& tokens)
+{
+    TDdlReader r(text, tokens, 2);
+    const QString index = ExistingIndex(database, r.ObjectName());
+    if (r.Accept("REBUILD")) {
+        // ONLINE, TABLESPACE and the like are physical.
+        Exec(database, QStringLiteral("REINDEX main.%1").arg(QuotedName(index)));
+        return;
+    }
+    // VISIBLE, INVISIBLE, LOGGING, NOLOGGING, PARALLEL and the like change nothing here.
+    static const char* const physical[] = {"VISIBLE", "INVISIBLE", "LOGGING", "NOLOGGING", "PARALLEL", "NOPARALLEL",
+                                           "COMPILE", "MONITORING", "NOMONITORING"};
+    for (const char* word : physical)
+        if (r.Accept(word))
+            return;
+    r.Fail(2243, QStringLiteral("invalid ALTER INDEX or ALTER MATERIALIZED VIEW option"));
+}
+
+void Analyze(TEngineDatabase& database, const QString& text, const TSqlTokens& tokens)
+{
+    TDdlReader r(text, tokens, 1);
+    const bool table = r.Accept("TABLE");
+    if (!table)
+        r.Expect("INDEX", 900, "invalid SQL statement");
+    const QString name = r.ObjectName();
+    const QString schemaName = table ? ExistingTable(database, name) : ExistingIndex(database, name);
+    // COMPUTE, ESTIMATE and DELETE STATISTICS, VALIDATE STRUCTURE: SQLite's statistics are
+    // gathered for each, its ANALYZE being the one thing here that has their meaning.
+    Exec(database, QStringLiteral("ANALYZE main.%1").arg(QuotedName(schemaName)));
 }

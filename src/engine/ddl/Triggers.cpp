@@ -166,7 +166,7 @@ void RunTrigger(TEngineDatabase& database, const QString& name, const QString& e
         fixup = outerFixup;
     } catch (const TEngineError& error) {
         fixup = outerFixup;
-        QString message = error.Message;
+        QString message = MessageWithStack(error);
         if (error.Line > 0)
             message += QStringLiteral("\nORA-06512: at \"%1.%2\", line %3").arg(database.User(), name).arg(error.Line);
         message += QStringLiteral("\nORA-04088: error during execution of trigger '%1.%2'").arg(database.User(), name);

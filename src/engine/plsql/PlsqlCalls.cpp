@@ -2,6 +2,9 @@
 #include "engine/plsql/PlsqlRunner.h"
 
 #include "engine/EngineDate.h"
+#include "engine/catalog/EngineDictionary.h"
+#include "engine/catalog/SchemaCatalog.h"
+#include "engine/ddl/AccountStatements.h"
 #include "engine/functions/DateFormat.h"
 #include "engine/functions/NumberText.h"
 #include "engine/plsql/PlsqlCatalog.h"
@@ -83,6 +86,9 @@ bool TPlsqlRunner::CallBuiltin(const TPlsqlStatement& s)
         arity(1, 1);
         Sleep(s.Arguments[0]);
         return true;
+    } else if (name == QLatin1String("DBMS_STATS.GATHER_SCHEMA_STATS") || name == QLatin1String("DBMS_STATS.GATHER_TABLE_STATS")) {
+        GatherStatistics(s, name == QLatin1String("DBMS_STATS.GATHER_TABLE_STATS"));
+        return true;
     } else if (name == QLatin1String("RAISE_APPLICATION_ERROR")) {
         arity(2, 3);
         const qint64 code = Integer(s.Arguments[0]);
@@ -96,6 +102,33 @@ bool TPlsqlRunner::CallBuiltin(const TPlsqlStatement& s)
     session.PendingOutput.clear();
     Database.PutLine(line);
     return true;
+}
+
+// DBMS_STATS.GATHER_SCHEMA_STATS(ownname, ...) and GATHER_TABLE_STATS(ownname, tabname, ...):
+// SQLite's ANALYZE of the schema or the table, after a commit, as the package commits. Options
+// such as estimate_percent and cascade change nothing here.
+void TPlsqlRunner::GatherStatistics(const TPlsqlStatement& s, bool table)
+{
+    auto argument = [&](const char* parameter, int position) -> QString {
+        for (int a = 0; a < s.Arguments.size(); ++a)
+            if (s.ArgumentNames[a] == QLatin1String(parameter) || (s.ArgumentNames[a].isEmpty() && a == position))
+                return ValueText(Evaluate(s.Arguments[a])).toUpper();
+        ThrowAt(s.TargetToken, QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'").arg(s.Target.section(u'.', -1)));
+    };
+    const QString owner = argument("OWNNAME", 0);
+    if (!IsKnownUser(Database, owner))
+        throw TEngineError::Oracle(20000, QStringLiteral("Schema \"%1\" does not exist or insufficient privileges").arg(owner));
+    QString target = QStringLiteral("main");
+    if (table) {
+        const QString name = argument("TABNAME", 1);
+        const QString schemaName = SchemaName(Database, name, "table");
+        if (schemaName.isEmpty())
+            throw TEngineError::Oracle(20000, QStringLiteral("Unable to analyze TABLE \"%1\".\"%2\", insufficient privileges or does not exist")
+                                                  .arg(owner, name));
+        target = QStringLiteral("main.") + QuotedName(schemaName);
+    }
+    Database.Commit();
+    RunCatalogSql(Database, QStringLiteral("ANALYZE %1").arg(target).toUtf8().constData(), {});
 }
 
 // A break from another thread ends the sleep within a slice.
@@ -127,6 +160,8 @@ void TPlsqlRunner::CallProcedure(const TPlsqlStatement& s)
     if (Depth >= MaxDepth)
         throw TEngineError::Oracle(6502, QStringLiteral("PL/SQL: numeric or value error: call depth exceeded"));
     const TPlsqlUnit unit = ParsePlsqlProcedure(source);
+    if (unit.IsFunction)
+        ThrowAt(s.TargetToken, QStringLiteral("PLS-00221: '%1' is not a procedure or is undefined").arg(name));
     auto wrongArguments = [&]() {
         ThrowAt(s.TargetToken, QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'").arg(name));
     };
@@ -165,8 +200,41 @@ void TPlsqlRunner::CallProcedure(const TPlsqlStatement& s)
         if (parameter.In)
             values.insert(parameter.Name, Evaluate(argument));
     }
-    callee.Run(&values);
+    try {
+        callee.Run(&values);
+    } catch (const TPlsqlException& error) {
+        if (error.PlacedIn != &unit || error.Line <= 0)
+            throw;
+        // The procedure's line joins the error's stack; the caller places the error at the call.
+        TPlsqlException stacked(error);
+        stacked.Stack += QStringLiteral("\nORA-06512: at \"%1.%2\", line %3").arg(Database.User(), name).arg(error.Line);
+        stacked.PlacedIn = nullptr;
+        throw stacked;
+    }
     for (int p = 0; p < unit.Parameters.size(); ++p)
         if (unit.Parameters[p].Out)
             Assign(s.Arguments[argumentOf[p]], values.value(unit.Parameters[p].Name));
+}
+
+TEngineValue TPlsqlRunner::RunFunction(const QList<TEngineValue>& arguments)
+{
+    if (arguments.size() > Unit.Parameters.size())
+        throw TEngineError::Oracle(6553, QStringLiteral("PLS-306: wrong number or types of arguments in call to '%1'").arg(Unit.Name));
+    // Defaults are evaluated in the function's own scope, as its declarations are.
+    Scopes.append(TScope());
+    QHash<QString, TEngineValue> values;
+    for (int p = 0; p < Unit.Parameters.size(); ++p) {
+        const TPlsqlParameter& parameter = Unit.Parameters[p];
+        if (parameter.Out)
+            throw TEngineError::Oracle(6572, QStringLiteral("Function %1 has out arguments").arg(Unit.Name));
+        if (p < arguments.size())
+            values.insert(parameter.Name, arguments[p]);
+        else if (!parameter.Default.IsEmpty())
+            values.insert(parameter.Name, Evaluate(parameter.Default));
+        else
+            throw TEngineError::Oracle(6553, QStringLiteral("PLS-306: wrong number or types of arguments in call to '%1'").arg(Unit.Name));
+    }
+    Scopes.clear();
+    Run(&values);
+    return ReturnValue;
 }

@@ -47,7 +47,7 @@ bool IsBuiltinProcedure(const QString& name)
     static const QStringList builtins = {
         "DBMS_OUTPUT.PUT_LINE", "DBMS_OUTPUT.PUT", "DBMS_OUTPUT.NEW_LINE", "DBMS_OUTPUT.ENABLE",
         "DBMS_OUTPUT.DISABLE",  "DBMS_OUTPUT.GET_LINE", "DBMS_LOCK.SLEEP", "DBMS_SESSION.SLEEP",
-        "RAISE_APPLICATION_ERROR",
+        "DBMS_STATS.GATHER_SCHEMA_STATS", "DBMS_STATS.GATHER_TABLE_STATS", "RAISE_APPLICATION_ERROR",
     };
     return builtins.contains(name.startsWith(QLatin1String("SYS.")) ? name.mid(4) : name);
 }
@@ -73,11 +73,30 @@ bool ProcedureSource(TEngineDatabase& database, const QString& name, QString& so
     return true;
 }
 
+QString UnitKind(const QString& source)
+{
+    const TSqlTokens tokens = TokenizeSql(source);
+    for (const TSqlToken& token : tokens)
+        if (token.IsWord(QLatin1StringView("FUNCTION")))
+            return QStringLiteral("FUNCTION");
+        else if (token.IsWord(QLatin1StringView("PROCEDURE")))
+            return QStringLiteral("PROCEDURE");
+    return QStringLiteral("PROCEDURE");
+}
+
+QString StoredUnitKind(TEngineDatabase& database, const QString& name)
+{
+    QString source;
+    bool valid = false;
+    return ProcedureSource(database, name, source, valid) ? UnitKind(source) : QString();
+}
+
 void CreateProcedure(TEngineDatabase& database, const QString& text)
 {
     QString name;
     bool orReplace = false;
     QString failure;
+    const QString kind = UnitKind(text);
     try {
         const TPlsqlUnit unit = ParsePlsqlProcedure(text);
         name = unit.Name;
@@ -91,27 +110,31 @@ void CreateProcedure(TEngineDatabase& database, const QString& text)
         // The header itself is unreadable: nothing can be stored under a name.
         const TSqlTokens tokens = TokenizeSql(text);
         for (int i = 0; i + 1 < tokens.size() && name.isEmpty(); ++i)
-            if (tokens[i].IsWord(QLatin1StringView("PROCEDURE")))
+            if (tokens[i].IsWord(QLatin1StringView("PROCEDURE")) || tokens[i].IsWord(QLatin1StringView("FUNCTION")))
                 name = tokens[i + (i + 3 < tokens.size() && tokens[i + 2].IsOperator(QLatin1StringView(".")) ? 3 : 1)].Name();
         orReplace = tokens.size() > 2 && tokens[1].IsWord(QLatin1StringView("OR"));
         if (name.isEmpty())
             throw TEngineError::Oracle(900, QStringLiteral("invalid SQL statement"));
     }
-    const bool exists = ProcedureExists(database, name);
-    if ((exists && !orReplace) || (!exists && ObjectExists(database, name)))
+    const QString existing = StoredUnitKind(database, name);
+    // OR REPLACE replaces a unit of the same kind only: a function never replaces a procedure.
+    if ((!existing.isEmpty() && (!orReplace || existing != kind)) || (existing.isEmpty() && ObjectExists(database, name)))
         throw TEngineError::Oracle(955, QStringLiteral("name is already used by an existing object"));
     database.Commit();
     Run(database, "INSERT OR REPLACE INTO \"ENGINE$PROCEDURES\" VALUES (?1, ?2, ?3, datetime('now'))",
         {name, text, failure.isEmpty() ? QStringLiteral("VALID") : QStringLiteral("INVALID")});
-    RecordCompileErrors(database, name, QStringLiteral("PROCEDURE"), failure);
+    RecordCompileErrors(database, name, kind, failure);
+    database.PlsqlSession().StoredFunctionsRead = false;
     if (!failure.isEmpty())
         throw TEngineError(24344, QStringLiteral("ORA-24344: success with compilation error\n") + failure);
 }
 
-void DropProcedure(TEngineDatabase& database, const QString& name)
+void DropProcedure(TEngineDatabase& database, const QString& name, const QString& kind)
 {
     database.Commit();
-    if (!ProcedureExists(database, name))
+    if (StoredUnitKind(database, name) != kind)
         throw TEngineError::Oracle(4043, QStringLiteral("object %1 does not exist").arg(name));
     Run(database, "DELETE FROM \"ENGINE$PROCEDURES\" WHERE name = ?1", {name});
+    RecordCompileErrors(database, name, kind, QString());
+    database.PlsqlSession().StoredFunctionsRead = false;
 }

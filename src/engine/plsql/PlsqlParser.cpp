@@ -42,7 +42,12 @@ public:
             Expect("REPLACE");
             Unit.OrReplace = true;
         }
-        Expect("PROCEDURE");
+        if (IsWord("EDITIONABLE") || IsWord("NONEDITIONABLE"))
+            ++I;
+        Unit.IsFunction = IsWord("FUNCTION");
+        if (!Unit.IsFunction && !IsWord("PROCEDURE"))
+            Fail(I);
+        ++I;
         Unit.Name = Name();
         if (IsOperator(".")) {
             ++I;
@@ -50,9 +55,13 @@ public:
         }
         if (IsOperator("("))
             ParseParameters();
-        if (IsWord("AUTHID")) {
-            I += 2;
+        if (Unit.IsFunction) {
+            Expect("RETURN");
+            Unit.ReturnType = ParseType();
         }
+        // Options that change nothing for the engine.
+        while (IsWord("AUTHID") || IsWord("DETERMINISTIC") || IsWord("PARALLEL_ENABLE") || IsWord("RESULT_CACHE"))
+            I += IsWord("AUTHID") ? 2 : 1;
         if (!IsWord("IS") && !IsWord("AS"))
             Fail(I);
         ++I;
@@ -166,9 +175,14 @@ private:
         while (IsOperator(".", k) && k + 1 < T.size())
             k += 2;
         if (IsOperator("%", k) && (IsWord("TYPE", k + 1) || IsWord("ROWTYPE", k + 1))) {
+            if (IsWord("ROWTYPE", k + 1)) {
+                type.RowTypeOf = T[k - 1].Name();
+                type.Name = QStringLiteral("PL/SQL RECORD");
+            }
             I = k + 2;
             return type;
         }
+        type.Name = first == QLatin1String("INT") ? QStringLiteral("INTEGER") : first;
         if (numbers.contains(first))
             type.Family = TPlsqlType::Number;
         else if (integers.contains(first))
@@ -208,8 +222,11 @@ private:
         return {};
     }
 
-    void ParseParameters()
+    void ParseParameters() { Unit.Parameters = ParameterList(); }
+
+    QList<TPlsqlParameter> ParameterList()
     {
+        QList<TPlsqlParameter> parameters;
         ExpectOperator("(");
         while (true) {
             TPlsqlParameter p;
@@ -228,12 +245,13 @@ private:
                 ++I;
             p.Type = ParseType();
             p.Default = ParseDefault();
-            Unit.Parameters.append(p);
+            parameters.append(p);
             if (IsOperator(")"))
                 break;
             ExpectOperator(",");
         }
         ++I;
+        return parameters;
     }
 
     void ParseDeclarations(TPlsqlBlock& block)
@@ -265,7 +283,21 @@ private:
                     throw TSyntaxError{d.Start, QStringLiteral("PLS-00109: unknown exception name '%1' in PRAGMA EXCEPTION_INIT").arg(name)};
                 continue;
             }
-            static const char* const unsupported[] = {"CURSOR", "TYPE", "SUBTYPE", "FUNCTION", "PROCEDURE"};
+            if (IsWord("CURSOR")) {
+                ++I;
+                d.Name = Name();
+                d.IsCursor = true;
+                if (IsOperator("("))
+                    d.CursorParameters = ParameterList();
+                if (IsWord("RETURN")) // RETURN rowtype: the query says it
+                    while (I < T.size() && !IsWord("IS"))
+                        ++I;
+                Expect("IS");
+                d.Default = UntilSemicolon();
+                block.Declarations.append(d);
+                continue;
+            }
+            static const char* const unsupported[] = {"TYPE", "SUBTYPE", "FUNCTION", "PROCEDURE"};
             for (const char* word : unsupported)
                 if (IsWord(word))
                     Fail(I);
@@ -378,7 +410,7 @@ private:
             Fail(I);
         const QString word = t.Kind == TSqlTokenKind::Word ? t.Text.toUpper() : QString();
         // PL/SQL statements the engine does not run are reported at their first word.
-        static const QStringList unsupported = {"GOTO", "CASE", "OPEN", "FETCH", "CLOSE", "FORALL", "CONTINUE", "PIPE"};
+        static const QStringList unsupported = {"GOTO", "FORALL", "CONTINUE", "PIPE"};
         if (unsupported.contains(word))
             Fail(I);
         if (word == QLatin1String("NULL"))
@@ -387,8 +419,20 @@ private:
             return simple(TPlsqlStatementKind::Commit);
         if (word == QLatin1String("ROLLBACK") && !IsWord("TO", I + 1))
             return simple(TPlsqlStatementKind::Rollback);
-        if (word == QLatin1String("RETURN"))
-            return simple(TPlsqlStatementKind::Return);
+        if (word == QLatin1String("RETURN")) {
+            s.Kind = TPlsqlStatementKind::Return;
+            ++I;
+            if (!IsOperator(";")) {
+                if (!Unit.IsFunction)
+                    throw TSyntaxError{s.Start, QStringLiteral("PLS-00372: In a procedure, RETURN statement cannot contain an expression")};
+                s.Expression = UntilSemicolon();
+                return s;
+            }
+            if (Unit.IsFunction)
+                throw TSyntaxError{s.Start, QStringLiteral("PLS-00503: RETURN <value> statement required for this return from function")};
+            ExpectOperator(";");
+            return s;
+        }
         if (word == QLatin1String("BEGIN") || word == QLatin1String("DECLARE")) {
             s.Kind = TPlsqlStatementKind::Block;
             s.SubBlock = std::make_shared<TPlsqlBlock>();
@@ -424,6 +468,54 @@ private:
             ExpectEndOf("IF");
             return s;
         }
+        if (word == QLatin1String("CASE")) {
+            s.Kind = TPlsqlStatementKind::Case;
+            ++I;
+            if (!IsWord("WHEN"))
+                s.Expression = UntilWord("WHEN");
+            while (IsWord("WHEN")) {
+                ++I;
+                TPlsqlBranch branch;
+                branch.Condition = UntilWord("THEN");
+                ++I;
+                branch.Body = ParseStatements();
+                if (branch.Body.isEmpty())
+                    Fail(I);
+                s.Branches.append(branch);
+            }
+            if (s.Branches.isEmpty())
+                Fail(I);
+            if (IsWord("ELSE")) {
+                ++I;
+                TPlsqlBranch branch;
+                branch.Body = ParseStatements();
+                if (branch.Body.isEmpty())
+                    Fail(I);
+                s.Branches.append(branch);
+            }
+            ExpectEndOf("CASE");
+            return s;
+        }
+        if (word == QLatin1String("OPEN") || word == QLatin1String("CLOSE") || word == QLatin1String("FETCH")) {
+            s.Kind = word == QLatin1String("OPEN")    ? TPlsqlStatementKind::Open
+                     : word == QLatin1String("CLOSE") ? TPlsqlStatementKind::Close
+                                                      : TPlsqlStatementKind::Fetch;
+            ++I;
+            s.TargetToken = I;
+            s.Cursor = Name();
+            if (s.Kind == TPlsqlStatementKind::Open && IsOperator("("))
+                ParseArguments(s);
+            if (s.Kind == TPlsqlStatementKind::Fetch) {
+                Expect("INTO"); // BULK COLLECT is not run here
+                do {
+                    if (IsOperator(","))
+                        ++I;
+                    s.Into.append(Until([&](int k) { return IsOperator(",", k); }));
+                } while (IsOperator(","));
+            }
+            ExpectOperator(";");
+            return s;
+        }
         if (word == QLatin1String("LOOP")) {
             s.Kind = TPlsqlStatementKind::Loop;
             s.Body = ParseLoopBody();
@@ -446,6 +538,24 @@ private:
                 ++I;
                 s.Expression = Until([&](int k) { return IsOperator(")", k); });
                 ExpectOperator(")");
+            } else if (I + 1 < T.size() && T[I].Kind == TSqlTokenKind::Word && (IsWord("LOOP", I + 1) || IsOperator("(", I + 1))
+                       && !IsWord("REVERSE")) {
+                // FOR r IN cursor [(arguments)] LOOP; a range starts with an expression.
+                const int start = I;
+                s.Kind = TPlsqlStatementKind::ForCursor;
+                s.Cursor = Name();
+                if (IsOperator("("))
+                    ParseArguments(s);
+                if (!IsWord("LOOP")) { // name(...) .. high: a range after all
+                    I = start;
+                    s.Kind = TPlsqlStatementKind::ForRange;
+                    s.Cursor.clear();
+                    s.Arguments.clear();
+                    s.ArgumentNames.clear();
+                    s.Low = Until([&](int k) { return IsOperator("..", k); });
+                    ExpectOperator("..");
+                    s.High = UntilWord("LOOP");
+                }
             } else {
                 s.Kind = TPlsqlStatementKind::ForRange;
                 if (IsWord("REVERSE")) {
@@ -484,6 +594,31 @@ private:
             s.Kind = TPlsqlStatementKind::ExecuteImmediate;
             I += 2;
             s.Expression = Until([&](int k) { return IsWord("INTO", k) || IsWord("USING", k); });
+            if (IsWord("INTO")) {
+                ++I;
+                do {
+                    if (IsOperator(","))
+                        ++I;
+                    s.Into.append(Until([&](int k) { return IsOperator(",", k) || IsWord("USING", k); }));
+                } while (IsOperator(","));
+            }
+            if (IsWord("USING")) {
+                ++I;
+                do {
+                    if (IsOperator(","))
+                        ++I;
+                    // The mode of each argument: IN, OUT or IN OUT.
+                    QString mode = QStringLiteral("IN");
+                    if (IsWord("IN") && IsWord("OUT", I + 1)) {
+                        mode = QStringLiteral("IN OUT");
+                        I += 2;
+                    } else if (IsWord("IN") || IsWord("OUT")) {
+                        mode = T[I++].Text.toUpper();
+                    }
+                    s.ArgumentNames << mode;
+                    s.Arguments << Until([&](int k) { return IsOperator(",", k); });
+                } while (IsOperator(","));
+            }
             ExpectOperator(";");
             return s;
         }
@@ -502,10 +637,14 @@ private:
         int k = I + 1;
         while (IsOperator(".", k) && k + 1 < T.size() && T[k + 1].Kind == TSqlTokenKind::Word)
             k += 2;
-        if (IsOperator(":=", k) && k == I + 1) {
+        if (IsOperator(":=", k) && (k == I + 1 || k == I + 3)) {
             s.Kind = TPlsqlStatementKind::Assign;
             s.TargetToken = I;
             s.Target = Name();
+            if (k == I + 2) { // record.field
+                ++I;
+                s.Target += u'.' + Name();
+            }
             ++I;
             s.Expression = UntilSemicolon();
             return s;
@@ -519,26 +658,31 @@ private:
             parts << T[p].Name();
         s.Target = parts.join(u'.');
         I = k;
-        if (IsOperator("(")) {
-            ++I;
-            if (!IsOperator(")")) {
-                while (true) {
-                    QString name;
-                    if (I + 1 < T.size() && T[I].Kind == TSqlTokenKind::Word && IsOperator("=>", I + 1)) {
-                        name = T[I].Name();
-                        I += 2;
-                    }
-                    s.ArgumentNames << name;
-                    s.Arguments << Until([&](int k) { return IsOperator(",", k) || IsOperator(")", k); });
-                    if (IsOperator(")"))
-                        break;
-                    ++I;
-                }
-            }
-            ++I;
-        }
+        if (IsOperator("("))
+            ParseArguments(s);
         ExpectOperator(";");
         return s;
+    }
+
+    // (arguments), positional or named (name => value).
+    void ParseArguments(TPlsqlStatement& s)
+    {
+        ++I;
+        if (!IsOperator(")")) {
+            while (true) {
+                QString name;
+                if (I + 1 < T.size() && T[I].Kind == TSqlTokenKind::Word && IsOperator("=>", I + 1)) {
+                    name = T[I].Name();
+                    I += 2;
+                }
+                s.ArgumentNames << name;
+                s.Arguments << Until([&](int k) { return IsOperator(",", k) || IsOperator(")", k); });
+                if (IsOperator(")"))
+                    break;
+                ++I;
+            }
+        }
+        ++I;
     }
 
     // SELECT list INTO targets FROM ...: the targets leave the statement.

@@ -11,7 +11,8 @@ inline constexpr int MaxPlsqlNesting = 255;
 
 // DECLARE ... BEGIN ... END; or BEGIN ... END;. Throws TEngineError (ORA-06550).
 TPlsqlUnit ParsePlsqlBlock(const QString& text);
-// CREATE [OR REPLACE] PROCEDURE name [(parameters)] IS|AS ... END [name];.
+// CREATE [OR REPLACE] PROCEDURE name [(parameters)] IS|AS ... END [name]; or
+// CREATE [OR REPLACE] FUNCTION name [(parameters)] RETURN type IS|AS ... END [name];.
 TPlsqlUnit ParsePlsqlProcedure(const QString& text);
 
 // "ORA-06550: line L, column C:" over the given PLS message, at a token of the unit.

@@ -38,12 +38,24 @@ QString PredefinedMessage(int code)
 
 } // namespace
 
+QString MessageWithStack(const TEngineError& error)
+{
+    const auto* plsql = dynamic_cast<const TPlsqlException*>(&error);
+    return plsql ? error.Message + plsql->Stack : error.Message;
+}
+
 void RunPlsqlBlock(TEngineDatabase& database, const QString& text, TEngineBinds& binds)
 {
     const TPlsqlUnit unit = ParsePlsqlBlock(text);
     TPlsqlRunner runner(database, binds, unit, 0);
     runner.CheckCalls();
-    runner.Run();
+    try {
+        runner.Run();
+    } catch (const TPlsqlException& error) {
+        if (error.Stack.isEmpty())
+            throw;
+        throw TEngineError(error.Code, MessageWithStack(error), error.Line, error.Column);
+    }
 }
 
 TPlsqlRunner::TPlsqlRunner(TEngineDatabase& database, TEngineBinds& binds, const TPlsqlUnit& unit, int depth)
@@ -56,25 +68,47 @@ TPlsqlRunner::TPlsqlRunner(TEngineDatabase& database, TEngineBinds& binds, const
 
 void TPlsqlRunner::CheckCalls() const
 {
-    CheckCallsIn(Unit.Block.Body);
-    for (const TPlsqlHandler& handler : Unit.Block.Handlers)
-        CheckCallsIn(handler.Body);
+    QSet<QString> names;
+    for (const TPlsqlParameter& p : Unit.Parameters)
+        names.insert(p.Name);
+    CheckBlock(Unit.Block, names);
 }
 
-void TPlsqlRunner::CheckCallsIn(const TPlsqlStatements& statements) const
+void TPlsqlRunner::CheckBlock(const TPlsqlBlock& block, QSet<QString> names) const
 {
+    for (const TPlsqlDeclaration& d : block.Declarations)
+        names.insert(d.Name);
+    CheckCallsIn(block.Body, names);
+    for (const TPlsqlHandler& handler : block.Handlers)
+        CheckCallsIn(handler.Body, names);
+}
+
+void TPlsqlRunner::CheckCallsIn(const TPlsqlStatements& statements, const QSet<QString>& names) const
+{
+    auto undeclared = [&](int token, const QString& name) {
+        ThrowAt(token, QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(name));
+    };
     for (const TPlsqlStatement& s : statements) {
         if (s.Kind == TPlsqlStatementKind::Call && !IsBuiltinProcedure(s.Target)
             && !ProcedureExists(Database, ProcedureName(Database, s.Target)))
-            ThrowAt(s.TargetToken, QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(s.Target));
-        CheckCallsIn(s.Body);
-        for (const TPlsqlBranch& branch : s.Branches)
-            CheckCallsIn(branch.Body);
-        if (s.SubBlock) {
-            CheckCallsIn(s.SubBlock->Body);
-            for (const TPlsqlHandler& handler : s.SubBlock->Handlers)
-                CheckCallsIn(handler.Body);
+            undeclared(s.TargetToken, s.Target);
+        if (s.Kind == TPlsqlStatementKind::Assign && !s.Target.startsWith(u':') && !names.contains(s.Target.section(u'.', 0, 0)))
+            undeclared(s.TargetToken, s.Target.section(u'.', 0, 0));
+        for (const TPlsqlRange& target : s.Into) {
+            const TSqlToken& token = Unit.Tokens[target.Begin];
+            const bool named = token.Kind == TSqlTokenKind::Word || token.Kind == TSqlTokenKind::QuotedName;
+            if (named && !names.contains(token.Name()))
+                undeclared(target.Begin, token.Name());
         }
+        if (!s.Cursor.isEmpty() && !names.contains(s.Cursor))
+            undeclared(s.TargetToken, s.Cursor);
+        const bool loop = s.Kind == TPlsqlStatementKind::ForRange || s.Kind == TPlsqlStatementKind::ForQuery
+                          || s.Kind == TPlsqlStatementKind::ForCursor;
+        CheckCallsIn(s.Body, loop ? QSet<QString>(names).unite({s.Target}) : names);
+        for (const TPlsqlBranch& branch : s.Branches)
+            CheckCallsIn(branch.Body, names);
+        if (s.SubBlock)
+            CheckBlock(*s.SubBlock, names);
     }
 }
 
@@ -92,6 +126,13 @@ void TPlsqlRunner::Run(QHash<QString, TEngineValue>* parameters)
     }
     Scopes.append(scope);
     RunBlock(Unit.Block);
+    if (Unit.IsFunction && !Returned) {
+        // Oracle places it at the function's END.
+        int end = int(Unit.Tokens.size()) - 1;
+        while (end > 0 && !Unit.Tokens[end].IsWord(QLatin1StringView("END")))
+            --end;
+        throw PlacedAt(TEngineError::Oracle(6503, QStringLiteral("PL/SQL: Function returned without value")), Unit.Tokens[end].Offset);
+    }
     if (parameters)
         for (const TPlsqlParameter& p : Unit.Parameters)
             if (p.Out)
@@ -198,6 +239,14 @@ TPlsqlRunner::TFlow TPlsqlRunner::Dispatch(const TPlsqlStatement& s)
             if (branch.Condition.IsEmpty() || Condition(branch.Condition))
                 return RunStatements(branch.Body);
         break;
+    case TPlsqlStatementKind::Case: {
+        const bool simple = !s.Expression.IsEmpty();
+        const TEngineValue selector = simple ? Evaluate(s.Expression) : TEngineValue();
+        for (const TPlsqlBranch& branch : s.Branches)
+            if (branch.Condition.IsEmpty() || (simple ? Equals(selector, branch.Condition) : Condition(branch.Condition)))
+                return RunStatements(branch.Body);
+        throw TEngineError::Oracle(6592, QStringLiteral("CASE not found while executing CASE statement"));
+    }
     case TPlsqlStatementKind::Loop:
         while (!exit)
             flow = RunLoopBody(s.Body, exit);
@@ -237,11 +286,69 @@ TPlsqlRunner::TFlow TPlsqlRunner::Dispatch(const TPlsqlStatement& s)
             TVariable record;
             record.IsRecord = true;
             record.Constant = true;
-            for (int i = 0; i < cursor->ColumnCount(); ++i)
+            for (int i = 0; i < cursor->ColumnCount(); ++i) {
                 record.Fields.insert(cursor->Column(i).Name.toUpper(), cursor->Value(i));
+                record.FieldOrder.append(cursor->Column(i).Name.toUpper());
+            }
             Scopes.back().Variables.insert(s.Target, record);
             flow = RunLoopBody(s.Body, exit);
         }
+        break;
+    }
+    case TPlsqlStatementKind::ForCursor: {
+        TOpenCursor& declared = CursorOf(s);
+        const std::unique_ptr<TEngineCursor> cursor = OpenCursor(*declared.Declaration, s);
+        Scopes.append(TScope());
+        struct TPop
+        {
+            QList<TScope>& Scopes;
+            ~TPop() { Scopes.removeLast(); }
+        } pop{Scopes};
+        for (; !exit && !cursor->Eof(); cursor->Next()) {
+            TVariable record;
+            record.IsRecord = true;
+            record.Constant = true;
+            for (int i = 0; i < cursor->ColumnCount(); ++i) {
+                record.Fields.insert(cursor->Column(i).Name.toUpper(), cursor->Value(i));
+                record.FieldOrder.append(cursor->Column(i).Name.toUpper());
+            }
+            Scopes.back().Variables.insert(s.Target, record);
+            flow = RunLoopBody(s.Body, exit);
+        }
+        break;
+    }
+    case TPlsqlStatementKind::Open: {
+        TOpenCursor& cursor = CursorOf(s);
+        if (cursor.Rows)
+            throw TEngineError::Oracle(6511, PredefinedMessage(6511));
+        cursor.Rows = OpenCursor(*cursor.Declaration, s);
+        cursor.Count = 0;
+        cursor.Found = -1;
+        break;
+    }
+    case TPlsqlStatementKind::Fetch: {
+        TOpenCursor& cursor = CursorOf(s);
+        if (!cursor.Rows)
+            throw TEngineError::Oracle(1001, PredefinedMessage(1001));
+        if (cursor.Rows->Eof()) {
+            cursor.Found = 0;
+            break;
+        }
+        QList<TEngineValue> row;
+        for (int i = 0; i < cursor.Rows->ColumnCount(); ++i)
+            row.append(cursor.Rows->Value(i));
+        cursor.Rows->Next();
+        AssignRow(row, s.Into);
+        ++cursor.Count;
+        cursor.Found = 1;
+        break;
+    }
+    case TPlsqlStatementKind::Close: {
+        TOpenCursor& cursor = CursorOf(s);
+        if (!cursor.Rows)
+            throw TEngineError::Oracle(1001, PredefinedMessage(1001));
+        cursor.Rows.reset();
+        cursor.Found = -1;
         break;
     }
     case TPlsqlStatementKind::Exit:
@@ -249,6 +356,10 @@ TPlsqlRunner::TFlow TPlsqlRunner::Dispatch(const TPlsqlStatement& s)
             return TFlow::Exit;
         break;
     case TPlsqlStatementKind::Return:
+        if (!s.Expression.IsEmpty()) {
+            ReturnValue = Coerce(Evaluate(s.Expression), Unit.ReturnType);
+            Returned = true;
+        }
         return TFlow::Return;
     case TPlsqlStatementKind::Raise:
         Raise(s);
@@ -262,14 +373,9 @@ TPlsqlRunner::TFlow TPlsqlRunner::Dispatch(const TPlsqlStatement& s)
     case TPlsqlStatementKind::Sql:
         RunSql(s);
         break;
-    case TPlsqlStatementKind::ExecuteImmediate: {
-        const TEngineValue text = Evaluate(s.Expression);
-        TEngineBinds binds = Binds;
-        const std::unique_ptr<TEngineCursor> cursor
-            = Database.ExecuteStatement(text.index() == 4 ? std::get<QString>(text) : QString(), binds);
-        RowCount = cursor->RowsProcessed();
+    case TPlsqlStatementKind::ExecuteImmediate:
+        ExecuteImmediate(s);
         break;
-    }
     case TPlsqlStatementKind::Call:
         Call(s);
         break;
@@ -287,8 +393,23 @@ void TPlsqlRunner::Declare(const TPlsqlDeclaration& d)
         scope.Exceptions.insert(d.Name, d.ExceptionCode);
         return;
     }
+    if (d.IsCursor) {
+        auto cursor = std::make_shared<TOpenCursor>();
+        cursor->Declaration = &d;
+        scope.Cursors.insert(d.Name, cursor);
+        return;
+    }
     TVariable variable;
     variable.Type = d.Type;
+    if (!d.Type.RowTypeOf.isEmpty()) {
+        variable.IsRecord = true;
+        const std::shared_ptr<TOpenCursor> cursor = FindCursor(d.Type.RowTypeOf);
+        variable.FieldOrder = cursor ? CursorFields(*cursor->Declaration) : RecordFields(d.Type.RowTypeOf, d.Start);
+        for (const QString& field : std::as_const(variable.FieldOrder))
+            variable.Fields.insert(field, TEngineValue());
+        Scopes.back().Variables.insert(d.Name, variable);
+        return;
+    }
     variable.Value = d.Default.IsEmpty() ? TEngineValue() : Coerce(Evaluate(d.Default), d.Type);
     variable.Constant = d.Constant;
     Scopes.back().Variables.insert(d.Name, variable);
@@ -306,20 +427,152 @@ void TPlsqlRunner::RunSql(const TPlsqlStatement& s)
         RowCount = cursor->RowsProcessed();
         return;
     }
-    if (cursor->Eof())
+    FetchInto(*cursor, s.Into);
+}
+
+// The one row of a query into the targets: a record takes the whole row.
+void TPlsqlRunner::FetchInto(TEngineCursor& cursor, const QList<TPlsqlRange>& into)
+{
+    if (cursor.Eof())
         throw TEngineError::Oracle(1403, PredefinedMessage(1403));
     QList<TEngineValue> row;
-    for (int i = 0; i < cursor->ColumnCount(); ++i)
-        row.append(cursor->Value(i));
-    cursor->Next();
-    if (!cursor->Eof())
+    for (int i = 0; i < cursor.ColumnCount(); ++i)
+        row.append(cursor.Value(i));
+    cursor.Next();
+    if (!cursor.Eof())
         throw TEngineError::Oracle(1422, PredefinedMessage(1422));
-    if (row.size() != s.Into.size())
-        ThrowAt(s.Into.front().Begin, QStringLiteral("PLS-00%1: too %2 values").arg(row.size() < s.Into.size() ? 497 : 494)
-                                          .arg(row.size() < s.Into.size() ? "few" : "many"));
-    for (int i = 0; i < row.size(); ++i)
-        Assign(s.Into[i], row[i]);
+    AssignRow(row, into);
     RowCount = 1;
+}
+
+void TPlsqlRunner::AssignRow(const QList<TEngineValue>& row, const QList<TPlsqlRange>& into)
+{
+    if (into.size() == 1 && into.front().End == into.front().Begin + 1) {
+        const TSqlToken& target = Unit.Tokens[into.front().Begin];
+        TVariable* record = target.Kind == TSqlTokenKind::Bind ? nullptr : FindVariable(target.Name());
+        if (record && record->IsRecord) {
+            if (record->Constant)
+                ThrowAt(into.front().Begin, QStringLiteral("PLS-00363: expression '%1' cannot be used as an assignment target").arg(target.Name()));
+            if (row.size() != record->FieldOrder.size())
+                ThrowAt(into.front().Begin, QStringLiteral("PLS-00%1: too %2 values").arg(row.size() < record->FieldOrder.size() ? 497 : 494)
+                                                  .arg(row.size() < record->FieldOrder.size() ? "few" : "many"));
+            for (int i = 0; i < row.size(); ++i)
+                record->Fields.insert(record->FieldOrder[i], row[i]);
+            return;
+        }
+    }
+    if (row.size() != into.size())
+        ThrowAt(into.front().Begin, QStringLiteral("PLS-00%1: too %2 values").arg(row.size() < into.size() ? 497 : 494)
+                                          .arg(row.size() < into.size() ? "few" : "many"));
+    for (int i = 0; i < row.size(); ++i)
+        Assign(into[i], row[i]);
+}
+
+// EXECUTE IMMEDIATE text [INTO targets] [USING arguments]: the arguments go to the statement's
+// placeholders by position, the first distinct name taking the first argument; OUT arguments
+// take back what a dynamic block left in its placeholders.
+void TPlsqlRunner::ExecuteImmediate(const TPlsqlStatement& s)
+{
+    const TEngineValue value = Evaluate(s.Expression);
+    const QString text = value.index() == 4 ? std::get<QString>(value) : QString();
+    TEngineBinds binds = Binds;
+    QStringList placeholders;
+    if (!s.Arguments.isEmpty()) {
+        for (const TSqlToken& token : TokenizeSql(text)) {
+            if (token.Kind != TSqlTokenKind::Bind)
+                continue;
+            const QString name = token.Text.mid(1);
+            const QString key = name.startsWith(u'"') ? name.mid(1, name.size() - 2) : name.toUpper();
+            if (!placeholders.contains(key))
+                placeholders.append(key);
+        }
+        if (placeholders.size() < s.Arguments.size())
+            throw TEngineError::Oracle(1006, QStringLiteral("bind variable does not exist"));
+        for (int i = 0; i < s.Arguments.size(); ++i)
+            binds.insert(placeholders[i], s.ArgumentNames[i] == QLatin1String("OUT") ? TEngineValue() : Evaluate(s.Arguments[i]));
+    }
+    const std::unique_ptr<TEngineCursor> cursor = Database.ExecuteStatement(text, binds);
+    for (int i = 0; i < s.Arguments.size(); ++i)
+        if (s.ArgumentNames[i] != QLatin1String("IN"))
+            Assign(s.Arguments[i], binds.value(placeholders[i]));
+    if (!s.Into.isEmpty()) {
+        if (cursor->ColumnCount() == 0)
+            throw TEngineError::Oracle(6546, QStringLiteral("DDL statement is executed in an illegal context"));
+        FetchInto(*cursor, s.Into);
+        return;
+    }
+    RowCount = cursor->RowsProcessed();
+}
+
+std::shared_ptr<TPlsqlRunner::TOpenCursor> TPlsqlRunner::FindCursor(const QString& name) const
+{
+    for (int i = int(Scopes.size()) - 1; i >= 0; --i)
+        if (auto it = Scopes[i].Cursors.constFind(name); it != Scopes[i].Cursors.constEnd())
+            return *it;
+    return nullptr;
+}
+
+TPlsqlRunner::TOpenCursor& TPlsqlRunner::CursorOf(const TPlsqlStatement& s)
+{
+    const std::shared_ptr<TOpenCursor> cursor = FindCursor(s.Cursor);
+    if (!cursor)
+        ThrowAt(s.TargetToken, QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(s.Cursor));
+    return *cursor;
+}
+
+// The cursor's query with its parameters as variables of a scope of their own: the arguments
+// of s, by position or name, else the parameters' defaults.
+std::unique_ptr<TEngineCursor> TPlsqlRunner::OpenCursor(const TPlsqlDeclaration& d, const TPlsqlStatement& s)
+{
+    if (s.Arguments.size() > d.CursorParameters.size())
+        ThrowAt(s.TargetToken, QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'").arg(d.Name));
+    TScope scope;
+    for (int p = 0; p < d.CursorParameters.size(); ++p) {
+        const TPlsqlParameter& parameter = d.CursorParameters[p];
+        int argument = p < s.Arguments.size() && s.ArgumentNames[p].isEmpty() ? p : -1;
+        for (int a = 0; a < s.Arguments.size(); ++a)
+            if (s.ArgumentNames[a] == parameter.Name)
+                argument = a;
+        TVariable variable;
+        variable.Type = parameter.Type;
+        variable.Constant = true;
+        if (argument >= 0)
+            variable.Value = Coerce(Evaluate(s.Arguments[argument]), parameter.Type);
+        else if (!parameter.Default.IsEmpty())
+            variable.Value = Coerce(Evaluate(parameter.Default), parameter.Type);
+        else
+            ThrowAt(s.TargetToken, QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'").arg(d.Name));
+        scope.Variables.insert(parameter.Name, variable);
+    }
+    Scopes.append(scope);
+    struct TPop
+    {
+        QList<TScope>& Scopes;
+        ~TPop() { Scopes.removeLast(); }
+    } pop{Scopes};
+    return Execute(BuildSql(d.Default, QString(), QString(), {}, StatementColumns(d.Default)), d.Default.Begin);
+}
+
+// The columns of a cursor's query, for a record of its %ROWTYPE: the query runs with its
+// parameters Null and no row read.
+QStringList TPlsqlRunner::CursorFields(const TPlsqlDeclaration& d)
+{
+    TScope scope;
+    for (const TPlsqlParameter& parameter : d.CursorParameters)
+        scope.Variables.insert(parameter.Name, TVariable());
+    Scopes.append(scope);
+    struct TPop
+    {
+        QList<TScope>& Scopes;
+        ~TPop() { Scopes.removeLast(); }
+    } pop{Scopes};
+    const std::unique_ptr<TEngineCursor> cursor
+        = Execute(BuildSql(d.Default, QStringLiteral("SELECT * FROM ("), QStringLiteral(") WHERE 1 = 0"), {}, StatementColumns(d.Default)),
+                  d.Default.Begin);
+    QStringList fields;
+    for (int i = 0; i < cursor->ColumnCount(); ++i)
+        fields.append(cursor->Column(i).Name.toUpper());
+    return fields;
 }
 
 void TPlsqlRunner::Raise(const TPlsqlStatement& s)

@@ -21,7 +21,13 @@ public:
     }
     QString Name;
     const TPlsqlUnit* PlacedIn = nullptr;
+    // "\nORA-06512: at ..." lines of the stored units the error came through, innermost first.
+    // They are shown with the error, never in SQLERRM.
+    QString Stack;
 };
+
+// The error's message with the ORA-06512 lines of its stack.
+QString MessageWithStack(const TEngineError& error);
 
 // Runs an anonymous block; bind variables are read from binds and written back to it.
 void RunPlsqlBlock(TEngineDatabase& database, const QString& text, TEngineBinds& binds);
@@ -31,10 +37,14 @@ class TPlsqlRunner
 public:
     TPlsqlRunner(TEngineDatabase& database, TEngineBinds& binds, const TPlsqlUnit& unit, int depth);
 
-    // Fails with PLS-00201 when the unit calls a procedure that does not exist.
+    // Fails with PLS-00201 when the unit calls a procedure that does not exist, or assigns,
+    // fetches into or opens a name it does not declare.
     void CheckCalls() const;
     // Runs the unit's block; parameters are the procedure's values, by name, in and out.
     void Run(QHash<QString, TEngineValue>* parameters = nullptr);
+    // Runs a stored function with its arguments by position (missing ones take their
+    // defaults) and returns its value. PlsqlCalls.cpp.
+    TEngineValue RunFunction(const QList<TEngineValue>& arguments);
 
 private:
     enum class TFlow { Next, Exit, Return };
@@ -45,10 +55,20 @@ private:
         bool Constant = false;
         bool IsRecord = false;
         QHash<QString, TEngineValue> Fields;
+        QStringList FieldOrder; // the fields as SELECT * lists them
+    };
+    // An explicit cursor of a scope; Rows is set while it is open.
+    struct TOpenCursor
+    {
+        const TPlsqlDeclaration* Declaration = nullptr;
+        std::unique_ptr<TEngineCursor> Rows;
+        qint64 Count = 0; // %ROWCOUNT
+        int Found = -1;   // %FOUND of the last FETCH; -1 before the first
     };
     struct TScope
     {
         QHash<QString, TVariable> Variables;
+        QHash<QString, std::shared_ptr<TOpenCursor>> Cursors;
         QHash<QString, int> Exceptions; // name -> Oracle code; 0 for a user-defined exception
     };
     // SQL text built from a range of the unit, with the offsets back into the unit's text.
@@ -67,10 +87,20 @@ private:
     TFlow RunLoopBody(const TPlsqlStatements& body, bool& exit);
     void Declare(const TPlsqlDeclaration& declaration);
     void RunSql(const TPlsqlStatement& statement);
+    void FetchInto(TEngineCursor& cursor, const QList<TPlsqlRange>& into);
+    // A fetched row into its targets: a record takes the whole row.
+    void AssignRow(const QList<TEngineValue>& row, const QList<TPlsqlRange>& into);
+    std::shared_ptr<TOpenCursor> FindCursor(const QString& name) const;
+    TOpenCursor& CursorOf(const TPlsqlStatement& statement);
+    std::unique_ptr<TEngineCursor> OpenCursor(const TPlsqlDeclaration& declaration, const TPlsqlStatement& statement);
+    QStringList CursorFields(const TPlsqlDeclaration& declaration);
+    void ExecuteImmediate(const TPlsqlStatement& statement);
     void Raise(const TPlsqlStatement& statement);
     bool Handles(const QString& name, const TPlsqlException& error, int token) const;
     void CheckInterrupt() const;
-    void CheckCallsIn(const TPlsqlStatements& statements) const;
+    // names: the variables, cursors and exceptions in scope.
+    void CheckBlock(const TPlsqlBlock& block, QSet<QString> names) const;
+    void CheckCallsIn(const TPlsqlStatements& statements, const QSet<QString>& names) const;
 
     // PlsqlValues.cpp: names, values and the SQL that evaluates them.
     TVariable* FindVariable(const QString& name);
@@ -80,12 +110,18 @@ private:
     TSqlText BuildSql(TPlsqlRange range, const QString& prefix, const QString& suffix = QString(),
                       const QList<TPlsqlRange>& skipped = {}, const QSet<QString>& columns = {});
     QSet<QString> StatementColumns(TPlsqlRange range);
+    // True when name (upper-case) is a stored function.
+    bool IsStoredFunction(const QString& name);
     std::unique_ptr<TEngineCursor> Execute(const TSqlText& text, int statementToken);
     TEngineValue Evaluate(TPlsqlRange range);
     bool Condition(TPlsqlRange range);
+    // value = the expression of range, by Oracle's rules (a WHEN of a CASE statement with a selector).
+    bool Equals(const TEngineValue& value, TPlsqlRange range);
     qint64 Integer(TPlsqlRange range);
     void Assign(TPlsqlRange target, const TEngineValue& value);
     void AssignName(const QString& name, int token, const TEngineValue& value);
+    // The columns (upper-case, in order) of the table a %ROWTYPE names; PLS-00201 when none.
+    QStringList RecordFields(const QString& table, int token);
     TEngineValue Coerce(const TEngineValue& value, const TPlsqlType& type) const;
     [[noreturn]] void ThrowAt(int token, const QString& message) const;
     TPlsqlException PlacedAt(const TEngineError& error, int offset) const;
@@ -95,6 +131,7 @@ private:
     bool CallBuiltin(const TPlsqlStatement& statement);
     void CallProcedure(const TPlsqlStatement& statement);
     void Sleep(TPlsqlRange seconds);
+    void GatherStatistics(const TPlsqlStatement& statement, bool table);
 
     TEngineDatabase& Database;
     TEngineBinds& Binds;
@@ -106,4 +143,6 @@ private:
     int CurrentToken = 0;            // the statement running, for errors without a position
     QHash<QString, QSet<QString>> TableColumns; // upper-case table and view names of the file
     bool TablesRead = false;
+    TEngineValue ReturnValue; // what a function's RETURN gave
+    bool Returned = false;
 };

@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +26,11 @@ struct TPlsqlSession
     bool StatementTriggersRead = false;
     // Above 0 while a table program writes back a BEFORE trigger's :NEW (ddl/TableProgram).
     int FixupDepth = 0;
+    // Names of the stored functions, read once per schema state (plsql/PlsqlValues).
+    QSet<QString> StoredFunctions;
+    bool StoredFunctionsRead = false;
+    // Stored functions running inside SQL that a stored function runs (plsql/StoredFunctions).
+    int SqlCallDepth = 0;
     // The :NEW row the last BEFORE row trigger left, for the program to write back.
     QList<TEngineValue> TriggerRow;
     // ALTER SESSION SET name = value, by upper-case name.

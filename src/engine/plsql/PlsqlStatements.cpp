@@ -17,12 +17,14 @@ TEngineStatement Classify(const TSqlTokens& tokens)
         return TEngineStatement::Block;
     if (word(0, "EXPLAIN"))
         return TEngineStatement::Explain;
-    const int kind = word(0, "CREATE") && word(1, "OR") && word(2, "REPLACE") ? 3 : 1;
-    if (word(0, "CREATE") && word(kind, "PROCEDURE"))
+    int kind = word(0, "CREATE") && word(1, "OR") && word(2, "REPLACE") ? 3 : 1;
+    if (word(kind, "EDITIONABLE") || word(kind, "NONEDITIONABLE"))
+        ++kind;
+    if (word(0, "CREATE") && (word(kind, "PROCEDURE") || word(kind, "FUNCTION")))
         return TEngineStatement::CreateProcedure;
     if (word(0, "CREATE") && word(1, "SEQUENCE"))
         return TEngineStatement::CreateSequence;
-    if (word(0, "DROP") && word(1, "PROCEDURE"))
+    if (word(0, "DROP") && (word(1, "PROCEDURE") || word(1, "FUNCTION")))
         return TEngineStatement::DropProcedure;
     if (word(0, "DROP") && word(1, "SEQUENCE"))
         return TEngineStatement::DropSequence;
@@ -59,7 +61,7 @@ std::unique_ptr<TEngineCursor> RunEngineStatement(TEngineDatabase& database, con
         CreateProcedure(database, sql);
         break;
     case TEngineStatement::DropProcedure:
-        DropProcedure(database, ObjectName(database, tokens));
+        DropProcedure(database, ObjectName(database, tokens), tokens[1].Name());
         break;
     case TEngineStatement::CreateSequence:
         database.Commit();

@@ -1,4 +1,4 @@
-// The parsed form of a PL/SQL unit (an anonymous block or a stored procedure). Statements keep
+// The parsed form of a PL/SQL unit (an anonymous block, a stored procedure or function). Statements keep
 // token ranges of their expressions and SQL text: those run through the engine's SQL pipeline
 // when the statement executes, so every Oracle function works inside a block.
 #pragma once
@@ -25,23 +25,30 @@ struct TPlsqlType
     enum TFamily { Any, Number, Integer, Text, Date, Boolean };
     TFamily Family = Any;
     int Length = 0; // text types; 0 = unbounded
+    QString Name;   // as the dictionary shows it: NUMBER, VARCHAR2, PL/SQL RECORD; empty for %TYPE
+    QString RowTypeOf; // table%ROWTYPE: the table (upper-case); the variable is a record
 };
 
 enum class TPlsqlStatementKind {
     Null,
     Assign,    // Target := Expression
     If,        // Branches; an ELSE branch has an empty condition
+    Case,      // Expression: the selector, empty for a searched CASE; Branches as for If
     Loop,      // Body
     While,     // Expression LOOP Body
     ForRange,  // Target IN [REVERSE] Low .. High LOOP Body
     ForQuery,  // Target IN (Expression) LOOP Body
+    ForCursor, // Target IN Cursor [(Arguments)] LOOP Body
+    Open,      // Cursor [(Arguments)]
+    Fetch,     // Cursor INTO Into
+    Close,     // Cursor
     Exit,      // Expression: optional WHEN condition
-    Return,
+    Return,    // Expression: the value a function returns; empty elsewhere
     Raise,     // Target: exception name; empty re-raises
     Commit,
     Rollback,
     Sql,       // Expression: the statement; Into: its INTO targets
-    ExecuteImmediate, // Expression: the text of the statement
+    ExecuteImmediate, // Expression: the text; Into; Arguments of USING with their modes in ArgumentNames
     Call,      // Target: procedure name; Arguments, ArgumentNames
     Block,     // SubBlock
 };
@@ -69,9 +76,19 @@ struct TPlsqlStatement
     QList<TPlsqlRange> Into;
     QList<TPlsqlRange> Arguments;
     QStringList ArgumentNames; // empty strings for positional arguments
+    QString Cursor; // an explicit cursor's name, upper-case
     QList<TPlsqlBranch> Branches;
     TPlsqlStatements Body;
     std::shared_ptr<TPlsqlBlock> SubBlock;
+};
+
+struct TPlsqlParameter
+{
+    QString Name;
+    bool In = true;
+    bool Out = false;
+    TPlsqlType Type;
+    TPlsqlRange Default;
 };
 
 struct TPlsqlDeclaration
@@ -82,7 +99,9 @@ struct TPlsqlDeclaration
     bool Constant = false;
     bool IsException = false;
     int ExceptionCode = 0; // PRAGMA EXCEPTION_INIT; 0 for a user-defined exception
-    TPlsqlRange Default;
+    TPlsqlRange Default;   // a cursor's query
+    bool IsCursor = false;
+    QList<TPlsqlParameter> CursorParameters;
 };
 
 struct TPlsqlHandler
@@ -98,21 +117,14 @@ struct TPlsqlBlock
     QList<TPlsqlHandler> Handlers;
 };
 
-struct TPlsqlParameter
-{
-    QString Name;
-    bool In = true;
-    bool Out = false;
-    TPlsqlType Type;
-    TPlsqlRange Default;
-};
-
 struct TPlsqlUnit
 {
     QString Text;
     TSqlTokens Tokens;
-    QString Name; // procedures only, upper-case
+    QString Name; // stored units only, upper-case
     bool OrReplace = false;
+    bool IsFunction = false;
+    TPlsqlType ReturnType; // functions only
     QList<TPlsqlParameter> Parameters;
     TPlsqlBlock Block;
 };

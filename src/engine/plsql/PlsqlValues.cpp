@@ -3,6 +3,7 @@
 #include "engine/plsql/PlsqlRunner.h"
 
 #include "engine/EngineDate.h"
+#include "engine/catalog/EngineDictionary.h"
 #include "engine/functions/NumberText.h"
 #include "engine/plsql/PlsqlParser.h"
 
@@ -47,6 +48,34 @@ const int* TPlsqlRunner::FindException(const QString& name) const
             return &*it;
     }
     return nullptr;
+}
+
+QStringList TPlsqlRunner::RecordFields(const QString& table, int token)
+{
+    QStringList fields;
+    RunCatalogSql(Database,
+                  "SELECT upper(c.name) FROM main.sqlite_schema o, pragma_table_info(o.name, 'main') c"
+                  " WHERE o.type IN ('table', 'view') AND upper(o.name) = ?1 ORDER BY c.cid",
+                  {table}, [&](sqlite3_stmt* statement) {
+                      fields.append(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))));
+                  });
+    if (fields.isEmpty())
+        ThrowAt(token, QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(table));
+    return fields;
+}
+
+bool TPlsqlRunner::IsStoredFunction(const QString& name)
+{
+    TPlsqlSession& session = Database.PlsqlSession();
+    if (!session.StoredFunctionsRead) {
+        session.StoredFunctions.clear();
+        RunCatalogSql(Database, "SELECT name FROM \"ENGINE$PROCEDURES\" WHERE ora_unit_kind(source) = 'FUNCTION'", {},
+                      [&](sqlite3_stmt* statement) {
+                          session.StoredFunctions.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))));
+                      });
+        session.StoredFunctionsRead = true;
+    }
+    return session.StoredFunctions.contains(name);
 }
 
 QSet<QString> TPlsqlRunner::StatementColumns(TPlsqlRange range)
@@ -121,6 +150,21 @@ TPlsqlRunner::TSqlText TPlsqlRunner::BuildSql(TPlsqlRange range, const QString& 
                 value = !e ? QStringLiteral("ORA-0000: normal, successful completion")
                         : !e->Name.isEmpty() && e->Code == 6510 ? QStringLiteral("User-Defined Exception")
                                                                  : e->Message;
+            } else if (!variable && percent && FindCursor(name)) {
+                const TOpenCursor& cursor = *FindCursor(name);
+                const QString attribute = t[k + 2].Name();
+                if (attribute == QLatin1String("ISOPEN"))
+                    value = qint64(cursor.Rows ? 1 : 0);
+                else if (!cursor.Rows) // a closed cursor has no other attribute
+                    throw TEngineError::Oracle(1001, QStringLiteral("invalid cursor"));
+                else if (attribute == QLatin1String("ROWCOUNT"))
+                    value = cursor.Count;
+                else if (attribute == QLatin1String("FOUND") || attribute == QLatin1String("NOTFOUND"))
+                    value = cursor.Found < 0 ? TEngineValue()
+                                             : TEngineValue(qint64((cursor.Found == 1) == (attribute == QLatin1String("FOUND"))));
+                else
+                    ThrowAt(k + 2, QStringLiteral("PLS-00103: Encountered the symbol \"%1\"").arg(t[k + 2].Text));
+                consumed = 3;
             } else if (!variable && name == QLatin1String("SQL") && percent) {
                 const QString attribute = t[k + 2].Name();
                 if (attribute == QLatin1String("ROWCOUNT"))
@@ -138,6 +182,11 @@ TPlsqlRunner::TSqlText TPlsqlRunner::BuildSql(TPlsqlRange range, const QString& 
         } else {
             bound = false;
         }
+        // A stored function without arguments may be named without brackets, which SQL reads as
+        // a column: the brackets are added.
+        const bool call = !bound && named && !columns.contains(token.Name()) && !isOperator(k + 1, "(")
+                          && !isOperator(k + 1, ".") && !(k > range.Begin && isOperator(k - 1, "."))
+                          && IsStoredFunction(token.Name());
         text.Offsets.append({int(text.Sql.size()), token.Offset});
         if (bound) {
             const QString bind = QStringLiteral("PLSQL$%1").arg(text.Offsets.size());
@@ -145,6 +194,8 @@ TPlsqlRunner::TSqlText TPlsqlRunner::BuildSql(TPlsqlRange range, const QString& 
             text.Sql += u':' + bind;
         } else {
             text.Sql += token.Text;
+            if (call)
+                text.Sql += QLatin1String("()");
         }
         const TSqlToken& last = t[k + consumed - 1];
         copiedTo = last.Offset + int(last.Text.size());
@@ -186,6 +237,39 @@ bool TPlsqlRunner::Condition(TPlsqlRange range)
     return value.index() == 2 && std::get<qint64>(value) == 1;
 }
 
+bool TPlsqlRunner::Equals(const TEngineValue& value, TPlsqlRange range)
+{
+    // Oracle's comparison: Null matches nothing, and a text meeting a number is read as one.
+    const TEngineValue other = Evaluate(range);
+    if (value.index() == 0 || other.index() == 0)
+        return false;
+    auto isNumber = [](const TEngineValue& v) { return v.index() == 1 || v.index() == 2; };
+    if (isNumber(value) || isNumber(other)) {
+        TPlsqlType number;
+        number.Family = TPlsqlType::Number;
+        const TEngineValue left = Coerce(value, number);
+        const TEngineValue right = Coerce(other, number);
+        auto real = [](const TEngineValue& v) { return v.index() == 2 ? double(std::get<qint64>(v)) : std::get<double>(v); };
+        if (left.index() == 2 && right.index() == 2)
+            return std::get<qint64>(left) == std::get<qint64>(right);
+        return real(left) == real(right);
+    }
+    if (value.index() == 3 || other.index() == 3) {
+        TPlsqlType date;
+        date.Family = TPlsqlType::Date;
+        const TEngineValue left = Coerce(value, date);
+        const TEngineValue right = Coerce(other, date);
+        if (left.index() != 3 || right.index() != 3)
+            throw ValueError(QStringLiteral("character to date conversion error"));
+        const TEngineDateTime& a = std::get<TEngineDateTime>(left);
+        const TEngineDateTime& b = std::get<TEngineDateTime>(right);
+        return a.Date == b.Date && a.Time == b.Time;
+    }
+    if (value.index() == 4 && other.index() == 4)
+        return std::get<QString>(value) == std::get<QString>(other);
+    return value.index() == 5 && other.index() == 5 && std::get<QByteArray>(value) == std::get<QByteArray>(other);
+}
+
 qint64 TPlsqlRunner::Integer(TPlsqlRange range)
 {
     TPlsqlType type;
@@ -212,9 +296,18 @@ void TPlsqlRunner::AssignName(const QString& name, int token, const TEngineValue
         Binds.insert(bind.startsWith(u'"') ? bind.mid(1, bind.size() - 2) : bind.toUpper(), value);
         return;
     }
-    TVariable* variable = FindVariable(name);
+    const QString field = name.section(u'.', 1);
+    TVariable* variable = FindVariable(name.section(u'.', 0, 0));
     if (!variable)
-        ThrowAt(token, QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(name));
+        ThrowAt(token, QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(name.section(u'.', 0, 0)));
+    if (!field.isEmpty()) {
+        if (!variable->IsRecord || !variable->Fields.contains(field))
+            ThrowAt(token + 2, QStringLiteral("PLS-00302: component '%1' must be declared").arg(field));
+        if (variable->Constant)
+            ThrowAt(token, QStringLiteral("PLS-00363: expression '%1' cannot be used as an assignment target").arg(name));
+        variable->Fields.insert(field, value);
+        return;
+    }
     if (variable->Constant || variable->IsRecord)
         ThrowAt(token, QStringLiteral("PLS-00363: expression '%1' cannot be used as an assignment target").arg(name));
     variable->Value = Coerce(value, variable->Type);
@@ -285,8 +378,10 @@ void TPlsqlRunner::ThrowAt(int token, const QString& message) const
 TPlsqlException TPlsqlRunner::PlacedAt(const TEngineError& error, int offset) const
 {
     TPlsqlException placed(error);
-    if (const auto* plsql = dynamic_cast<const TPlsqlException*>(&error))
+    if (const auto* plsql = dynamic_cast<const TPlsqlException*>(&error)) {
         placed.Name = plsql->Name;
+        placed.Stack = plsql->Stack;
+    }
     LineAndColumn(Unit.Text, offset, placed.Line, placed.Column);
     placed.PlacedIn = &Unit;
     return placed;

@@ -14,3 +14,11 @@ end;
 /
 show errors
 show errors procedure broken
+create or replace force view pending as select * from not_yet;
+show errors
+create or replace function half (n number) return number is
+begin
+  return;
+end;
+/
+show errors

@@ -1,0 +1,170 @@
+// Registration and calls of stored functions from SQL: each call runs the function's unit in a
+// runner of its own, with the arguments converted from SQLite's values.
+#include "engine/plsql/StoredFunctions.h"
+
+#include "engine/EngineDatabase.h"
+#include "engine/EngineDate.h"
+#include "engine/functions/FunctionSupport.h"
+#include "engine/plsql/PlsqlCatalog.h"
+#include "engine/plsql/PlsqlParser.h"
+#include "engine/plsql/PlsqlRunner.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+// Oracle's own limit on SQL that runs SQL that runs SQL.
+constexpr int MaxRecursiveSql = 50;
+
+struct TStoredFunction
+{
+    TEngineDatabase* Database;
+    QString Name;
+};
+
+TEngineValue ArgumentValue(sqlite3_value* value)
+{
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER:
+        return qint64(sqlite3_value_int64(value));
+    case SQLITE_FLOAT:
+        return sqlite3_value_double(value);
+    case SQLITE_TEXT:
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(value)), sqlite3_value_bytes(value));
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char*>(sqlite3_value_blob(value)), sqlite3_value_bytes(value));
+    default:
+        return TEngineValue();
+    }
+}
+
+void SetResult(sqlite3_context* context, const TEngineValue& value)
+{
+    switch (value.index()) {
+    case 1:
+        sqlite3_result_double(context, std::get<double>(value));
+        break;
+    case 2:
+        sqlite3_result_int64(context, std::get<qint64>(value));
+        break;
+    case 3: {
+        const TEngineDateTime& date = std::get<TEngineDateTime>(value);
+        ResultText(context, FormatStoredDate(MakeDateTime(date.Date, date.Time)));
+        break;
+    }
+    case 4:
+        ResultText(context, std::get<QString>(value));
+        break;
+    case 5: {
+        const QByteArray& data = std::get<QByteArray>(value);
+        sqlite3_result_blob(context, data.constData(), int(data.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    default:
+        sqlite3_result_null(context);
+    }
+}
+
+TEngineValue CallFunction(TEngineDatabase& database, const QString& name, const QList<TEngineValue>& arguments)
+{
+    QString source;
+    bool valid = false;
+    if (!ProcedureSource(database, name, source, valid) || UnitKind(source) != QLatin1String("FUNCTION"))
+        throw TEngineError::Oracle(904, QStringLiteral("\"%1\": invalid identifier").arg(name));
+    if (!valid)
+        throw TEngineError::Oracle(6575, QStringLiteral("Package or function %1 is in an invalid state").arg(name));
+    int& depth = database.PlsqlSession().SqlCallDepth;
+    if (depth >= MaxRecursiveSql)
+        throw TEngineError::Oracle(36, QStringLiteral("maximum number of recursive SQL levels (%1) exceeded").arg(MaxRecursiveSql));
+    ++depth;
+    struct TLeave
+    {
+        int& Depth;
+        ~TLeave() { --Depth; }
+    } leave{depth};
+    const TPlsqlUnit unit = ParsePlsqlProcedure(source);
+    TEngineBinds binds;
+    try {
+        return TPlsqlRunner(database, binds, unit, depth).RunFunction(arguments);
+    } catch (const TEngineError& error) {
+        if (error.Line <= 0)
+            throw TEngineError(error.Code, MessageWithStack(error), 0, 0);
+        throw TEngineError(error.Code, MessageWithStack(error) + QStringLiteral("\nORA-06512: at \"%1.%2\", line %3").arg(database.User(), name).arg(error.Line), 0, 0);
+    }
+}
+
+void StoredFunction(sqlite3_context* context, int count, sqlite3_value** arguments)
+{
+    const auto* function = static_cast<const TStoredFunction*>(sqlite3_user_data(context));
+    QList<TEngineValue> values;
+    for (int i = 0; i < count; ++i)
+        values.append(ArgumentValue(arguments[i]));
+    try {
+        SetResult(context, CallFunction(*function->Database, function->Name, values));
+    } catch (const TEngineError& error) {
+        const QByteArray message = error.Message.toUtf8();
+        sqlite3_result_error(context, message.constData(), int(message.size()));
+    }
+}
+
+void UnitKindOf(sqlite3_context* context, int, sqlite3_value** arguments)
+{
+    ResultText(context, UnitKind(ArgumentText(arguments[0])));
+}
+
+// ora_unit_arguments(source): the arguments of a stored unit as a JSON array for ALL_ARGUMENTS,
+// a function's result first at position 0; empty for a unit that does not parse.
+void UnitArguments(sqlite3_context* context, int, sqlite3_value** arguments)
+{
+    QJsonArray rows;
+    try {
+        const TPlsqlUnit unit = ParsePlsqlProcedure(ArgumentText(arguments[0]));
+        auto row = [&](const QJsonValue& name, int position, const TPlsqlType& type, const char* inOut, bool defaulted) {
+            rows.append(QJsonObject{{"name", name},
+                                    {"position", position},
+                                    {"sequence", position + (unit.IsFunction ? 1 : 0)},
+                                    {"type", type.Name.isEmpty() ? QJsonValue() : QJsonValue(type.Name)},
+                                    {"in_out", QLatin1String(inOut)},
+                                    {"defaulted", defaulted ? "Y" : "N"}});
+        };
+        if (unit.IsFunction)
+            row(QJsonValue(), 0, unit.ReturnType, "OUT", false);
+        for (int i = 0; i < unit.Parameters.size(); ++i) {
+            const TPlsqlParameter& p = unit.Parameters[i];
+            row(p.Name, i + 1, p.Type, p.In && p.Out ? "IN/OUT" : p.Out ? "OUT" : "IN", !p.Default.IsEmpty());
+        }
+    } catch (const TEngineError&) {
+        // A unit that does not compile has no arguments in the dictionary.
+    }
+    ResultText(context, QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact)));
+}
+
+const TFunctionEntry Entries[] = {
+    {"ora_unit_kind", 1, UnitKindOf, true},
+    {"ora_unit_arguments", 1, UnitArguments, true},
+};
+
+} // namespace
+
+bool RegisterMissingFunction(TEngineDatabase& database)
+{
+    static const QLatin1StringView prefix("no such function: ");
+    const QString message = QString::fromUtf8(sqlite3_errmsg(database.Handle()));
+    if (!message.startsWith(prefix))
+        return false;
+    const QString name = message.mid(prefix.size()).toUpper();
+    if (StoredUnitKind(database, name) != QLatin1String("FUNCTION"))
+        return false;
+    auto* function = new TStoredFunction{&database, name};
+    const int rc = sqlite3_create_function_v2(database.Handle(), name.toUtf8().constData(), -1, SQLITE_UTF8, function,
+                                              &StoredFunction, nullptr, nullptr,
+                                              [](void* data) { delete static_cast<TStoredFunction*>(data); });
+    return rc == SQLITE_OK;
+}
+
+void RegisterStoredUnitFunctions(sqlite3* db, TEngineDatabase* database)
+{
+    RegisterFunctions(db, database, Entries, int(std::size(Entries)));
+}
