@@ -1,7 +1,6 @@
 #include "DictionaryActions.h"
 
 #include "app/Main.h"
-#include "dictionary/EditorPopupTableList.h"
 #include "workspace/MyTabSheet.h"
 #include "workspace/PC.h"
 
@@ -18,7 +17,7 @@ void CreateDictionaryActions(TForm1& form)
     auto* escAction = new QAction(&form);
     escAction->setObjectName("EscAction");
     escAction->setShortcut(QKeySequence(Qt::Key_Escape));
-    QObject::connect(escAction, &QAction::triggered, &form, [&form] { EscActionExecute(form); });
+    QObject::connect(escAction, &QAction::triggered, &form, [&form] { form.mmStopClick(); });
     form.addAction(escAction);
 }
 
@@ -26,16 +25,4 @@ void PopupActionExecute(TForm1& form)
 {
     if (TMyTabSheet* sheet = form.Pages->ActiveSheet())
         sheet->ShowDictionaryPopup(false, true);
-}
-
-// A shown pop-up is all that Esc closes; nothing else is stopped then.
-void EscActionExecute(TForm1& form)
-{
-    TMyTabSheet* sheet = form.Pages->ActiveSheet();
-    if (sheet && sheet->PopupList->isVisible()) {
-        sheet->HidePopupList();
-        sheet->FocusEditor();
-        return;
-    }
-    form.mmStopClick();
 }

@@ -4,6 +4,7 @@
 
 #include "app/MenuItems.h"
 #include "coordinator/Mediator.h"
+#include "dictionary/EditorPopupTableList.h"
 #include "oracle/OracleSession.h"
 #include "project/Tree.h"
 #include "widgets/DialogService.h"
@@ -99,12 +100,18 @@ void TForm1::mmRunFUClick()
 
 void TForm1::mmStopClick()
 {
+    TMyTabSheet* active = Pages->ActiveSheet();
+    if (active && active->PopupList->isVisible()) {
+        active->HidePopupList();
+        active->FocusEditor();
+        return;
+    }
     // A query name being edited in place is left unchanged.
     if (QueryTree->IsEditing()) {
         QueryTree->CancelEditing();
         QueryTree->setFocus();
         return;
     }
-    if (TMyTabSheet* sheet = Pages->ActiveSheet())
-        sheet->StopRun();
+    if (active)
+        active->StopRun();
 }

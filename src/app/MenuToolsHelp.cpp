@@ -4,8 +4,10 @@
 #include "about/About.h"
 #include "app/MenuItems.h"
 #include "coordinator/Mediator.h"
+#include "oracle/OracleSession.h"
 #include "project/ImportScripts.h"
 #include "settings/Options.h"
+#include "settings/ProgramSettings.h"
 #include "widgets/DialogService.h"
 #include "widgets/HelpWindow.h"
 
@@ -36,8 +38,14 @@ void TForm1::ImportScripts1Click()
 // The dialog loads the settings when it is built and writes them back when it goes.
 void TForm1::Options1Click()
 {
-    TfrmOptions options(this);
-    Dialogs().Execute(options);
+    const bool popupWasShown = ProgramSettings.ShowPopup;
+    {
+        TfrmOptions options(this);
+        Dialogs().Execute(options);
+    }
+    // The names were not loaded while the pop-up was off.
+    if (!popupWasShown && ProgramSettings.ShowPopup && MainSession->Connected())
+        Mediator->StartDictionaryLoad(MainSession.get());
 }
 
 void TForm1::Contents1Click()

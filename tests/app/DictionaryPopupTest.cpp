@@ -2,14 +2,17 @@
 // query tab of the main window against the embedded demo database (nine objects: the tables
 // BONUS, DEPT, EMP, PLAN_TABLE and SALGRADE, the indexes PK_DEPT and PK_EMP, the view DEPT_STAFF
 // and the synonym STAFF).
-#include "app/RunFixture.h"
+#include "app/MenuFixture.h"
 
 #include "dictionary/DictionaryListModel.h"
 #include "dictionary/DictionaryLists.h"
 #include "dictionary/EditorPopupTableList.h"
+#include "settings/Options.h"
 #include "widgets/StatusHeader.h"
 
+#include <QCheckBox>
 #include <QDir>
+#include <QPushButton>
 #include <QTimer>
 
 #include <sqlite3.h>
@@ -18,9 +21,11 @@ namespace {
 
 constexpr int Delay = 60;
 
-class DictionaryPopupTest : public TRunTest
+class DictionaryPopupTest : public TMenuTest
 {
 protected:
+    using TRunTest::Start;
+
     void SetUp() override
     {
         TRunTest::SetUp();
@@ -227,6 +232,31 @@ TEST_F(DictionaryPopupTest, WithThePopupSwitchedOffNothingIsLoadedOrShown)
     EXPECT_FALSE(PopupShown());
     Press(Qt::Key_Space, Qt::ControlModifier);
     EXPECT_FALSE(PopupShown());
+}
+
+TEST_F(DictionaryPopupTest, SwitchingThePopupOnInTheOptionsLoadsTheNamesAndStopClosesThePopupFirst)
+{
+    ProgramSettings.ShowPopup = false;
+    Start();
+    WaitForMainDictionary();
+    ASSERT_EQ(Mediator->DictionaryLists, nullptr);
+    Dialogs->AnswerForm([](QDialog& dialog) {
+        auto& options = static_cast<TfrmOptions&>(dialog);
+        QTest::mouseClick(options.cbxOPopup, Qt::LeftButton, {}, QPoint(6, options.cbxOPopup->height() / 2));
+        QTest::mouseClick(options.btnOk, Qt::LeftButton);
+        return int(QDialog::Accepted);
+    });
+    ASSERT_TRUE(Choose(Form->ools1, Form->Options1));
+    EXPECT_TRUE(ProgramSettings.ShowPopup);
+    WaitForMainDictionary();
+    ASSERT_NE(Mediator->DictionaryLists, nullptr);
+
+    TypeAndWait("select * from dep");
+    ASSERT_TRUE(PopupShown());
+    QTest::mouseClick(Form->ToolBar->widgetForAction(Form->tbStop), Qt::LeftButton);
+    EXPECT_FALSE(PopupShown());
+    EXPECT_EQ(Focused(), Tab()->Editor);
+    EXPECT_EQ(S(Tab()->Editor->text()), "select * from dep");
 }
 
 TEST_F(DictionaryPopupTest, ATabWithItsOwnConnectionHasItsOwnDictionary)
