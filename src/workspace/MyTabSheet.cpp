@@ -96,7 +96,11 @@ TMyTabSheet::TMyTabSheet(TPC* container)
     Script->ColWidth = ProgramSettings.MaxColumnWidth;
 }
 
-TMyTabSheet::~TMyTabSheet() = default;
+// A tab freed with its window, not closed, still owns the connection it opened.
+TMyTabSheet::~TMyTabSheet()
+{
+    delete TabSession;
+}
 
 void TMyTabSheet::SetCoordinator(TMediator* coordinator)
 {
