@@ -6,6 +6,7 @@
 #include "engine/EngineDate.h"
 #include "engine/functions/FunctionSupport.h"
 #include "engine/plsql/PlsqlCatalog.h"
+#include "engine/plsql/PlsqlPackages.h"
 #include "engine/plsql/PlsqlParser.h"
 #include "engine/plsql/PlsqlRunner.h"
 
@@ -69,12 +70,22 @@ void SetResult(sqlite3_context* context, const TEngineValue& value)
 
 TEngineValue CallFunction(TEngineDatabase& database, const QString& name, const QList<TEngineValue>& arguments)
 {
+    // package.function, or a stored function.
+    std::shared_ptr<TPlsqlPackageState> package;
+    const TPlsqlSubprogram* member = nullptr;
     QString source;
     bool valid = false;
-    if (!ProcedureSource(database, name, source, valid) || UnitKind(source) != QLatin1String("FUNCTION"))
-        throw TEngineError::Oracle(904, QStringLiteral("\"%1\": invalid identifier").arg(name));
-    if (!valid)
-        throw TEngineError::Oracle(6575, QStringLiteral("Package or function %1 is in an invalid state").arg(name));
+    if (name.contains(u'.')) {
+        package = SessionPackage(database, name.section(u'.', 0, 0), database.PlsqlSession().SqlCallDepth);
+        member = package ? FindMember(*package, name.section(u'.', 1), package->Running > 0) : nullptr;
+        if (!member || !member->IsFunction)
+            throw TEngineError::Oracle(904, QStringLiteral("\"%1\": invalid identifier").arg(name));
+    } else {
+        if (!ProcedureSource(database, name, source, valid) || UnitKind(source) != QLatin1String("FUNCTION"))
+            throw TEngineError::Oracle(904, QStringLiteral("\"%1\": invalid identifier").arg(name));
+        if (!valid)
+            throw TEngineError::Oracle(6575, QStringLiteral("Package or function %1 is in an invalid state").arg(name));
+    }
     int& depth = database.PlsqlSession().SqlCallDepth;
     if (depth >= MaxRecursiveSql)
         throw TEngineError::Oracle(36, QStringLiteral("maximum number of recursive SQL levels (%1) exceeded").arg(MaxRecursiveSql));
@@ -84,14 +95,17 @@ TEngineValue CallFunction(TEngineDatabase& database, const QString& name, const 
         int& Depth;
         ~TLeave() { --Depth; }
     } leave{depth};
-    const TPlsqlUnit unit = ParsePlsqlProcedure(source);
+    const TPlsqlUnit unit = member ? MemberUnit(*package, *member) : ParsePlsqlProcedure(source);
     TEngineBinds binds;
     try {
-        return TPlsqlRunner(database, binds, unit, depth).RunFunction(arguments);
+        TPlsqlRunner runner(database, binds, unit, depth);
+        runner.SetPackage(package);
+        return runner.RunFunction(arguments);
     } catch (const TEngineError& error) {
         if (error.Line <= 0)
             throw TEngineError(error.Code, MessageWithStack(error), 0, 0);
-        throw TEngineError(error.Code, MessageWithStack(error) + QStringLiteral("\nORA-06512: at \"%1.%2\", line %3").arg(database.User(), name).arg(error.Line), 0, 0);
+        const QString unitName = package ? package->Name : name;
+        throw TEngineError(error.Code, MessageWithStack(error) + QStringLiteral("\nORA-06512: at \"%1.%2\", line %3").arg(database.User(), unitName).arg(error.Line), 0, 0);
     }
 }
 
@@ -155,7 +169,9 @@ bool RegisterMissingFunction(TEngineDatabase& database)
     if (!message.startsWith(prefix))
         return false;
     const QString name = message.mid(prefix.size()).toUpper();
-    if (StoredUnitKind(database, name) != QLatin1String("FUNCTION"))
+    if (name.contains(u'.') ? !PackageDeclares(database, name.section(u'.', 0, 0), name.section(u'.', 1))
+                              && !database.PlsqlSession().Packages.contains(name.section(u'.', 0, 0))
+                            : StoredUnitKind(database, name) != QLatin1String("FUNCTION"))
         return false;
     auto* function = new TStoredFunction{&database, name};
     const int rc = sqlite3_create_function_v2(database.Handle(), name.toUtf8().constData(), -1, SQLITE_UTF8, function,
