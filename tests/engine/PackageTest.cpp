@@ -114,6 +114,14 @@ TEST_F(TPackageTest, DictionaryAndDroppedOrBrokenBodies)
               QStringList({"PAYROLL|PACKAGE|VALID", "PAYROLL|PACKAGE BODY|VALID"}));
     EXPECT_EQ(Rows("select type, line, text from user_source where name = 'PAYROLL' and line = 1 order by type"),
               QStringList({"PACKAGE|1|package payroll is\n", "PACKAGE BODY|1|package body payroll as\n"}));
+    EXPECT_EQ(Rows("select object_name, procedure_name, object_type from user_procedures where object_name = 'PAYROLL'"
+                   " order by procedure_name nulls first"),
+              QStringList({"PAYROLL|<null>|PACKAGE", "PAYROLL|NET|PACKAGE", "PAYROLL|RAISE_PAY|PACKAGE", "PAYROLL|RUNS|PACKAGE"}));
+    EXPECT_EQ(Rows("select package_name, object_name, subprogram_id, argument_name, position, data_type, in_out, defaulted"
+                   " from user_arguments where package_name = 'PAYROLL' order by subprogram_id, position"),
+              QStringList({"PAYROLL|RAISE_PAY|1|P_NAME|1|VARCHAR2|IN|N", "PAYROLL|RAISE_PAY|1|P_AMOUNT|2|NUMBER|IN|Y",
+                           "PAYROLL|NET|2|<null>|0|NUMBER|OUT|N", "PAYROLL|NET|2|P_PAY|1|NUMBER|IN|N",
+                           "PAYROLL|RUNS|3|<null>|0|NUMBER|OUT|N"}));
     EXPECT_EQ(ErrorOf("create table payroll (x number)").Code, 955);
     EXPECT_EQ(ErrorOf("create procedure payroll is begin null; end;").Code, 955);
 

@@ -128,36 +128,64 @@ void UnitKindOf(sqlite3_context* context, int, sqlite3_value** arguments)
     ResultText(context, UnitKind(ArgumentText(arguments[0])));
 }
 
-// ora_unit_arguments(source): the arguments of a stored unit as a JSON array for ALL_ARGUMENTS,
-// a function's result first at position 0; empty for a unit that does not parse.
+// The argument rows of ALL_ARGUMENTS for a subprogram, a function's result first at position 0.
+QJsonArray ArgumentRows(bool isFunction, const TPlsqlType& returnType, const QList<TPlsqlParameter>& parameters)
+{
+    QJsonArray rows;
+    auto row = [&](const QJsonValue& name, int position, const TPlsqlType& type, const char* inOut, bool defaulted) {
+        rows.append(QJsonObject{{"name", name},
+                                {"position", position},
+                                {"sequence", position + (isFunction ? 1 : 0)},
+                                {"type", type.Name.isEmpty() ? QJsonValue() : QJsonValue(type.Name)},
+                                {"in_out", QLatin1String(inOut)},
+                                {"defaulted", defaulted ? "Y" : "N"}});
+    };
+    if (isFunction)
+        row(QJsonValue(), 0, returnType, "OUT", false);
+    for (int i = 0; i < parameters.size(); ++i) {
+        const TPlsqlParameter& p = parameters[i];
+        row(p.Name, i + 1, p.Type, p.In && p.Out ? "IN/OUT" : p.Out ? "OUT" : "IN", !p.Default.IsEmpty());
+    }
+    return rows;
+}
+
+// ora_unit_arguments(source): the arguments of a stored unit as a JSON array for ALL_ARGUMENTS;
+// empty for a unit that does not parse.
 void UnitArguments(sqlite3_context* context, int, sqlite3_value** arguments)
 {
     QJsonArray rows;
     try {
         const TPlsqlUnit unit = ParsePlsqlProcedure(ArgumentText(arguments[0]));
-        auto row = [&](const QJsonValue& name, int position, const TPlsqlType& type, const char* inOut, bool defaulted) {
-            rows.append(QJsonObject{{"name", name},
-                                    {"position", position},
-                                    {"sequence", position + (unit.IsFunction ? 1 : 0)},
-                                    {"type", type.Name.isEmpty() ? QJsonValue() : QJsonValue(type.Name)},
-                                    {"in_out", QLatin1String(inOut)},
-                                    {"defaulted", defaulted ? "Y" : "N"}});
-        };
-        if (unit.IsFunction)
-            row(QJsonValue(), 0, unit.ReturnType, "OUT", false);
-        for (int i = 0; i < unit.Parameters.size(); ++i) {
-            const TPlsqlParameter& p = unit.Parameters[i];
-            row(p.Name, i + 1, p.Type, p.In && p.Out ? "IN/OUT" : p.Out ? "OUT" : "IN", !p.Default.IsEmpty());
-        }
+        rows = ArgumentRows(unit.IsFunction, unit.ReturnType, unit.Parameters);
     } catch (const TEngineError&) {
         // A unit that does not compile has no arguments in the dictionary.
     }
     ResultText(context, QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact)));
 }
 
+// ora_package_members(source): the subprograms a package specification declares, as a JSON
+// array of {name, id, arguments} for ALL_PROCEDURES and ALL_ARGUMENTS; empty when it does not parse.
+void PackageMembers(sqlite3_context* context, int, sqlite3_value** arguments)
+{
+    QJsonArray members;
+    try {
+        const TPlsqlUnit unit = ParsePlsqlPackage(ArgumentText(arguments[0]));
+        for (int i = 0; i < unit.Block.Subprograms.size(); ++i) {
+            const TPlsqlSubprogram& s = unit.Block.Subprograms[i];
+            members.append(QJsonObject{{"name", s.Name},
+                                       {"id", i + 1},
+                                       {"arguments", ArgumentRows(s.IsFunction, s.ReturnType, s.Parameters)}});
+        }
+    } catch (const TEngineError&) {
+        // A specification that does not compile lists no members.
+    }
+    ResultText(context, QString::fromUtf8(QJsonDocument(members).toJson(QJsonDocument::Compact)));
+}
+
 const TFunctionEntry Entries[] = {
     {"ora_unit_kind", 1, UnitKindOf, true},
     {"ora_unit_arguments", 1, UnitArguments, true},
+    {"ora_package_members", 1, PackageMembers, true},
 };
 
 } // namespace
