@@ -5,7 +5,6 @@
 #include "engine/EngineDatabase.h"
 #include "engine/catalog/EngineDictionary.h"
 #include "engine/catalog/SchemaCatalog.h"
-#include "engine/plsql/PlsqlPackages.h"
 #include "engine/plsql/PlsqlParser.h"
 #include "engine/plsql/PlsqlRunner.h"
 
@@ -119,7 +118,7 @@ void CreateProcedure(TEngineDatabase& database, const QString& text)
     }
     const QString existing = StoredUnitKind(database, name);
     // OR REPLACE replaces a unit of the same kind only: a function never replaces a procedure.
-    if ((!existing.isEmpty() && (!orReplace || existing != kind)) || (existing.isEmpty() && (ObjectExists(database, name) || PackageExists(database, name))))
+    if ((!existing.isEmpty() && (!orReplace || existing != kind)) || (existing.isEmpty() && ObjectExists(database, name)))
         throw TEngineError::Oracle(955, QStringLiteral("name is already used by an existing object"));
     database.Commit();
     Run(database, "INSERT OR REPLACE INTO \"ENGINE$PROCEDURES\" VALUES (?1, ?2, ?3, datetime('now'))",

@@ -6,7 +6,6 @@
 #include "engine/EngineDatabase.h"
 #include "engine/catalog/EngineDictionary.h"
 #include "engine/catalog/SchemaCatalog.h"
-#include "engine/plsql/PlsqlCatalog.h"
 #include "engine/plsql/PlsqlParser.h"
 #include "engine/plsql/PlsqlRunner.h"
 
@@ -172,8 +171,7 @@ void CreatePackage(TEngineDatabase& database, const QString& text)
     const QString type = body ? BodyType : SpecificationType;
     TStoredPart existing;
     const bool exists = StoredPart(database, name, type, existing);
-    const bool otherObject = !body && !StoredPart(database, name, SpecificationType, existing)
-                             && (ObjectExists(database, name) || !StoredUnitKind(database, name).isEmpty());
+    const bool otherObject = !body && !StoredPart(database, name, SpecificationType, existing) && ObjectExists(database, name);
     if ((exists && !orReplace) || otherObject)
         throw TEngineError::Oracle(955, QStringLiteral("name is already used by an existing object"));
     database.Commit();
