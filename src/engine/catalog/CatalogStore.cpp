@@ -52,6 +52,9 @@ const TCatalogTable CatalogTables[] = {
     // SQLite keeps no creation times, so the engine notes them when it runs DDL.
     {"ENGINE$OBJECTS", "object_name TEXT PRIMARY KEY, created DATE", ""},
     {"ENGINE$PROCEDURES", "name TEXT PRIMARY KEY, source TEXT NOT NULL, status TEXT NOT NULL, created TEXT NOT NULL", ""},
+    // A package's specification (type PACKAGE) and body (PACKAGE BODY).
+    {"ENGINE$PACKAGES", "name TEXT NOT NULL, type TEXT NOT NULL, source TEXT NOT NULL, status TEXT NOT NULL, created TEXT NOT NULL",
+     ", PRIMARY KEY (name, type)"},
     {"ENGINE$SEQUENCES",
      "name TEXT PRIMARY KEY, next_value INTEGER NOT NULL, increment_by INTEGER NOT NULL, min_value INTEGER NOT NULL,"
      " max_value INTEGER NOT NULL, cycle INTEGER NOT NULL, created TEXT NOT NULL",

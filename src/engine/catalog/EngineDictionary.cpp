@@ -27,6 +27,7 @@ const char* const DictionaryViews[] = {
     " UNION ALL SELECT coalesce(nullif(s.owner, ''), user()), s.synonym_name, NULL, 'SYNONYM', t.created, t.created,"
     " 'VALID', 'N' FROM \"ENGINE$SYNONYMS\" s LEFT JOIN \"ENGINE$OBJECTS\" t ON t.object_name = s.synonym_name"
     " UNION ALL SELECT user(), name, NULL, ora_unit_kind(source), created, created, status, 'N' FROM \"ENGINE$PROCEDURES\""
+    " UNION ALL SELECT user(), name, NULL, type, created, created, status, 'N' FROM \"ENGINE$PACKAGES\""
     " UNION ALL SELECT user(), name, NULL, 'SEQUENCE', created, created, 'VALID', 'N' FROM \"ENGINE$SEQUENCES\""
     " UNION ALL SELECT user(), g.trigger_name, NULL, 'TRIGGER', t.created, t.created,"
     " CASE g.status WHEN 'INVALID' THEN 'INVALID' ELSE 'VALID' END, 'N' FROM \"ENGINE$TRIGGERS\" g"
@@ -136,7 +137,12 @@ bool SynonymExists(TEngineDatabase& database, const QString& owner, const QStrin
 bool ObjectExists(TEngineDatabase& database, const QString& name)
 {
     bool found = false;
-    RunCatalogSql(database, "SELECT 1 FROM main.sqlite_schema WHERE upper(name) = upper(?1)", {name}, [&](sqlite3_stmt*) { found = true; });
+    // Stored units share the namespace of tables and views, as in Oracle.
+    RunCatalogSql(database,
+                  "SELECT 1 FROM main.sqlite_schema WHERE upper(name) = upper(?1)"
+                  " UNION ALL SELECT 1 FROM \"ENGINE$PROCEDURES\" WHERE name = upper(?1)"
+                  " UNION ALL SELECT 1 FROM \"ENGINE$PACKAGES\" WHERE name = upper(?1)",
+                  {name}, [&](sqlite3_stmt*) { found = true; });
     return found;
 }
 

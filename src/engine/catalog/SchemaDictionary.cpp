@@ -63,6 +63,7 @@ const char* const Views[] = {
     // A unit's source from its kind word on, one row per line, as Oracle keeps it.
     "CREATE TEMP VIEW ALL_SOURCE AS WITH RECURSIVE units(name, type, text) AS ("
     " SELECT name, ora_unit_kind(source), substr(source, instr(upper(source), ora_unit_kind(source))) FROM \"ENGINE$PROCEDURES\""
+    " UNION ALL SELECT name, type, substr(source, instr(upper(source), 'PACKAGE')) FROM \"ENGINE$PACKAGES\""
     " UNION ALL SELECT trigger_name, 'TRIGGER', substr(source, instr(upper(source), 'TRIGGER')) FROM \"ENGINE$TRIGGERS\"),"
     " lines(name, type, line, text, rest) AS ("
     " SELECT name, type, 1, CASE WHEN instr(text, char(10)) > 0 THEN substr(text, 1, instr(text, char(10))) ELSE text END,"
@@ -74,7 +75,11 @@ const char* const Views[] = {
     "CREATE TEMP VIEW USER_SOURCE AS SELECT NAME, TYPE, LINE, TEXT FROM ALL_SOURCE",
     "CREATE TEMP VIEW ALL_PROCEDURES AS SELECT user() AS OWNER, name AS OBJECT_NAME, NULL AS PROCEDURE_NAME,"
     " ora_unit_kind(source) AS OBJECT_TYPE, 'NO' AS AGGREGATE, 'NO' AS PIPELINED, 'NO' AS PARALLEL, 'NO' AS DETERMINISTIC,"
-    " 'DEFINER' AS AUTHID FROM \"ENGINE$PROCEDURES\"",
+    " 'DEFINER' AS AUTHID FROM \"ENGINE$PROCEDURES\""
+    " UNION ALL SELECT user(), p.name, m.value ->> '$.name', 'PACKAGE', 'NO', 'NO', 'NO', 'NO', 'DEFINER'"
+    " FROM \"ENGINE$PACKAGES\" p, json_each(ora_package_members(p.source)) m WHERE p.type = 'PACKAGE'"
+    " UNION ALL SELECT user(), name, NULL, 'PACKAGE', 'NO', 'NO', 'NO', 'NO', 'DEFINER' FROM \"ENGINE$PACKAGES\""
+    " WHERE type = 'PACKAGE'",
     "CREATE TEMP VIEW USER_PROCEDURES AS SELECT OBJECT_NAME, PROCEDURE_NAME, OBJECT_TYPE, AGGREGATE, PIPELINED,"
     " PARALLEL, DETERMINISTIC, AUTHID FROM ALL_PROCEDURES",
     "CREATE TEMP VIEW ALL_ARGUMENTS AS SELECT user() AS OWNER, p.name AS OBJECT_NAME, NULL AS PACKAGE_NAME,"
@@ -82,7 +87,11 @@ const char* const Views[] = {
     " a.value ->> '$.position' AS POSITION, a.value ->> '$.sequence' AS SEQUENCE, 0 AS DATA_LEVEL,"
     " a.value ->> '$.type' AS DATA_TYPE, a.value ->> '$.defaulted' AS DEFAULTED, a.value ->> '$.in_out' AS IN_OUT,"
     " NULL AS DATA_LENGTH, NULL AS DATA_PRECISION, NULL AS DATA_SCALE"
-    " FROM \"ENGINE$PROCEDURES\" p, json_each(ora_unit_arguments(p.source)) a",
+    " FROM \"ENGINE$PROCEDURES\" p, json_each(ora_unit_arguments(p.source)) a"
+    " UNION ALL SELECT user(), m.value ->> '$.name', p.name, NULL, NULL, m.value ->> '$.id', a.value ->> '$.name',"
+    " a.value ->> '$.position', a.value ->> '$.sequence', 0, a.value ->> '$.type', a.value ->> '$.defaulted',"
+    " a.value ->> '$.in_out', NULL, NULL, NULL FROM \"ENGINE$PACKAGES\" p, json_each(ora_package_members(p.source)) m,"
+    " json_each(m.value -> '$.arguments') a WHERE p.type = 'PACKAGE'",
     "CREATE TEMP VIEW USER_ARGUMENTS AS SELECT OBJECT_NAME, PACKAGE_NAME, OBJECT_ID, OVERLOAD, SUBPROGRAM_ID,"
     " ARGUMENT_NAME, POSITION, SEQUENCE, DATA_LEVEL, DATA_TYPE, DEFAULTED, IN_OUT, DATA_LENGTH, DATA_PRECISION,"
     " DATA_SCALE FROM ALL_ARGUMENTS",

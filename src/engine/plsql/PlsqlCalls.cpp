@@ -8,6 +8,7 @@
 #include "engine/functions/DateFormat.h"
 #include "engine/functions/NumberText.h"
 #include "engine/plsql/PlsqlCatalog.h"
+#include "engine/plsql/PlsqlPackages.h"
 #include "engine/plsql/PlsqlParser.h"
 
 #include <chrono>
@@ -150,20 +151,41 @@ void TPlsqlRunner::Sleep(TPlsqlRange seconds)
 void TPlsqlRunner::CallProcedure(const TPlsqlStatement& s)
 {
     constexpr int MaxDepth = 64;
-    const QString name = ProcedureName(Database, s.Target);
-    QString source;
-    bool valid = false;
-    if (!ProcedureSource(Database, name, source, valid))
-        ThrowAt(s.TargetToken, QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(s.Target));
-    if (!valid)
-        ThrowAt(s.TargetToken, QStringLiteral("PLS-00905: object %1.%2 is invalid").arg(Database.User(), name));
+    QString name = ProcedureName(Database, s.Target);
     if (Depth >= MaxDepth)
         throw TEngineError::Oracle(6502, QStringLiteral("PL/SQL: numeric or value error: call depth exceeded"));
-    const TPlsqlUnit unit = ParsePlsqlProcedure(source);
+    // A member of the running package by its name alone, or of a package by package.member.
+    std::shared_ptr<TPlsqlPackageState> package;
+    const TPlsqlSubprogram* member = nullptr;
+    if (Package && !name.contains(u'.')) {
+        member = FindMember(*Package, name, true);
+        if (member)
+            package = Package;
+    } else if (name.contains(u'.') && IsPackage(name.section(u'.', 0, 0))) {
+        const QString memberName = name.section(u'.', 1);
+        name = name.section(u'.', 0, 0);
+        package = name == (Package ? Package->Name : QString()) ? Package : SessionPackage(Database, name, Depth);
+        member = FindMember(*package, memberName, package == Package);
+        if (!member)
+            ThrowAt(s.TargetToken + 2, QStringLiteral("PLS-00302: component '%1' must be declared").arg(memberName));
+    }
+    TPlsqlUnit unit;
+    if (member) {
+        unit = MemberUnit(*package, *member);
+        name = package->Name;
+    } else {
+        QString source;
+        bool valid = false;
+        if (!ProcedureSource(Database, name, source, valid))
+            ThrowAt(s.TargetToken, QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(s.Target));
+        if (!valid)
+            ThrowAt(s.TargetToken, QStringLiteral("PLS-00905: object %1.%2 is invalid").arg(Database.User(), name));
+        unit = ParsePlsqlProcedure(source);
+    }
     if (unit.IsFunction)
-        ThrowAt(s.TargetToken, QStringLiteral("PLS-00221: '%1' is not a procedure or is undefined").arg(name));
+        ThrowAt(s.TargetToken, QStringLiteral("PLS-00221: '%1' is not a procedure or is undefined").arg(unit.Name));
     auto wrongArguments = [&]() {
-        ThrowAt(s.TargetToken, QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'").arg(name));
+        ThrowAt(s.TargetToken, QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'").arg(unit.Name));
     };
     if (s.Arguments.size() > unit.Parameters.size())
         wrongArguments();
@@ -182,6 +204,7 @@ void TPlsqlRunner::CallProcedure(const TPlsqlStatement& s)
         argumentOf[p] = a;
     }
     TPlsqlRunner callee(Database, Binds, unit, Depth + 1);
+    callee.SetPackage(package);
     QHash<QString, TEngineValue> values;
     for (int p = 0; p < unit.Parameters.size(); ++p) {
         const TPlsqlParameter& parameter = unit.Parameters[p];

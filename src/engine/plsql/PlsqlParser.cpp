@@ -45,6 +45,7 @@ public:
         if (IsWord("EDITIONABLE") || IsWord("NONEDITIONABLE"))
             ++I;
         Unit.IsFunction = IsWord("FUNCTION");
+        InFunction = Unit.IsFunction;
         if (!Unit.IsFunction && !IsWord("PROCEDURE"))
             Fail(I);
         ++I;
@@ -70,7 +71,85 @@ public:
         ExpectEnd();
     }
 
+    // CREATE [OR REPLACE] PACKAGE [BODY] name IS|AS declarations [BEGIN statements] END [name];
+    void ParsePackage()
+    {
+        Expect("CREATE");
+        if (IsWord("OR")) {
+            ++I;
+            Expect("REPLACE");
+            Unit.OrReplace = true;
+        }
+        if (IsWord("EDITIONABLE") || IsWord("NONEDITIONABLE"))
+            ++I;
+        Expect("PACKAGE");
+        Unit.IsPackage = true;
+        Unit.IsPackageBody = IsWord("BODY");
+        if (Unit.IsPackageBody)
+            ++I;
+        Unit.Name = Name();
+        if (IsOperator(".")) {
+            ++I;
+            Unit.Name = Name();
+        }
+        while (!Unit.IsPackageBody && IsWord("AUTHID"))
+            I += 2;
+        if (!IsWord("IS") && !IsWord("AS"))
+            Fail(I);
+        ++I;
+        ParseDeclarations(Unit.Block);
+        if (Unit.IsPackageBody && IsWord("BEGIN"))
+            ParseBody(Unit.Block);
+        ExpectEnd();
+    }
+
 private:
+    // PROCEDURE|FUNCTION name [(parameters)] [RETURN type] followed by ";" (a declaration) or,
+    // in a package body, by IS|AS and the subprogram's block.
+    void ParseSubprogram(TPlsqlBlock& block)
+    {
+        TPlsqlSubprogram subprogram;
+        subprogram.Start = I;
+        subprogram.IsFunction = IsWord("FUNCTION");
+        ++I;
+        const int nameToken = I;
+        subprogram.Name = Name();
+        // Overloading is not run here: a second member of a name is refused.
+        auto overloads = [&](bool withBlock) {
+            for (const TPlsqlSubprogram& other : block.Subprograms)
+                if (other.Name == subprogram.Name && (other.Block != nullptr) == withBlock)
+                    Fail(nameToken);
+        };
+        if (IsOperator("("))
+            subprogram.Parameters = ParameterList();
+        if (subprogram.IsFunction) {
+            Expect("RETURN");
+            subprogram.ReturnType = ParseType();
+        }
+        while (IsWord("DETERMINISTIC") || IsWord("PARALLEL_ENABLE") || IsWord("RESULT_CACHE"))
+            ++I;
+        if (IsOperator(";")) {
+            ++I;
+            overloads(false);
+            block.Subprograms.append(subprogram);
+            return;
+        }
+        overloads(true);
+        if (!Unit.IsPackageBody || (!IsWord("IS") && !IsWord("AS")))
+            Fail(I);
+        ++I;
+        subprogram.Block = std::make_shared<TPlsqlBlock>();
+        InFunction = subprogram.IsFunction;
+        ParseDeclarations(*subprogram.Block);
+        ParseBody(*subprogram.Block);
+        InFunction = false;
+        Expect("END");
+        if (I < T.size() && (T[I].Kind == TSqlTokenKind::Word || T[I].Kind == TSqlTokenKind::QuotedName))
+            ++I;
+        ExpectOperator(";");
+        block.Subprograms.append(subprogram);
+    }
+
     bool IsWord(const char* word, int at = -1) const
     {
         const int k = at < 0 ? I : at;
@@ -254,9 +333,16 @@ private:
         return parameters;
     }
 
+    // In a package's own declarations (block is the unit's), END closes them and subprograms
+    // may be declared.
     void ParseDeclarations(TPlsqlBlock& block)
     {
-        while (I < T.size() && !IsWord("BEGIN")) {
+        const bool package = Unit.IsPackage && &block == &Unit.Block;
+        while (I < T.size() && !IsWord("BEGIN") && !(package && IsWord("END"))) {
+            if (package && (IsWord("PROCEDURE") || IsWord("FUNCTION"))) {
+                ParseSubprogram(block);
+                continue;
+            }
             TPlsqlDeclaration d;
             d.Start = I;
             if (IsWord("PRAGMA")) {
@@ -284,6 +370,8 @@ private:
                 continue;
             }
             if (IsWord("CURSOR")) {
+                if (package) // package cursors keep state the engine does not hold
+                    Fail(I);
                 ++I;
                 d.Name = Name();
                 d.IsCursor = true;
@@ -423,12 +511,12 @@ private:
             s.Kind = TPlsqlStatementKind::Return;
             ++I;
             if (!IsOperator(";")) {
-                if (!Unit.IsFunction)
+                if (!InFunction)
                     throw TSyntaxError{s.Start, QStringLiteral("PLS-00372: In a procedure, RETURN statement cannot contain an expression")};
                 s.Expression = UntilSemicolon();
                 return s;
             }
-            if (Unit.IsFunction)
+            if (InFunction)
                 throw TSyntaxError{s.Start, QStringLiteral("PLS-00503: RETURN <value> statement required for this return from function")};
             ExpectOperator(";");
             return s;
@@ -717,6 +805,7 @@ private:
     const TSqlTokens& T;
     int I = 0;
     int Depth = 0; // statements being parsed, one inside the other
+    bool InFunction = false; // a RETURN takes a value
 };
 
 template <class TParse>
@@ -760,4 +849,9 @@ TPlsqlUnit ParsePlsqlBlock(const QString& text)
 TPlsqlUnit ParsePlsqlProcedure(const QString& text)
 {
     return Parse(text, [](TPlsqlParser& parser) { parser.ParseProcedure(); });
+}
+
+TPlsqlUnit ParsePlsqlPackage(const QString& text)
+{
+    return Parse(text, [](TPlsqlParser& parser) { parser.ParsePackage(); });
 }

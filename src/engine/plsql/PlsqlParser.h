@@ -14,6 +14,9 @@ TPlsqlUnit ParsePlsqlBlock(const QString& text);
 // CREATE [OR REPLACE] PROCEDURE name [(parameters)] IS|AS ... END [name]; or
 // CREATE [OR REPLACE] FUNCTION name [(parameters)] RETURN type IS|AS ... END [name];.
 TPlsqlUnit ParsePlsqlProcedure(const QString& text);
+// CREATE [OR REPLACE] PACKAGE name IS|AS declarations END [name]; or
+// CREATE [OR REPLACE] PACKAGE BODY name IS|AS declarations [BEGIN initialisation] END [name];.
+TPlsqlUnit ParsePlsqlPackage(const QString& text);
 
 // "ORA-06550: line L, column C:" over the given PLS message, at a token of the unit.
 [[noreturn]] void ThrowPlsqlError(const TPlsqlUnit& unit, int token, const QString& message);

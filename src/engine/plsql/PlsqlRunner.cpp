@@ -2,6 +2,7 @@
 #include "engine/plsql/PlsqlRunner.h"
 
 #include "engine/plsql/PlsqlCatalog.h"
+#include "engine/plsql/PlsqlPackages.h"
 #include "engine/plsql/PlsqlParser.h"
 
 namespace {
@@ -71,7 +72,68 @@ void TPlsqlRunner::CheckCalls() const
     QSet<QString> names;
     for (const TPlsqlParameter& p : Unit.Parameters)
         names.insert(p.Name);
+    if (Package) {
+        for (auto it = Package->Variables.cbegin(); it != Package->Variables.cend(); ++it)
+            names.insert(it.key());
+        for (auto it = Package->Exceptions.cbegin(); it != Package->Exceptions.cend(); ++it)
+            names.insert(it.key());
+    }
     CheckBlock(Unit.Block, names);
+}
+
+void TPlsqlRunner::UndeclaredMember(const QString& name, int token) const
+{
+    const QString qualified = ProcedureName(Database, name);
+    if (qualified.contains(u'.') && PackageExists(Database, qualified.section(u'.', 0, 0)))
+        ThrowAt(token + 2, QStringLiteral("PLS-00302: component '%1' must be declared").arg(qualified.section(u'.', 1)));
+    ThrowAt(token, QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(name));
+}
+
+bool TPlsqlRunner::IsCallable(const QString& name) const
+{
+    if (IsBuiltinProcedure(name) || ProcedureExists(Database, ProcedureName(Database, name)))
+        return true;
+    const QString qualified = ProcedureName(Database, name);
+    if (Package && !qualified.contains(u'.')) {
+        const TPlsqlSubprogram* member = FindMember(*Package, qualified, true);
+        return member && !member->IsFunction;
+    }
+    const QString package = qualified.section(u'.', 0, 0);
+    const QString member = qualified.section(u'.', 1);
+    if (Package && package == Package->Name)
+        return Package->Public.contains(member) || (Package->Body && FindMember(*Package, member, true));
+    return PackageDeclares(Database, package, member);
+}
+
+void TPlsqlRunner::InitialisePackage(const std::shared_ptr<TPlsqlPackageState>& package)
+{
+    Package = package;
+    ++Package->Running;
+    struct TLeave
+    {
+        int& Running;
+        ~TLeave() { --Running; }
+    } leave{Package->Running};
+    // Each declaration joins the package as soon as it is made, so later ones may use it.
+    Scopes.append(TScope());
+    for (const TPlsqlDeclaration& d : Unit.Block.Declarations) {
+        Declare(d);
+        TScope& scope = Scopes.back();
+        for (auto it = scope.Variables.cbegin(); it != scope.Variables.cend(); ++it)
+            Package->Variables.insert(it.key(), it.value());
+        for (auto it = scope.Exceptions.cbegin(); it != scope.Exceptions.cend(); ++it)
+            Package->Exceptions.insert(it.key(), it.value());
+        scope.Variables.clear();
+        scope.Exceptions.clear();
+    }
+    Scopes.clear();
+    if (Unit.Block.Body.isEmpty())
+        return;
+    TPlsqlBlock initialisation;
+    initialisation.Body = Unit.Block.Body;
+    initialisation.Handlers = Unit.Block.Handlers;
+    Scopes.append(TScope());
+    RunBlock(initialisation);
 }
 
 void TPlsqlRunner::CheckBlock(const TPlsqlBlock& block, QSet<QString> names) const
@@ -89,11 +151,12 @@ void TPlsqlRunner::CheckCallsIn(const TPlsqlStatements& statements, const QSet<Q
         ThrowAt(token, QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(name));
     };
     for (const TPlsqlStatement& s : statements) {
-        if (s.Kind == TPlsqlStatementKind::Call && !IsBuiltinProcedure(s.Target)
-            && !ProcedureExists(Database, ProcedureName(Database, s.Target)))
-            undeclared(s.TargetToken, s.Target);
-        if (s.Kind == TPlsqlStatementKind::Assign && !s.Target.startsWith(u':') && !names.contains(s.Target.section(u'.', 0, 0)))
-            undeclared(s.TargetToken, s.Target.section(u'.', 0, 0));
+        if (s.Kind == TPlsqlStatementKind::Call && !names.contains(s.Target) && !IsCallable(s.Target))
+            UndeclaredMember(s.Target, s.TargetToken);
+        if (s.Kind == TPlsqlStatementKind::Assign && !s.Target.startsWith(u':') && !names.contains(s.Target.section(u'.', 0, 0))
+            && !(s.Target.contains(u'.') && PackageDeclares(Database, s.Target.section(u'.', 0, 0), s.Target.section(u'.', 1))))
+            UndeclaredMember(PackageExists(Database, s.Target.section(u'.', 0, 0)) ? s.Target : s.Target.section(u'.', 0, 0),
+                             s.TargetToken);
         for (const TPlsqlRange& target : s.Into) {
             const TSqlToken& token = Unit.Tokens[target.Begin];
             const bool named = token.Kind == TSqlTokenKind::Word || token.Kind == TSqlTokenKind::QuotedName;
@@ -125,6 +188,17 @@ void TPlsqlRunner::Run(QHash<QString, TEngineValue>* parameters)
         }
     }
     Scopes.append(scope);
+    if (Package)
+        ++Package->Running;
+    struct TLeave
+    {
+        TPlsqlPackageState* Package;
+        ~TLeave()
+        {
+            if (Package)
+                --Package->Running;
+        }
+    } leave{Package.get()};
     RunBlock(Unit.Block);
     if (Unit.IsFunction && !Returned) {
         // Oracle places it at the function's END.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/EngineDatabase.h"
+#include "engine/plsql/PlsqlPackageState.h"
 #include "engine/plsql/PlsqlSyntax.h"
 
 #include <QHash>
@@ -45,18 +46,15 @@ public:
     // Runs a stored function with its arguments by position (missing ones take their
     // defaults) and returns its value. PlsqlCalls.cpp.
     TEngineValue RunFunction(const QList<TEngineValue>& arguments);
+    // The package whose member the unit is: its variables, exceptions and members are in scope.
+    void SetPackage(std::shared_ptr<TPlsqlPackageState> package) { Package = std::move(package); }
+    // The unit is a package's specification or body: declares its variables and exceptions in
+    // the package's state and runs a body's initialisation.
+    void InitialisePackage(const std::shared_ptr<TPlsqlPackageState>& package);
 
 private:
     enum class TFlow { Next, Exit, Return };
-    struct TVariable
-    {
-        TEngineValue Value;
-        TPlsqlType Type;
-        bool Constant = false;
-        bool IsRecord = false;
-        QHash<QString, TEngineValue> Fields;
-        QStringList FieldOrder; // the fields as SELECT * lists them
-    };
+    using TVariable = TPlsqlVariable;
     // An explicit cursor of a scope; Rows is set while it is open.
     struct TOpenCursor
     {
@@ -110,8 +108,18 @@ private:
     TSqlText BuildSql(TPlsqlRange range, const QString& prefix, const QString& suffix = QString(),
                       const QList<TPlsqlRange>& skipped = {}, const QSet<QString>& columns = {});
     QSet<QString> StatementColumns(TPlsqlRange range);
-    // True when name (upper-case) is a stored function.
+    // True when name (upper-case) is a stored function, or a package.
     bool IsStoredFunction(const QString& name);
+    bool IsPackage(const QString& name);
+    // A member function of the unit's own package called by its name alone: the name SQL
+    // calls it by ("PKG.NAME"); empty for anything else.
+    QString PackageFunctionCall(const QString& name) const;
+    // name.member of a package: its public variable (null for a function), or PLS-00302.
+    TVariable* PackageVariable(const QString& name, const QString& member, int token);
+    // A call that names a procedure that exists: built-in, stored, or a package's member.
+    bool IsCallable(const QString& name) const;
+    // PLS-00302 for a member a package does not declare (name is package.member), else PLS-00201.
+    [[noreturn]] void UndeclaredMember(const QString& name, int token) const;
     std::unique_ptr<TEngineCursor> Execute(const TSqlText& text, int statementToken);
     TEngineValue Evaluate(TPlsqlRange range);
     bool Condition(TPlsqlRange range);
@@ -143,6 +151,7 @@ private:
     int CurrentToken = 0;            // the statement running, for errors without a position
     QHash<QString, QSet<QString>> TableColumns; // upper-case table and view names of the file
     bool TablesRead = false;
+    std::shared_ptr<TPlsqlPackageState> Package; // the package whose member runs; null outside
     TEngineValue ReturnValue; // what a function's RETURN gave
     bool Returned = false;
 };

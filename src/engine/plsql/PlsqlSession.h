@@ -1,6 +1,7 @@
 // What a connection remembers between statements for PL/SQL, sequences and triggers: the text
-// a DBMS_OUTPUT.PUT left pending, the CURRVAL of every sequence used in the session, the
-// trigger bodies parsed so far and the session's ALTER SESSION settings.
+// a DBMS_OUTPUT.PUT left pending, the state of the packages it used, the CURRVAL of every
+// sequence used in the session, the trigger bodies parsed so far and the session's ALTER
+// SESSION settings.
 #pragma once
 
 #include "engine/EngineValue.h"
@@ -14,6 +15,7 @@
 #include <memory>
 
 struct TPlsqlUnit;
+struct TPlsqlPackageState;
 
 struct TPlsqlSession
 {
@@ -29,6 +31,10 @@ struct TPlsqlSession
     // Names of the stored functions, read once per schema state (plsql/PlsqlValues).
     QSet<QString> StoredFunctions;
     bool StoredFunctionsRead = false;
+    // Names of the packages, read with the stored functions.
+    QSet<QString> PackageNames;
+    // The packages this session has used, by name (plsql/PlsqlPackages).
+    QHash<QString, std::shared_ptr<TPlsqlPackageState>> Packages;
     // Stored functions running inside SQL that a stored function runs (plsql/StoredFunctions).
     int SqlCallDepth = 0;
     // The :NEW row the last BEFORE row trigger left, for the program to write back.

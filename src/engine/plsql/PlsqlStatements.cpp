@@ -4,11 +4,14 @@
 #include "engine/catalog/Sequences.h"
 #include "engine/plan/ExplainPlan.h"
 #include "engine/plsql/PlsqlCatalog.h"
+#include "engine/plsql/PlsqlPackages.h"
 #include "engine/plsql/PlsqlRunner.h"
 
 namespace {
 
-enum class TEngineStatement { None, Block, CreateProcedure, DropProcedure, CreateSequence, DropSequence, Explain };
+enum class TEngineStatement {
+    None, Block, CreateProcedure, DropProcedure, CreatePackage, DropPackage, CreateSequence, DropSequence, Explain
+};
 
 TEngineStatement Classify(const TSqlTokens& tokens)
 {
@@ -22,6 +25,10 @@ TEngineStatement Classify(const TSqlTokens& tokens)
         ++kind;
     if (word(0, "CREATE") && (word(kind, "PROCEDURE") || word(kind, "FUNCTION")))
         return TEngineStatement::CreateProcedure;
+    if (word(0, "CREATE") && word(kind, "PACKAGE"))
+        return TEngineStatement::CreatePackage;
+    if (word(0, "DROP") && word(1, "PACKAGE"))
+        return TEngineStatement::DropPackage;
     if (word(0, "CREATE") && word(1, "SEQUENCE"))
         return TEngineStatement::CreateSequence;
     if (word(0, "DROP") && (word(1, "PROCEDURE") || word(1, "FUNCTION")))
@@ -31,10 +38,9 @@ TEngineStatement Classify(const TSqlTokens& tokens)
     return TEngineStatement::None;
 }
 
-// The object name after the first two words: [schema.]name.
-QString ObjectName(const TEngineDatabase& database, const TSqlTokens& tokens)
+// The object name after the first words (two unless told): [schema.]name.
+QString ObjectName(const TEngineDatabase& database, const TSqlTokens& tokens, int i = 2)
 {
-    int i = 2;
     if (i + 2 < tokens.size() && tokens[i + 1].IsOperator(QLatin1StringView(".")) && tokens[i].Name() == database.User())
         i += 2;
     if (i >= tokens.size())
@@ -63,6 +69,15 @@ std::unique_ptr<TEngineCursor> RunEngineStatement(TEngineDatabase& database, con
     case TEngineStatement::DropProcedure:
         DropProcedure(database, ObjectName(database, tokens), tokens[1].Name());
         break;
+    case TEngineStatement::CreatePackage:
+        database.EnsureCatalog();
+        CreatePackage(database, sql);
+        break;
+    case TEngineStatement::DropPackage: {
+        const bool body = tokens.size() > 2 && tokens[2].IsWord(QLatin1StringView("BODY"));
+        DropPackage(database, ObjectName(database, tokens, body ? 3 : 2), body);
+        break;
+    }
     case TEngineStatement::CreateSequence:
         database.Commit();
         database.EnsureCatalog();

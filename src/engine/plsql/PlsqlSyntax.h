@@ -110,9 +110,21 @@ struct TPlsqlHandler
     TPlsqlStatements Body;
 };
 
+// A procedure or function declared in a package: its header, and in a package body its block.
+struct TPlsqlSubprogram
+{
+    QString Name; // upper-case
+    int Start = 0;
+    bool IsFunction = false;
+    TPlsqlType ReturnType;
+    QList<TPlsqlParameter> Parameters;
+    std::shared_ptr<TPlsqlBlock> Block; // null for a declaration without body (a specification's)
+};
+
 struct TPlsqlBlock
 {
     QList<TPlsqlDeclaration> Declarations;
+    QList<TPlsqlSubprogram> Subprograms; // packages only
     TPlsqlStatements Body;
     QList<TPlsqlHandler> Handlers;
 };
@@ -124,6 +136,8 @@ struct TPlsqlUnit
     QString Name; // stored units only, upper-case
     bool OrReplace = false;
     bool IsFunction = false;
+    bool IsPackage = false;     // a package specification or body: Block holds its declarations
+    bool IsPackageBody = false; // and subprograms, and a body's Block.Body its initialisation
     TPlsqlType ReturnType; // functions only
     QList<TPlsqlParameter> Parameters;
     TPlsqlBlock Block;

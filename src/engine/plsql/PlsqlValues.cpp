@@ -5,6 +5,7 @@
 #include "engine/EngineDate.h"
 #include "engine/catalog/EngineDictionary.h"
 #include "engine/functions/NumberText.h"
+#include "engine/plsql/PlsqlPackages.h"
 #include "engine/plsql/PlsqlParser.h"
 
 #include <sqlite3.h>
@@ -37,6 +38,11 @@ TPlsqlRunner::TVariable* TPlsqlRunner::FindVariable(const QString& name)
         if (it != Scopes[i].Variables.end())
             return &*it;
     }
+    if (Package) {
+        auto it = Package->Variables.find(name);
+        if (it != Package->Variables.end())
+            return &*it;
+    }
     return nullptr;
 }
 
@@ -45,6 +51,11 @@ const int* TPlsqlRunner::FindException(const QString& name) const
     for (int i = int(Scopes.size()) - 1; i >= 0; --i) {
         auto it = Scopes[i].Exceptions.constFind(name);
         if (it != Scopes[i].Exceptions.constEnd())
+            return &*it;
+    }
+    if (Package) {
+        auto it = Package->Exceptions.constFind(name);
+        if (it != Package->Exceptions.constEnd())
             return &*it;
     }
     return nullptr;
@@ -69,13 +80,48 @@ bool TPlsqlRunner::IsStoredFunction(const QString& name)
     TPlsqlSession& session = Database.PlsqlSession();
     if (!session.StoredFunctionsRead) {
         session.StoredFunctions.clear();
+        session.PackageNames.clear();
         RunCatalogSql(Database, "SELECT name FROM \"ENGINE$PROCEDURES\" WHERE ora_unit_kind(source) = 'FUNCTION'", {},
                       [&](sqlite3_stmt* statement) {
                           session.StoredFunctions.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))));
                       });
+        RunCatalogSql(Database, "SELECT name FROM \"ENGINE$PACKAGES\" WHERE type = 'PACKAGE'", {}, [&](sqlite3_stmt* statement) {
+            session.PackageNames.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))));
+        });
         session.StoredFunctionsRead = true;
     }
     return session.StoredFunctions.contains(name);
+}
+
+bool TPlsqlRunner::IsPackage(const QString& name)
+{
+    IsStoredFunction(name); // reads the names when the schema changed
+    return Database.PlsqlSession().PackageNames.contains(name);
+}
+
+QString TPlsqlRunner::PackageFunctionCall(const QString& name) const
+{
+    if (!Package)
+        return QString();
+    const TPlsqlSubprogram* member = FindMember(*Package, name, true);
+    return member && member->IsFunction ? QStringLiteral("\"%1.%2\"").arg(Package->Name, name) : QString();
+}
+
+TPlsqlRunner::TVariable* TPlsqlRunner::PackageVariable(const QString& name, const QString& member, int token)
+{
+    const std::shared_ptr<TPlsqlPackageState> package = name == (Package ? Package->Name : QString()) ? Package
+                                                                                                    : SessionPackage(Database, name, Depth);
+    if (!package)
+        ThrowAt(token, QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(name));
+    const bool own = package == Package;
+    if (!own && !package->Public.contains(member))
+        ThrowAt(token + 2, QStringLiteral("PLS-00302: component '%1' must be declared").arg(member));
+    auto it = package->Variables.find(member);
+    if (it != package->Variables.end())
+        return &*it;
+    if (FindMember(*package, member, own))
+        return nullptr;
+    ThrowAt(token + 2, QStringLiteral("PLS-00302: component '%1' must be declared").arg(member));
 }
 
 QSet<QString> TPlsqlRunner::StatementColumns(TPlsqlRange range)
@@ -134,7 +180,18 @@ TPlsqlRunner::TSqlText TPlsqlRunner::BuildSql(TPlsqlRange range, const QString& 
             const bool member = isOperator(k + 1, ".") && k + 2 < range.End;
             const bool percent = isOperator(k + 1, "%") && k + 2 < range.End;
             TVariable* variable = columns.contains(name) && !member ? nullptr : FindVariable(name);
-            if (variable && variable->IsRecord && member) {
+            TVariable* packageVariable = nullptr;
+            const bool packageMember = !variable && member && IsPackage(name);
+            if (packageMember)
+                packageVariable = PackageVariable(name, t[k + 2].Name(), k);
+            if (packageMember && !packageVariable) {
+                // A member function: SQL calls it by its qualified name.
+                bound = false;
+                consumed = 3;
+            } else if (packageVariable) {
+                value = packageVariable->Value;
+                consumed = 3;
+            } else if (variable && variable->IsRecord && member) {
                 const QString field = t[k + 2].Name();
                 if (!variable->Fields.contains(field))
                     ThrowAt(k + 2, QStringLiteral("PLS-00302: component '%1' must be declared").arg(field));
@@ -187,8 +244,17 @@ TPlsqlRunner::TSqlText TPlsqlRunner::BuildSql(TPlsqlRange range, const QString& 
         const bool call = !bound && named && !columns.contains(token.Name()) && !isOperator(k + 1, "(")
                           && !isOperator(k + 1, ".") && !(k > range.Begin && isOperator(k - 1, "."))
                           && IsStoredFunction(token.Name());
+        const QString packageCall = !bound && consumed == 3 ? QStringLiteral("\"%1.%2\"").arg(token.Name(), t[k + 2].Name())
+                                    : !bound && named && !(k > range.Begin && isOperator(k - 1, "."))
+                                            && !isOperator(k + 1, ".") && !columns.contains(token.Name())
+                                        ? PackageFunctionCall(token.Name())
+                                        : QString();
         text.Offsets.append({int(text.Sql.size()), token.Offset});
-        if (bound) {
+        if (!packageCall.isEmpty()) {
+            text.Sql += packageCall;
+            if (!isOperator(k + consumed, "("))
+                text.Sql += QLatin1String("()");
+        } else if (bound) {
             const QString bind = QStringLiteral("PLSQL$%1").arg(text.Offsets.size());
             text.Binds.insert(bind, value);
             text.Sql += u':' + bind;
@@ -296,8 +362,14 @@ void TPlsqlRunner::AssignName(const QString& name, int token, const TEngineValue
         Binds.insert(bind.startsWith(u'"') ? bind.mid(1, bind.size() - 2) : bind.toUpper(), value);
         return;
     }
-    const QString field = name.section(u'.', 1);
+    QString field = name.section(u'.', 1);
     TVariable* variable = FindVariable(name.section(u'.', 0, 0));
+    if (!variable && !field.isEmpty() && IsPackage(name.section(u'.', 0, 0))) {
+        variable = PackageVariable(name.section(u'.', 0, 0), field, token);
+        if (!variable)
+            ThrowAt(token, QStringLiteral("PLS-00363: expression '%1' cannot be used as an assignment target").arg(name));
+        field.clear();
+    }
     if (!variable)
         ThrowAt(token, QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(name.section(u'.', 0, 0)));
     if (!field.isEmpty()) {

@@ -6,6 +6,7 @@
 #include "engine/EngineDate.h"
 #include "engine/functions/FunctionSupport.h"
 #include "engine/plsql/PlsqlCatalog.h"
+#include "engine/plsql/PlsqlPackages.h"
 #include "engine/plsql/PlsqlParser.h"
 #include "engine/plsql/PlsqlRunner.h"
 
@@ -69,12 +70,22 @@ void SetResult(sqlite3_context* context, const TEngineValue& value)
 
 TEngineValue CallFunction(TEngineDatabase& database, const QString& name, const QList<TEngineValue>& arguments)
 {
+    // package.function, or a stored function.
+    std::shared_ptr<TPlsqlPackageState> package;
+    const TPlsqlSubprogram* member = nullptr;
     QString source;
     bool valid = false;
-    if (!ProcedureSource(database, name, source, valid) || UnitKind(source) != QLatin1String("FUNCTION"))
-        throw TEngineError::Oracle(904, QStringLiteral("\"%1\": invalid identifier").arg(name));
-    if (!valid)
-        throw TEngineError::Oracle(6575, QStringLiteral("Package or function %1 is in an invalid state").arg(name));
+    if (name.contains(u'.')) {
+        package = SessionPackage(database, name.section(u'.', 0, 0), database.PlsqlSession().SqlCallDepth);
+        member = package ? FindMember(*package, name.section(u'.', 1), package->Running > 0) : nullptr;
+        if (!member || !member->IsFunction)
+            throw TEngineError::Oracle(904, QStringLiteral("\"%1\": invalid identifier").arg(name));
+    } else {
+        if (!ProcedureSource(database, name, source, valid) || UnitKind(source) != QLatin1String("FUNCTION"))
+            throw TEngineError::Oracle(904, QStringLiteral("\"%1\": invalid identifier").arg(name));
+        if (!valid)
+            throw TEngineError::Oracle(6575, QStringLiteral("Package or function %1 is in an invalid state").arg(name));
+    }
     int& depth = database.PlsqlSession().SqlCallDepth;
     if (depth >= MaxRecursiveSql)
         throw TEngineError::Oracle(36, QStringLiteral("maximum number of recursive SQL levels (%1) exceeded").arg(MaxRecursiveSql));
@@ -84,14 +95,17 @@ TEngineValue CallFunction(TEngineDatabase& database, const QString& name, const 
         int& Depth;
         ~TLeave() { --Depth; }
     } leave{depth};
-    const TPlsqlUnit unit = ParsePlsqlProcedure(source);
+    const TPlsqlUnit unit = member ? MemberUnit(*package, *member) : ParsePlsqlProcedure(source);
     TEngineBinds binds;
     try {
-        return TPlsqlRunner(database, binds, unit, depth).RunFunction(arguments);
+        TPlsqlRunner runner(database, binds, unit, depth);
+        runner.SetPackage(package);
+        return runner.RunFunction(arguments);
     } catch (const TEngineError& error) {
         if (error.Line <= 0)
             throw TEngineError(error.Code, MessageWithStack(error), 0, 0);
-        throw TEngineError(error.Code, MessageWithStack(error) + QStringLiteral("\nORA-06512: at \"%1.%2\", line %3").arg(database.User(), name).arg(error.Line), 0, 0);
+        const QString unitName = package ? package->Name : name;
+        throw TEngineError(error.Code, MessageWithStack(error) + QStringLiteral("\nORA-06512: at \"%1.%2\", line %3").arg(database.User(), unitName).arg(error.Line), 0, 0);
     }
 }
 
@@ -114,36 +128,64 @@ void UnitKindOf(sqlite3_context* context, int, sqlite3_value** arguments)
     ResultText(context, UnitKind(ArgumentText(arguments[0])));
 }
 
-// ora_unit_arguments(source): the arguments of a stored unit as a JSON array for ALL_ARGUMENTS,
-// a function's result first at position 0; empty for a unit that does not parse.
+// The argument rows of ALL_ARGUMENTS for a subprogram, a function's result first at position 0.
+QJsonArray ArgumentRows(bool isFunction, const TPlsqlType& returnType, const QList<TPlsqlParameter>& parameters)
+{
+    QJsonArray rows;
+    auto row = [&](const QJsonValue& name, int position, const TPlsqlType& type, const char* inOut, bool defaulted) {
+        rows.append(QJsonObject{{"name", name},
+                                {"position", position},
+                                {"sequence", position + (isFunction ? 1 : 0)},
+                                {"type", type.Name.isEmpty() ? QJsonValue() : QJsonValue(type.Name)},
+                                {"in_out", QLatin1String(inOut)},
+                                {"defaulted", defaulted ? "Y" : "N"}});
+    };
+    if (isFunction)
+        row(QJsonValue(), 0, returnType, "OUT", false);
+    for (int i = 0; i < parameters.size(); ++i) {
+        const TPlsqlParameter& p = parameters[i];
+        row(p.Name, i + 1, p.Type, p.In && p.Out ? "IN/OUT" : p.Out ? "OUT" : "IN", !p.Default.IsEmpty());
+    }
+    return rows;
+}
+
+// ora_unit_arguments(source): the arguments of a stored unit as a JSON array for ALL_ARGUMENTS;
+// empty for a unit that does not parse.
 void UnitArguments(sqlite3_context* context, int, sqlite3_value** arguments)
 {
     QJsonArray rows;
     try {
         const TPlsqlUnit unit = ParsePlsqlProcedure(ArgumentText(arguments[0]));
-        auto row = [&](const QJsonValue& name, int position, const TPlsqlType& type, const char* inOut, bool defaulted) {
-            rows.append(QJsonObject{{"name", name},
-                                    {"position", position},
-                                    {"sequence", position + (unit.IsFunction ? 1 : 0)},
-                                    {"type", type.Name.isEmpty() ? QJsonValue() : QJsonValue(type.Name)},
-                                    {"in_out", QLatin1String(inOut)},
-                                    {"defaulted", defaulted ? "Y" : "N"}});
-        };
-        if (unit.IsFunction)
-            row(QJsonValue(), 0, unit.ReturnType, "OUT", false);
-        for (int i = 0; i < unit.Parameters.size(); ++i) {
-            const TPlsqlParameter& p = unit.Parameters[i];
-            row(p.Name, i + 1, p.Type, p.In && p.Out ? "IN/OUT" : p.Out ? "OUT" : "IN", !p.Default.IsEmpty());
-        }
+        rows = ArgumentRows(unit.IsFunction, unit.ReturnType, unit.Parameters);
     } catch (const TEngineError&) {
         // A unit that does not compile has no arguments in the dictionary.
     }
     ResultText(context, QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact)));
 }
 
+// ora_package_members(source): the subprograms a package specification declares, as a JSON
+// array of {name, id, arguments} for ALL_PROCEDURES and ALL_ARGUMENTS; empty when it does not parse.
+void PackageMembers(sqlite3_context* context, int, sqlite3_value** arguments)
+{
+    QJsonArray members;
+    try {
+        const TPlsqlUnit unit = ParsePlsqlPackage(ArgumentText(arguments[0]));
+        for (int i = 0; i < unit.Block.Subprograms.size(); ++i) {
+            const TPlsqlSubprogram& s = unit.Block.Subprograms[i];
+            members.append(QJsonObject{{"name", s.Name},
+                                       {"id", i + 1},
+                                       {"arguments", ArgumentRows(s.IsFunction, s.ReturnType, s.Parameters)}});
+        }
+    } catch (const TEngineError&) {
+        // A specification that does not compile lists no members.
+    }
+    ResultText(context, QString::fromUtf8(QJsonDocument(members).toJson(QJsonDocument::Compact)));
+}
+
 const TFunctionEntry Entries[] = {
     {"ora_unit_kind", 1, UnitKindOf, true},
     {"ora_unit_arguments", 1, UnitArguments, true},
+    {"ora_package_members", 1, PackageMembers, true},
 };
 
 } // namespace
@@ -155,7 +197,9 @@ bool RegisterMissingFunction(TEngineDatabase& database)
     if (!message.startsWith(prefix))
         return false;
     const QString name = message.mid(prefix.size()).toUpper();
-    if (StoredUnitKind(database, name) != QLatin1String("FUNCTION"))
+    if (name.contains(u'.') ? !PackageDeclares(database, name.section(u'.', 0, 0), name.section(u'.', 1))
+                              && !database.PlsqlSession().Packages.contains(name.section(u'.', 0, 0))
+                            : StoredUnitKind(database, name) != QLatin1String("FUNCTION"))
         return false;
     auto* function = new TStoredFunction{&database, name};
     const int rc = sqlite3_create_function_v2(database.Handle(), name.toUtf8().constData(), -1, SQLITE_UTF8, function,

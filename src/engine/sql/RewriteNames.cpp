@@ -4,6 +4,7 @@
 #include "engine/sql/SqlRewrites.h"
 
 #include <QHash>
+#include <QStringList>
 
 namespace {
 
@@ -55,6 +56,16 @@ void RewriteBuiltinNames(TSqlTokens& tokens)
             length = 3;
         } else if (!IsOpen(tokens, i + 1)) {
             function = parameterless.value(t.Name());
+        }
+        static const QStringList tablePlaces = {"INTO", "TABLE", "ON", "REFERENCES", "VIEW", "FROM", "JOIN", "UPDATE", "INDEX"};
+        const bool tablePlace = i > 0 && tokens[i - 1].Kind == TSqlTokenKind::Word && tablePlaces.contains(tokens[i - 1].Name());
+        if (function.isEmpty() && length == 3 && !tablePlace && IsOpen(tokens, i + 3) && tokens[i + 2].Kind == TSqlTokenKind::Word) {
+            // package.function(...): SQLite calls a function by one name, so the two become one,
+            // which the engine resolves when the statement is prepared.
+            const TSqlToken call = MakeQuotedName(t.Name() + u'.' + tokens[i + 2].Name(), t.Offset);
+            tokens.remove(i, length);
+            tokens.insert(i, call);
+            continue;
         }
         if (function.isEmpty())
             continue;

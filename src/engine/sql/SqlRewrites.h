@@ -25,7 +25,8 @@ void RewriteSchemaPrefixes(TSqlTokens& tokens, const TRewriteContext& context);
 void RewriteOuterJoinMarks(TSqlTokens& tokens, const TRewriteContext& context);
 // PIVOT and UNPIVOT in a FROM clause become inline views that group or unite the source.
 void RewritePivots(TSqlTokens& tokens, const TRewriteContext& context);
-// Package members and parameterless functions (SYSDATE, USER, ...) become function calls.
+// Package members and parameterless functions (SYSDATE, USER, ...) become function calls;
+// another package.function(...) becomes a call of the function named "PACKAGE.FUNCTION".
 void RewriteBuiltinNames(TSqlTokens& tokens);
 // EXTRACT(field FROM value), JSON_VALUE(... RETURNING ...) and "value IS [NOT] JSON" become calls.
 void RewriteSpecialForms(TSqlTokens& tokens);

@@ -1,0 +1,46 @@
+// What a session holds of a package it has used: the parsed specification and body, and the
+// package's variables and exceptions, made once per session by the package's declarations and
+// initialisation section. A replaced package is made anew on its next use.
+#pragma once
+
+#include "engine/EngineValue.h"
+#include "engine/plsql/PlsqlSyntax.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// A variable of a block or a package.
+struct TPlsqlVariable
+{
+    TEngineValue Value;
+    TPlsqlType Type;
+    bool Constant = false;
+    bool IsRecord = false;
+    QHash<QString, TEngineValue> Fields;
+    QStringList FieldOrder; // the fields as SELECT * lists them
+};
+
+struct TPlsqlPackageState
+{
+    QString Name;
+    QString Source; // the specification's and body's texts the state was made from
+    std::shared_ptr<const TPlsqlUnit> Specification;
+    std::shared_ptr<const TPlsqlUnit> Body; // null for a specification without subprograms
+    QHash<QString, TPlsqlVariable> Variables;
+    QHash<QString, int> Exceptions;
+    QSet<QString> Public; // the names the specification declares
+    // Members of the package running now: SQL reaches its private functions only then, since a
+    // PL/SQL expression inside the package runs as SQL.
+    int Running = 0;
+};
+
+// The subprogram with a block that name (upper-case) calls in the package; null when the
+// package has none, or only a private one and privateToo is false.
+const TPlsqlSubprogram* FindMember(const TPlsqlPackageState& package, const QString& name, bool privateToo);
+// A unit that runs the member as a stored procedure or function runs: the body's text and
+// tokens, the member's header and block.
+TPlsqlUnit MemberUnit(const TPlsqlPackageState& package, const TPlsqlSubprogram& member);
