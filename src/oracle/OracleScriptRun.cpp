@@ -30,6 +30,7 @@ QString CreatedObject(const QStringList& words)
 }
 
 constexpr int CompiledWithErrors = 24344;
+constexpr int LeadingWords = 32;
 
 QString Capitalised(const QString& words)
 {
@@ -144,7 +145,8 @@ void TOracleScript::RunCommand(int index)
 void TOracleScript::RunStatement()
 {
     ScriptQuery.SetSQL(CurrentCommandText);
-    const QStringList words = SplitScriptWords(RemoveScriptComments(CurrentCommandText));
+    // The feedback and the created object's name come from the first few words.
+    const QStringList words = LeadingScriptWords(CurrentCommandText, LeadingWords);
     const bool creates = Commands[CurrentIndex].Kind == TScriptCommandKind::PLSQL && !words.isEmpty()
                          && words[0].compare("CREATE", Qt::CaseInsensitive) == 0;
     const QString created = creates ? CreatedObject(words) : QString();

@@ -4,6 +4,7 @@
 #include "engine/EngineError.h"
 #include "engine/ddl/DdlStatements.h"
 #include "engine/plsql/PlsqlStatements.h"
+#include "engine/sql/LiteralRows.h"
 #include "engine/sql/SqlExpression.h"
 
 #include <algorithm>
@@ -188,7 +189,7 @@ void RefuseDeepNesting(const TSqlTokens& tokens)
     }
 }
 
-TTranslation TranslateTokens(const QString& text, const TRewriteContext& context)
+TTranslation TranslateTokens(const QString& text, const TRewriteContext& context, bool literalRows)
 {
     TTranslation result;
     TSqlTokens tokens = TokenizeSql(text);
@@ -245,6 +246,17 @@ TTranslation TranslateTokens(const QString& text, const TRewriteContext& context
             tokens.insert(1, MakeWord(QStringLiteral("FROM"), tokens[1].Offset));
         NoteDmlTable(tokens, result);
         if (const int rows = LiteralRowsStart(tokens); rows > 0) {
+            auto literal = std::make_shared<TLiteralRows>();
+            if (literalRows && ReadLiteralRows(tokens, rows, *literal)) {
+                tokens.resize(rows);
+                RewriteExpressions(tokens, context);
+                tokens += TokenizeSql(LiteralRowParameters(literal->Width));
+                RewriteColumnFit(tokens, context);
+                literal->RowSql = RenderTokens(tokens);
+                result.Sql = literal->RowSql;
+                result.LiteralRows = std::move(literal);
+                return result;
+            }
             TSqlTokens literals = tokens.mid(rows);
             tokens.resize(rows);
             RewriteExpressions(tokens, context);
@@ -302,10 +314,10 @@ QString TranslateSqlExpression(const QString& text, const TRewriteContext& conte
     return RenderTokens(tokens);
 }
 
-TTranslation TranslateStatement(const QString& text, const TRewriteContext& context)
+TTranslation TranslateStatement(const QString& text, const TRewriteContext& context, bool literalRows)
 {
     try {
-        return TranslateTokens(text, context);
+        return TranslateTokens(text, context, literalRows);
     } catch (const TRejection& rejection) {
         int line = 0;
         int column = 0;
