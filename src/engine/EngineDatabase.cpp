@@ -18,6 +18,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -25,6 +26,9 @@ namespace {
 
 constexpr int TranslationCacheLimit = 256;
 constexpr int RowStatementLimit = 32;
+// Literal rows go in chunks of this many rows at most, with at most this many parameters.
+constexpr int MaxLiteralChunk = 64;
+constexpr int MaxLiteralParameters = 999;
 constexpr int LockPollMilliseconds = 10;
 
 std::atomic<int> ConnectionCount{0};
@@ -427,15 +431,26 @@ std::unique_ptr<TEngineCursor> TEngineDatabase::Run(const TTranslation& translat
                                            translation.ColumnTypes);
 }
 
-// The rows of an INSERT of literal rows, each bound to the statement of the row shape, under a
-// savepoint so that the statement fails whole. A statement the shape does not prepare for, or
-// a table whose rows must all be in before its keys are checked, runs as its whole text, so
-// that every error reads as it always did.
+// The rows of an INSERT of literal rows, bound in chunks to statements of the row shape
+// prepared once, under a savepoint when there are several chunks, so that the statement fails
+// whole. (A chunk rather than a row per statement: each statement journals the pages it
+// changes when the table has triggers.) A shape that does not prepare, or a table whose rows
+// must all be in before its keys are checked, runs as its whole SQL text, so that every error
+// reads as it always did.
 std::unique_ptr<TEngineCursor> TEngineDatabase::RunLiteralRows(const TTranslation& translation, const QString& original, TEngineBinds& binds)
 {
     const TLiteralRows& rows = *translation.LiteralRows;
-    sqlite3_stmt* statement = TakesRowByRow(translation.DmlTable) ? RowStatement(rows.RowSql) : nullptr;
-    if (!statement)
+    const int count = rows.Rows();
+    const int chunk = std::clamp(MaxLiteralParameters / rows.Width, 1, MaxLiteralChunk);
+    sqlite3_stmt* full = nullptr;
+    sqlite3_stmt* last = nullptr;
+    if (RowStatements.size() + 2 > RowStatementLimit)
+        ForgetRowStatements();
+    if (TakesRowByRow(translation.DmlTable)) {
+        full = RowStatement(rows, std::min(chunk, count));
+        last = count % chunk == 0 || count < chunk ? full : RowStatement(rows, count % chunk);
+    }
+    if (!full || !last)
         return Run(*Translate(original, false), original, binds);
     struct TFixupGuard
     {
@@ -443,14 +458,15 @@ std::unique_ptr<TEngineCursor> TEngineDatabase::RunLiteralRows(const TTranslatio
         int Saved;
         ~TFixupGuard() { Depth = Saved; }
     } fixup{Plsql.FixupDepth, Plsql.FixupDepth};
-    const int count = rows.Rows();
-    const bool several = count > 1;
+    const bool several = count > chunk;
     if (several)
         ExecuteDirect("SAVEPOINT \"ROWS$\"");
     qint64 changes = 0;
     const TLiteralValue* value = rows.Values.constData();
-    for (int row = 0; row < count; ++row) {
-        for (int i = 1; i <= rows.Width; ++i, ++value) {
+    for (int row = 0; row < count; row += chunk) {
+        sqlite3_stmt* statement = count - row >= chunk ? full : last;
+        const int parameters = std::min(chunk, count - row) * rows.Width;
+        for (int i = 1; i <= parameters; ++i, ++value) {
             switch (value->Kind) {
             case TLiteralValue::Integer:
                 sqlite3_bind_int64(statement, i, value->Number);
@@ -479,26 +495,25 @@ std::unique_ptr<TEngineCursor> TEngineDatabase::RunLiteralRows(const TTranslatio
         }
         changes += sqlite3_changes64(Db);
         sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
     }
-    sqlite3_clear_bindings(statement);
     if (several)
         ExecuteDirect("RELEASE \"ROWS$\"");
     return std::make_unique<TEngineCursor>(this, nullptr, false, changes, QString::number(sqlite3_last_insert_rowid(Db)), QSet<QString>());
 }
 
-sqlite3_stmt* TEngineDatabase::RowStatement(const QString& sql)
+sqlite3_stmt* TEngineDatabase::RowStatement(const TLiteralRows& rows, int count)
 {
-    if (sqlite3_stmt* statement = RowStatements.value(sql))
+    const QString key = rows.Prefix + rows.Row + QString::number(count);
+    if (sqlite3_stmt* statement = RowStatements.value(key))
         return statement;
     sqlite3_stmt* statement = nullptr;
-    const QByteArray text = sql.toUtf8();
+    const QByteArray text = rows.Sql(count).toUtf8();
     if (sqlite3_prepare_v3(Db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {
         sqlite3_finalize(statement);
         return nullptr;
     }
-    if (RowStatements.size() >= RowStatementLimit)
-        ForgetRowStatements();
-    RowStatements.insert(sql, statement);
+    RowStatements.insert(key, statement);
     return statement;
 }
 

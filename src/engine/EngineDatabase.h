@@ -87,7 +87,7 @@ private:
     std::unique_ptr<TEngineCursor> Run(const TTranslation& translation, const QString& original, TEngineBinds& binds);
     std::shared_ptr<const TTranslation> Translate(const QString& sql, bool literalRows);
     std::unique_ptr<TEngineCursor> RunLiteralRows(const TTranslation& translation, const QString& original, TEngineBinds& binds);
-    sqlite3_stmt* RowStatement(const QString& sql);
+    sqlite3_stmt* RowStatement(const TLiteralRows& rows, int count);
     bool TakesRowByRow(const QString& table);
     void ForgetRowStatements();
     static int WaitForLock(void* database, int attempts);
@@ -97,7 +97,7 @@ private:
     int LockWait;
     TRewriteContext Context;
     QHash<QString, std::shared_ptr<const TTranslation>> Translations;
-    // Literal rows: the prepared statement of each row shape, and per table whether its rows
+    // Literal rows: the prepared statement of each row shape and row count, and per table whether its rows
     // may go in one by one (a table, no foreign keys that a later row of the same statement
     // could satisfy). Both are dropped with every schema change.
     QHash<QString, sqlite3_stmt*> RowStatements;

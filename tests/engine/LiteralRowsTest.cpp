@@ -51,6 +51,15 @@ TEST_F(TLiteralRowsTest, AFailingRowUndoesTheWholeStatementOnly)
         EXPECT_EQ(ErrorOf(c.Sql).Code, c.Code) << c.Sql;
         EXPECT_EQ(Rows("select id, v from sized order by id"), QStringList({"1|a"})) << c.Sql;
     }
+    // Rows beyond the first chunks: a failing row undoes the chunks before it.
+    QStringList many;
+    for (int id = 2; id < 200; ++id)
+        many << QStringLiteral("(%1, '%2')").arg(id).arg(id == 180 ? QStringLiteral("long") : QStringLiteral("ok"));
+    EXPECT_EQ(ErrorOf("insert into sized values " + many.join(u',')).Code, 12899);
+    EXPECT_EQ(Value("select count(*) from sized"), "1");
+    many[180 - 2] = QStringLiteral("(180, 'ok')");
+    EXPECT_EQ(Execute("insert into sized values " + many.join(u','))->RowsProcessed(), 198);
+    Execute("delete from sized where id > 1");
     const auto cursor = Execute("insert into sized values (2, 'b'), (3, 'c')");
     EXPECT_EQ(cursor->RowsProcessed(), 2);
     EXPECT_EQ(Value("select rowid from sized where id = 3"), cursor->RowId());

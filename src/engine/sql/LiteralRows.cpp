@@ -111,3 +111,32 @@ QString LiteralRowParameters(int width)
         parameters << QStringLiteral("CASE WHEN typeof(:%1) = 'blob' THEN CAST(:%1 AS REAL) ELSE :%1 END").arg(n);
     return u'(' + parameters.join(QLatin1String(", ")) + u')';
 }
+
+QString TLiteralRows::Sql(int count) const
+{
+    QString sql = Prefix;
+    for (int row = 0; row < count; ++row) {
+        sql += row == 0 ? u' ' : u',';
+        // Parameters are the only ":n" outside quotes: the fit functions' other arguments are
+        // numbers and strings.
+        QChar quote;
+        for (qsizetype i = 0; i < Row.size(); ++i) {
+            const QChar c = Row[i];
+            if (!quote.isNull()) {
+                if (c == quote)
+                    quote = QChar();
+            } else if (c == u'\'' || c == u'"') {
+                quote = c;
+            } else if (c == u':' && i + 1 < Row.size() && Row[i + 1].isDigit()) {
+                qsizetype end = i + 1;
+                while (end < Row.size() && Row[end].isDigit())
+                    ++end;
+                sql += u':' + QString::number(Row.mid(i + 1, end - i - 1).toInt() + row * Width);
+                i = end - 1;
+                continue;
+            }
+            sql += c;
+        }
+    }
+    return sql;
+}

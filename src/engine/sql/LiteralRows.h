@@ -21,11 +21,14 @@ struct TLiteralValue
 
 struct TLiteralRows
 {
-    // "INSERT INTO t (a, b) VALUES (fit(?1), fit(?2))": one row, each value a parameter.
-    QString RowSql;
+    // "INSERT INTO t (a, b) VALUES" and "(fit(:1), fit(:2))": one row, each value a parameter.
+    QString Prefix;
+    QString Row;
     int Width = 0;
     QList<TLiteralValue> Values; // row after row, Width values each
     int Rows() const { return Width > 0 ? int(Values.size()) / Width : 0; }
+    // The statement inserting count rows, their parameters numbered on from row to row.
+    QString Sql(int count) const;
 };
 
 // Reads "(v, v, ...), (v, ...)" where every v is a number with an optional sign, a string or

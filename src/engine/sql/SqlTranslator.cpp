@@ -250,10 +250,12 @@ TTranslation TranslateTokens(const QString& text, const TRewriteContext& context
             if (literalRows && ReadLiteralRows(tokens, rows, *literal)) {
                 tokens.resize(rows);
                 RewriteExpressions(tokens, context);
+                const int prefix = int(tokens.size());
                 tokens += TokenizeSql(LiteralRowParameters(literal->Width));
                 RewriteColumnFit(tokens, context);
-                literal->RowSql = RenderTokens(tokens);
-                result.Sql = literal->RowSql;
+                literal->Prefix = RenderTokens(tokens.mid(0, prefix));
+                literal->Row = RenderTokens(tokens.mid(prefix));
+                result.Sql = literal->Sql(1);
                 result.LiteralRows = std::move(literal);
                 return result;
             }
