@@ -26,6 +26,7 @@ namespace {
 
 constexpr int TranslationCacheLimit = 256;
 constexpr int RowStatementLimit = 32;
+constexpr int LiteralShapeLimit = 64;
 // Literal rows go in chunks of this many rows at most, with at most this many parameters.
 constexpr int MaxLiteralChunk = 64;
 constexpr int MaxLiteralParameters = 999;
@@ -260,14 +261,23 @@ std::shared_ptr<const TTranslation> TEngineDatabase::Translate(const QString& sq
         throw TEngineError::Oracle(911, QStringLiteral("invalid character"), line, column);
     }
     TRewriteContext context;
+    TLiteralShapes shapes;
+    quint64 schema = 0;
     {
         std::lock_guard lock(StateMutex);
         auto it = Translations.constFind(sql);
         if (it != Translations.constEnd() && (literalRows || !(*it)->LiteralRows))
             return *it;
         context = Context;
+        shapes = LiteralShapes;
+        schema = SchemaVersion;
     }
-    auto translation = std::make_shared<const TTranslation>(TranslateStatement(sql, context, literalRows));
+    auto translation = std::make_shared<const TTranslation>(TranslateStatement(sql, context, literalRows, &shapes));
+    if (translation->LiteralRows) {
+        std::lock_guard lock(StateMutex);
+        if (schema == SchemaVersion)
+            LiteralShapes = shapes.size() > LiteralShapeLimit ? TLiteralShapes() : shapes;
+    }
     // A load script's statements of many literal rows come once each; keeping them would only
     // hold their rows.
     if (translation->LiteralRows && translation->LiteralRows->Rows() > 1)
@@ -595,6 +605,8 @@ void TEngineDatabase::SchemaChanged()
     ForgetRowStatements();
     std::lock_guard lock(StateMutex);
     Translations.clear();
+    LiteralShapes.clear();
+    ++SchemaVersion;
     Context.DateColumns = std::move(dateColumns);
     Context.Tables = std::move(tables);
     Context.Views = std::move(views);

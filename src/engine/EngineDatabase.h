@@ -97,6 +97,8 @@ private:
     int LockWait;
     TRewriteContext Context;
     QHash<QString, std::shared_ptr<const TTranslation>> Translations;
+    TLiteralShapes LiteralShapes;
+    quint64 SchemaVersion = 0; // counts schema changes, which make shapes read before stale
     // Literal rows: the prepared statement of each row shape and row count, and per table whether its rows
     // may go in one by one (a table, no foreign keys that a later row of the same statement
     // could satisfy). Both are dropped with every schema change.

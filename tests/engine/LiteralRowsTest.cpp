@@ -60,6 +60,9 @@ TEST_F(TLiteralRowsTest, AFailingRowUndoesTheWholeStatementOnly)
     many[180 - 2] = QStringLiteral("(180, 'ok')");
     EXPECT_EQ(Execute("insert into sized values " + many.join(u','))->RowsProcessed(), 198);
     Execute("delete from sized where id > 1");
+    // The same text up to the rows with another number of values per row.
+    EXPECT_EQ(ErrorOf("insert into sized values (2)").Code, 913);
+    EXPECT_EQ(ErrorOf("insert into sized values (2, 'b', 'c')").Code, 913);
     const auto cursor = Execute("insert into sized values (2, 'b'), (3, 'c')");
     EXPECT_EQ(cursor->RowsProcessed(), 2);
     EXPECT_EQ(Value("select rowid from sized where id = 3"), cursor->RowId());

@@ -7,6 +7,7 @@
 #include "engine/sql/LiteralRows.h"
 #include "engine/sql/SqlRewrites.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -63,10 +64,16 @@ struct TTranslation
     int OriginalPosition(int sqlPosition) const;
 };
 
+// Translations of INSERTs of literal rows without their rows, by the number of values per row
+// and the statement's text up to the rows: load scripts repeat the same INSERT INTO ... VALUES
+// statement after statement.
+using TLiteralShapes = QHash<QString, std::shared_ptr<const TTranslation>>;
+
 // Throws TEngineError for statements the dialect does not know (ORA-00900). With literalRows,
-// an INSERT whose VALUES rows are all literals becomes LiteralRows; without, every statement
-// is whole SQL text.
-TTranslation TranslateStatement(const QString& text, const TRewriteContext& context, bool literalRows = false);
+// an INSERT whose VALUES rows are all literals becomes LiteralRows (its shape taken from and
+// kept in shapes, when given); without, every statement is whole SQL text.
+TTranslation TranslateStatement(const QString& text, const TRewriteContext& context, bool literalRows = false,
+                                TLiteralShapes* shapes = nullptr);
 
 // An Oracle expression or condition with the dialect rewrites applied, as SQL text.
 QString TranslateSqlExpression(const QString& text, const TRewriteContext& context);
