@@ -1,7 +1,8 @@
-// Loading a generated schema script: 15,000 rows in multi-row INSERTs of 300 rows each, run by
-// tarnwick-script into a fresh embedded database file and by the sqlite3 shell into a fresh
-// SQLite file, in the same run. The counter "ratio" (tarnwick-script time over shell time) is
-// the figure to keep at 1.3 or below.
+// Loading a generated schema script: 15,000 rows in multi-row INSERTs of 300 rows each (and, as
+// the second case, in single-row INSERTs), run by tarnwick-script into a fresh embedded database
+// file and by the sqlite3 shell into a fresh SQLite file, the two runs taking turns. The
+// counters are the medians of those runs; "ratio" (tarnwick-script's median over the shell's)
+// is the figure to keep at 1.3 or below.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -11,22 +12,25 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 constexpr int Rows = 15000;
-constexpr int RowsPerInsert = 300;
+constexpr int Rounds = 7;
 
 const char* const Months[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 
 // The script both programs run: the DDL, the INSERTs and a COMMIT, in text both accept (the
 // shell gets a BEGIN in front, so that both load in one transaction).
-QByteArray ScriptText()
+QByteArray ScriptText(int rowsPerInsert)
 {
     QByteArray text = "CREATE TABLE orders (id NUMBER(9) PRIMARY KEY, customer VARCHAR2(40), region CHAR(2),\n"
                       "  amount NUMBER(10,2), quantity NUMBER(5), ordered DATE, note VARCHAR2(100));\n";
-    for (int first = 0; first < Rows; first += RowsPerInsert) {
+    for (int first = 0; first < Rows; first += rowsPerInsert) {
         text += "INSERT INTO orders (id, customer, region, amount, quantity, ordered, note) VALUES\n";
-        for (int id = first; id < first + RowsPerInsert; ++id) {
+        for (int id = first; id < first + rowsPerInsert; ++id) {
             text += QStringLiteral("(%1, 'Customer %2', 'R%3', %4.%5, %6, '%7-%8-%9', 'Order note number %1')")
                         .arg(id)
                         .arg(id % 977)
@@ -38,7 +42,7 @@ QByteArray ScriptText()
                         .arg(QLatin1String(Months[id % 12]))
                         .arg(10 + id % 15)
                         .toLatin1();
-            text += id + 1 < first + RowsPerInsert ? ",\n" : ";\n";
+            text += id + 1 < first + rowsPerInsert ? ",\n" : ";\n";
         }
     }
     text += "COMMIT;\n";
@@ -60,6 +64,13 @@ qint64 RunMilliseconds(const QString& program, const QStringList& arguments, con
     return timer.elapsed();
 }
 
+double Median(std::vector<qint64> times)
+{
+    std::sort(times.begin(), times.end());
+    return double(times[times.size() / 2]);
+}
+
+// state.range(0) rows per INSERT.
 void BM_ScriptInsertAgainstSqliteShell(benchmark::State& state)
 {
     const QString shell = QStandardPaths::findExecutable("sqlite3");
@@ -69,37 +80,41 @@ void BM_ScriptInsertAgainstSqliteShell(benchmark::State& state)
     }
     QTemporaryDir folder;
     const QString script = folder.filePath("load.sql");
-    const QByteArray text = ScriptText();
+    const QByteArray text = ScriptText(int(state.range(0)));
     QFile file(script);
     file.open(QIODevice::WriteOnly);
     file.write(text);
     file.close();
     const QString runner = QCoreApplication::applicationDirPath() + "/../bin/tarnwick-script";
-    qint64 tarnwick = 0;
-    qint64 sqlite = 0;
+    std::vector<qint64> tarnwick;
+    std::vector<qint64> sqlite;
     int round = 0;
     for (auto _ : state) {
-        const QString engineFile = folder.filePath(QStringLiteral("engine%1.db").arg(round));
-        const QString plainFile = folder.filePath(QStringLiteral("plain%1.db").arg(round));
-        ++round;
-        bool ok = false;
-        tarnwick += RunMilliseconds(runner, {"-u", "BENCH", "-d", engineFile, script}, QByteArray(), ok);
-        if (!ok) {
-            state.SkipWithError("tarnwick-script failed");
-            return;
-        }
-        sqlite += RunMilliseconds(shell, {"-bail", plainFile}, "BEGIN;\n" + text, ok);
-        if (!ok) {
-            state.SkipWithError("the sqlite3 shell failed");
-            return;
+        for (int n = 0; n < Rounds; ++n) {
+            const QString engineFile = folder.filePath(QStringLiteral("engine%1.db").arg(round));
+            const QString plainFile = folder.filePath(QStringLiteral("plain%1.db").arg(round));
+            ++round;
+            bool ok = false;
+            tarnwick.push_back(RunMilliseconds(runner, {"-u", "BENCH", "-d", engineFile, script}, QByteArray(), ok));
+            if (!ok) {
+                state.SkipWithError("tarnwick-script failed");
+                return;
+            }
+            sqlite.push_back(RunMilliseconds(shell, {"-bail", plainFile}, "BEGIN;\n" + text, ok));
+            if (!ok) {
+                state.SkipWithError("the sqlite3 shell failed");
+                return;
+            }
         }
     }
-    state.counters["tarnwick_ms"] = double(tarnwick) / double(state.iterations());
-    state.counters["sqlite3_ms"] = double(sqlite) / double(state.iterations());
-    state.counters["ratio"] = sqlite > 0 ? double(tarnwick) / double(sqlite) : 0.0;
-    state.SetItemsProcessed(state.iterations() * Rows);
+    const double tarnwickMedian = Median(tarnwick);
+    const double sqliteMedian = Median(sqlite);
+    state.counters["tarnwick_ms"] = tarnwickMedian;
+    state.counters["sqlite3_ms"] = sqliteMedian;
+    state.counters["ratio"] = sqliteMedian > 0 ? tarnwickMedian / sqliteMedian : 0.0;
+    state.SetItemsProcessed(state.iterations() * Rounds * Rows);
 }
-BENCHMARK(BM_ScriptInsertAgainstSqliteShell)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ScriptInsertAgainstSqliteShell)->ArgName("rows_per_insert")->Arg(300)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace
 

@@ -19,12 +19,18 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
 namespace {
 
 constexpr int TranslationCacheLimit = 256;
+constexpr int RowStatementLimit = 32;
+constexpr int LiteralShapeLimit = 64;
+// Literal rows go in chunks of this many rows at most, with at most this many parameters.
+constexpr int MaxLiteralChunk = 64;
+constexpr int MaxLiteralParameters = 999;
 constexpr int LockPollMilliseconds = 10;
 constexpr int MaxFunctionsLoaded = 64; // distinct stored functions one statement may bring in
 
@@ -132,6 +138,7 @@ TEngineDatabase::~TEngineDatabase()
 void TEngineDatabase::Close()
 {
     std::lock_guard lock(HandleMutex);
+    ForgetRowStatements();
     if (Db)
         sqlite3_close_v2(Db); // statements still open close the handle when they finish
     Db = nullptr;
@@ -243,6 +250,11 @@ void TEngineDatabase::EnsureCatalog()
 
 std::shared_ptr<const TTranslation> TEngineDatabase::Translate(const QString& sql)
 {
+    return Translate(sql, false);
+}
+
+std::shared_ptr<const TTranslation> TEngineDatabase::Translate(const QString& sql, bool literalRows)
+{
     // SQLite ends statement text at a NUL, so "delete from t<NUL> where id = 1" would delete every
     // row. A NUL inside a literal cannot reach SQLite whole either; data with NULs goes in binds.
     if (const int nul = int(sql.indexOf(QChar(0))); nul >= 0) {
@@ -252,14 +264,27 @@ std::shared_ptr<const TTranslation> TEngineDatabase::Translate(const QString& sq
         throw TEngineError::Oracle(911, QStringLiteral("invalid character"), line, column);
     }
     TRewriteContext context;
+    TLiteralShapes shapes;
+    quint64 schema = 0;
     {
         std::lock_guard lock(StateMutex);
         auto it = Translations.constFind(sql);
-        if (it != Translations.constEnd())
+        if (it != Translations.constEnd() && (literalRows || !(*it)->LiteralRows))
             return *it;
         context = Context;
+        shapes = LiteralShapes;
+        schema = SchemaVersion;
     }
-    auto translation = std::make_shared<const TTranslation>(TranslateStatement(sql, context));
+    auto translation = std::make_shared<const TTranslation>(TranslateStatement(sql, context, literalRows, &shapes));
+    if (translation->LiteralRows) {
+        std::lock_guard lock(StateMutex);
+        if (schema == SchemaVersion)
+            LiteralShapes = shapes.size() > LiteralShapeLimit ? TLiteralShapes() : shapes;
+    }
+    // A load script's statements of many literal rows come once each; keeping them would only
+    // hold their rows.
+    if (translation->LiteralRows && translation->LiteralRows->Rows() > 1)
+        return translation;
     std::lock_guard lock(StateMutex);
     if (Translations.size() >= TranslationCacheLimit)
         Translations.clear();
@@ -291,7 +316,7 @@ std::unique_ptr<TEngineCursor> TEngineDatabase::ExecuteStatement(const QString& 
 {
     if (!Db)
         throw TEngineError::Oracle(3114, QStringLiteral("not connected to ORACLE"));
-    const std::shared_ptr<const TTranslation> translation = Translate(sql);
+    const std::shared_ptr<const TTranslation> translation = Translate(sql, true);
     switch (translation->Kind) {
     case TStatementKind::Commit:
         Commit();
@@ -343,7 +368,8 @@ std::unique_ptr<TEngineCursor> TEngineDatabase::RunDml(const TTranslation& trans
     if (translation.DmlTable.isEmpty())
         return Run(translation, original, binds);
     FireStatementTriggers(*this, translation.DmlTable, translation.DmlEvent, QStringLiteral("BEFORE"));
-    std::unique_ptr<TEngineCursor> cursor = Run(translation, original, binds);
+    std::unique_ptr<TEngineCursor> cursor = translation.LiteralRows ? RunLiteralRows(translation, original, binds)
+                                                                    : Run(translation, original, binds);
     FireStatementTriggers(*this, translation.DmlTable, translation.DmlEvent, QStringLiteral("AFTER"));
     return cursor;
 }
@@ -423,6 +449,123 @@ std::unique_ptr<TEngineCursor> TEngineDatabase::Run(const TTranslation& translat
                                            translation.ColumnTypes);
 }
 
+// The rows of an INSERT of literal rows, bound in chunks to statements of the row shape
+// prepared once, under a savepoint when there are several chunks, so that the statement fails
+// whole. (A chunk rather than a row per statement: each statement journals the pages it
+// changes when the table has triggers.) A shape that does not prepare, or a table whose rows
+// must all be in before its keys are checked, runs as its whole SQL text, so that every error
+// reads as it always did.
+std::unique_ptr<TEngineCursor> TEngineDatabase::RunLiteralRows(const TTranslation& translation, const QString& original, TEngineBinds& binds)
+{
+    const TLiteralRows& rows = *translation.LiteralRows;
+    const int count = rows.Rows();
+    const int chunk = std::clamp(MaxLiteralParameters / rows.Width, 1, MaxLiteralChunk);
+    sqlite3_stmt* full = nullptr;
+    sqlite3_stmt* last = nullptr;
+    if (RowStatements.size() + 2 > RowStatementLimit)
+        ForgetRowStatements();
+    if (TakesRowByRow(translation.DmlTable)) {
+        full = RowStatement(rows, std::min(chunk, count));
+        last = count % chunk == 0 || count < chunk ? full : RowStatement(rows, count % chunk);
+    }
+    if (!full || !last)
+        return Run(*Translate(original, false), original, binds);
+    struct TFixupGuard
+    {
+        int& Depth;
+        int Saved;
+        ~TFixupGuard() { Depth = Saved; }
+    } fixup{Plsql.FixupDepth, Plsql.FixupDepth};
+    const bool several = count > chunk;
+    if (several)
+        ExecuteDirect("SAVEPOINT \"ROWS$\"");
+    qint64 changes = 0;
+    const TLiteralValue* value = rows.Values.constData();
+    for (int row = 0; row < count; row += chunk) {
+        sqlite3_stmt* statement = count - row >= chunk ? full : last;
+        const int parameters = std::min(chunk, count - row) * rows.Width;
+        for (int i = 1; i <= parameters; ++i, ++value) {
+            switch (value->Kind) {
+            case TLiteralValue::Integer:
+                sqlite3_bind_int64(statement, i, value->Number);
+                break;
+            case TLiteralValue::Real:
+                sqlite3_bind_blob(statement, i, value->Bytes.constData(), int(value->Bytes.size()), SQLITE_STATIC);
+                break;
+            case TLiteralValue::Text:
+                sqlite3_bind_text(statement, i, value->Bytes.constData(), int(value->Bytes.size()), SQLITE_STATIC);
+                break;
+            case TLiteralValue::Null:
+                sqlite3_bind_null(statement, i);
+                break;
+            }
+        }
+        const int rc = sqlite3_step(statement);
+        if (rc != SQLITE_DONE) {
+            const TEngineError error = ErrorOf(rc, &translation, original);
+            sqlite3_reset(statement);
+            sqlite3_clear_bindings(statement);
+            if (several) {
+                ExecuteDirect("ROLLBACK TO \"ROWS$\"");
+                ExecuteDirect("RELEASE \"ROWS$\"");
+            }
+            throw error;
+        }
+        changes += sqlite3_changes64(Db);
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+    }
+    if (several)
+        ExecuteDirect("RELEASE \"ROWS$\"");
+    return std::make_unique<TEngineCursor>(this, nullptr, false, changes, QString::number(sqlite3_last_insert_rowid(Db)), QSet<QString>());
+}
+
+sqlite3_stmt* TEngineDatabase::RowStatement(const TLiteralRows& rows, int count)
+{
+    const QString key = rows.Prefix + rows.Row + QString::number(count);
+    if (sqlite3_stmt* statement = RowStatements.value(key))
+        return statement;
+    sqlite3_stmt* statement = nullptr;
+    const QByteArray text = rows.Sql(count).toUtf8();
+    if (sqlite3_prepare_v3(Db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return nullptr;
+    }
+    RowStatements.insert(key, statement);
+    return statement;
+}
+
+bool TEngineDatabase::TakesRowByRow(const QString& table)
+{
+    if (table.isEmpty())
+        return false;
+    auto it = RowByRowTables.constFind(table);
+    if (it != RowByRowTables.constEnd())
+        return *it;
+    // SQLite checks foreign keys when the statement ends: a row may name a parent that a later
+    // row of the same statement inserts, which rows inserted one by one would refuse.
+    const char* sql = "SELECT (SELECT count(*) FROM main.sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE) = 1"
+                      " AND NOT EXISTS (SELECT 1 FROM pragma_foreign_key_list(?1, 'main'))";
+    sqlite3_stmt* statement = nullptr;
+    bool takes = false;
+    if (sqlite3_prepare_v2(Db, sql, -1, &statement, nullptr) == SQLITE_OK) {
+        const QByteArray name = table.toUtf8();
+        sqlite3_bind_text(statement, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        takes = sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_int(statement, 0) == 1;
+    }
+    sqlite3_finalize(statement);
+    RowByRowTables.insert(table, takes);
+    return takes;
+}
+
+void TEngineDatabase::ForgetRowStatements()
+{
+    for (sqlite3_stmt* statement : std::as_const(RowStatements))
+        sqlite3_finalize(statement);
+    RowStatements.clear();
+    RowByRowTables.clear();
+}
+
 void TEngineDatabase::RunSynonym(const TTranslation& translation)
 {
     const TSynonymDefinition& s = translation.Synonym;
@@ -468,8 +611,11 @@ void TEngineDatabase::SchemaChanged()
             views.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))));
     }
     sqlite3_finalize(statement);
+    ForgetRowStatements();
     std::lock_guard lock(StateMutex);
     Translations.clear();
+    LiteralShapes.clear();
+    ++SchemaVersion;
     Context.DateColumns = std::move(dateColumns);
     Context.Tables = std::move(tables);
     Context.Views = std::move(views);

@@ -18,6 +18,7 @@
 #include <mutex>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 // The session's formats for dates and timestamps meeting text (ALTER SESSION SET NLS_...).
 enum class TNlsFormat { Date, Timestamp };
@@ -84,6 +85,11 @@ private:
     std::unique_ptr<TEngineCursor> RunCompound(const TTranslation& translation, TEngineBinds& binds);
     void AlterSession(const TTranslation& translation);
     std::unique_ptr<TEngineCursor> Run(const TTranslation& translation, const QString& original, TEngineBinds& binds);
+    std::shared_ptr<const TTranslation> Translate(const QString& sql, bool literalRows);
+    std::unique_ptr<TEngineCursor> RunLiteralRows(const TTranslation& translation, const QString& original, TEngineBinds& binds);
+    sqlite3_stmt* RowStatement(const TLiteralRows& rows, int count);
+    bool TakesRowByRow(const QString& table);
+    void ForgetRowStatements();
     static int WaitForLock(void* database, int attempts);
 
     sqlite3* Db = nullptr;
@@ -91,6 +97,13 @@ private:
     int LockWait;
     TRewriteContext Context;
     QHash<QString, std::shared_ptr<const TTranslation>> Translations;
+    TLiteralShapes LiteralShapes;
+    quint64 SchemaVersion = 0; // counts schema changes, which make shapes read before stale
+    // Literal rows: the prepared statement of each row shape and row count, and per table whether its rows
+    // may go in one by one (a table, no foreign keys that a later row of the same statement
+    // could satisfy). Both are dropped with every schema change.
+    QHash<QString, sqlite3_stmt*> RowStatements;
+    QHash<QString, bool> RowByRowTables;
     bool WalPending = false;
     // Catalog tables the file lacks stand in as empty temporary views (CatalogStore).
     bool CatalogStandIns = false;

@@ -30,6 +30,7 @@ QString CreatedObject(const QStringList& words)
 }
 
 constexpr int CompiledWithErrors = 24344;
+constexpr int LeadingWords = 32;
 
 QString Capitalised(const QString& words)
 {
@@ -149,9 +150,10 @@ void TOracleScript::RunCommand(int index)
 void TOracleScript::RunStatement()
 {
     ScriptQuery.SetSQL(CurrentCommandText);
-    const QStringList words = SplitScriptWords(RemoveScriptComments(CurrentCommandText));
-    // PL/SQL units, and views made with FORCE over what does not exist yet, may be created
-    // with compilation errors.
+    // The feedback and the created object's name come from the first few words. PL/SQL units,
+    // and views made with FORCE over what does not exist yet, may be created with compilation
+    // errors.
+    const QStringList words = LeadingScriptWords(CurrentCommandText, LeadingWords);
     const bool creates = !words.isEmpty() && words[0].compare("CREATE", Qt::CaseInsensitive) == 0
                          && (Commands[CurrentIndex].Kind == TScriptCommandKind::PLSQL || CreatedObject(words).startsWith("VIEW "));
     const QString created = creates ? CreatedObject(words) : QString();

@@ -69,3 +69,16 @@ QStringList SplitScriptWords(const QString& text)
     }
     return words;
 }
+
+QStringList LeadingScriptWords(const QString& text, int count)
+{
+    for (qsizetype length = 1024; length < text.size(); length *= 4) {
+        // Up to the cut the words are those of the whole text; the last one may be cut short.
+        QStringList words = SplitScriptWords(RemoveScriptComments(text.left(length)));
+        if (!words.isEmpty())
+            words.removeLast();
+        if (words.size() >= count)
+            return words.mid(0, count);
+    }
+    return SplitScriptWords(RemoveScriptComments(text)).mid(0, count);
+}

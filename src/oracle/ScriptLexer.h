@@ -37,6 +37,10 @@ QString RemoveScriptComments(const QString& text);
 // The text split at blanks, tabs, CR and LF, without empty words.
 QStringList SplitScriptWords(const QString& text);
 
+// The first count words of SplitScriptWords(RemoveScriptComments(text)), reading no further
+// into the text than they need: a statement of thousands of rows is known by its first words.
+QStringList LeadingScriptWords(const QString& text, int count);
+
 namespace ScriptLexerDetail {
 QChar QStringCloserFor(QChar opener);
 bool IsIdentifierChar(QChar c);

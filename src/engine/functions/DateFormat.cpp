@@ -1,9 +1,12 @@
-// Format models are read into elements once per call; each element formats or parses one field.
+// Format models are read into elements (the last model read is kept); each element formats or
+// parses one field.
 #include "engine/functions/DateFormat.h"
 
 #include "engine/EngineDate.h"
 
 #include <QList>
+
+#include <chrono>
 
 namespace {
 
@@ -29,7 +32,7 @@ struct TElement
     QString Text; // as written: gives the letter case of names, or the literal
 };
 
-QList<TElement> ReadModel(const QString& model)
+QList<TElement> ReadElements(const QString& model)
 {
     QList<TElement> elements;
     int i = 0;
@@ -64,6 +67,33 @@ QList<TElement> ReadModel(const QString& model)
         }
     }
     return elements;
+}
+
+// The same model comes call after call (the session's format for every row a load inserts): the
+// last one read is kept, per thread.
+QList<TElement> ReadModel(const QString& model)
+{
+    thread_local QString lastModel;
+    thread_local QList<TElement> lastElements;
+    if (lastModel.isNull() || model != lastModel) {
+        lastElements = ReadElements(model);
+        lastModel = model.isNull() ? QString(QLatin1String("")) : model;
+    }
+    return lastElements;
+}
+
+// Today's date, read again after a second at most: reading the clock's local date costs a look
+// at the time zone file, once per value parsed otherwise.
+QDate Today()
+{
+    thread_local QDate today;
+    thread_local std::chrono::steady_clock::time_point read;
+    const auto now = std::chrono::steady_clock::now();
+    if (!today.isValid() || now - read > std::chrono::seconds(1)) {
+        today = QDate::currentDate();
+        read = now;
+    }
+    return today;
 }
 
 // A name in the letter case of the element: "MON" upper, "Mon" capitalised, "mon" lower.
@@ -180,7 +210,7 @@ QString FormatDate(const QDateTime& value, const QString& model, int nanoseconds
 bool ParseDate(const QString& text, const QString& model, QDateTime& value, int& code, QString& error, int* nanoseconds)
 {
     int fractionNanoseconds = 0;
-    const QDate today = QDate::currentDate();
+    const QDate today = Today();
     int year = today.year();
     int month = today.month();
     int day = 1;

@@ -4,6 +4,7 @@
 #include "engine/EngineError.h"
 #include "engine/ddl/DdlStatements.h"
 #include "engine/plsql/PlsqlStatements.h"
+#include "engine/sql/LiteralRows.h"
 #include "engine/sql/SqlExpression.h"
 
 #include <algorithm>
@@ -188,7 +189,7 @@ void RefuseDeepNesting(const TSqlTokens& tokens)
     }
 }
 
-TTranslation TranslateTokens(const QString& text, const TRewriteContext& context)
+TTranslation TranslateTokens(const QString& text, const TRewriteContext& context, bool literalRows, TLiteralShapes* shapes)
 {
     TTranslation result;
     TSqlTokens tokens = TokenizeSql(text);
@@ -245,6 +246,37 @@ TTranslation TranslateTokens(const QString& text, const TRewriteContext& context
             tokens.insert(1, MakeWord(QStringLiteral("FROM"), tokens[1].Offset));
         NoteDmlTable(tokens, result);
         if (const int rows = LiteralRowsStart(tokens); rows > 0) {
+            auto literal = std::make_shared<TLiteralRows>();
+            if (literalRows && ReadLiteralRows(tokens, rows, *literal)) {
+                // The row's parameters depend on the number of values as well.
+                const QString shapeText = QString::number(literal->Width) + u'|' + text.left(tokens[rows].Offset);
+                if (const auto shape = shapes ? shapes->value(shapeText) : nullptr) {
+                    literal->Prefix = shape->LiteralRows->Prefix;
+                    literal->Row = shape->LiteralRows->Row;
+                    result = *shape;
+                    result.LiteralRows = std::move(literal);
+                    return result;
+                }
+                tokens.resize(rows);
+                RewriteExpressions(tokens, context);
+                const int prefix = int(tokens.size());
+                tokens += TokenizeSql(LiteralRowParameters(literal->Width));
+                RewriteColumnFit(tokens, context);
+                literal->Prefix = RenderTokens(tokens.mid(0, prefix));
+                literal->Row = RenderTokens(tokens.mid(prefix));
+                result.Sql = literal->Prefix; // the statement's verb, for the error texts
+                if (shapes) {
+                    auto shapeRows = std::make_shared<TLiteralRows>();
+                    shapeRows->Prefix = literal->Prefix;
+                    shapeRows->Row = literal->Row;
+                    shapeRows->Width = literal->Width;
+                    auto shape = std::make_shared<TTranslation>(result);
+                    shape->LiteralRows = std::move(shapeRows);
+                    shapes->insert(shapeText, std::move(shape));
+                }
+                result.LiteralRows = std::move(literal);
+                return result;
+            }
             TSqlTokens literals = tokens.mid(rows);
             tokens.resize(rows);
             RewriteExpressions(tokens, context);
@@ -302,10 +334,10 @@ QString TranslateSqlExpression(const QString& text, const TRewriteContext& conte
     return RenderTokens(tokens);
 }
 
-TTranslation TranslateStatement(const QString& text, const TRewriteContext& context)
+TTranslation TranslateStatement(const QString& text, const TRewriteContext& context, bool literalRows, TLiteralShapes* shapes)
 {
     try {
-        return TranslateTokens(text, context);
+        return TranslateTokens(text, context, literalRows, shapes);
     } catch (const TRejection& rejection) {
         int line = 0;
         int column = 0;

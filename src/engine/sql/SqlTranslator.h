@@ -4,11 +4,15 @@
 
 #include "engine/sql/AlterSession.h"
 #include "engine/sql/CompoundDml.h"
+#include "engine/sql/LiteralRows.h"
 #include "engine/sql/SqlRewrites.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
+
+#include <memory>
 
 enum class TStatementKind {
     Query,     // rows for SQLite
@@ -52,13 +56,24 @@ struct TTranslation
     QString DmlEvent;
     TSessionParameters SessionParameters;
     QList<TCompoundStep> Steps;
+    // An INSERT of literal rows, when translated for running them: the rows and the statement
+    // for one row (also in Sql), which the engine binds row by row. Positions stay empty.
+    std::shared_ptr<const TLiteralRows> LiteralRows;
 
     // The original position of a position in Sql.
     int OriginalPosition(int sqlPosition) const;
 };
 
-// Throws TEngineError for statements the dialect does not know (ORA-00900).
-TTranslation TranslateStatement(const QString& text, const TRewriteContext& context);
+// Translations of INSERTs of literal rows without their rows, by the number of values per row
+// and the statement's text up to the rows: load scripts repeat the same INSERT INTO ... VALUES
+// statement after statement.
+using TLiteralShapes = QHash<QString, std::shared_ptr<const TTranslation>>;
+
+// Throws TEngineError for statements the dialect does not know (ORA-00900). With literalRows,
+// an INSERT whose VALUES rows are all literals becomes LiteralRows (its shape taken from and
+// kept in shapes, when given); without, every statement is whole SQL text.
+TTranslation TranslateStatement(const QString& text, const TRewriteContext& context, bool literalRows = false,
+                                TLiteralShapes* shapes = nullptr);
 
 // An Oracle expression or condition with the dialect rewrites applied, as SQL text.
 QString TranslateSqlExpression(const QString& text, const TRewriteContext& context);
