@@ -17,6 +17,17 @@ const QString LostMessage = "Connection has been lost! Please reconnect!";
 class SessionCommandsTest : public TSessionTest
 {
 protected:
+    void Start()
+    {
+        TSessionTest::Start();
+        WaitForDictionaryLoads();
+    }
+    void NewConnection()
+    {
+        Form->mmNewConnection1->trigger();
+        WaitForDictionaryLoads();
+    }
+
     // A table with one committed row, and one more row left uncommitted when asked for.
     void PrepareWork(bool uncommitted)
     {
@@ -164,7 +175,7 @@ TEST_F(SessionCommandsTest, ALostConnectionIsReportedOncePerLogon)
     Start();
     // Query1 gets a connection of its own; Query2 works on the main session.
     AnswerLogonWithKeys(*Dialogs, DemoLogonKeys());
-    Form->mmNewConnection1->trigger();
+    NewConnection();
     Mediator->AddQuery(false);
     Form->QueryTree->EndEditing();
     ASSERT_EQ(Form->Pages->count(), 3);
@@ -190,7 +201,7 @@ TEST_F(SessionCommandsTest, ALostConnectionIsReportedOncePerLogon)
     ASSERT_TRUE(Main()->Connected());
     // The dictionary load that follows the logon keeps the transaction test off the session
     // until it ends.
-    ASSERT_TRUE(QTest::qWaitFor([] { return !Mediator->DictionaryRunning; }, 10000));
+    WaitForDictionaryLoads();
     Main()->SimulateConnectionLoss();
     Dialogs->AnswerMessage(TMsgAnswer::Ok);
     Form->Pages->setCurrentIndex(1);
@@ -215,7 +226,7 @@ TEST_F(SessionCommandsTest, NewConnectionGivesTheTabItsOwnSessionAndClosingItAsk
     TMyTabSheet* sheet = Form->Pages->Sheet(1);
     TLogonSeen seen;
     AnswerLogonWithKeys(*Dialogs, DemoLogonKeys(), {}, &seen);
-    Form->mmNewConnection1->trigger();
+    NewConnection();
     EXPECT_EQ(seen.Caption, "Query1 Logon");
     ASSERT_TRUE(sheet->TabSession && sheet->TabSession->Connected());
     EXPECT_EQ(Form->Pages->tabText(1), "Query1@embedded:demo");
@@ -237,7 +248,7 @@ TEST_F(SessionCommandsTest, EndConnectionAsksForTheTabAndLeavesItOnTheMainSessio
     Start();
     TMyTabSheet* sheet = Form->Pages->Sheet(1);
     AnswerLogonWithKeys(*Dialogs, DemoLogonKeys());
-    Form->mmNewConnection1->trigger();
+    NewConnection();
     Sql(sheet->TabSession, "create table own (n number)");
     Sql(sheet->TabSession, "insert into own values (1)");
 
@@ -261,7 +272,7 @@ TEST_F(SessionCommandsTest, ANewConnectionThatIsCancelledLeavesTheTabOnTheMainSe
 {
     Start();
     AnswerLogonWithKeys(*Dialogs, {Press(Qt::Key_Escape)});
-    Form->mmNewConnection1->trigger();
+    NewConnection();
     EXPECT_EQ(Form->Pages->Sheet(1)->TabSession, nullptr);
     EXPECT_EQ(Form->Pages->tabText(1), "Query1");
     EXPECT_EQ(SessionTreeLines(), QStringList({"Transaction Queue", "  DEMO@embedded:demo"}));

@@ -13,6 +13,8 @@
 #include "support/LogonKeys.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempProgramDir.h"
+#include "workspace/MyTabSheet.h"
+#include "workspace/PC.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +58,22 @@ protected:
     }
 
     TOracleSession* Main() const { return Mediator->MainSession(); }
+
+    // The background loads of object names share their sessions; a test that uses a session
+    // directly lets them end first.
+    void WaitForDictionaryLoads() const
+    {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] {
+                if (Mediator->DictionaryRunning)
+                    return false;
+                for (int page = 0; page < Form->Pages->count(); ++page)
+                    if (Form->Pages->Sheet(page)->DictionaryRunning)
+                        return false;
+                return true;
+            },
+            20000));
+    }
 
     // One line per node, indented by level: "Transaction Queue", "  DEMO@embedded:demo" ...
     QStringList SessionTreeLines() const
