@@ -122,26 +122,6 @@ int ClauseEnd(const TSqlTokens& tokens, int i, int end, std::initializer_list<co
     return end;
 }
 
-// The ranges [begin, end) separated by commas at depth 0.
-QList<QPair<int, int>> SplitList(const TSqlTokens& tokens, int begin, int end)
-{
-    QList<QPair<int, int>> parts;
-    int depth = 0;
-    int start = begin;
-    for (int i = begin; i < end; ++i) {
-        if (tokens[i].IsOperator(QLatin1StringView("(")))
-            ++depth;
-        else if (tokens[i].IsOperator(QLatin1StringView(")")))
-            --depth;
-        else if (depth == 0 && tokens[i].IsOperator(QLatin1StringView(","))) {
-            parts.append({start, i});
-            start = i + 1;
-        }
-    }
-    parts.append({start, end});
-    return parts;
-}
-
 // A column name, without the qualifier Oracle allows in MERGE.
 QString ColumnName(const TSqlTokens& tokens, int begin, int end)
 {
@@ -196,7 +176,7 @@ QList<TCompoundStep> MergeSteps(const TSqlTokens& tokens)
                 throw MissingKeyword();
             const int setEnd = ClauseEnd(tokens, k + 2, clauseEnd, {"WHERE", "DELETE"});
             QStringList assignments;
-            for (const auto& [b, e] : SplitList(tokens, k + 2, setEnd)) {
+            for (const auto& [b, e] : SplitTopLevelList(tokens, k + 2, setEnd)) {
                 int equals = b;
                 while (equals < e && !tokens[equals].IsOperator(QLatin1StringView("=")))
                     ++equals;
@@ -230,7 +210,7 @@ QList<TCompoundStep> MergeSteps(const TSqlTokens& tokens)
             QStringList columns;
             if (m < clauseEnd && tokens[m].IsOperator(QLatin1StringView("("))) {
                 const int close = MatchingClose(tokens, m);
-                for (const auto& [b, e] : SplitList(tokens, m + 1, close))
+                for (const auto& [b, e] : SplitTopLevelList(tokens, m + 1, close))
                     columns.append(ColumnName(tokens, b, e));
                 m = close + 1;
             }

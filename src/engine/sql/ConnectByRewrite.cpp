@@ -18,14 +18,6 @@ namespace {
 
 const char* const Hierarchy = "\"H$\"";
 
-TSqlTokens Generated(const QString& sql, int offset)
-{
-    TSqlTokens tokens = TokenizeSql(sql);
-    for (TSqlToken& t : tokens)
-        t.Offset = offset;
-    return tokens;
-}
-
 void InsertTokens(TSqlTokens& tokens, int at, const TSqlTokens& inserted)
 {
     for (int k = 0; k < inserted.size(); ++k)
@@ -91,20 +83,20 @@ int TakeHierarchyReads(TSqlTokens& tokens, int begin, int end, THierarchyReads& 
             }
             if (close >= tokens.size() || comma < 0)
                 throw TEngineError::Oracle(909, QStringLiteral("invalid number of arguments"));
-            const TSqlTokens value = Generated(QStringLiteral("("), t.Offset) + tokens.mid(i + 2, comma - i - 2) + Generated(QStringLiteral(")"), t.Offset);
-            const TSqlTokens separator = Generated(QStringLiteral("("), t.Offset) + tokens.mid(comma + 1, close - comma - 1) + Generated(QStringLiteral(")"), t.Offset);
-            const TSqlTokens concat = Generated(QStringLiteral("||"), t.Offset);
-            reads.Columns.append({separator + concat + value, Generated(column, t.Offset) + concat + separator + concat + value});
+            const TSqlTokens value = GeneratedTokens(QStringLiteral("("), t.Offset) + tokens.mid(i + 2, comma - i - 2) + GeneratedTokens(QStringLiteral(")"), t.Offset);
+            const TSqlTokens separator = GeneratedTokens(QStringLiteral("("), t.Offset) + tokens.mid(comma + 1, close - comma - 1) + GeneratedTokens(QStringLiteral(")"), t.Offset);
+            const TSqlTokens concat = GeneratedTokens(QStringLiteral("||"), t.Offset);
+            reads.Columns.append({separator + concat + value, GeneratedTokens(column, t.Offset) + concat + separator + concat + value});
             tokens.remove(i, close - i + 1);
-            InsertTokens(tokens, i, Generated(column, t.Offset));
+            InsertTokens(tokens, i, GeneratedTokens(column, t.Offset));
         } else if (t.IsWord(QLatin1StringView("CONNECT_BY_ROOT"))) {
             const int operandEnd = PrimaryEnd(tokens, i + 1);
             if (operandEnd <= i + 1)
                 throw TEngineError::Oracle(936, QStringLiteral("missing expression"));
-            const TSqlTokens value = Generated(QStringLiteral("("), t.Offset) + tokens.mid(i + 1, operandEnd - i - 1) + Generated(QStringLiteral(")"), t.Offset);
-            reads.Columns.append({value, Generated(column, t.Offset)});
+            const TSqlTokens value = GeneratedTokens(QStringLiteral("("), t.Offset) + tokens.mid(i + 1, operandEnd - i - 1) + GeneratedTokens(QStringLiteral(")"), t.Offset);
+            reads.Columns.append({value, GeneratedTokens(column, t.Offset)});
             tokens.remove(i, operandEnd - i);
-            InsertTokens(tokens, i, Generated(column, t.Offset));
+            InsertTokens(tokens, i, GeneratedTokens(column, t.Offset));
         } else if (t.IsWord(QLatin1StringView("CONNECT_BY_ISLEAF")) || t.IsWord(QLatin1StringView("CONNECT_BY_ISCYCLE"))) {
             const bool leaf = t.IsWord(QLatin1StringView("CONNECT_BY_ISLEAF"));
             (leaf ? reads.IsLeaf : reads.IsCycle) = true;
@@ -166,7 +158,7 @@ TSqlTokens SelectList(const TSqlTokens& tokens, int begin, int end, const TSqlTo
 void RewriteLevel(TSqlTokens& tokens, TQueryLevel q, const TRewriteContext& context)
 {
     const int offset = tokens[q.ConnectBy].Offset;
-    auto g = [&](const QString& sql) { return Generated(sql, offset); };
+    auto g = [&](const QString& sql) { return GeneratedTokens(sql, offset); };
     const QString h = QLatin1String(Hierarchy);
     bool noCycle = false;
     if (q.ConnectBy + 2 < q.End && tokens[q.ConnectBy + 2].IsWord(QLatin1StringView("NOCYCLE"))) {

@@ -21,33 +21,10 @@ TEngineError Unsupported(const QString& what)
     return TEngineError::Oracle(3001, QStringLiteral("unimplemented feature: %1").arg(what));
 }
 
-TSqlTokens Generated(const QString& sql, int offset)
-{
-    TSqlTokens tokens = TokenizeSql(sql);
-    for (TSqlToken& t : tokens)
-        t.Offset = offset;
-    return tokens;
-}
-
-// The ranges [begin, end) separated by commas at depth 0.
+// The elements of a list; an empty range holds none.
 QList<TRange> SplitList(const TSqlTokens& tokens, int begin, int end)
 {
-    QList<TRange> parts;
-    int depth = 0;
-    int start = begin;
-    for (int i = begin; i < end; ++i) {
-        if (tokens[i].IsOperator(QLatin1StringView("(")))
-            ++depth;
-        else if (tokens[i].IsOperator(QLatin1StringView(")")))
-            --depth;
-        else if (depth == 0 && tokens[i].IsOperator(QLatin1StringView(","))) {
-            parts.append({start, i});
-            start = i + 1;
-        }
-    }
-    if (end > start || !parts.isEmpty())
-        parts.append({start, end});
-    return parts;
+    return begin < end ? SplitTopLevelList(tokens, begin, end) : QList<TRange>();
 }
 
 // A key comparing two expressions: a column reference by its column name alone (a qualifier
@@ -207,7 +184,7 @@ TSqlTokens ForSet(const TSqlTokens& tokens, int begin, int end, const TGroupingL
             long long bits = 0;
             for (const TRange& argument : arguments)
                 bits = bits * 2 + groupingOf(argument.first, argument.second);
-            result += Generated(QString::number(bits), offset);
+            result += GeneratedTokens(QString::number(bits), offset);
             i = close;
             continue;
         }
@@ -233,7 +210,7 @@ TSqlTokens ForSet(const TSqlTokens& tokens, int begin, int end, const TGroupingL
             }
         }
         if (matched > i) {
-            result += Generated(QStringLiteral("NULL"), offset);
+            result += GeneratedTokens(QStringLiteral("NULL"), offset);
             i = matched - 1;
             continue;
         }
@@ -359,17 +336,17 @@ void RewriteLevel(TSqlTokens& tokens, int groupBy)
         ++keysEnd;
     QList<TRange> hidden;
     const TSqlTokens keys = q.OrderBy >= 0 ? UnionOrderKeys(tokens, q.Select, q.OrderBy + 2, keysEnd, hidden) : TSqlTokens();
-    TSqlTokens rewritten = Generated(QStringLiteral("SELECT"), offset);
-    rewritten += hidden.isEmpty() ? Generated(QStringLiteral("*"), offset) : ItemNames(tokens, q.Select, offset);
-    rewritten += Generated(QStringLiteral("FROM ("), offset);
+    TSqlTokens rewritten = GeneratedTokens(QStringLiteral("SELECT"), offset);
+    rewritten += hidden.isEmpty() ? GeneratedTokens(QStringLiteral("*"), offset) : ItemNames(tokens, q.Select, offset);
+    rewritten += GeneratedTokens(QStringLiteral("FROM ("), offset);
     for (int s = 0; s < sets.size(); ++s) {
         const QSet<int> set(sets[s].begin(), sets[s].end());
         if (s > 0)
-            rewritten += Generated(QStringLiteral("UNION ALL"), offset);
+            rewritten += GeneratedTokens(QStringLiteral("UNION ALL"), offset);
         TSqlTokens branch = SelectListForSet(tokens, q, level, set);
         TSqlTokens extra;
         for (int n = 0; n < hidden.size(); ++n)
-            extra += Generated(QStringLiteral(","), offset) + ForSet(tokens, hidden[n].first, hidden[n].second, level, set)
+            extra += GeneratedTokens(QStringLiteral(","), offset) + ForSet(tokens, hidden[n].first, hidden[n].second, level, set)
                      + TSqlTokens{MakeQuotedName(QStringLiteral("G$%1").arg(n + 1), offset)};
         // The hidden items go before the FROM.
         branch = branch.mid(0, branch.size() - (q.GroupBy - q.From)) + extra + branch.mid(branch.size() - (q.GroupBy - q.From));
@@ -380,16 +357,16 @@ void RewriteLevel(TSqlTokens& tokens, int groupBy)
             if (seen.contains(n))
                 continue;
             seen.insert(n);
-            groupBy += Generated(groupBy.isEmpty() ? QStringLiteral("GROUP BY") : QStringLiteral(","), offset);
+            groupBy += GeneratedTokens(groupBy.isEmpty() ? QStringLiteral("GROUP BY") : QStringLiteral(","), offset);
             groupBy += tokens.mid(level.Expressions[n].first, level.Expressions[n].second - level.Expressions[n].first);
         }
         rewritten += groupBy;
         if (q.Having >= 0)
             rewritten += ForSet(tokens, q.Having, q.ClauseEnd(q.Having), level, set);
     }
-    rewritten += Generated(QStringLiteral(")"), offset);
+    rewritten += GeneratedTokens(QStringLiteral(")"), offset);
     if (q.OrderBy >= 0)
-        rewritten += Generated(QStringLiteral("ORDER BY"), offset) + keys;
+        rewritten += GeneratedTokens(QStringLiteral("ORDER BY"), offset) + keys;
     rewritten += tokens.mid(keysEnd, q.End - keysEnd);
     tokens.remove(q.Select, q.End - q.Select);
     for (int k = 0; k < rewritten.size(); ++k)

@@ -26,33 +26,6 @@ bool IsName(const TSqlToken& t)
     return (t.Kind == TSqlTokenKind::Word && !IsReservedWord(t)) || t.Kind == TSqlTokenKind::QuotedName;
 }
 
-TSqlTokens Generated(const QString& sql, int offset)
-{
-    TSqlTokens tokens = TokenizeSql(sql);
-    for (TSqlToken& t : tokens)
-        t.Offset = offset;
-    return tokens;
-}
-
-QList<TRange> SplitList(const TSqlTokens& tokens, int begin, int end)
-{
-    QList<TRange> parts;
-    int depth = 0;
-    int start = begin;
-    for (int i = begin; i < end; ++i) {
-        if (tokens[i].IsOperator(QLatin1StringView("(")))
-            ++depth;
-        else if (tokens[i].IsOperator(QLatin1StringView(")")))
-            --depth;
-        else if (depth == 0 && tokens[i].IsOperator(QLatin1StringView(","))) {
-            parts.append({start, i});
-            start = i + 1;
-        }
-    }
-    parts.append({start, end});
-    return parts;
-}
-
 // An item "expression [[AS] alias]": the expression's end, and the alias in name.
 int WithoutAlias(const TSqlTokens& tokens, int begin, int end, QString& name, bool literalAlias = false)
 {
@@ -116,7 +89,7 @@ QStringList SourceColumns(const TSqlTokens& tokens, int begin, int end, const TR
 TSqlTokens Pivot(const TSqlTokens& tokens, int sourceBegin, int sourceEnd, int open, int close, const QStringList& columns)
 {
     const int offset = tokens[open].Offset;
-    auto g = [&](const QString& sql) { return Generated(sql, offset); };
+    auto g = [&](const QString& sql) { return GeneratedTokens(sql, offset); };
     const int forAt = [&] {
         int depth = 0;
         for (int i = open + 1; i < close; ++i) {
@@ -143,7 +116,7 @@ TSqlTokens Pivot(const TSqlTokens& tokens, int sourceBegin, int sourceEnd, int o
     };
     QList<TAggregate> aggregates;
     QSet<QString> used{pivotColumn};
-    for (const TRange& item : SplitList(tokens, open + 1, forAt)) {
+    for (const TRange& item : SplitTopLevelList(tokens, open + 1, forAt)) {
         TAggregate a;
         const int end = WithoutAlias(tokens, item.first, item.second, a.Alias);
         if (end - item.first < 3 || !tokens[item.first + 1].IsOperator(QLatin1StringView("(")) || MatchingClose(tokens, item.first + 1) != end - 1)
@@ -169,7 +142,7 @@ TSqlTokens Pivot(const TSqlTokens& tokens, int sourceBegin, int sourceEnd, int o
     for (const QString& c : groups)
         select += TSqlTokens{MakeQuotedName(c, offset)} + g(QStringLiteral(","));
     bool firstColumn = true;
-    for (const TRange& value : SplitList(tokens, forAt + 4, inClose)) {
+    for (const TRange& value : SplitTopLevelList(tokens, forAt + 4, inClose)) {
         QString valueName;
         const int valueEnd = WithoutAlias(tokens, value.first, value.second, valueName);
         if (valueEnd <= value.first)
@@ -209,7 +182,7 @@ TSqlTokens Unpivot(const TSqlTokens& tokens, int sourceBegin, int sourceEnd, int
                    const QStringList& columns)
 {
     const int offset = tokens[open].Offset;
-    auto g = [&](const QString& sql) { return Generated(sql, offset); };
+    auto g = [&](const QString& sql) { return GeneratedTokens(sql, offset); };
     if (open + 5 >= close || !IsName(tokens[open + 1]) || !tokens[open + 2].IsWord(QLatin1StringView("FOR")) || !IsName(tokens[open + 3])
         || !tokens[open + 4].IsWord(QLatin1StringView("IN")) || !tokens[open + 5].IsOperator(QLatin1StringView("(")))
         throw Unsupported(QStringLiteral("UNPIVOT of several columns"));
@@ -218,7 +191,7 @@ TSqlTokens Unpivot(const TSqlTokens& tokens, int sourceBegin, int sourceEnd, int
     const int inClose = MatchingClose(tokens, open + 5);
     QList<QPair<QString, TSqlTokens>> unpivoted; // column and the value naming it
     QSet<QString> used;
-    for (const TRange& item : SplitList(tokens, open + 6, inClose)) {
+    for (const TRange& item : SplitTopLevelList(tokens, open + 6, inClose)) {
         QString literal;
         const int end = WithoutAlias(tokens, item.first, item.second, literal, true);
         if (end - item.first != 1 || !IsName(tokens[item.first]))

@@ -143,3 +143,30 @@ TSqlTokens TokenizeSql(const QString& text)
     }
     return tokens;
 }
+
+TSqlTokens GeneratedTokens(const QString& sql, int offset)
+{
+    TSqlTokens tokens = TokenizeSql(sql);
+    for (TSqlToken& t : tokens)
+        t.Offset = offset;
+    return tokens;
+}
+
+QList<QPair<int, int>> SplitTopLevelList(const TSqlTokens& tokens, int begin, int end)
+{
+    QList<QPair<int, int>> parts;
+    int depth = 0;
+    int start = begin;
+    for (int i = begin; i < end; ++i) {
+        if (tokens[i].IsOperator(QLatin1StringView("(")))
+            ++depth;
+        else if (tokens[i].IsOperator(QLatin1StringView(")")))
+            --depth;
+        else if (depth == 0 && tokens[i].IsOperator(QLatin1StringView(","))) {
+            parts.append({start, i});
+            start = i + 1;
+        }
+    }
+    parts.append({start, end});
+    return parts;
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QList>
+#include <QPair>
 #include <QString>
 
 enum class TSqlTokenKind { Word, QuotedName, String, Number, Bind, Operator };
@@ -33,6 +34,14 @@ TSqlToken MakeQuotedName(const QString& name, int offset = -1);
 // Splits text into tokens, dropping blanks and comments. An unterminated string or quoted
 // name runs to the end of the text.
 TSqlTokens TokenizeSql(const QString& text);
+
+// The tokens of text a rewrite generates, each carrying the offset of the statement text it
+// stands for, so that an error in it points there.
+TSqlTokens GeneratedTokens(const QString& sql, int offset);
+
+// The ranges [begin, end) of tokens separated by commas outside brackets; an empty range is
+// one empty part.
+QList<QPair<int, int>> SplitTopLevelList(const TSqlTokens& tokens, int begin, int end);
 
 // The value of a String token without quotes and with doubled quotes made single.
 QString StringTokenValue(const TSqlToken& token);
