@@ -52,7 +52,7 @@ const TCatalogTable CatalogTables[] = {
     // SQLite keeps no creation times, so the engine notes them when it runs DDL.
     {"ENGINE$OBJECTS", "object_name TEXT PRIMARY KEY, created DATE", ""},
     {"ENGINE$PROCEDURES", "name TEXT PRIMARY KEY, source TEXT NOT NULL, status TEXT NOT NULL, created TEXT NOT NULL", ""},
-    // A package's specification (type PACKAGE) and body (PACKAGE BODY).
+    // A package's header (type PACKAGE) and body (PACKAGE BODY).
     {"ENGINE$PACKAGES", "name TEXT NOT NULL, type TEXT NOT NULL, source TEXT NOT NULL, status TEXT NOT NULL, created TEXT NOT NULL",
      ", PRIMARY KEY (name, type)"},
     {"ENGINE$SEQUENCES",

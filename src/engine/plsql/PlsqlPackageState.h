@@ -1,4 +1,4 @@
-// What a session holds of a package it has used: the parsed specification and body, and the
+// What a session holds of a package it has used: the parsed header and body, and the
 // package's variables and exceptions, made once per session by the package's declarations and
 // initialisation section. A replaced package is made anew on its next use.
 #pragma once
@@ -27,12 +27,12 @@ struct TPlsqlVariable
 struct TPlsqlPackageState
 {
     QString Name;
-    QString Source; // the specification's and body's texts the state was made from
+    QString Source; // the header's and body's texts the state was made from
     std::shared_ptr<const TPlsqlUnit> Specification;
-    std::shared_ptr<const TPlsqlUnit> Body; // null for a specification without subprograms
+    std::shared_ptr<const TPlsqlUnit> Body; // null for a header without subprograms
     QHash<QString, TPlsqlVariable> Variables;
     QHash<QString, int> Exceptions;
-    QSet<QString> Public; // the names the specification declares
+    QSet<QString> Public; // the names the header declares
     // Members of the package running now: SQL reaches its private functions only then, since a
     // PL/SQL expression inside the package runs as SQL.
     int Running = 0;

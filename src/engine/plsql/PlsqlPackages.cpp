@@ -22,7 +22,7 @@ struct TStoredPart
     bool Valid = false;
 };
 
-// The stored specification or body of a package; false when there is none.
+// The stored header or body of a package; false when there is none.
 bool StoredPart(TEngineDatabase& database, const QString& name, const QString& type, TStoredPart& part)
 {
     bool found = false;
