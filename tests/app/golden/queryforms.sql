@@ -1,5 +1,6 @@
 -- Query forms of Oracle's dialect over the demo schema: outer joins with (+), WITH TIES, ROWNUM
--- pages, LISTAGG, grouping sets, hierarchies, PIVOT, MERGE and multitable inserts.
+-- pages, LISTAGG, grouping sets, hierarchies, PIVOT, UNPIVOT, intervals, MERGE and multitable
+-- inserts.
 select d.dname, e.ename from dept d, emp e where d.deptno = e.deptno(+) and d.deptno >= 30 order by d.dname, e.ename;
 select ename, sal from emp order by sal desc fetch first 2 rows with ties;
 select ename from (select rownum rn, ename from (select ename from emp order by ename) where rownum <= 4) where rn > 2;
@@ -11,6 +12,9 @@ select lpad(' ', 2 * (level - 1)) || ename as tree, connect_by_isleaf as leaf fr
 select sys_connect_by_path(ename, '/') as path from emp where connect_by_isleaf = 1 and deptno = 10
  start with mgr is null connect by prior empno = mgr;
 select * from (select deptno, job, sal from emp) pivot (sum(sal) for deptno in (10 as d10, 20 as d20, 30 as d30)) order by job;
+select * from (select empno, sal, comm from emp where deptno = 30 and comm is not null)
+ unpivot (amount for kind in (sal, comm)) order by empno, kind;
+select ename, hiredate + interval '1' month as later, numtodsinterval(90, 'MINUTE') as span from emp where empno = 7258;
 create table raise (empno number(4), pct number(4,1));
 insert into raise values (7101, 2.5);
 merge into raise r using (select empno from emp where deptno = 10) s on (r.empno = s.empno)
