@@ -2,9 +2,6 @@
 // the script output, printing, Logoff and Exit, each chosen from the menu as a user does.
 #include "app/MenuFixture.h"
 
-#include "project/Project.h"
-#include "project/Tree.h"
-
 #include <QDir>
 #include <QFile>
 
@@ -12,14 +9,6 @@ namespace {
 class FileMenuTest : public TMenuTest
 {
 protected:
-    TTree* Tree() const { return Form->QueryTree; }
-    TQueryNode* Query(const QString& name) const
-    {
-        for (TQueryNode* node = Tree()->Model()->FirstNode(); node; node = TQueryTreeModel::NextNode(node))
-            if (node->Data()->Name == name)
-                return node;
-        return nullptr;
-    }
     // Adds a query next to Query1 with Tree > Add Query and accepts its proposed name.
     void AddQuery()
     {

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "app/RunFixture.h"
+#include "project/Project.h"
+#include "project/Tree.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -88,4 +90,15 @@ protected:
     }
 
     TEditor* Editor() const { return Form->Pages->ActiveSheet()->Editor; }
+
+    TTree* Tree() const { return Form->QueryTree; }
+
+    // The query of the project tree with this name, or null.
+    TQueryNode* Query(const QString& name) const
+    {
+        for (TQueryNode* node = Tree()->Model()->FirstNode(); node; node = TQueryTreeModel::NextNode(node))
+            if (node->Data()->Name == name)
+                return node;
+        return nullptr;
+    }
 };

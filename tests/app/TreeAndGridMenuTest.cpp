@@ -1,23 +1,12 @@
 // The Tree menu and the query tree's pop-up menu, and the Grid menu on the rows of a run.
 #include "app/MenuFixture.h"
 
-#include "project/Project.h"
-#include "project/Tree.h"
-
 #include <QFile>
 
 namespace {
 class TreeAndGridMenuTest : public TMenuTest
 {
 protected:
-    TTree* Tree() const { return Form->QueryTree; }
-    TQueryNode* Query(const QString& name) const
-    {
-        for (TQueryNode* node = Tree()->Model()->FirstNode(); node; node = TQueryTreeModel::NextNode(node))
-            if (node->Data()->Name == name)
-                return node;
-        return nullptr;
-    }
     QPoint NodePoint(const TQueryNode* node) const
     {
         return Tree()->visualRect(Tree()->Model()->IndexOf(node)).center();
