@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/EngineDatabase.h"
+#include "engine/plsql/PlsqlCollection.h"
 #include "engine/plsql/PlsqlPackageState.h"
 #include "engine/plsql/PlsqlSyntax.h"
 
@@ -68,6 +69,15 @@ private:
         QHash<QString, TVariable> Variables;
         QHash<QString, std::shared_ptr<TOpenCursor>> Cursors;
         QHash<QString, int> Exceptions; // name -> Oracle code; 0 for a user-defined exception
+        QHash<QString, std::shared_ptr<const TPlsqlTypeDefinition>> Types;
+    };
+    // name [(subscript)] [.field]: a target of INTO or the value of an assignment.
+    struct TReference
+    {
+        QString Name;
+        int Token = 0;
+        TPlsqlRange Subscript;
+        QString Field;
     };
     // SQL text built from a range of the unit, with the offsets back into the unit's text.
     struct TSqlText
@@ -134,6 +144,35 @@ private:
     [[noreturn]] void ThrowAt(int token, const QString& message) const;
     TPlsqlException PlacedAt(const TEngineError& error, int offset) const;
 
+    // PlsqlComposites.cpp: declared TYPEs, records and collections.
+    std::shared_ptr<const TPlsqlTypeDefinition> FindType(const QString& name, int token);
+    // PLS-00201 when a declared TYPE's name names nothing in scope (names) or in a package.
+    void CheckUserType(const TPlsqlType& type, const QSet<QString>& names) const;
+    TVariable CompositeVariable(const TPlsqlDeclaration& declaration);
+    // The tokens from k that read an element, a field of an element or a method of the
+    // collection variable, its value in value.
+    int CollectionReference(TVariable& variable, int k, int end, TEngineValue& value);
+    // The ")" that closes the "(" at open, before end.
+    int ClosingBracket(int open, int end) const;
+    // range as name [(subscript)] [.field]; false for anything else.
+    bool SplitReference(TPlsqlRange range, TReference& reference) const;
+    QList<TPlsqlRange> SplitArguments(TPlsqlRange inside) const;
+    // Target := expression for a whole record or collection; false for a scalar target.
+    bool AssignWhole(const QString& target, int token, TPlsqlRange expression);
+    void AssignElement(const QString& target, int token, TPlsqlRange subscript, TPlsqlRange expression);
+    // An element of a collection variable for writing; its collection in collection.
+    TPlsqlElement& ElementSlot(const QString& name, int token, TPlsqlRange subscript, TPlsqlCollection*& collection);
+    // The value of a collection (a constructor, a variable, NULL) or of a record (a variable, an
+    // element of a record collection) that an expression names whole.
+    TPlsqlCollection CollectionValue(TPlsqlRange range, const TPlsqlCollection& target);
+    QHash<QString, TEngineValue> RecordValue(TPlsqlRange range, const QStringList& fields, const QHash<QString, TPlsqlType>& types);
+    bool CallCollectionMethod(const TPlsqlStatement& statement);
+
+    // PlsqlBulk.cpp: BULK COLLECT and FORALL.
+    // Up to limit rows (all when negative) into collections; the rows read.
+    qint64 BulkCollect(TEngineCursor& cursor, const QList<TPlsqlRange>& into, qint64 limit);
+    void ForAll(const TPlsqlStatement& statement);
+
     // PlsqlCalls.cpp: built-in packages and stored procedures.
     void Call(const TPlsqlStatement& statement);
     bool CallBuiltin(const TPlsqlStatement& statement);
@@ -148,6 +187,7 @@ private:
     QList<TScope> Scopes;
     QList<TPlsqlException> Handling; // the errors whose handlers run, innermost last
     qint64 RowCount = -1;            // SQL%ROWCOUNT; -1 before the first SQL statement
+    QHash<qint64, qint64> BulkRowCounts; // SQL%BULK_ROWCOUNT of the last FORALL, by index
     int CurrentToken = 0;            // the statement running, for errors without a position
     QHash<QString, QSet<QString>> TableColumns; // upper-case table and view names of the file
     bool TablesRead = false;

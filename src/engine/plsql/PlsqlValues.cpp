@@ -188,9 +188,13 @@ TPlsqlRunner::TSqlText TPlsqlRunner::BuildSql(TPlsqlRange range, const QString& 
                 // A member function: SQL calls it by its qualified name.
                 bound = false;
                 consumed = 3;
+            } else if (packageVariable && packageVariable->Collection) {
+                consumed = 2 + CollectionReference(*packageVariable, k + 2, range.End, value);
             } else if (packageVariable) {
                 value = packageVariable->Value;
                 consumed = 3;
+            } else if (variable && variable->Collection) {
+                consumed = CollectionReference(*variable, k, range.End, value);
             } else if (variable && variable->IsRecord && member) {
                 const QString field = t[k + 2].Name();
                 if (!variable->Fields.contains(field))
@@ -230,9 +234,18 @@ TPlsqlRunner::TSqlText TPlsqlRunner::BuildSql(TPlsqlRange range, const QString& 
                     value = RowCount < 0 ? TEngineValue() : TEngineValue(qint64((RowCount > 0) == (attribute == QLatin1String("FOUND"))));
                 else if (attribute == QLatin1String("ISOPEN"))
                     value = qint64(0);
-                else
+                else if (attribute != QLatin1String("BULK_ROWCOUNT") || !isOperator(k + 3, "("))
                     ThrowAt(k + 2, QStringLiteral("PLS-00103: Encountered the symbol \"%1\"").arg(t[k + 2].Text));
                 consumed = 3;
+                if (attribute == QLatin1String("BULK_ROWCOUNT")) {
+                    // An index the last FORALL did not run reads as a missing element does.
+                    const int close = ClosingBracket(k + 3, range.End);
+                    const auto it = BulkRowCounts.constFind(Integer({k + 4, close}));
+                    if (it == BulkRowCounts.constEnd())
+                        throw TEngineError::Oracle(1403, QStringLiteral("no data found"));
+                    value = *it;
+                    consumed = close + 1 - k;
+                }
             } else {
                 bound = false;
             }
@@ -349,6 +362,24 @@ qint64 TPlsqlRunner::Integer(TPlsqlRange range)
 void TPlsqlRunner::Assign(TPlsqlRange target, const TEngineValue& value)
 {
     const TSqlToken& token = Unit.Tokens[target.Begin];
+    TReference reference;
+    if (target.End > target.Begin + 1 && SplitReference(target, reference)) {
+        if (reference.Subscript.IsEmpty()) {
+            AssignName(reference.Name + u'.' + reference.Field, reference.Token, value);
+            return;
+        }
+        TPlsqlCollection* collection = nullptr;
+        TPlsqlElement& element = ElementSlot(reference.Name, reference.Token, reference.Subscript, collection);
+        if (reference.Field.isEmpty() == collection->IsRecord())
+            ThrowAt(target.Begin, QStringLiteral("PLS-00382: expression is of wrong type"));
+        if (!reference.Field.isEmpty() && !collection->Fields.contains(reference.Field))
+            ThrowAt(reference.Subscript.End + 2, QStringLiteral("PLS-00302: component '%1' must be declared").arg(reference.Field));
+        if (reference.Field.isEmpty())
+            element.Value = Coerce(value, collection->ElementType);
+        else
+            element.Fields.insert(reference.Field, Coerce(value, collection->FieldTypes.value(reference.Field)));
+        return;
+    }
     if (target.End != target.Begin + 1 || (token.Kind == TSqlTokenKind::Operator || token.Kind == TSqlTokenKind::String
                                            || token.Kind == TSqlTokenKind::Number))
         ThrowAt(target.Begin, QStringLiteral("PLS-00103: Encountered the symbol \"%1\"").arg(token.Text));
@@ -377,9 +408,11 @@ void TPlsqlRunner::AssignName(const QString& name, int token, const TEngineValue
             ThrowAt(token + 2, QStringLiteral("PLS-00302: component '%1' must be declared").arg(field));
         if (variable->Constant)
             ThrowAt(token, QStringLiteral("PLS-00363: expression '%1' cannot be used as an assignment target").arg(name));
-        variable->Fields.insert(field, value);
+        variable->Fields.insert(field, variable->FieldTypes.contains(field) ? Coerce(value, variable->FieldTypes[field]) : value);
         return;
     }
+    if (variable->Collection)
+        ThrowAt(token, QStringLiteral("PLS-00382: expression is of wrong type"));
     if (variable->Constant || variable->IsRecord)
         ThrowAt(token, QStringLiteral("PLS-00363: expression '%1' cannot be used as an assignment target").arg(name));
     variable->Value = Coerce(value, variable->Type);
