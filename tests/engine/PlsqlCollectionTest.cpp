@@ -143,7 +143,7 @@ TEST_F(TPlsqlCollectionTest, MisusedTypesFailBeforeAnythingRuns)
         {"declare type t_l is table of number index by date; begin null; end;", "PLS-00103: Encountered the symbol \"date\""},
         {"declare type t_l is varray of number; begin null; end;", "PLS-00103: Encountered the symbol \"of\""},
         {"declare type t_l is table of number; v t_l; begin insert into t values (1); v.resize; end;",
-         "PLS-00201: identifier 'V.RESIZE' must be declared"},
+         "PLS-00302: component 'RESIZE' must be declared"},
     };
     for (const auto& c : cases)
         EXPECT_TRUE(ErrorOf(c.Block).Message.endsWith(c.Message)) << c.Block << "\n" << ErrorOf(c.Block).Message.toStdString();

@@ -165,8 +165,12 @@ void TPlsqlRunner::CheckCallsIn(const TPlsqlStatements& statements, const QSet<Q
     for (const TPlsqlStatement& s : statements) {
         const bool method = s.Target.count(u'.') == 1 && names.contains(s.Target.section(u'.', 0, 0))
                             && methods.contains(s.Target.section(u'.', 1));
-        if (s.Kind == TPlsqlStatementKind::Call && !method && !names.contains(s.Target) && !IsCallable(s.Target))
+        if (s.Kind == TPlsqlStatementKind::Call && !method && !names.contains(s.Target) && !IsCallable(s.Target)) {
+            // variable.name: a method that collections do not have.
+            if (s.Target.count(u'.') == 1 && names.contains(s.Target.section(u'.', 0, 0)))
+                ThrowAt(s.TargetToken + 2, QStringLiteral("PLS-00302: component '%1' must be declared").arg(s.Target.section(u'.', 1)));
             UndeclaredMember(s.Target, s.TargetToken);
+        }
         if (s.Kind == TPlsqlStatementKind::Assign && !s.Target.startsWith(u':') && !names.contains(s.Target.section(u'.', 0, 0))
             && !(s.Target.contains(u'.') && PackageDeclares(Database, s.Target.section(u'.', 0, 0), s.Target.section(u'.', 1))))
             UndeclaredMember(PackageExists(Database, s.Target.section(u'.', 0, 0)) ? s.Target : s.Target.section(u'.', 0, 0),
