@@ -10,11 +10,18 @@ const QString WrongType = QStringLiteral("PLS-00382: expression is of wrong type
 
 } // namespace
 
-std::shared_ptr<const TPlsqlTypeDefinition> TPlsqlRunner::FindType(const QString& name, int token)
+std::shared_ptr<const TPlsqlTypeDefinition> TPlsqlRunner::FindTypeIn(const QString& name, int scopes)
 {
-    for (int i = int(Scopes.size()) - 1; i >= 0; --i)
+    for (int i = scopes - 1; i >= 0; --i)
         if (auto it = Scopes[i].Types.constFind(name); it != Scopes[i].Types.constEnd())
             return *it;
+    return Outer ? Outer->FindTypeIn(name, OuterScopes) : nullptr;
+}
+
+std::shared_ptr<const TPlsqlTypeDefinition> TPlsqlRunner::FindType(const QString& name, int token)
+{
+    if (auto found = FindTypeIn(name, int(Scopes.size())))
+        return found;
     if (Package)
         if (auto it = Package->Types.constFind(name); it != Package->Types.constEnd())
             return *it;

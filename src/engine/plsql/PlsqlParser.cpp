@@ -105,7 +105,8 @@ public:
 
 private:
     // PROCEDURE|FUNCTION name [(parameters)] [RETURN type] followed by ";" (a declaration) or,
-    // in a package body, by IS|AS and the subprogram's block.
+    // outside a package header, by IS|AS and the subprogram's block. Members of one name are
+    // overloads; two of the same parameter types are refused.
     void ParseSubprogram(TPlsqlBlock& block)
     {
         TPlsqlSubprogram subprogram;
@@ -114,11 +115,18 @@ private:
         ++I;
         const int nameToken = I;
         subprogram.Name = Name();
-        // Overloading is not run here: a second member of a name is refused.
+        // A package's members are found by name alone, so they are not overloaded.
+        const bool packageMember = Unit.IsPackage && &block == &Unit.Block;
         auto overloads = [&](bool withBlock) {
             for (const TPlsqlSubprogram& other : block.Subprograms)
-                if (other.Name == subprogram.Name && (other.Block != nullptr) == withBlock)
-                    Fail(nameToken);
+                if (other.Name == subprogram.Name && (other.Block != nullptr) == withBlock
+                    && (packageMember || other.Parameters.size() == subprogram.Parameters.size())) {
+                    bool same = true;
+                    for (int p = 0; p < other.Parameters.size(); ++p)
+                        same = same && other.Parameters[p].Type.Family == subprogram.Parameters[p].Type.Family;
+                    if (same || packageMember)
+                        Fail(nameToken);
+                }
         };
         if (IsOperator("("))
             subprogram.Parameters = ParameterList();
@@ -135,14 +143,16 @@ private:
             return;
         }
         overloads(true);
-        if (!Unit.IsPackageBody || (!IsWord("IS") && !IsWord("AS")))
+        const bool header = Unit.IsPackage && !Unit.IsPackageBody && &block == &Unit.Block;
+        if (header || (!IsWord("IS") && !IsWord("AS")))
             Fail(I);
         ++I;
         subprogram.Block = std::make_shared<TPlsqlBlock>();
+        const bool inFunction = InFunction;
         InFunction = subprogram.IsFunction;
         ParseDeclarations(*subprogram.Block);
         ParseBody(*subprogram.Block);
-        InFunction = false;
+        InFunction = inFunction;
         Expect("END");
         if (I < T.size() && (T[I].Kind == TSqlTokenKind::Word || T[I].Kind == TSqlTokenKind::QuotedName))
             ++I;
@@ -419,7 +429,7 @@ private:
     {
         const bool package = Unit.IsPackage && &block == &Unit.Block;
         while (I < T.size() && !IsWord("BEGIN") && !(package && IsWord("END"))) {
-            if (package && (IsWord("PROCEDURE") || IsWord("FUNCTION"))) {
+            if (IsWord("PROCEDURE") || IsWord("FUNCTION")) {
                 ParseSubprogram(block);
                 continue;
             }
@@ -476,7 +486,7 @@ private:
                 block.Declarations.append(d);
                 continue;
             }
-            static const char* const unsupported[] = {"SUBTYPE", "FUNCTION", "PROCEDURE"};
+            static const char* const unsupported[] = {"SUBTYPE"};
             for (const char* word : unsupported)
                 if (IsWord(word))
                     Fail(I);

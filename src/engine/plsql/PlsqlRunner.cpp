@@ -151,6 +151,23 @@ void TPlsqlRunner::CheckBlock(const TPlsqlBlock& block, QSet<QString> names) con
             CheckUserType(d.TypeDefinition->Element, names);
         names.insert(d.Name);
     }
+    // Local procedures and functions: a forward declaration needs its body in the block.
+    for (const TPlsqlSubprogram& s : block.Subprograms)
+        names.insert(s.Name);
+    const bool header = Unit.IsPackage && !Unit.IsPackageBody && &block == &Unit.Block;
+    for (const TPlsqlSubprogram& s : block.Subprograms) {
+        bool defined = s.Block != nullptr;
+        for (const TPlsqlSubprogram& other : block.Subprograms)
+            defined = defined || (other.Block && other.Name == s.Name && other.Parameters.size() == s.Parameters.size());
+        if (!defined && !header && !Unit.IsPackageBody)
+            ThrowAt(s.Start + 1, QStringLiteral("PLS-00328: A subprogram body must be defined for the forward declaration of %1.").arg(s.Name));
+        if (!s.Block)
+            continue;
+        QSet<QString> inner = names;
+        for (const TPlsqlParameter& p : s.Parameters)
+            inner.insert(p.Name);
+        CheckBlock(*s.Block, inner);
+    }
     CheckCallsIn(block.Body, names);
     for (const TPlsqlHandler& handler : block.Handlers)
         CheckCallsIn(handler.Body, names);
@@ -239,6 +256,9 @@ TPlsqlRunner::TFlow TPlsqlRunner::RunBlock(const TPlsqlBlock& block)
         QList<TScope>& Scopes;
         ~TPop() { Scopes.removeLast(); }
     } pop{Scopes};
+    for (const TPlsqlSubprogram& subprogram : block.Subprograms)
+        if (subprogram.Block)
+            Scopes.back().Subprograms.append(&subprogram);
     // An error in the declarations goes to the enclosing block, as in Oracle.
     for (const TPlsqlDeclaration& declaration : block.Declarations)
         Declare(declaration);
@@ -626,12 +646,12 @@ void TPlsqlRunner::ExecuteImmediate(const TPlsqlStatement& s)
     RowCount = cursor->RowsProcessed();
 }
 
-std::shared_ptr<TPlsqlRunner::TOpenCursor> TPlsqlRunner::FindCursor(const QString& name) const
+std::shared_ptr<TPlsqlRunner::TOpenCursor> TPlsqlRunner::FindCursorIn(const QString& name, int scopes) const
 {
-    for (int i = int(Scopes.size()) - 1; i >= 0; --i)
+    for (int i = scopes - 1; i >= 0; --i)
         if (auto it = Scopes[i].Cursors.constFind(name); it != Scopes[i].Cursors.constEnd())
             return *it;
-    return nullptr;
+    return Outer ? Outer->FindCursorIn(name, OuterScopes) : nullptr;
 }
 
 TPlsqlRunner::TOpenCursor& TPlsqlRunner::CursorOf(const TPlsqlStatement& s)

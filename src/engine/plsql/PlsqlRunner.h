@@ -33,11 +33,17 @@ QString MessageWithStack(const TEngineError& error);
 
 // Runs an anonymous block; bind variables are read from binds and written back to it.
 void RunPlsqlBlock(TEngineDatabase& database, const QString& text, TEngineBinds& binds);
+// ora_plsql_local(handle, arguments...): a local function that an expression of a running
+// unit calls, by the handle the unit gave it. PlsqlLocalUnits.cpp.
+TEngineValue CallLocalFunction(TEngineDatabase& database, qint64 handle, const QList<TEngineValue>& arguments);
 
 class TPlsqlRunner
 {
 public:
     TPlsqlRunner(TEngineDatabase& database, TEngineBinds& binds, const TPlsqlUnit& unit, int depth);
+    ~TPlsqlRunner();
+    TPlsqlRunner(const TPlsqlRunner&) = delete;
+    TPlsqlRunner& operator=(const TPlsqlRunner&) = delete;
 
     // Fails with PLS-00201 when the unit calls a procedure that does not exist, or assigns,
     // fetches into or opens a name it does not declare.
@@ -70,6 +76,7 @@ private:
         QHash<QString, std::shared_ptr<TOpenCursor>> Cursors;
         QHash<QString, int> Exceptions; // name -> Oracle code; 0 for a user-defined exception
         QHash<QString, std::shared_ptr<const TPlsqlTypeDefinition>> Types;
+        QList<const TPlsqlSubprogram*> Subprograms; // local procedures and functions
     };
     // name [(subscript)] [.field]: a target of INTO or the value of an assignment.
     struct TReference
@@ -98,7 +105,10 @@ private:
     void FetchInto(TEngineCursor& cursor, const QList<TPlsqlRange>& into);
     // A fetched row into its targets: a record takes the whole row.
     void AssignRow(const QList<TEngineValue>& row, const QList<TPlsqlRange>& into);
-    std::shared_ptr<TOpenCursor> FindCursor(const QString& name) const;
+    // Lookups see the scopes below scopes, then those of the unit a local subprogram is
+    // declared in (Outer), then the package.
+    std::shared_ptr<TOpenCursor> FindCursor(const QString& name) const { return FindCursorIn(name, int(Scopes.size())); }
+    std::shared_ptr<TOpenCursor> FindCursorIn(const QString& name, int scopes) const;
     TOpenCursor& CursorOf(const TPlsqlStatement& statement);
     std::unique_ptr<TEngineCursor> OpenCursor(const TPlsqlDeclaration& declaration, const TPlsqlStatement& statement);
     QStringList CursorFields(const TPlsqlDeclaration& declaration);
@@ -111,8 +121,10 @@ private:
     void CheckCallsIn(const TPlsqlStatements& statements, const QSet<QString>& names) const;
 
     // PlsqlValues.cpp: names, values and the SQL that evaluates them.
-    TVariable* FindVariable(const QString& name);
-    const int* FindException(const QString& name) const;
+    TVariable* FindVariable(const QString& name) { return FindVariableIn(name, int(Scopes.size())); }
+    TVariable* FindVariableIn(const QString& name, int scopes);
+    const int* FindException(const QString& name) const { return FindExceptionIn(name, int(Scopes.size())); }
+    const int* FindExceptionIn(const QString& name, int scopes) const;
     // columns: names that stay as written although a variable has the name (in a SQL
     // statement, a column of its tables hides a variable, as in Oracle).
     TSqlText BuildSql(TPlsqlRange range, const QString& prefix, const QString& suffix = QString(),
@@ -146,6 +158,7 @@ private:
 
     // PlsqlComposites.cpp: declared TYPEs, records and collections.
     std::shared_ptr<const TPlsqlTypeDefinition> FindType(const QString& name, int token);
+    std::shared_ptr<const TPlsqlTypeDefinition> FindTypeIn(const QString& name, int scopes);
     // PLS-00201 when a declared TYPE's name names nothing in scope (names) or in a package.
     void CheckUserType(const TPlsqlType& type, const QSet<QString>& names) const;
     TVariable CompositeVariable(const TPlsqlDeclaration& declaration);
@@ -167,6 +180,26 @@ private:
     TPlsqlCollection CollectionValue(TPlsqlRange range, const TPlsqlCollection& target);
     QHash<QString, TEngineValue> RecordValue(TPlsqlRange range, const QStringList& fields, const QHash<QString, TPlsqlType>& types);
     bool CallCollectionMethod(const TPlsqlStatement& statement);
+
+    // PlsqlLocalUnits.cpp: procedures and functions declared in a block, and overloads.
+    struct TLocalUnits
+    {
+        TPlsqlRunner* Owner = nullptr; // the runner whose scope Scope declares them
+        int Scope = -1;
+        QList<const TPlsqlSubprogram*> Candidates; // those with a block
+    };
+    TLocalUnits FindLocal(const QString& name, int scopes);
+    bool CallLocalProcedure(const TPlsqlStatement& statement);
+    // The start of the SQL that calls local function name, "ora_plsql_local(:handle"; empty
+    // when no local function has the name. Only PL/SQL expressions may call one.
+    QString LocalFunctionCall(const QString& name, int token, TSqlText& text);
+    TEngineValue CallLocalFunction(const TLocalUnits& units, const QString& name, const QList<TEngineValue>& arguments);
+    // The overload the arguments (by position, then by names) choose: PLS-00306 for none,
+    // PLS-00307 for more than one.
+    const TPlsqlSubprogram* ChooseOverload(const QList<const TPlsqlSubprogram*>& candidates, const QList<TEngineValue>& arguments,
+                                           const QStringList& names, bool function, const QString& name, int token) const;
+    void RunLocal(const TLocalUnits& units, const TPlsqlSubprogram& subprogram, QHash<QString, TEngineValue>& values,
+                  TEngineValue* result);
 
     // PlsqlBulk.cpp: BULK COLLECT and FORALL.
     // Up to limit rows (all when negative) into collections; the rows read.
@@ -194,4 +227,8 @@ private:
     std::shared_ptr<TPlsqlPackageState> Package; // the package whose member runs; null outside
     TEngineValue ReturnValue; // what a function's RETURN gave
     bool Returned = false;
+    TPlsqlRunner* Outer = nullptr; // a local subprogram's declaring unit, its first OuterScopes visible
+    int OuterScopes = 0;
+    QHash<const TPlsqlSubprogram*, qint64> LocalHandles; // handles of ora_plsql_local, dropped with the runner
+    bool ExpressionSql = false; // BuildSql builds a PL/SQL expression, not a SQL statement
 };

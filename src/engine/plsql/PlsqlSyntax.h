@@ -146,7 +146,7 @@ struct TPlsqlSubprogram
 struct TPlsqlBlock
 {
     QList<TPlsqlDeclaration> Declarations;
-    QList<TPlsqlSubprogram> Subprograms; // packages only
+    QList<TPlsqlSubprogram> Subprograms; // a package's members, or a block's local procedures and functions
     TPlsqlStatements Body;
     QList<TPlsqlHandler> Handlers;
 };

@@ -31,13 +31,15 @@ int OffsetOf(const QString& text, int line, int column)
 
 } // namespace
 
-TPlsqlRunner::TVariable* TPlsqlRunner::FindVariable(const QString& name)
+TPlsqlRunner::TVariable* TPlsqlRunner::FindVariableIn(const QString& name, int scopes)
 {
-    for (int i = int(Scopes.size()) - 1; i >= 0; --i) {
+    for (int i = scopes - 1; i >= 0; --i) {
         auto it = Scopes[i].Variables.find(name);
         if (it != Scopes[i].Variables.end())
             return &*it;
     }
+    if (Outer)
+        return Outer->FindVariableIn(name, OuterScopes);
     if (Package) {
         auto it = Package->Variables.find(name);
         if (it != Package->Variables.end())
@@ -46,13 +48,15 @@ TPlsqlRunner::TVariable* TPlsqlRunner::FindVariable(const QString& name)
     return nullptr;
 }
 
-const int* TPlsqlRunner::FindException(const QString& name) const
+const int* TPlsqlRunner::FindExceptionIn(const QString& name, int scopes) const
 {
-    for (int i = int(Scopes.size()) - 1; i >= 0; --i) {
+    for (int i = scopes - 1; i >= 0; --i) {
         auto it = Scopes[i].Exceptions.constFind(name);
         if (it != Scopes[i].Exceptions.constEnd())
             return &*it;
     }
+    if (Outer)
+        return Outer->FindExceptionIn(name, OuterScopes);
     if (Package) {
         auto it = Package->Exceptions.constFind(name);
         if (it != Package->Exceptions.constEnd())
@@ -262,8 +266,23 @@ TPlsqlRunner::TSqlText TPlsqlRunner::BuildSql(TPlsqlRange range, const QString& 
                                             && !isOperator(k + 1, ".") && !columns.contains(token.Name())
                                         ? PackageFunctionCall(token.Name())
                                         : QString();
+        const QString localCall = !bound && named && packageCall.isEmpty() && !(k > range.Begin && isOperator(k - 1, "."))
+                                          && !isOperator(k + 1, ".") && !columns.contains(token.Name())
+                                      ? LocalFunctionCall(token.Name(), k, text)
+                                      : QString();
         text.Offsets.append({int(text.Sql.size()), token.Offset});
-        if (!packageCall.isEmpty()) {
+        if (!localCall.isEmpty()) {
+            // name(arguments) becomes ora_plsql_local(:handle, arguments).
+            text.Sql += localCall;
+            if (isOperator(k + 1, "(") && isOperator(k + 2, ")"))
+                consumed = 3;
+            else if (isOperator(k + 1, "(")) {
+                text.Sql += QLatin1String(", ");
+                consumed = 2;
+            }
+            if (consumed != 2)
+                text.Sql += u')';
+        } else if (!packageCall.isEmpty()) {
             text.Sql += packageCall;
             if (!isOperator(k + consumed, "("))
                 text.Sql += QLatin1String("()");
@@ -304,14 +323,33 @@ std::unique_ptr<TEngineCursor> TPlsqlRunner::Execute(const TSqlText& text, int s
 
 TEngineValue TPlsqlRunner::Evaluate(TPlsqlRange range)
 {
-    const std::unique_ptr<TEngineCursor> cursor = Execute(BuildSql(range, QStringLiteral("SELECT ")), range.Begin);
+    const bool expression = ExpressionSql;
+    ExpressionSql = true;
+    TSqlText text;
+    try {
+        text = BuildSql(range, QStringLiteral("SELECT "));
+    } catch (...) {
+        ExpressionSql = expression;
+        throw;
+    }
+    ExpressionSql = expression;
+    const std::unique_ptr<TEngineCursor> cursor = Execute(text, range.Begin);
     return cursor->Eof() ? TEngineValue() : cursor->Value(0);
 }
 
 bool TPlsqlRunner::Condition(TPlsqlRange range)
 {
-    const std::unique_ptr<TEngineCursor> cursor
-        = Execute(BuildSql(range, QStringLiteral("SELECT CASE WHEN "), QStringLiteral(" THEN 1 ELSE 0 END")), range.Begin);
+    const bool expression = ExpressionSql;
+    ExpressionSql = true;
+    TSqlText text;
+    try {
+        text = BuildSql(range, QStringLiteral("SELECT CASE WHEN "), QStringLiteral(" THEN 1 ELSE 0 END"));
+    } catch (...) {
+        ExpressionSql = expression;
+        throw;
+    }
+    ExpressionSql = expression;
+    const std::unique_ptr<TEngineCursor> cursor = Execute(text, range.Begin);
     const TEngineValue value = cursor->Value(0);
     return value.index() == 2 && std::get<qint64>(value) == 1;
 }
