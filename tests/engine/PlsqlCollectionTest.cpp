@@ -126,6 +126,21 @@ TEST_F(TPlsqlCollectionTest, OracleErrorsOfCollections)
             "  if v is not null then dbms_output.put_line(v.count || ' of ' || v.limit); end if;\n"
             "end;");
     EXPECT_EQ(Output(), QStringList({"null", "beyond", "outside", "1 of 3"}));
+    // An element or method a condition skips is not read, as AND and CASE skip it in Oracle.
+    Execute("declare\n"
+            "  type t_map is table of number index by pls_integer;\n"
+            "  type t_list is table of number;\n"
+            "  m t_map;\n"
+            "  l t_list;\n"
+            "begin\n"
+            "  m(1) := 5;\n"
+            "  for i in 1..2 loop\n"
+            "    if m.exists(i) and m(i) > 0 then dbms_output.put_line('positive ' || i); end if;\n"
+            "    dbms_output.put_line(case when m.exists(i) then m(i) else -1 end);\n"
+            "  end loop;\n"
+            "  if l is null or l.count = 0 then dbms_output.put_line('no list'); end if;\n"
+            "end;");
+    EXPECT_EQ(Output(), QStringList({"positive 1", "5", "-1", "no list"}));
 }
 
 TEST_F(TPlsqlCollectionTest, MisusedTypesFailBeforeAnythingRuns)

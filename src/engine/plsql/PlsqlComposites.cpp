@@ -51,6 +51,26 @@ void TPlsqlRunner::CheckUserType(const TPlsqlType& type, const QSet<QString>& na
     ThrowAt(type.UserTypeToken, QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(type.UserType));
 }
 
+// A record type's field default is an expression of the unit declaring the type: a package's
+// header or body for a package's type.
+TEngineValue TPlsqlRunner::TypeDefault(const QString& typeName, const TPlsqlTypeDefinition& definition, TPlsqlRange range)
+{
+    if (FindTypeIn(typeName, int(Scopes.size())).get() == &definition)
+        return Evaluate(range);
+    const QString packageName = typeName.contains(u'.') ? typeName.section(u'.', 0, 0) : Package ? Package->Name : QString();
+    const std::shared_ptr<TPlsqlPackageState> package
+        = Package && Package->Name == packageName ? Package : packageName.isEmpty() ? nullptr : SessionPackage(Database, packageName, Depth);
+    if (package)
+        for (const TPlsqlUnit* unit : {package->Specification.get(), package->Body.get()})
+            for (const TPlsqlDeclaration& d : unit ? unit->Block.Declarations : QList<TPlsqlDeclaration>())
+                if (d.TypeDefinition.get() == &definition) {
+                    TPlsqlRunner declaring(Database, Binds, *unit, Depth);
+                    declaring.SetPackage(package);
+                    return declaring.Evaluate(range);
+                }
+    return Evaluate(range);
+}
+
 TPlsqlRunner::TVariable TPlsqlRunner::CompositeVariable(const TPlsqlDeclaration& d)
 {
     const std::shared_ptr<const TPlsqlTypeDefinition> definition = FindType(d.Type.UserType, d.Type.UserTypeToken);
@@ -61,7 +81,8 @@ TPlsqlRunner::TVariable TPlsqlRunner::CompositeVariable(const TPlsqlDeclaration&
         for (const TPlsqlParameter& field : definition->Fields) {
             variable.FieldOrder.append(field.Name);
             variable.FieldTypes.insert(field.Name, field.Type);
-            variable.Fields.insert(field.Name, field.Default.IsEmpty() ? TEngineValue() : Coerce(Evaluate(field.Default), field.Type));
+            variable.Fields.insert(field.Name, field.Default.IsEmpty() ? TEngineValue()
+                                                                       : Coerce(TypeDefault(d.Type.UserType, *definition, field.Default), field.Type));
         }
     } else {
         auto collection = std::make_shared<TPlsqlCollection>();
@@ -72,9 +93,12 @@ TPlsqlRunner::TVariable TPlsqlRunner::CompositeVariable(const TPlsqlDeclaration&
         collection->Limit = definition->Limit;
         const TPlsqlType& element = definition->Element;
         if (!element.UserType.isEmpty()) {
-            const std::shared_ptr<const TPlsqlTypeDefinition> record = FindType(element.UserType, element.UserTypeToken);
+            // A package's collection type names the package's record type without the package.
+            const QString owner = d.Type.UserType.contains(u'.') ? d.Type.UserType.section(u'.', 0, 0) + u'.' : QString();
+            const QString name = element.UserType.contains(u'.') ? element.UserType : owner + element.UserType;
+            const std::shared_ptr<const TPlsqlTypeDefinition> record = FindType(name, d.Type.UserTypeToken);
             if (record->Kind != TPlsqlTypeDefinition::Record) // collections of collections are not run here
-                ThrowAt(element.UserTypeToken, QStringLiteral("PLS-00103: Encountered the symbol \"%1\"").arg(Unit.Tokens[element.UserTypeToken].Text));
+                ThrowAt(d.Type.UserTypeToken, QStringLiteral("PLS-00103: Encountered the symbol \"%1\"").arg(Unit.Tokens[d.Type.UserTypeToken].Text));
             for (const TPlsqlParameter& field : record->Fields) {
                 collection->Fields.append(field.Name);
                 collection->FieldTypes.insert(field.Name, field.Type);
@@ -109,56 +133,85 @@ int TPlsqlRunner::ClosingBracket(int open, int end) const
     ThrowAt(end, QStringLiteral("PLS-00103: Encountered the symbol \"%1\"").arg(end < Unit.Tokens.size() ? Unit.Tokens[end].Text : QStringLiteral("end-of-file")));
 }
 
-int TPlsqlRunner::CollectionReference(TVariable& variable, int k, int end, TEngineValue& value)
+int TPlsqlRunner::CollectionReference(const QString& name, TVariable& variable, int k, int end, const QSet<QString>& columns,
+                                      TSqlText& text, QString& sql)
 {
     const TSqlTokens& t = Unit.Tokens;
     const TPlsqlCollection& collection = *variable.Collection;
     auto isOperator = [&](int at, const char* op) { return at < end && t[at].IsOperator(QLatin1StringView(op)); };
     auto isWord = [&](int at, const char* word) { return at < end && t[at].IsWord(QLatin1StringView(word)); };
+    // The collection is found by its name when SQL calls back, in the scopes of then.
+    auto collectionOf = [this, name]() -> const TPlsqlCollection& {
+        TVariable* found = name.contains(u'.') ? PackageVariable(name.section(u'.', 0, 0), name.section(u'.', 1), CurrentToken)
+                                               : FindVariable(name);
+        if (!found || !found->Collection)
+            throw TEngineError::Oracle(6508, QStringLiteral("PL/SQL: could not find program unit being called"));
+        return *found->Collection;
+    };
+    // ora_plsql_local(:handle[, argument]) for the operation the key names.
+    auto call = [&](const QString& key, const std::function<TEngineValue(const QList<TEngineValue>&)>& function, TPlsqlRange argument) {
+        const qint64 handle = LocalHandle(name + u'|' + key, function);
+        const QString bind = QStringLiteral("PLSQL$C%1").arg(handle);
+        text.Binds.insert(bind, handle);
+        sql = QStringLiteral("ora_plsql_local(:%1").arg(bind);
+        if (!argument.IsEmpty()) {
+            const TSqlText inner = BuildSql(argument, QString(), QString(), {}, columns);
+            for (auto it = inner.Binds.cbegin(); it != inner.Binds.cend(); ++it)
+                text.Binds.insert(it.key(), it.value());
+            sql += QLatin1String(", ") + inner.Sql;
+        }
+        sql += u')';
+    };
     if (isOperator(k + 1, "(")) {
         const int close = ClosingBracket(k + 1, end);
-        const TPlsqlElement& element = collection.Element(Evaluate({k + 2, close}));
+        QString field;
         if (collection.IsRecord()) {
             if (!isOperator(close + 1, ".") || close + 2 >= end)
                 ThrowAt(k, WrongType);
-            const QString field = t[close + 2].Name();
+            field = t[close + 2].Name();
             if (!collection.Fields.contains(field))
                 ThrowAt(close + 2, QStringLiteral("PLS-00302: component '%1' must be declared").arg(field));
-            value = element.Fields.value(field);
-            return close + 3 - k;
         }
-        value = element.Value;
-        return close + 1 - k;
+        call(QStringLiteral("(%1").arg(field), [collectionOf, field](const QList<TEngineValue>& arguments) {
+            const TPlsqlElement& element = collectionOf().Element(arguments.value(0));
+            return field.isEmpty() ? element.Value : element.Fields.value(field);
+        }, {k + 2, close});
+        return (field.isEmpty() ? close + 1 : close + 3) - k;
     }
     if (isOperator(k + 1, ".") && k + 2 < end) {
         const QString method = t[k + 2].Name();
-        if (method == QLatin1String("COUNT"))
-            value = collection.Count();
-        else if (method == QLatin1String("FIRST"))
-            value = collection.First();
-        else if (method == QLatin1String("LAST"))
-            value = collection.Last();
-        else if (method == QLatin1String("LIMIT"))
-            value = collection.LimitValue();
-        else if (method != QLatin1String("NEXT") && method != QLatin1String("PRIOR") && method != QLatin1String("EXISTS"))
+        static const QStringList plain = {"COUNT", "FIRST", "LAST", "LIMIT"};
+        static const QStringList keyed = {"NEXT", "PRIOR", "EXISTS"};
+        if (!plain.contains(method) && !keyed.contains(method))
             ThrowAt(k + 2, QStringLiteral("PLS-00302: component '%1' must be declared").arg(method));
-        else if (!isOperator(k + 3, "("))
+        const bool withKey = keyed.contains(method);
+        if (withKey != isOperator(k + 3, "("))
             ThrowAt(k + 2, QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'").arg(method));
-        else {
-            const int close = ClosingBracket(k + 3, end);
-            const TEngineValue key = Evaluate({k + 4, close});
-            value = method == QLatin1String("NEXT")    ? collection.Next(key)
-                    : method == QLatin1String("PRIOR") ? collection.Prior(key)
-                                                       : TEngineValue(qint64(collection.Exists(key) ? 1 : 0));
-            return close + 1 - k;
-        }
-        return 3;
+        const int close = withKey ? ClosingBracket(k + 3, end) : k + 2;
+        call(method, [collectionOf, method](const QList<TEngineValue>& arguments) -> TEngineValue {
+            const TPlsqlCollection& c = collectionOf();
+            const TEngineValue key = arguments.value(0);
+            if (method == QLatin1String("COUNT"))
+                return c.Count();
+            if (method == QLatin1String("FIRST"))
+                return c.First();
+            if (method == QLatin1String("LAST"))
+                return c.Last();
+            if (method == QLatin1String("LIMIT"))
+                return c.LimitValue();
+            if (method == QLatin1String("NEXT"))
+                return c.Next(key);
+            if (method == QLatin1String("PRIOR"))
+                return c.Prior(key);
+            return qint64(c.Exists(key) ? 1 : 0);
+        }, withKey ? TPlsqlRange{k + 4, close} : TPlsqlRange());
+        return close + 1 - k;
     }
     // v IS [NOT] NULL: whether a nested table or VARRAY is atomically null.
     if (isWord(k + 1, "IS") && collection.Kind != TPlsqlTypeDefinition::Associative) {
         const bool negated = isWord(k + 2, "NOT");
         if (isWord(k + (negated ? 3 : 2), "NULL")) {
-            value = qint64(collection.IsNull != negated ? 1 : 0);
+            sql = collection.IsNull != negated ? QStringLiteral("1") : QStringLiteral("0");
             return negated ? 4 : 3;
         }
     }

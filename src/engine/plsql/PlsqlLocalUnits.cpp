@@ -43,6 +43,17 @@ TPlsqlRunner::~TPlsqlRunner()
         session.LocalFunctions.remove(handle);
 }
 
+qint64 TPlsqlRunner::LocalHandle(const QString& key, std::function<TEngineValue(const QList<TEngineValue>&)> function)
+{
+    qint64& handle = LocalHandles[key];
+    if (handle == 0) {
+        TPlsqlSession& session = Database.PlsqlSession();
+        handle = ++session.LastLocalHandle;
+        session.LocalFunctions.insert(handle, std::move(function));
+    }
+    return handle;
+}
+
 TPlsqlRunner::TLocalUnits TPlsqlRunner::FindLocal(const QString& name, int scopes)
 {
     TLocalUnits units;
@@ -196,14 +207,10 @@ QString TPlsqlRunner::LocalFunctionCall(const QString& name, int token, TSqlText
         return QString();
     if (!ExpressionSql)
         ThrowAt(token, QStringLiteral("PLS-00231: function '%1' may not be used in SQL").arg(name));
-    qint64& handle = LocalHandles[units.Candidates.front()];
-    if (handle == 0) {
-        TPlsqlSession& session = Database.PlsqlSession();
-        handle = ++session.LastLocalHandle;
-        session.LocalFunctions.insert(handle, [this, units, name](const QList<TEngineValue>& arguments) {
-            return CallLocalFunction(units, name, arguments);
-        });
-    }
+    const qint64 handle = LocalHandle(QStringLiteral("F%1").arg(quintptr(units.Candidates.front())),
+                                      [this, units, name](const QList<TEngineValue>& arguments) {
+                                          return CallLocalFunction(units, name, arguments);
+                                      });
     const QString bind = QStringLiteral("PLSQL$L%1").arg(handle);
     text.Binds.insert(bind, handle);
     return QStringLiteral("ora_plsql_local(:%1").arg(bind);

@@ -162,9 +162,14 @@ private:
     // PLS-00201 when a declared TYPE's name names nothing in scope (names) or in a package.
     void CheckUserType(const TPlsqlType& type, const QSet<QString>& names) const;
     TVariable CompositeVariable(const TPlsqlDeclaration& declaration);
-    // The tokens from k that read an element, a field of an element or a method of the
-    // collection variable, its value in value.
-    int CollectionReference(TVariable& variable, int k, int end, TEngineValue& value);
+    TEngineValue TypeDefault(const QString& typeName, const TPlsqlTypeDefinition& definition, TPlsqlRange range);
+    // The tokens from k that read an element, a field of an element or a method of collection
+    // variable name; sql is the SQL that reads it when the statement runs (so that a CASE or
+    // AND that skips it raises nothing), its binds added to text.
+    int CollectionReference(const QString& name, TVariable& variable, int k, int end, const QSet<QString>& columns, TSqlText& text,
+                            QString& sql);
+    // The handle by which SQL calls function; one per key for the runner's life.
+    qint64 LocalHandle(const QString& key, std::function<TEngineValue(const QList<TEngineValue>&)> function);
     // The ")" that closes the "(" at open, before end.
     int ClosingBracket(int open, int end) const;
     // range as name [(subscript)] [.field]; false for anything else.
@@ -229,6 +234,7 @@ private:
     bool Returned = false;
     TPlsqlRunner* Outer = nullptr; // a local subprogram's declaring unit, its first OuterScopes visible
     int OuterScopes = 0;
-    QHash<const TPlsqlSubprogram*, qint64> LocalHandles; // handles of ora_plsql_local, dropped with the runner
+    QHash<QString, qint64> LocalHandles; // handles of ora_plsql_local, dropped with the runner
+    int BindCount = 0;                   // binds named so far by BuildSql
     bool ExpressionSql = false; // BuildSql builds a PL/SQL expression, not a SQL statement
 };

@@ -177,6 +177,7 @@ TPlsqlRunner::TSqlText TPlsqlRunner::BuildSql(TPlsqlRange range, const QString& 
             text.Sql += Unit.Text.mid(copiedTo, token.Offset - copiedTo);
         int consumed = 1;
         bool bound = true;
+        QString emitted; // SQL made for the tokens, when not bound nor copied
         TEngineValue value;
         const bool named = token.Kind == TSqlTokenKind::Word || token.Kind == TSqlTokenKind::QuotedName;
         if (named && !(k > range.Begin && isOperator(k - 1, "."))) {
@@ -193,12 +194,14 @@ TPlsqlRunner::TSqlText TPlsqlRunner::BuildSql(TPlsqlRange range, const QString& 
                 bound = false;
                 consumed = 3;
             } else if (packageVariable && packageVariable->Collection) {
-                consumed = 2 + CollectionReference(*packageVariable, k + 2, range.End, value);
+                consumed = 2 + CollectionReference(name + u'.' + t[k + 2].Name(), *packageVariable, k + 2, range.End, columns, text, emitted);
+                bound = false;
             } else if (packageVariable) {
                 value = packageVariable->Value;
                 consumed = 3;
             } else if (variable && variable->Collection) {
-                consumed = CollectionReference(*variable, k, range.End, value);
+                consumed = CollectionReference(name, *variable, k, range.End, columns, text, emitted);
+                bound = false;
             } else if (variable && variable->IsRecord && member) {
                 const QString field = t[k + 2].Name();
                 if (!variable->Fields.contains(field))
@@ -266,12 +269,14 @@ TPlsqlRunner::TSqlText TPlsqlRunner::BuildSql(TPlsqlRange range, const QString& 
                                             && !isOperator(k + 1, ".") && !columns.contains(token.Name())
                                         ? PackageFunctionCall(token.Name())
                                         : QString();
-        const QString localCall = !bound && named && packageCall.isEmpty() && !(k > range.Begin && isOperator(k - 1, "."))
+        const QString localCall = !bound && named && emitted.isEmpty() && packageCall.isEmpty() && !(k > range.Begin && isOperator(k - 1, "."))
                                           && !isOperator(k + 1, ".") && !columns.contains(token.Name())
                                       ? LocalFunctionCall(token.Name(), k, text)
                                       : QString();
         text.Offsets.append({int(text.Sql.size()), token.Offset});
-        if (!localCall.isEmpty()) {
+        if (!emitted.isEmpty()) {
+            text.Sql += emitted;
+        } else if (!localCall.isEmpty()) {
             // name(arguments) becomes ora_plsql_local(:handle, arguments).
             text.Sql += localCall;
             if (isOperator(k + 1, "(") && isOperator(k + 2, ")"))
@@ -287,7 +292,7 @@ TPlsqlRunner::TSqlText TPlsqlRunner::BuildSql(TPlsqlRange range, const QString& 
             if (!isOperator(k + consumed, "("))
                 text.Sql += QLatin1String("()");
         } else if (bound) {
-            const QString bind = QStringLiteral("PLSQL$%1").arg(text.Offsets.size());
+            const QString bind = QStringLiteral("PLSQL$%1").arg(++BindCount);
             text.Binds.insert(bind, value);
             text.Sql += u':' + bind;
         } else {
