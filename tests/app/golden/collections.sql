@@ -1,6 +1,7 @@
 -- exit: 1
 -- Declared TYPEs in PL/SQL: a record type, an associative array indexed by name, a nested table
--- filled by BULK COLLECT and written back by FORALL, a VARRAY and the errors of collections.
+-- filled by BULK COLLECT and written back by FORALL, a VARRAY and the errors of collections;
+-- local procedures and functions with an overload; a package header's types used outside.
 whenever sqlerror continue
 set serveroutput on
 create table raise_log (empno number(4), old_sal number(7,2), new_sal number(7,2));
@@ -91,4 +92,65 @@ begin
   l.resize(2);
 end;
 /
+declare
+  counted pls_integer := 0;
+  function bonus (sal number) return number is
+  begin
+    return round(sal * 0.05);
+  end bonus;
+  function bonus (sal number, pct number) return number is
+  begin
+    return round(sal * pct / 100);
+  end bonus;
+  procedure report (name varchar2, amount number) is
+  begin
+    counted := counted + 1;
+    dbms_output.put_line(rpad(name, 10) || lpad(amount, 6));
+  end report;
+begin
+  for r in (select ename, sal from emp where deptno = 10 order by empno) loop
+    report(r.ename, bonus(r.sal));
+  end loop;
+  report('10 percent', bonus(1000, 10));
+  dbms_output.put_line(counted || ' lines');
+end;
+/
+create or replace package shelf as
+  type r_book is record (title varchar2(30), copies number := 1);
+  type t_books is table of r_book index by pls_integer;
+  procedure add (title varchar2);
+  function total return number;
+end shelf;
+/
+create or replace package body shelf as
+  g_books t_books;
+  procedure add (title varchar2) is
+  begin
+    g_books(g_books.count + 1).title := title;
+    g_books(g_books.count).copies := 1;
+  end add;
+  function total return number is
+    n number := 0;
+    i pls_integer := g_books.first;
+  begin
+    while i is not null loop
+      n := n + g_books(i).copies;
+      i := g_books.next(i);
+    end loop;
+    return n;
+  end total;
+end shelf;
+/
+declare
+  b shelf.r_book;
+  list shelf.t_books;
+begin
+  shelf.add('Dune');
+  shelf.add('Emma');
+  b.title := 'Ulysses';
+  list(7) := b;
+  dbms_output.put_line(shelf.total || ' books on the shelf, ' || list(7).title || ' with ' || list(7).copies || ' copy');
+end;
+/
+drop package shelf;
 drop table raise_log;
