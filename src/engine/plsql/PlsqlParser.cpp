@@ -793,7 +793,9 @@ private:
         if (word == QLatin1String("EXECUTE") && IsWord("IMMEDIATE", I + 1)) {
             s.Kind = TPlsqlStatementKind::ExecuteImmediate;
             I += 2;
-            s.Expression = Until([&](int k) { return IsWord("INTO", k) || IsWord("USING", k); });
+            s.Expression = Until([&](int k) { return IsWord("INTO", k) || IsWord("USING", k) || IsWord("BULK", k); });
+            if (IsWord("BULK")) // a dynamic BULK COLLECT is not run here
+                Fail(I);
             if (IsWord("INTO")) {
                 ++I;
                 do {
