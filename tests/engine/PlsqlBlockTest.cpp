@@ -286,8 +286,11 @@ TEST_F(TPlsqlBlockTest, UnsupportedConstructsFailBeforeAnythingRuns)
         int Column;
     } cases[] = {
         {"begin\n  insert into t values (1);\n  goto done;\nend;", "PLS-00103: Encountered the symbol \"goto\"", 3, 3},
-        {"declare\n  type t_list is table of number;\nbegin null; end;", "PLS-00103: Encountered the symbol \"type\"", 2, 3},
-        {"begin\n  insert into t values (1);\n  forall i in 1..2 delete from t;\nend;", "PLS-00103: Encountered the symbol \"forall\"", 3, 3},
+        {"declare\n  type t_cursor is ref cursor;\nbegin null; end;", "PLS-00103: Encountered the symbol \"ref\"", 2, 20},
+        {"begin\n  insert into t values (1);\n  forall i in 1..2 save exceptions delete from t;\nend;", "PLS-00103: Encountered the symbol \"save\"", 3, 20},
+        {"declare\n  type t_list is table of number not null;\nbegin null; end;", "PLS-00103: Encountered the symbol \"not\"", 2, 34},
+        {"declare\n  type t_list is table of number;\n  l t_list;\nbegin\n  execute immediate 'select 1 from dual' bulk collect into l;\nend;",
+         "PLS-00103: Encountered the symbol \"bulk\"", 5, 42},
         {"begin\n  insert into t values (1)\nend;", "PLS-00103: Encountered the symbol \"end-of-file\"", 3, 5},
         {"begin\n  select 1 from dual;\nend;", "PLS-00428: an INTO clause is expected in this SELECT statement", 2, 3},
         {"declare v nosuchtype; begin null; end;", "PLS-00201: identifier 'NOSUCHTYPE' must be declared", 1, 11},

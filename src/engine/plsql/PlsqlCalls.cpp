@@ -46,7 +46,7 @@ QString ValueText(const TEngineValue& value)
 
 void TPlsqlRunner::Call(const TPlsqlStatement& s)
 {
-    if (!CallBuiltin(s))
+    if (!CallCollectionMethod(s) && !CallLocalProcedure(s) && !CallBuiltin(s))
         CallProcedure(s);
 }
 

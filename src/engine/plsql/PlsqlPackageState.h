@@ -13,6 +13,8 @@
 
 #include <memory>
 
+class TPlsqlCollection;
+
 // A variable of a block or a package.
 struct TPlsqlVariable
 {
@@ -22,6 +24,8 @@ struct TPlsqlVariable
     bool IsRecord = false;
     QHash<QString, TEngineValue> Fields;
     QStringList FieldOrder; // the fields as SELECT * lists them
+    QHash<QString, TPlsqlType> FieldTypes; // a declared RECORD type's fields
+    std::shared_ptr<TPlsqlCollection> Collection; // a collection variable's value
 };
 
 struct TPlsqlPackageState
@@ -32,6 +36,7 @@ struct TPlsqlPackageState
     std::shared_ptr<const TPlsqlUnit> Body; // null for a header without subprograms
     QHash<QString, TPlsqlVariable> Variables;
     QHash<QString, int> Exceptions;
+    QHash<QString, std::shared_ptr<const TPlsqlTypeDefinition>> Types;
     QSet<QString> Public; // the names the header declares
     // Members of the package running now: SQL reaches its private functions only then, since a
     // PL/SQL expression inside the package runs as SQL.

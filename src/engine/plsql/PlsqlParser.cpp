@@ -105,7 +105,8 @@ public:
 
 private:
     // PROCEDURE|FUNCTION name [(parameters)] [RETURN type] followed by ";" (a declaration) or,
-    // in a package body, by IS|AS and the subprogram's block.
+    // outside a package header, by IS|AS and the subprogram's block. Members of one name are
+    // overloads; two of the same parameter types are refused.
     void ParseSubprogram(TPlsqlBlock& block)
     {
         TPlsqlSubprogram subprogram;
@@ -114,11 +115,18 @@ private:
         ++I;
         const int nameToken = I;
         subprogram.Name = Name();
-        // Overloading is not run here: a second member of a name is refused.
+        // A package's members are found by name alone, so they are not overloaded.
+        const bool packageMember = Unit.IsPackage && &block == &Unit.Block;
         auto overloads = [&](bool withBlock) {
             for (const TPlsqlSubprogram& other : block.Subprograms)
-                if (other.Name == subprogram.Name && (other.Block != nullptr) == withBlock)
-                    Fail(nameToken);
+                if (other.Name == subprogram.Name && (other.Block != nullptr) == withBlock
+                    && (packageMember || other.Parameters.size() == subprogram.Parameters.size())) {
+                    bool same = true;
+                    for (int p = 0; p < other.Parameters.size(); ++p)
+                        same = same && other.Parameters[p].Type.Family == subprogram.Parameters[p].Type.Family;
+                    if (same || packageMember)
+                        Fail(nameToken);
+                }
         };
         if (IsOperator("("))
             subprogram.Parameters = ParameterList();
@@ -135,14 +143,16 @@ private:
             return;
         }
         overloads(true);
-        if (!Unit.IsPackageBody || (!IsWord("IS") && !IsWord("AS")))
+        const bool header = Unit.IsPackage && !Unit.IsPackageBody && &block == &Unit.Block;
+        if (header || (!IsWord("IS") && !IsWord("AS")))
             Fail(I);
         ++I;
         subprogram.Block = std::make_shared<TPlsqlBlock>();
+        const bool inFunction = InFunction;
         InFunction = subprogram.IsFunction;
         ParseDeclarations(*subprogram.Block);
         ParseBody(*subprogram.Block);
-        InFunction = false;
+        InFunction = inFunction;
         Expect("END");
         if (I < T.size() && (T[I].Kind == TSqlTokenKind::Word || T[I].Kind == TSqlTokenKind::QuotedName))
             ++I;
@@ -239,7 +249,9 @@ private:
             Fail(I);
     }
 
-    TPlsqlType ParseType()
+    // userTypes: a name the engine does not know as a type may be a declared TYPE, resolved when
+    // the unit is checked; elsewhere it is refused here.
+    TPlsqlType ParseType(bool userTypes = false)
     {
         static const QStringList numbers = {"NUMBER", "NUMERIC", "DECIMAL", "DEC", "FLOAT", "REAL", "DOUBLE", "BINARY_DOUBLE", "BINARY_FLOAT"};
         static const QStringList integers = {"INTEGER", "INT", "SMALLINT", "PLS_INTEGER", "BINARY_INTEGER", "NATURAL", "NATURALN", "POSITIVE", "POSITIVEN", "SIMPLE_INTEGER"};
@@ -262,6 +274,18 @@ private:
             return type;
         }
         type.Name = first == QLatin1String("INT") ? QStringLiteral("INTEGER") : first;
+        const bool known = numbers.contains(first) || integers.contains(first) || texts.contains(first) || dates.contains(first)
+                           || others.contains(first);
+        if (!known && userTypes) {
+            type.UserType = first;
+            type.UserTypeToken = start;
+            if (IsOperator(".") && I + 1 < T.size()) {
+                ++I;
+                type.UserType += u'.' + Name();
+            }
+            type.Name = type.UserType;
+            return type;
+        }
         if (numbers.contains(first))
             type.Family = TPlsqlType::Number;
         else if (integers.contains(first))
@@ -290,6 +314,72 @@ private:
             Expect("ZONE");
         }
         return type;
+    }
+
+    // RECORD (fields) | TABLE OF type [INDEX BY key] | VARRAY(n) OF type | VARYING ARRAY(n) OF type.
+    std::shared_ptr<const TPlsqlTypeDefinition> ParseTypeDefinition()
+    {
+        auto definition = std::make_shared<TPlsqlTypeDefinition>();
+        // A field or element of a declared TYPE: a scalar, %TYPE or %ROWTYPE, or (for an element)
+        // a record type; NOT NULL is not kept, so it is refused.
+        auto elementType = [&](bool userTypes) {
+            const TPlsqlType type = ParseType(userTypes);
+            if (IsWord("NOT"))
+                Fail(I);
+            return type;
+        };
+        if (IsWord("RECORD")) {
+            ++I;
+            ExpectOperator("(");
+            while (true) {
+                TPlsqlParameter field;
+                field.Name = Name();
+                field.Type = elementType(false);
+                field.Default = ParseDefault();
+                definition->Fields.append(field);
+                if (IsOperator(")"))
+                    break;
+                ExpectOperator(",");
+            }
+            ++I;
+            return definition;
+        }
+        if (IsWord("TABLE")) {
+            ++I;
+            Expect("OF");
+            definition->Kind = TPlsqlTypeDefinition::Nested;
+            definition->Element = elementType(true);
+            if (IsWord("INDEX")) {
+                ++I;
+                Expect("BY");
+                definition->Kind = TPlsqlTypeDefinition::Associative;
+                const int keyToken = I;
+                const TPlsqlType key = ParseType();
+                if (key.Name == QLatin1String("VARCHAR2") || key.Name == QLatin1String("VARCHAR") || key.Name == QLatin1String("STRING")) {
+                    if (key.Length <= 0)
+                        Fail(keyToken + 1);
+                    definition->IndexByText = true;
+                    definition->KeyLength = key.Length;
+                } else if (key.Name != QLatin1String("PLS_INTEGER") && key.Name != QLatin1String("BINARY_INTEGER")) {
+                    Fail(keyToken);
+                }
+            }
+            return definition;
+        }
+        if (IsWord("VARYING") && IsWord("ARRAY", I + 1))
+            ++I;
+        if (!IsWord("VARRAY") && !IsWord("ARRAY"))
+            Fail(I);
+        ++I;
+        ExpectOperator("(");
+        if (I >= T.size() || T[I].Kind != TSqlTokenKind::Number || T[I].Text.toLongLong() <= 0)
+            Fail(I);
+        definition->Kind = TPlsqlTypeDefinition::Varray;
+        definition->Limit = T[I++].Text.toLongLong();
+        ExpectOperator(")");
+        Expect("OF");
+        definition->Element = elementType(true);
+        return definition;
     }
 
     TPlsqlRange ParseDefault()
@@ -339,7 +429,7 @@ private:
     {
         const bool package = Unit.IsPackage && &block == &Unit.Block;
         while (I < T.size() && !IsWord("BEGIN") && !(package && IsWord("END"))) {
-            if (package && (IsWord("PROCEDURE") || IsWord("FUNCTION"))) {
+            if (IsWord("PROCEDURE") || IsWord("FUNCTION")) {
                 ParseSubprogram(block);
                 continue;
             }
@@ -385,7 +475,18 @@ private:
                 block.Declarations.append(d);
                 continue;
             }
-            static const char* const unsupported[] = {"TYPE", "SUBTYPE", "FUNCTION", "PROCEDURE"};
+            if (IsWord("TYPE")) {
+                ++I;
+                d.Name = Name();
+                if (!IsWord("IS") && !IsWord("AS"))
+                    Fail(I);
+                ++I;
+                d.TypeDefinition = ParseTypeDefinition();
+                ExpectOperator(";");
+                block.Declarations.append(d);
+                continue;
+            }
+            static const char* const unsupported[] = {"SUBTYPE"};
             for (const char* word : unsupported)
                 if (IsWord(word))
                     Fail(I);
@@ -398,7 +499,7 @@ private:
                     ++I;
                     d.Constant = true;
                 }
-                d.Type = ParseType();
+                d.Type = ParseType(true);
                 if (IsWord("NOT")) {
                     ++I;
                     Expect("NULL");
@@ -498,7 +599,7 @@ private:
             Fail(I);
         const QString word = t.Kind == TSqlTokenKind::Word ? t.Text.toUpper() : QString();
         // PL/SQL statements the engine does not run are reported at their first word.
-        static const QStringList unsupported = {"GOTO", "FORALL", "CONTINUE", "PIPE"};
+        static const QStringList unsupported = {"GOTO", "CONTINUE", "PIPE"};
         if (unsupported.contains(word))
             Fail(I);
         if (word == QLatin1String("NULL"))
@@ -594,12 +695,21 @@ private:
             if (s.Kind == TPlsqlStatementKind::Open && IsOperator("("))
                 ParseArguments(s);
             if (s.Kind == TPlsqlStatementKind::Fetch) {
-                Expect("INTO"); // BULK COLLECT is not run here
+                if (IsWord("BULK")) {
+                    ++I;
+                    Expect("COLLECT");
+                    s.Bulk = true;
+                }
+                Expect("INTO");
                 do {
                     if (IsOperator(","))
                         ++I;
-                    s.Into.append(Until([&](int k) { return IsOperator(",", k); }));
+                    s.Into.append(Until([&](int k) { return IsOperator(",", k) || (s.Bulk && IsWord("LIMIT", k)); }));
                 } while (IsOperator(","));
+                if (s.Bulk && IsWord("LIMIT")) {
+                    ++I;
+                    s.Expression = Until([](int) { return false; });
+                }
             }
             ExpectOperator(";");
             return s;
@@ -657,6 +767,8 @@ private:
             s.Body = ParseLoopBody();
             return s;
         }
+        if (word == QLatin1String("FORALL"))
+            return ParseForAll(s);
         if (word == QLatin1String("EXIT")) {
             s.Kind = TPlsqlStatementKind::Exit;
             ++I;
@@ -681,7 +793,9 @@ private:
         if (word == QLatin1String("EXECUTE") && IsWord("IMMEDIATE", I + 1)) {
             s.Kind = TPlsqlStatementKind::ExecuteImmediate;
             I += 2;
-            s.Expression = Until([&](int k) { return IsWord("INTO", k) || IsWord("USING", k); });
+            s.Expression = Until([&](int k) { return IsWord("INTO", k) || IsWord("USING", k) || IsWord("BULK", k); });
+            if (IsWord("BULK")) // a dynamic BULK COLLECT is not run here
+                Fail(I);
             if (IsWord("INTO")) {
                 ++I;
                 do {
@@ -721,6 +835,31 @@ private:
             }
             return s;
         }
+        // name(subscript) [.field] := value
+        if (IsOperator("(", I + 1)) {
+            int close = I + 1;
+            for (int depth = 0; close < T.size(); ++close) {
+                depth += IsOperator("(", close) ? 1 : IsOperator(")", close) ? -1 : 0;
+                if (depth == 0 || IsOperator(";", close))
+                    break;
+            }
+            const bool field = IsOperator(".", close + 1) && IsOperator(":=", close + 3);
+            if (IsOperator(")", close) && (IsOperator(":=", close + 1) || field)) {
+                s.Kind = TPlsqlStatementKind::Assign;
+                s.TargetToken = I;
+                s.Target = Name();
+                ++I;
+                s.Subscript = Until([&](int k) { return k == close; });
+                I = close + 1;
+                if (field) {
+                    ++I;
+                    s.Target += u'.' + Name();
+                }
+                ++I;
+                s.Expression = UntilSemicolon();
+                return s;
+            }
+        }
         // name [. name ...] followed by := or a call
         int k = I + 1;
         while (IsOperator(".", k) && k + 1 < T.size() && T[k + 1].Kind == TSqlTokenKind::Word)
@@ -749,6 +888,37 @@ private:
         if (IsOperator("("))
             ParseArguments(s);
         ExpectOperator(";");
+        return s;
+    }
+
+    // FORALL i IN low .. high | INDICES OF c [BETWEEN low AND high] | VALUES OF c, then one
+    // INSERT, UPDATE, DELETE or MERGE. SAVE EXCEPTIONS is not run here.
+    TPlsqlStatement ParseForAll(TPlsqlStatement& s)
+    {
+        s.Kind = TPlsqlStatementKind::ForAll;
+        ++I;
+        s.TargetToken = I;
+        s.Target = Name();
+        Expect("IN");
+        auto dml = [&](int k) { return IsWord("INSERT", k) || IsWord("UPDATE", k) || IsWord("DELETE", k) || IsWord("MERGE", k) || IsWord("SAVE", k); };
+        if ((IsWord("INDICES") || IsWord("VALUES")) && IsWord("OF", I + 1)) {
+            s.Iteration = IsWord("INDICES") ? TPlsqlIteration::IndicesOf : TPlsqlIteration::ValuesOf;
+            I += 2;
+            s.Expression = Until([&](int k) { return dml(k) || IsWord("BETWEEN", k); });
+            if (s.Iteration == TPlsqlIteration::IndicesOf && IsWord("BETWEEN")) {
+                ++I;
+                s.Low = UntilWord("AND");
+                ++I;
+                s.High = Until(dml);
+            }
+        } else {
+            s.Low = Until([&](int k) { return IsOperator("..", k); });
+            ExpectOperator("..");
+            s.High = Until(dml);
+        }
+        if (!dml(I) || IsWord("SAVE"))
+            Fail(I);
+        s.Body.append(ParseStatement());
         return s;
     }
 
@@ -783,6 +953,7 @@ private:
             else if (IsOperator(")", k))
                 --depth;
             else if (depth == 0 && IsWord("INTO", k)) {
+                s.Bulk = k >= s.Expression.Begin + 2 && IsWord("BULK", k - 2) && IsWord("COLLECT", k - 1);
                 int p = k + 1;
                 while (p < s.Expression.End && !IsWord("FROM", p)) {
                     const int start = p;

@@ -14,6 +14,7 @@ int PredefinedCode(const QString& name)
         {"NO_DATA_FOUND", 1403}, {"TOO_MANY_ROWS", 1422},   {"ZERO_DIVIDE", 1476},     {"DUP_VAL_ON_INDEX", 1},
         {"VALUE_ERROR", 6502},   {"INVALID_NUMBER", 1722},  {"INVALID_CURSOR", 1001},  {"CURSOR_ALREADY_OPEN", 6511},
         {"LOGIN_DENIED", 1017},  {"TIMEOUT_ON_RESOURCE", 51}, {"PROGRAM_ERROR", 6501}, {"STORAGE_ERROR", 6500},
+        {"COLLECTION_IS_NULL", 6531}, {"SUBSCRIPT_OUTSIDE_LIMIT", 6532}, {"SUBSCRIPT_BEYOND_COUNT", 6533},
     };
     return codes.value(name, 0);
 }
@@ -33,6 +34,9 @@ QString PredefinedMessage(int code)
         {51, "timeout occurred while waiting for a resource"},
         {6501, "PL/SQL: program error"},
         {6500, "PL/SQL: storage error"},
+        {6531, "Reference to uninitialized collection"},
+        {6532, "Subscript outside of limit"},
+        {6533, "Subscript beyond count"},
     };
     return texts.value(code);
 }
@@ -123,8 +127,11 @@ void TPlsqlRunner::InitialisePackage(const std::shared_ptr<TPlsqlPackageState>& 
             Package->Variables.insert(it.key(), it.value());
         for (auto it = scope.Exceptions.cbegin(); it != scope.Exceptions.cend(); ++it)
             Package->Exceptions.insert(it.key(), it.value());
+        for (auto it = scope.Types.cbegin(); it != scope.Types.cend(); ++it)
+            Package->Types.insert(it.key(), it.value());
         scope.Variables.clear();
         scope.Exceptions.clear();
+        scope.Types.clear();
     }
     Scopes.clear();
     if (Unit.Block.Body.isEmpty())
@@ -138,8 +145,29 @@ void TPlsqlRunner::InitialisePackage(const std::shared_ptr<TPlsqlPackageState>& 
 
 void TPlsqlRunner::CheckBlock(const TPlsqlBlock& block, QSet<QString> names) const
 {
-    for (const TPlsqlDeclaration& d : block.Declarations)
+    for (const TPlsqlDeclaration& d : block.Declarations) {
+        CheckUserType(d.Type, names);
+        if (d.TypeDefinition)
+            CheckUserType(d.TypeDefinition->Element, names);
         names.insert(d.Name);
+    }
+    // Local procedures and functions: a forward declaration needs its body in the block.
+    for (const TPlsqlSubprogram& s : block.Subprograms)
+        names.insert(s.Name);
+    const bool header = Unit.IsPackage && !Unit.IsPackageBody && &block == &Unit.Block;
+    for (const TPlsqlSubprogram& s : block.Subprograms) {
+        bool defined = s.Block != nullptr;
+        for (const TPlsqlSubprogram& other : block.Subprograms)
+            defined = defined || (other.Block && other.Name == s.Name && other.Parameters.size() == s.Parameters.size());
+        if (!defined && !header && !Unit.IsPackageBody)
+            ThrowAt(s.Start + 1, QStringLiteral("PLS-00328: A subprogram body must be defined for the forward declaration of %1.").arg(s.Name));
+        if (!s.Block)
+            continue;
+        QSet<QString> inner = names;
+        for (const TPlsqlParameter& p : s.Parameters)
+            inner.insert(p.Name);
+        CheckBlock(*s.Block, inner);
+    }
     CheckCallsIn(block.Body, names);
     for (const TPlsqlHandler& handler : block.Handlers)
         CheckCallsIn(handler.Body, names);
@@ -150,9 +178,16 @@ void TPlsqlRunner::CheckCallsIn(const TPlsqlStatements& statements, const QSet<Q
     auto undeclared = [&](int token, const QString& name) {
         ThrowAt(token, QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(name));
     };
+    static const QStringList methods = {"DELETE", "EXTEND", "TRIM"};
     for (const TPlsqlStatement& s : statements) {
-        if (s.Kind == TPlsqlStatementKind::Call && !names.contains(s.Target) && !IsCallable(s.Target))
+        const bool method = s.Target.count(u'.') == 1 && names.contains(s.Target.section(u'.', 0, 0))
+                            && methods.contains(s.Target.section(u'.', 1));
+        if (s.Kind == TPlsqlStatementKind::Call && !method && !names.contains(s.Target) && !IsCallable(s.Target)) {
+            // variable.name: a method that collections do not have.
+            if (s.Target.count(u'.') == 1 && names.contains(s.Target.section(u'.', 0, 0)))
+                ThrowAt(s.TargetToken + 2, QStringLiteral("PLS-00302: component '%1' must be declared").arg(s.Target.section(u'.', 1)));
             UndeclaredMember(s.Target, s.TargetToken);
+        }
         if (s.Kind == TPlsqlStatementKind::Assign && !s.Target.startsWith(u':') && !names.contains(s.Target.section(u'.', 0, 0))
             && !(s.Target.contains(u'.') && PackageDeclares(Database, s.Target.section(u'.', 0, 0), s.Target.section(u'.', 1))))
             UndeclaredMember(PackageExists(Database, s.Target.section(u'.', 0, 0)) ? s.Target : s.Target.section(u'.', 0, 0),
@@ -166,7 +201,7 @@ void TPlsqlRunner::CheckCallsIn(const TPlsqlStatements& statements, const QSet<Q
         if (!s.Cursor.isEmpty() && !names.contains(s.Cursor))
             undeclared(s.TargetToken, s.Cursor);
         const bool loop = s.Kind == TPlsqlStatementKind::ForRange || s.Kind == TPlsqlStatementKind::ForQuery
-                          || s.Kind == TPlsqlStatementKind::ForCursor;
+                          || s.Kind == TPlsqlStatementKind::ForCursor || s.Kind == TPlsqlStatementKind::ForAll;
         CheckCallsIn(s.Body, loop ? QSet<QString>(names).unite({s.Target}) : names);
         for (const TPlsqlBranch& branch : s.Branches)
             CheckCallsIn(branch.Body, names);
@@ -221,6 +256,9 @@ TPlsqlRunner::TFlow TPlsqlRunner::RunBlock(const TPlsqlBlock& block)
         QList<TScope>& Scopes;
         ~TPop() { Scopes.removeLast(); }
     } pop{Scopes};
+    for (const TPlsqlSubprogram& subprogram : block.Subprograms)
+        if (subprogram.Block)
+            Scopes.back().Subprograms.append(&subprogram);
     // An error in the declarations goes to the enclosing block, as in Oracle.
     for (const TPlsqlDeclaration& declaration : block.Declarations)
         Declare(declaration);
@@ -306,7 +344,10 @@ TPlsqlRunner::TFlow TPlsqlRunner::Dispatch(const TPlsqlStatement& s)
     case TPlsqlStatementKind::Null:
         break;
     case TPlsqlStatementKind::Assign:
-        AssignName(s.Target, s.TargetToken, Evaluate(s.Expression));
+        if (!s.Subscript.IsEmpty())
+            AssignElement(s.Target, s.TargetToken, s.Subscript, s.Expression);
+        else if (!AssignWhole(s.Target, s.TargetToken, s.Expression))
+            AssignName(s.Target, s.TargetToken, Evaluate(s.Expression));
         break;
     case TPlsqlStatementKind::If:
         for (const TPlsqlBranch& branch : s.Branches)
@@ -404,6 +445,16 @@ TPlsqlRunner::TFlow TPlsqlRunner::Dispatch(const TPlsqlStatement& s)
         TOpenCursor& cursor = CursorOf(s);
         if (!cursor.Rows)
             throw TEngineError::Oracle(1001, PredefinedMessage(1001));
+        if (s.Bulk) {
+            // A fetch that reads fewer rows than its LIMIT leaves %NOTFOUND true.
+            const qint64 limit = s.Expression.IsEmpty() ? -1 : Integer(s.Expression);
+            if (!s.Expression.IsEmpty() && limit < 0)
+                throw TEngineError::Oracle(6502, PredefinedMessage(6502));
+            const qint64 read = BulkCollect(*cursor.Rows, s.Into, limit);
+            cursor.Count += read;
+            cursor.Found = (limit < 0 ? read > 0 : read == limit) ? 1 : 0;
+            break;
+        }
         if (cursor.Rows->Eof()) {
             cursor.Found = 0;
             break;
@@ -455,6 +506,9 @@ TPlsqlRunner::TFlow TPlsqlRunner::Dispatch(const TPlsqlStatement& s)
         break;
     case TPlsqlStatementKind::Block:
         return RunBlock(*s.SubBlock);
+    case TPlsqlStatementKind::ForAll:
+        ForAll(s);
+        break;
     }
     return flow;
 }
@@ -465,6 +519,14 @@ void TPlsqlRunner::Declare(const TPlsqlDeclaration& d)
     TScope& scope = Scopes.back();
     if (d.IsException) {
         scope.Exceptions.insert(d.Name, d.ExceptionCode);
+        return;
+    }
+    if (d.TypeDefinition) {
+        scope.Types.insert(d.Name, d.TypeDefinition);
+        return;
+    }
+    if (!d.Type.UserType.isEmpty()) {
+        Scopes.back().Variables.insert(d.Name, CompositeVariable(d));
         return;
     }
     if (d.IsCursor) {
@@ -494,11 +556,15 @@ void TPlsqlRunner::RunSql(const TPlsqlStatement& s)
 {
     QList<TPlsqlRange> skipped;
     if (!s.Into.isEmpty())
-        skipped.append({s.Into.front().Begin - 1, s.Into.back().End});
+        skipped.append({s.Into.front().Begin - (s.Bulk ? 3 : 1), s.Into.back().End});
     std::unique_ptr<TEngineCursor> cursor
         = Execute(BuildSql(s.Expression, QString(), QString(), skipped, StatementColumns(s.Expression)), s.Start);
     if (s.Into.isEmpty()) {
         RowCount = cursor->RowsProcessed();
+        return;
+    }
+    if (s.Bulk) {
+        RowCount = BulkCollect(*cursor, s.Into, -1);
         return;
     }
     FetchInto(*cursor, s.Into);
@@ -530,8 +596,10 @@ void TPlsqlRunner::AssignRow(const QList<TEngineValue>& row, const QList<TPlsqlR
             if (row.size() != record->FieldOrder.size())
                 ThrowAt(into.front().Begin, QStringLiteral("PLS-00%1: too %2 values").arg(row.size() < record->FieldOrder.size() ? 497 : 494)
                                                   .arg(row.size() < record->FieldOrder.size() ? "few" : "many"));
-            for (int i = 0; i < row.size(); ++i)
-                record->Fields.insert(record->FieldOrder[i], row[i]);
+            for (int i = 0; i < row.size(); ++i) {
+                const QString& field = record->FieldOrder[i];
+                record->Fields.insert(field, record->FieldTypes.contains(field) ? Coerce(row[i], record->FieldTypes[field]) : row[i]);
+            }
             return;
         }
     }
@@ -578,12 +646,12 @@ void TPlsqlRunner::ExecuteImmediate(const TPlsqlStatement& s)
     RowCount = cursor->RowsProcessed();
 }
 
-std::shared_ptr<TPlsqlRunner::TOpenCursor> TPlsqlRunner::FindCursor(const QString& name) const
+std::shared_ptr<TPlsqlRunner::TOpenCursor> TPlsqlRunner::FindCursorIn(const QString& name, int scopes) const
 {
-    for (int i = int(Scopes.size()) - 1; i >= 0; --i)
+    for (int i = scopes - 1; i >= 0; --i)
         if (auto it = Scopes[i].Cursors.constFind(name); it != Scopes[i].Cursors.constEnd())
             return *it;
-    return nullptr;
+    return Outer ? Outer->FindCursorIn(name, OuterScopes) : nullptr;
 }
 
 TPlsqlRunner::TOpenCursor& TPlsqlRunner::CursorOf(const TPlsqlStatement& s)

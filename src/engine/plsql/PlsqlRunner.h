@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/EngineDatabase.h"
+#include "engine/plsql/PlsqlCollection.h"
 #include "engine/plsql/PlsqlPackageState.h"
 #include "engine/plsql/PlsqlSyntax.h"
 
@@ -32,11 +33,17 @@ QString MessageWithStack(const TEngineError& error);
 
 // Runs an anonymous block; bind variables are read from binds and written back to it.
 void RunPlsqlBlock(TEngineDatabase& database, const QString& text, TEngineBinds& binds);
+// ora_plsql_local(handle, arguments...): a local function that an expression of a running
+// unit calls, by the handle the unit gave it. PlsqlLocalUnits.cpp.
+TEngineValue CallLocalFunction(TEngineDatabase& database, qint64 handle, const QList<TEngineValue>& arguments);
 
 class TPlsqlRunner
 {
 public:
     TPlsqlRunner(TEngineDatabase& database, TEngineBinds& binds, const TPlsqlUnit& unit, int depth);
+    ~TPlsqlRunner();
+    TPlsqlRunner(const TPlsqlRunner&) = delete;
+    TPlsqlRunner& operator=(const TPlsqlRunner&) = delete;
 
     // Fails with PLS-00201 when the unit calls a procedure that does not exist, or assigns,
     // fetches into or opens a name it does not declare.
@@ -68,6 +75,16 @@ private:
         QHash<QString, TVariable> Variables;
         QHash<QString, std::shared_ptr<TOpenCursor>> Cursors;
         QHash<QString, int> Exceptions; // name -> Oracle code; 0 for a user-defined exception
+        QHash<QString, std::shared_ptr<const TPlsqlTypeDefinition>> Types;
+        QList<const TPlsqlSubprogram*> Subprograms; // local procedures and functions
+    };
+    // name [(subscript)] [.field]: a target of INTO or the value of an assignment.
+    struct TReference
+    {
+        QString Name;
+        int Token = 0;
+        TPlsqlRange Subscript;
+        QString Field;
     };
     // SQL text built from a range of the unit, with the offsets back into the unit's text.
     struct TSqlText
@@ -88,7 +105,10 @@ private:
     void FetchInto(TEngineCursor& cursor, const QList<TPlsqlRange>& into);
     // A fetched row into its targets: a record takes the whole row.
     void AssignRow(const QList<TEngineValue>& row, const QList<TPlsqlRange>& into);
-    std::shared_ptr<TOpenCursor> FindCursor(const QString& name) const;
+    // Lookups see the scopes below scopes, then those of the unit a local subprogram is
+    // declared in (Outer), then the package.
+    std::shared_ptr<TOpenCursor> FindCursor(const QString& name) const { return FindCursorIn(name, int(Scopes.size())); }
+    std::shared_ptr<TOpenCursor> FindCursorIn(const QString& name, int scopes) const;
     TOpenCursor& CursorOf(const TPlsqlStatement& statement);
     std::unique_ptr<TEngineCursor> OpenCursor(const TPlsqlDeclaration& declaration, const TPlsqlStatement& statement);
     QStringList CursorFields(const TPlsqlDeclaration& declaration);
@@ -101,8 +121,10 @@ private:
     void CheckCallsIn(const TPlsqlStatements& statements, const QSet<QString>& names) const;
 
     // PlsqlValues.cpp: names, values and the SQL that evaluates them.
-    TVariable* FindVariable(const QString& name);
-    const int* FindException(const QString& name) const;
+    TVariable* FindVariable(const QString& name) { return FindVariableIn(name, int(Scopes.size())); }
+    TVariable* FindVariableIn(const QString& name, int scopes);
+    const int* FindException(const QString& name) const { return FindExceptionIn(name, int(Scopes.size())); }
+    const int* FindExceptionIn(const QString& name, int scopes) const;
     // columns: names that stay as written although a variable has the name (in a SQL
     // statement, a column of its tables hides a variable, as in Oracle).
     TSqlText BuildSql(TPlsqlRange range, const QString& prefix, const QString& suffix = QString(),
@@ -134,6 +156,61 @@ private:
     [[noreturn]] void ThrowAt(int token, const QString& message) const;
     TPlsqlException PlacedAt(const TEngineError& error, int offset) const;
 
+    // PlsqlComposites.cpp: declared TYPEs, records and collections.
+    std::shared_ptr<const TPlsqlTypeDefinition> FindType(const QString& name, int token);
+    std::shared_ptr<const TPlsqlTypeDefinition> FindTypeIn(const QString& name, int scopes);
+    // PLS-00201 when a declared TYPE's name names nothing in scope (names) or in a package.
+    void CheckUserType(const TPlsqlType& type, const QSet<QString>& names) const;
+    TVariable CompositeVariable(const TPlsqlDeclaration& declaration);
+    TEngineValue TypeDefault(const QString& typeName, const TPlsqlTypeDefinition& definition, TPlsqlRange range);
+    // The tokens from k that read an element, a field of an element or a method of collection
+    // variable name; sql is the SQL that reads it when the statement runs (so that a CASE or
+    // AND that skips it raises nothing), its binds added to text.
+    int CollectionReference(const QString& name, TVariable& variable, int k, int end, const QSet<QString>& columns, TSqlText& text,
+                            QString& sql);
+    // The handle by which SQL calls function; one per key for the runner's life.
+    qint64 LocalHandle(const QString& key, std::function<TEngineValue(const QList<TEngineValue>&)> function);
+    // The ")" that closes the "(" at open, before end.
+    int ClosingBracket(int open, int end) const;
+    // range as name [(subscript)] [.field]; false for anything else.
+    bool SplitReference(TPlsqlRange range, TReference& reference) const;
+    QList<TPlsqlRange> SplitArguments(TPlsqlRange inside) const;
+    // Target := expression for a whole record or collection; false for a scalar target.
+    bool AssignWhole(const QString& target, int token, TPlsqlRange expression);
+    void AssignElement(const QString& target, int token, TPlsqlRange subscript, TPlsqlRange expression);
+    // An element of a collection variable for writing; its collection in collection.
+    TPlsqlElement& ElementSlot(const QString& name, int token, TPlsqlRange subscript, TPlsqlCollection*& collection);
+    // The value of a collection (a constructor, a variable, NULL) or of a record (a variable, an
+    // element of a record collection) that an expression names whole.
+    TPlsqlCollection CollectionValue(TPlsqlRange range, const TPlsqlCollection& target);
+    QHash<QString, TEngineValue> RecordValue(TPlsqlRange range, const QStringList& fields, const QHash<QString, TPlsqlType>& types);
+    bool CallCollectionMethod(const TPlsqlStatement& statement);
+
+    // PlsqlLocalUnits.cpp: procedures and functions declared in a block, and overloads.
+    struct TLocalUnits
+    {
+        TPlsqlRunner* Owner = nullptr; // the runner whose scope Scope declares them
+        int Scope = -1;
+        QList<const TPlsqlSubprogram*> Candidates; // those with a block
+    };
+    TLocalUnits FindLocal(const QString& name, int scopes);
+    bool CallLocalProcedure(const TPlsqlStatement& statement);
+    // The start of the SQL that calls local function name, "ora_plsql_local(:handle"; empty
+    // when no local function has the name. Only PL/SQL expressions may call one.
+    QString LocalFunctionCall(const QString& name, int token, TSqlText& text);
+    TEngineValue CallLocalFunction(const TLocalUnits& units, const QString& name, const QList<TEngineValue>& arguments);
+    // The overload the arguments (by position, then by names) choose: PLS-00306 for none,
+    // PLS-00307 for more than one.
+    const TPlsqlSubprogram* ChooseOverload(const QList<const TPlsqlSubprogram*>& candidates, const QList<TEngineValue>& arguments,
+                                           const QStringList& names, bool function, const QString& name, int token) const;
+    void RunLocal(const TLocalUnits& units, const TPlsqlSubprogram& subprogram, QHash<QString, TEngineValue>& values,
+                  TEngineValue* result);
+
+    // PlsqlBulk.cpp: BULK COLLECT and FORALL.
+    // Up to limit rows (all when negative) into collections; the rows read.
+    qint64 BulkCollect(TEngineCursor& cursor, const QList<TPlsqlRange>& into, qint64 limit);
+    void ForAll(const TPlsqlStatement& statement);
+
     // PlsqlCalls.cpp: built-in packages and stored procedures.
     void Call(const TPlsqlStatement& statement);
     bool CallBuiltin(const TPlsqlStatement& statement);
@@ -148,10 +225,16 @@ private:
     QList<TScope> Scopes;
     QList<TPlsqlException> Handling; // the errors whose handlers run, innermost last
     qint64 RowCount = -1;            // SQL%ROWCOUNT; -1 before the first SQL statement
+    QHash<qint64, qint64> BulkRowCounts; // SQL%BULK_ROWCOUNT of the last FORALL, by index
     int CurrentToken = 0;            // the statement running, for errors without a position
     QHash<QString, QSet<QString>> TableColumns; // upper-case table and view names of the file
     bool TablesRead = false;
     std::shared_ptr<TPlsqlPackageState> Package; // the package whose member runs; null outside
     TEngineValue ReturnValue; // what a function's RETURN gave
     bool Returned = false;
+    TPlsqlRunner* Outer = nullptr; // a local subprogram's declaring unit, its first OuterScopes visible
+    int OuterScopes = 0;
+    QHash<QString, qint64> LocalHandles; // handles of ora_plsql_local, dropped with the runner
+    int BindCount = 0;                   // binds named so far by BuildSql
+    bool ExpressionSql = false; // BuildSql builds a PL/SQL expression, not a SQL statement
 };

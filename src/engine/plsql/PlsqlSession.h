@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 struct TPlsqlUnit;
@@ -41,4 +42,7 @@ struct TPlsqlSession
     QList<TEngineValue> TriggerRow;
     // ALTER SESSION SET name = value, by upper-case name.
     QHash<QString, QString> Parameters;
+    // Local functions that SQL of a running unit may call, by handle (plsql/PlsqlLocalUnits).
+    QHash<qint64, std::function<TEngineValue(const QList<TEngineValue>&)>> LocalFunctions;
+    qint64 LastLocalHandle = 0;
 };

@@ -27,6 +27,8 @@ struct TPlsqlType
     int Length = 0; // text types; 0 = unbounded
     QString Name;   // as the dictionary shows it: NUMBER, VARCHAR2, PL/SQL RECORD; empty for %TYPE
     QString RowTypeOf; // table%ROWTYPE: the table (upper-case); the variable is a record
+    QString UserType;  // a declared TYPE (upper-case; package.name for a package's); its token
+    int UserTypeToken = 0;
 };
 
 enum class TPlsqlStatementKind {
@@ -51,7 +53,11 @@ enum class TPlsqlStatementKind {
     ExecuteImmediate, // Expression: the text; Into; Arguments of USING with their modes in ArgumentNames
     Call,      // Target: procedure name; Arguments, ArgumentNames
     Block,     // SubBlock
+    ForAll,    // Target IN Low .. High | INDICES OF / VALUES OF Expression [BETWEEN Low AND High]: Body (one DML)
 };
+
+// How a FORALL walks its index.
+enum class TPlsqlIteration { Range, IndicesOf, ValuesOf };
 
 struct TPlsqlBlock;
 struct TPlsqlStatement;
@@ -69,6 +75,9 @@ struct TPlsqlStatement
     int Start = 0; // token of the statement's first word, for error positions
     QString Target;
     int TargetToken = 0;
+    TPlsqlRange Subscript; // Assign to Target(Subscript) [.field]
+    bool Bulk = false;     // SELECT or FETCH with BULK COLLECT INTO; a FETCH's LIMIT is Expression
+    TPlsqlIteration Iteration = TPlsqlIteration::Range;
     TPlsqlRange Expression;
     TPlsqlRange Low;
     TPlsqlRange High;
@@ -91,6 +100,18 @@ struct TPlsqlParameter
     TPlsqlRange Default;
 };
 
+// TYPE name IS RECORD (...) | TABLE OF x [INDEX BY key] | VARRAY(n) OF x.
+struct TPlsqlTypeDefinition
+{
+    enum TKind { Record, Associative, Nested, Varray };
+    TKind Kind = Record;
+    QList<TPlsqlParameter> Fields; // a record's fields with their defaults
+    TPlsqlType Element;            // a collection's element: a scalar, %ROWTYPE or a record type
+    bool IndexByText = false;      // INDEX BY VARCHAR2(n): KeyLength is n
+    int KeyLength = 0;
+    qint64 Limit = 0;              // VARRAY(n)
+};
+
 struct TPlsqlDeclaration
 {
     QString Name;
@@ -102,6 +123,7 @@ struct TPlsqlDeclaration
     TPlsqlRange Default;   // a cursor's query
     bool IsCursor = false;
     QList<TPlsqlParameter> CursorParameters;
+    std::shared_ptr<const TPlsqlTypeDefinition> TypeDefinition; // TYPE Name IS ...
 };
 
 struct TPlsqlHandler
@@ -124,7 +146,7 @@ struct TPlsqlSubprogram
 struct TPlsqlBlock
 {
     QList<TPlsqlDeclaration> Declarations;
-    QList<TPlsqlSubprogram> Subprograms; // packages only
+    QList<TPlsqlSubprogram> Subprograms; // a package's members, or a block's local procedures and functions
     TPlsqlStatements Body;
     QList<TPlsqlHandler> Handlers;
 };

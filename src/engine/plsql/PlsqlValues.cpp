@@ -31,13 +31,15 @@ int OffsetOf(const QString& text, int line, int column)
 
 } // namespace
 
-TPlsqlRunner::TVariable* TPlsqlRunner::FindVariable(const QString& name)
+TPlsqlRunner::TVariable* TPlsqlRunner::FindVariableIn(const QString& name, int scopes)
 {
-    for (int i = int(Scopes.size()) - 1; i >= 0; --i) {
+    for (int i = scopes - 1; i >= 0; --i) {
         auto it = Scopes[i].Variables.find(name);
         if (it != Scopes[i].Variables.end())
             return &*it;
     }
+    if (Outer)
+        return Outer->FindVariableIn(name, OuterScopes);
     if (Package) {
         auto it = Package->Variables.find(name);
         if (it != Package->Variables.end())
@@ -46,13 +48,15 @@ TPlsqlRunner::TVariable* TPlsqlRunner::FindVariable(const QString& name)
     return nullptr;
 }
 
-const int* TPlsqlRunner::FindException(const QString& name) const
+const int* TPlsqlRunner::FindExceptionIn(const QString& name, int scopes) const
 {
-    for (int i = int(Scopes.size()) - 1; i >= 0; --i) {
+    for (int i = scopes - 1; i >= 0; --i) {
         auto it = Scopes[i].Exceptions.constFind(name);
         if (it != Scopes[i].Exceptions.constEnd())
             return &*it;
     }
+    if (Outer)
+        return Outer->FindExceptionIn(name, OuterScopes);
     if (Package) {
         auto it = Package->Exceptions.constFind(name);
         if (it != Package->Exceptions.constEnd())
@@ -173,6 +177,7 @@ TPlsqlRunner::TSqlText TPlsqlRunner::BuildSql(TPlsqlRange range, const QString& 
             text.Sql += Unit.Text.mid(copiedTo, token.Offset - copiedTo);
         int consumed = 1;
         bool bound = true;
+        QString emitted; // SQL made for the tokens, when not bound nor copied
         TEngineValue value;
         const bool named = token.Kind == TSqlTokenKind::Word || token.Kind == TSqlTokenKind::QuotedName;
         if (named && !(k > range.Begin && isOperator(k - 1, "."))) {
@@ -188,9 +193,15 @@ TPlsqlRunner::TSqlText TPlsqlRunner::BuildSql(TPlsqlRange range, const QString& 
                 // A member function: SQL calls it by its qualified name.
                 bound = false;
                 consumed = 3;
+            } else if (packageVariable && packageVariable->Collection) {
+                consumed = 2 + CollectionReference(name + u'.' + t[k + 2].Name(), *packageVariable, k + 2, range.End, columns, text, emitted);
+                bound = false;
             } else if (packageVariable) {
                 value = packageVariable->Value;
                 consumed = 3;
+            } else if (variable && variable->Collection) {
+                consumed = CollectionReference(name, *variable, k, range.End, columns, text, emitted);
+                bound = false;
             } else if (variable && variable->IsRecord && member) {
                 const QString field = t[k + 2].Name();
                 if (!variable->Fields.contains(field))
@@ -230,9 +241,18 @@ TPlsqlRunner::TSqlText TPlsqlRunner::BuildSql(TPlsqlRange range, const QString& 
                     value = RowCount < 0 ? TEngineValue() : TEngineValue(qint64((RowCount > 0) == (attribute == QLatin1String("FOUND"))));
                 else if (attribute == QLatin1String("ISOPEN"))
                     value = qint64(0);
-                else
+                else if (attribute != QLatin1String("BULK_ROWCOUNT") || !isOperator(k + 3, "("))
                     ThrowAt(k + 2, QStringLiteral("PLS-00103: Encountered the symbol \"%1\"").arg(t[k + 2].Text));
                 consumed = 3;
+                if (attribute == QLatin1String("BULK_ROWCOUNT")) {
+                    // An index the last FORALL did not run reads as a missing element does.
+                    const int close = ClosingBracket(k + 3, range.End);
+                    const auto it = BulkRowCounts.constFind(Integer({k + 4, close}));
+                    if (it == BulkRowCounts.constEnd())
+                        throw TEngineError::Oracle(1403, QStringLiteral("no data found"));
+                    value = *it;
+                    consumed = close + 1 - k;
+                }
             } else {
                 bound = false;
             }
@@ -249,13 +269,30 @@ TPlsqlRunner::TSqlText TPlsqlRunner::BuildSql(TPlsqlRange range, const QString& 
                                             && !isOperator(k + 1, ".") && !columns.contains(token.Name())
                                         ? PackageFunctionCall(token.Name())
                                         : QString();
+        const QString localCall = !bound && named && emitted.isEmpty() && packageCall.isEmpty() && !(k > range.Begin && isOperator(k - 1, "."))
+                                          && !isOperator(k + 1, ".") && !columns.contains(token.Name())
+                                      ? LocalFunctionCall(token.Name(), k, text)
+                                      : QString();
         text.Offsets.append({int(text.Sql.size()), token.Offset});
-        if (!packageCall.isEmpty()) {
+        if (!emitted.isEmpty()) {
+            text.Sql += emitted;
+        } else if (!localCall.isEmpty()) {
+            // name(arguments) becomes ora_plsql_local(:handle, arguments).
+            text.Sql += localCall;
+            if (isOperator(k + 1, "(") && isOperator(k + 2, ")"))
+                consumed = 3;
+            else if (isOperator(k + 1, "(")) {
+                text.Sql += QLatin1String(", ");
+                consumed = 2;
+            }
+            if (consumed != 2)
+                text.Sql += u')';
+        } else if (!packageCall.isEmpty()) {
             text.Sql += packageCall;
             if (!isOperator(k + consumed, "("))
                 text.Sql += QLatin1String("()");
         } else if (bound) {
-            const QString bind = QStringLiteral("PLSQL$%1").arg(text.Offsets.size());
+            const QString bind = QStringLiteral("PLSQL$%1").arg(++BindCount);
             text.Binds.insert(bind, value);
             text.Sql += u':' + bind;
         } else {
@@ -291,14 +328,33 @@ std::unique_ptr<TEngineCursor> TPlsqlRunner::Execute(const TSqlText& text, int s
 
 TEngineValue TPlsqlRunner::Evaluate(TPlsqlRange range)
 {
-    const std::unique_ptr<TEngineCursor> cursor = Execute(BuildSql(range, QStringLiteral("SELECT ")), range.Begin);
+    const bool expression = ExpressionSql;
+    ExpressionSql = true;
+    TSqlText text;
+    try {
+        text = BuildSql(range, QStringLiteral("SELECT "));
+    } catch (...) {
+        ExpressionSql = expression;
+        throw;
+    }
+    ExpressionSql = expression;
+    const std::unique_ptr<TEngineCursor> cursor = Execute(text, range.Begin);
     return cursor->Eof() ? TEngineValue() : cursor->Value(0);
 }
 
 bool TPlsqlRunner::Condition(TPlsqlRange range)
 {
-    const std::unique_ptr<TEngineCursor> cursor
-        = Execute(BuildSql(range, QStringLiteral("SELECT CASE WHEN "), QStringLiteral(" THEN 1 ELSE 0 END")), range.Begin);
+    const bool expression = ExpressionSql;
+    ExpressionSql = true;
+    TSqlText text;
+    try {
+        text = BuildSql(range, QStringLiteral("SELECT CASE WHEN "), QStringLiteral(" THEN 1 ELSE 0 END"));
+    } catch (...) {
+        ExpressionSql = expression;
+        throw;
+    }
+    ExpressionSql = expression;
+    const std::unique_ptr<TEngineCursor> cursor = Execute(text, range.Begin);
     const TEngineValue value = cursor->Value(0);
     return value.index() == 2 && std::get<qint64>(value) == 1;
 }
@@ -349,6 +405,24 @@ qint64 TPlsqlRunner::Integer(TPlsqlRange range)
 void TPlsqlRunner::Assign(TPlsqlRange target, const TEngineValue& value)
 {
     const TSqlToken& token = Unit.Tokens[target.Begin];
+    TReference reference;
+    if (target.End > target.Begin + 1 && SplitReference(target, reference)) {
+        if (reference.Subscript.IsEmpty()) {
+            AssignName(reference.Name + u'.' + reference.Field, reference.Token, value);
+            return;
+        }
+        TPlsqlCollection* collection = nullptr;
+        TPlsqlElement& element = ElementSlot(reference.Name, reference.Token, reference.Subscript, collection);
+        if (reference.Field.isEmpty() == collection->IsRecord())
+            ThrowAt(target.Begin, QStringLiteral("PLS-00382: expression is of wrong type"));
+        if (!reference.Field.isEmpty() && !collection->Fields.contains(reference.Field))
+            ThrowAt(reference.Subscript.End + 2, QStringLiteral("PLS-00302: component '%1' must be declared").arg(reference.Field));
+        if (reference.Field.isEmpty())
+            element.Value = Coerce(value, collection->ElementType);
+        else
+            element.Fields.insert(reference.Field, Coerce(value, collection->FieldTypes.value(reference.Field)));
+        return;
+    }
     if (target.End != target.Begin + 1 || (token.Kind == TSqlTokenKind::Operator || token.Kind == TSqlTokenKind::String
                                            || token.Kind == TSqlTokenKind::Number))
         ThrowAt(target.Begin, QStringLiteral("PLS-00103: Encountered the symbol \"%1\"").arg(token.Text));
@@ -377,9 +451,11 @@ void TPlsqlRunner::AssignName(const QString& name, int token, const TEngineValue
             ThrowAt(token + 2, QStringLiteral("PLS-00302: component '%1' must be declared").arg(field));
         if (variable->Constant)
             ThrowAt(token, QStringLiteral("PLS-00363: expression '%1' cannot be used as an assignment target").arg(name));
-        variable->Fields.insert(field, value);
+        variable->Fields.insert(field, variable->FieldTypes.contains(field) ? Coerce(value, variable->FieldTypes[field]) : value);
         return;
     }
+    if (variable->Collection)
+        ThrowAt(token, QStringLiteral("PLS-00382: expression is of wrong type"));
     if (variable->Constant || variable->IsRecord)
         ThrowAt(token, QStringLiteral("PLS-00363: expression '%1' cannot be used as an assignment target").arg(name));
     variable->Value = Coerce(value, variable->Type);

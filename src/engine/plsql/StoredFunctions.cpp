@@ -123,6 +123,20 @@ void StoredFunction(sqlite3_context* context, int count, sqlite3_value** argumen
     }
 }
 
+// ora_plsql_local(handle, arguments...): a local function of a running unit (PlsqlLocalUnits).
+void LocalFunction(sqlite3_context* context, int count, sqlite3_value** arguments)
+{
+    QList<TEngineValue> values;
+    for (int i = 1; i < count; ++i)
+        values.append(ArgumentValue(arguments[i]));
+    try {
+        SetResult(context, CallLocalFunction(*DatabaseOf(context), sqlite3_value_int64(arguments[0]), values));
+    } catch (const TEngineError& error) {
+        const QByteArray message = MessageWithStack(error).toUtf8();
+        sqlite3_result_error(context, message.constData(), int(message.size()));
+    }
+}
+
 void UnitKindOf(sqlite3_context* context, int, sqlite3_value** arguments)
 {
     ResultText(context, UnitKind(ArgumentText(arguments[0])));
@@ -186,6 +200,7 @@ const TFunctionEntry Entries[] = {
     {"ora_unit_kind", 1, UnitKindOf, true},
     {"ora_unit_arguments", 1, UnitArguments, true},
     {"ora_package_members", 1, PackageMembers, true},
+    {"ora_plsql_local", -1, LocalFunction, false},
 };
 
 } // namespace
