@@ -11,6 +11,7 @@
 #include "engine/ddl/DdlStatements.h"
 #include "engine/ddl/TableProgram.h"
 #include "engine/ddl/Triggers.h"
+#include "engine/ddl/ViewDml.h"
 #include "engine/functions/DateFormat.h"
 #include "engine/functions/EngineFunctions.h"
 #include "engine/plsql/PlsqlCatalog.h"
@@ -116,6 +117,7 @@ TEngineDatabase::TEngineDatabase(const QString& path, const QString& user, int l
         RegisterOracleFunctions(Db, this);
         RegisterTableProgramFunctions(Db, this);
         RegisterTriggerFunctions(Db, this);
+        RegisterViewDmlFunctions(Db, this);
         RegisterSchemaDictionaryFunctions(Db, this);
         RegisterStoredUnitFunctions(Db, this);
         CatalogStandIns = OpenCatalog(*this);
@@ -367,6 +369,9 @@ std::unique_ptr<TEngineCursor> TEngineDatabase::RunDml(const TTranslation& trans
 {
     if (translation.DmlTable.isEmpty())
         return Run(translation, original, binds);
+    if (IsView(translation.DmlTable))
+        if (std::unique_ptr<TEngineCursor> cursor = RunViewDml(*this, original, binds))
+            return cursor;
     FireStatementTriggers(*this, translation.DmlTable, translation.DmlEvent, QStringLiteral("BEFORE"));
     std::unique_ptr<TEngineCursor> cursor = translation.LiteralRows ? RunLiteralRows(translation, original, binds)
                                                                     : Run(translation, original, binds);
@@ -619,6 +624,12 @@ void TEngineDatabase::SchemaChanged()
     Context.DateColumns = std::move(dateColumns);
     Context.Tables = std::move(tables);
     Context.Views = std::move(views);
+}
+
+bool TEngineDatabase::IsView(const QString& name) const
+{
+    std::lock_guard lock(StateMutex);
+    return Context.Views.contains(name);
 }
 
 QString TEngineDatabase::NlsFormat(TNlsFormat which) const

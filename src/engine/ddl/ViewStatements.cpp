@@ -6,6 +6,7 @@
 #include "engine/catalog/EngineDictionary.h"
 #include "engine/catalog/SchemaCatalog.h"
 #include "engine/ddl/TableDefinition.h"
+#include "engine/ddl/Triggers.h"
 
 #include <sqlite3.h>
 
@@ -76,8 +77,11 @@ void CreateView(TEngineDatabase& database, const QString& text, const TSqlTokens
     const std::shared_ptr<const TTranslation> translation = database.Translate(query);
     if (translation->Kind != TStatementKind::Query)
         throw TEngineError::Oracle(928, QStringLiteral("missing SELECT keyword"));
-    if (!existing.isEmpty())
+    if (!existing.isEmpty()) {
+        // A replaced view loses its INSTEAD OF triggers, as in Oracle.
         Exec(database, QStringLiteral("DROP VIEW main.%1").arg(QuotedName(existing)));
+        ForgetTableTriggers(database, name);
+    }
     QStringList quoted;
     for (const QString& column : columns)
         quoted.append(QuotedName(column));
@@ -101,11 +105,6 @@ void CreateView(TEngineDatabase& database, const QString& text, const TSqlTokens
         throw TEngineError(24344, QStringLiteral("ORA-24344: success with compilation error\n") + error.Message);
     }
     RecordCompileErrors(database, name, QStringLiteral("VIEW"), QString());
-    if (readOnly)
-        for (const char* event : {"INSERT", "UPDATE", "DELETE"})
-            Exec(database, QStringLiteral("CREATE TRIGGER main.%1 INSTEAD OF %2 ON %3 BEGIN SELECT ora_raise(42399,"
-                                          " 'cannot perform a DML operation on a read-only view'); END")
-                               .arg(QuotedName(QStringLiteral("ENGINE$%1$%2").arg(QLatin1String(event), name)), QLatin1String(event), written));
 }
 
 void DropView(TEngineDatabase& database, const QString& name)
@@ -117,5 +116,6 @@ void DropView(TEngineDatabase& database, const QString& name)
     if (!existing.isEmpty())
         Exec(database, QStringLiteral("DROP VIEW main.%1").arg(QuotedName(existing)));
     CatalogExec(database, "DELETE FROM \"ENGINE$VIEWS\" WHERE view_name = ?1", {name});
+    ForgetTableTriggers(database, name);
     RecordCompileErrors(database, name, QStringLiteral("VIEW"), QString());
 }

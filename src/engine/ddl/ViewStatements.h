@@ -1,6 +1,6 @@
 // CREATE [OR REPLACE] [[NO]FORCE] VIEW name [(columns)] AS query [WITH READ ONLY | WITH CHECK
-// OPTION] and DROP VIEW. The query is stored as written for the dictionary; a read-only view
-// refuses DML with Oracle's ORA-42399.
+// OPTION] and DROP VIEW. The query is stored as written for the dictionary and for DML through
+// the view (ddl/ViewDml).
 #pragma once
 
 #include "engine/sql/SqlToken.h"
