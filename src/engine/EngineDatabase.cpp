@@ -12,6 +12,7 @@
 #include "engine/ddl/TableProgram.h"
 #include "engine/ddl/Triggers.h"
 #include "engine/ddl/ViewDml.h"
+#include "engine/ddl/ViewStatements.h"
 #include "engine/functions/DateFormat.h"
 #include "engine/functions/EngineFunctions.h"
 #include "engine/plsql/PlsqlCatalog.h"
@@ -118,6 +119,7 @@ TEngineDatabase::TEngineDatabase(const QString& path, const QString& user, int l
         RegisterTableProgramFunctions(Db, this);
         RegisterTriggerFunctions(Db, this);
         RegisterViewDmlFunctions(Db, this);
+        RegisterViewFunctions(Db, this);
         RegisterSchemaDictionaryFunctions(Db, this);
         RegisterStoredUnitFunctions(Db, this);
         CatalogStandIns = OpenCatalog(*this);
@@ -433,8 +435,11 @@ std::unique_ptr<TEngineCursor> TEngineDatabase::Run(const TTranslation& translat
     // Stored functions are registered when a statement first names them.
     for (int loaded = 0; rc != SQLITE_OK; ++loaded) {
         const TEngineError error = ErrorOf(rc, &translation, original); // before the catalog is read
-        if (loaded >= MaxFunctionsLoaded || !RegisterMissingFunction(*this))
+        if (loaded >= MaxFunctionsLoaded || !RegisterMissingFunction(*this)) {
+            if (error.Code == 942 || error.Code == 904)
+                RefuseBrokenViews(*this, translation.Sql);
             throw error;
+        }
         rc = sqlite3_prepare_v2(Db, sql.constData(), int(sql.size()), &statement, nullptr);
     }
     if (!BindAll(statement, binds)) {

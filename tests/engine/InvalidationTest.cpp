@@ -57,12 +57,17 @@ TEST_F(InvalidationTest, ChangedTablesInvalidateTheirUnitsWhichRecompileOnUse)
     EXPECT_EQ(Status("COUNT_ITEMS", "PROCEDURE"), "VALID");
     EXPECT_EQ(Output(), QStringList({"items: 1"}));
 
+    Execute("CREATE VIEW named_items AS SELECT id, name FROM items");
     Execute("DROP TABLE items");
     EXPECT_EQ(Status("COUNT_ITEMS", "PROCEDURE"), "INVALID");
+    EXPECT_EQ(Status("NAMED_ITEMS", "VIEW"), "INVALID");
+    EXPECT_EQ(ErrorOf("SELECT count(*) FROM named_items").Message, "ORA-04063: view \"SCOTT.NAMED_ITEMS\" has errors");
     EXPECT_EQ(ErrorOf("BEGIN count_items; END;").Message, "ORA-06550: line 1, column 7:\nPLS-00905: object SCOTT.COUNT_ITEMS is invalid");
     EXPECT_EQ(Rows("SELECT line, position, text, message_number FROM user_errors WHERE name = 'COUNT_ITEMS'"),
               QStringList({"1|88|PL/SQL: ORA-00942: table or view does not exist|942"}));
-    Execute("CREATE TABLE items (id NUMBER)");
+    Execute("CREATE TABLE items (id NUMBER, name VARCHAR2(20))");
+    EXPECT_EQ(Value("SELECT count(*) FROM named_items"), "0");
+    EXPECT_EQ(Status("NAMED_ITEMS", "VIEW"), "VALID");
     Execute("BEGIN count_items; END;");
     EXPECT_EQ(Output(), QStringList({"items: 0"}));
     EXPECT_EQ(Value("SELECT count(*) FROM user_errors"), "0");

@@ -102,7 +102,7 @@ const char* const Views[] = {
     " WHERE s.type IN ('table', 'view') AND s.name NOT LIKE 'sqlite\\_%' ESCAPE '\\' AND s.name NOT LIKE 'ENGINE$%'",
     "CREATE TEMP VIEW USER_TAB_COMMENTS AS SELECT TABLE_NAME, TABLE_TYPE, COMMENTS FROM ALL_TAB_COMMENTS",
     "CREATE TEMP VIEW ALL_COL_COMMENTS AS SELECT user() AS OWNER, upper(s.name) AS TABLE_NAME, upper(p.name) AS COLUMN_NAME,"
-    " c.comments AS COMMENTS FROM main.sqlite_schema s, pragma_table_info(s.name, 'main') p"
+    " c.comments AS COMMENTS FROM main.sqlite_schema s, pragma_table_info(CASE WHEN s.type = 'table' OR ora_view_valid(s.name) THEN s.name END, 'main') p"
     " LEFT JOIN \"ENGINE$COMMENTS\" c ON c.table_name = upper(s.name) AND c.column_name = upper(p.name)"
     " WHERE s.type IN ('table', 'view') AND s.name NOT LIKE 'sqlite\\_%' ESCAPE '\\' AND s.name NOT LIKE 'ENGINE$%'",
     "CREATE TEMP VIEW USER_COL_COMMENTS AS SELECT TABLE_NAME, COLUMN_NAME, COMMENTS FROM ALL_COL_COMMENTS",

@@ -7,6 +7,7 @@
 #include "engine/catalog/SchemaCatalog.h"
 #include "engine/ddl/TableDefinition.h"
 #include "engine/ddl/Triggers.h"
+#include "engine/functions/FunctionSupport.h"
 
 #include <sqlite3.h>
 
@@ -29,7 +30,41 @@ bool Compiles(TEngineDatabase& database, const QString& view, TEngineError& erro
     }
 }
 
+void ViewValid(sqlite3_context* context, int, sqlite3_value** arguments)
+{
+    sqlite3_result_int(context, ViewCompiles(*DatabaseOf(context), ArgumentText(arguments[0])) ? 1 : 0);
+}
+
+const TFunctionEntry Entries[] = {
+    {"ora_view_valid", 1, ViewValid, false},
+};
+
 } // namespace
+
+bool ViewCompiles(TEngineDatabase& database, const QString& view)
+{
+    sqlite3_stmt* statement = nullptr;
+    const QByteArray sql = QStringLiteral("SELECT * FROM main.%1").arg(QuotedName(view)).toUtf8();
+    const bool compiles = sqlite3_prepare_v2(database.Handle(), sql.constData(), int(sql.size()), &statement, nullptr) == SQLITE_OK;
+    sqlite3_finalize(statement);
+    return compiles;
+}
+
+void RefuseBrokenViews(TEngineDatabase& database, const QString& sql)
+{
+    for (const TSqlToken& token : TokenizeSql(sql))
+        if ((token.Kind == TSqlTokenKind::Word || token.Kind == TSqlTokenKind::QuotedName) && database.IsView(token.Name())) {
+            const QString view = SchemaName(database, token.Name(), "view");
+            const bool ownView = !CatalogColumn(database, "SELECT 1 FROM \"ENGINE$VIEWS\" WHERE view_name = ?1", {token.Name()}).isEmpty();
+            if (ownView && !view.isEmpty() && !ViewCompiles(database, view))
+                throw TEngineError::Oracle(4063, QStringLiteral("view \"%1.%2\" has errors").arg(database.User(), token.Name()));
+        }
+}
+
+void RegisterViewFunctions(sqlite3* db, TEngineDatabase* database)
+{
+    RegisterFunctions(db, database, Entries, int(std::size(Entries)));
+}
 
 void CreateView(TEngineDatabase& database, const QString& text, const TSqlTokens& tokens)
 {

@@ -8,6 +8,14 @@
 #include <QString>
 
 class TEngineDatabase;
+struct sqlite3;
 
 void CreateView(TEngineDatabase& database, const QString& text, const TSqlTokens& tokens);
 void DropView(TEngineDatabase& database, const QString& name);
+
+// A view whose query no longer compiles (a table it reads was dropped or changed) is INVALID in
+// the dictionary (ora_view_valid) and fails its queries with ORA-04063.
+bool ViewCompiles(TEngineDatabase& database, const QString& view);
+// Throws ORA-04063 for the first view that sql names whose query no longer compiles.
+void RefuseBrokenViews(TEngineDatabase& database, const QString& sql);
+void RegisterViewFunctions(sqlite3* db, TEngineDatabase* database);
