@@ -11,6 +11,8 @@
 #include "engine/ddl/DdlStatements.h"
 #include "engine/ddl/TableProgram.h"
 #include "engine/ddl/Triggers.h"
+#include "engine/ddl/ViewDml.h"
+#include "engine/ddl/ViewStatements.h"
 #include "engine/functions/DateFormat.h"
 #include "engine/functions/EngineFunctions.h"
 #include "engine/plsql/PlsqlCatalog.h"
@@ -116,6 +118,8 @@ TEngineDatabase::TEngineDatabase(const QString& path, const QString& user, int l
         RegisterOracleFunctions(Db, this);
         RegisterTableProgramFunctions(Db, this);
         RegisterTriggerFunctions(Db, this);
+        RegisterViewDmlFunctions(Db, this);
+        RegisterViewFunctions(Db, this);
         RegisterSchemaDictionaryFunctions(Db, this);
         RegisterStoredUnitFunctions(Db, this);
         CatalogStandIns = OpenCatalog(*this);
@@ -367,6 +371,9 @@ std::unique_ptr<TEngineCursor> TEngineDatabase::RunDml(const TTranslation& trans
 {
     if (translation.DmlTable.isEmpty())
         return Run(translation, original, binds);
+    if (IsView(translation.DmlTable))
+        if (std::unique_ptr<TEngineCursor> cursor = RunViewDml(*this, original, binds))
+            return cursor;
     FireStatementTriggers(*this, translation.DmlTable, translation.DmlEvent, QStringLiteral("BEFORE"));
     std::unique_ptr<TEngineCursor> cursor = translation.LiteralRows ? RunLiteralRows(translation, original, binds)
                                                                     : Run(translation, original, binds);
@@ -428,8 +435,11 @@ std::unique_ptr<TEngineCursor> TEngineDatabase::Run(const TTranslation& translat
     // Stored functions are registered when a statement first names them.
     for (int loaded = 0; rc != SQLITE_OK; ++loaded) {
         const TEngineError error = ErrorOf(rc, &translation, original); // before the catalog is read
-        if (loaded >= MaxFunctionsLoaded || !RegisterMissingFunction(*this))
+        if (loaded >= MaxFunctionsLoaded || !RegisterMissingFunction(*this)) {
+            if (error.Code == 942 || error.Code == 904)
+                RefuseBrokenViews(*this, translation.Sql);
             throw error;
+        }
         rc = sqlite3_prepare_v2(Db, sql.constData(), int(sql.size()), &statement, nullptr);
     }
     if (!BindAll(statement, binds)) {
@@ -619,6 +629,12 @@ void TEngineDatabase::SchemaChanged()
     Context.DateColumns = std::move(dateColumns);
     Context.Tables = std::move(tables);
     Context.Views = std::move(views);
+}
+
+bool TEngineDatabase::IsView(const QString& name) const
+{
+    std::lock_guard lock(StateMutex);
+    return Context.Views.contains(name);
 }
 
 QString TEngineDatabase::NlsFormat(TNlsFormat which) const

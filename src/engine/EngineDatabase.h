@@ -42,6 +42,11 @@ public:
     // Execute for a statement inside a running block: a break of the block stays in force.
     std::unique_ptr<TEngineCursor> ExecuteStatement(const QString& sql, TEngineBinds& binds);
     std::shared_ptr<const TTranslation> Translate(const QString& sql);
+    // Runs a translation as it is, for statements the engine rewrote (ddl/ViewDml).
+    std::unique_ptr<TEngineCursor> RunTranslation(const TTranslation& translation, const QString& original, TEngineBinds& binds)
+    {
+        return Run(translation, original, binds);
+    }
     // An Oracle expression or condition as SQLite reads it (the dialect rewrites, no statement).
     QString TranslateExpression(const QString& expression);
     // Begins a transaction unless one is open.
@@ -70,6 +75,7 @@ public:
     bool ReadLine(QString& line);
 
     QString NlsFormat(TNlsFormat which) const;
+    bool IsView(const QString& name) const;
 
     sqlite3* Handle() const { return Db; }
     TPlsqlSession& PlsqlSession() { return Plsql; }

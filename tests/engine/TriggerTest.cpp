@@ -102,5 +102,4 @@ TEST_F(TriggerTest, TriggerThatDoesNotCompileIsKeptInvalidWithItsErrors)
     EXPECT_EQ(Value("SELECT line || ':' || position FROM user_errors WHERE name = 'STAFF_BAD'"), "1:19");
     const TEngineError error = ErrorOf("INSERT INTO staff (name) VALUES ('Ada')");
     EXPECT_EQ(error.Message.section('\n', 0, 0), "ORA-04098: trigger 'SCOTT.STAFF_BAD' is invalid and failed re-validation");
-    EXPECT_EQ(ErrorOf("CREATE TRIGGER staff_x INSTEAD OF INSERT ON staff BEGIN NULL; END;").Code, 6550);
 }

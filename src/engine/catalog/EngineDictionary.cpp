@@ -22,7 +22,9 @@ const char* const DictionaryViews[] = {
     "CREATE TEMP VIEW DUAL AS SELECT 'X' AS DUMMY",
     "CREATE TEMP VIEW ALL_OBJECTS AS"
     " SELECT user() AS OWNER, upper(o.name) AS OBJECT_NAME, NULL AS SUBOBJECT_NAME, upper(o.type) AS OBJECT_TYPE,"
-    " t.created AS CREATED, t.created AS LAST_DDL_TIME, 'VALID' AS STATUS, 'N' AS TEMPORARY FROM ({USER_OBJECTS}) o"
+    " t.created AS CREATED, t.created AS LAST_DDL_TIME,"
+    " CASE WHEN o.type = 'view' AND NOT ora_view_valid(o.name) THEN 'INVALID' ELSE 'VALID' END AS STATUS,"
+    " 'N' AS TEMPORARY FROM ({USER_OBJECTS}) o"
     " LEFT JOIN \"ENGINE$OBJECTS\" t ON t.object_name = upper(o.name)"
     " UNION ALL SELECT coalesce(nullif(s.owner, ''), user()), s.synonym_name, NULL, 'SYNONYM', t.created, t.created,"
     " 'VALID', 'N' FROM \"ENGINE$SYNONYMS\" s LEFT JOIN \"ENGINE$OBJECTS\" t ON t.object_name = s.synonym_name"
@@ -56,7 +58,7 @@ const char* const DictionaryViews[] = {
     " THEN 'N' ELSE 'Y' END AS NULLABLE, c.cid + 1 AS COLUMN_ID,"
     " c.dflt_value AS DATA_DEFAULT, CASE WHEN EXISTS (SELECT 1 FROM \"ENGINE$IDENTITIES\" i"
     " WHERE i.table_name = upper(o.name) AND i.column_name = upper(c.name)) THEN 'YES' ELSE 'NO' END AS IDENTITY_COLUMN"
-    " FROM ({USER_OBJECTS}) o, pragma_table_info(o.name, 'main') c WHERE o.type IN ('table', 'view')",
+    " FROM ({USER_OBJECTS}) o, pragma_table_info(CASE WHEN o.type = 'table' OR ora_view_valid(o.name) THEN o.name END, 'main') c WHERE o.type IN ('table', 'view')",
     "CREATE TEMP VIEW USER_TAB_COLUMNS AS SELECT TABLE_NAME, COLUMN_NAME, DATA_TYPE, DATA_LENGTH,"
     " DATA_PRECISION, DATA_SCALE, NULLABLE, COLUMN_ID, DATA_DEFAULT, IDENTITY_COLUMN FROM ALL_TAB_COLUMNS",
     "CREATE TEMP VIEW ALL_SYNONYMS AS SELECT coalesce(nullif(owner, ''), user()) AS OWNER, synonym_name AS SYNONYM_NAME,"
@@ -118,7 +120,7 @@ QSet<QString> DateColumnNames(TEngineDatabase& database)
 {
     QSet<QString> names;
     RunCatalogSql(database,
-          "SELECT DISTINCT upper(c.name) FROM main.sqlite_schema o, pragma_table_info(o.name, 'main') c"
+          "SELECT DISTINCT upper(c.name) FROM main.sqlite_schema o, pragma_table_info(CASE WHEN o.type = 'table' OR ora_view_valid(o.name) THEN o.name END, 'main') c"
           " WHERE o.type IN ('table', 'view') AND (upper(c.type) = 'DATE' OR upper(c.type) LIKE 'TIMESTAMP%')",
           {}, [&](sqlite3_stmt* statement) {
               names.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))));

@@ -33,7 +33,7 @@ void RecordCompileErrors(TEngineDatabase& database, const QString& name, const Q
                                            QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch match = placed.match(failure);
     const QString text = match.hasMatch() ? match.captured(3) : failure;
-    static const QRegularExpression number(QStringLiteral("^[A-Z]+-(\\d+)"));
+    static const QRegularExpression number(QStringLiteral("^(?:PL/SQL: )?[A-Z]+-(\\d+)"));
     CatalogExec(database, "INSERT INTO \"ENGINE$ERRORS\" VALUES (?1, ?2, 1, ?3, ?4, ?5, ?6)",
                 {name, type, match.hasMatch() ? match.captured(1) : QStringLiteral("1"),
                  match.hasMatch() ? match.captured(2) : QStringLiteral("1"), text,

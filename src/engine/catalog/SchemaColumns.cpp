@@ -6,7 +6,9 @@
 TSchemaTables ReadSchemaTables(sqlite3* db)
 {
     TSchemaTables tables;
-    static const char* const sql = "SELECT upper(o.name), upper(c.name), c.type FROM main.sqlite_schema o, pragma_table_info(o.name, 'main') c"
+    // A view whose tables are gone has no columns to read (and would fail the whole query).
+    static const char* const sql = "SELECT upper(o.name), upper(c.name), c.type FROM main.sqlite_schema o,"
+                                   " pragma_table_info(CASE WHEN o.type = 'table' OR ora_view_valid(o.name) THEN o.name END, 'main') c"
                                    " WHERE o.type IN ('table', 'view') ORDER BY o.name, c.cid";
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {

@@ -52,8 +52,9 @@ const char* const Views[] = {
     "CREATE TEMP VIEW USER_IND_COLUMNS AS SELECT INDEX_NAME, TABLE_NAME, COLUMN_NAME, COLUMN_POSITION, COLUMN_LENGTH,"
     " DESCENDING FROM ALL_IND_COLUMNS",
     "CREATE TEMP VIEW ALL_TRIGGERS AS SELECT user() AS OWNER, trigger_name AS TRIGGER_NAME,"
-    " timing || CASE row_level WHEN 1 THEN ' EACH ROW' ELSE ' STATEMENT' END AS TRIGGER_TYPE,"
-    " replace(events, ',', ' OR ') AS TRIGGERING_EVENT, user() AS TABLE_OWNER, 'TABLE' AS BASE_OBJECT_TYPE,"
+    " CASE timing WHEN 'INSTEAD OF' THEN timing ELSE timing || CASE row_level WHEN 1 THEN ' EACH ROW' ELSE ' STATEMENT' END END"
+    " AS TRIGGER_TYPE, replace(events, ',', ' OR ') AS TRIGGERING_EVENT, user() AS TABLE_OWNER,"
+    " CASE timing WHEN 'INSTEAD OF' THEN 'VIEW' ELSE 'TABLE' END AS BASE_OBJECT_TYPE,"
     " table_name AS TABLE_NAME, NULL AS COLUMN_NAME,"
     " 'REFERENCING NEW AS ' || new_name || ' OLD AS ' || old_name AS REFERENCING_NAMES, when_clause AS WHEN_CLAUSE,"
     " CASE status WHEN 'DISABLED' THEN 'DISABLED' ELSE 'ENABLED' END AS STATUS, 'PL/SQL' AS ACTION_TYPE,"
@@ -101,7 +102,7 @@ const char* const Views[] = {
     " WHERE s.type IN ('table', 'view') AND s.name NOT LIKE 'sqlite\\_%' ESCAPE '\\' AND s.name NOT LIKE 'ENGINE$%'",
     "CREATE TEMP VIEW USER_TAB_COMMENTS AS SELECT TABLE_NAME, TABLE_TYPE, COMMENTS FROM ALL_TAB_COMMENTS",
     "CREATE TEMP VIEW ALL_COL_COMMENTS AS SELECT user() AS OWNER, upper(s.name) AS TABLE_NAME, upper(p.name) AS COLUMN_NAME,"
-    " c.comments AS COMMENTS FROM main.sqlite_schema s, pragma_table_info(s.name, 'main') p"
+    " c.comments AS COMMENTS FROM main.sqlite_schema s, pragma_table_info(CASE WHEN s.type = 'table' OR ora_view_valid(s.name) THEN s.name END, 'main') p"
     " LEFT JOIN \"ENGINE$COMMENTS\" c ON c.table_name = upper(s.name) AND c.column_name = upper(p.name)"
     " WHERE s.type IN ('table', 'view') AND s.name NOT LIKE 'sqlite\\_%' ESCAPE '\\' AND s.name NOT LIKE 'ENGINE$%'",
     "CREATE TEMP VIEW USER_COL_COMMENTS AS SELECT TABLE_NAME, COLUMN_NAME, COMMENTS FROM ALL_COL_COMMENTS",

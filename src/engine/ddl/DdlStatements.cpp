@@ -8,6 +8,7 @@
 #include "engine/ddl/TableStatements.h"
 #include "engine/ddl/Triggers.h"
 #include "engine/ddl/ViewStatements.h"
+#include "engine/plsql/UnitDependencies.h"
 
 namespace {
 
@@ -80,6 +81,26 @@ QString SecondName(const TSqlTokens& tokens)
     if (i >= tokens.size())
         throw TEngineError::Oracle(900, QStringLiteral("invalid SQL statement"));
     return tokens[i].Name();
+}
+
+// The table or view whose change makes the stored units that name it INVALID; empty for none.
+QString ChangedObject(TDdl kind, const TSqlTokens& tokens)
+{
+    switch (kind) {
+    case TDdl::AlterTable:
+    case TDdl::DropTable:
+    case TDdl::DropView:
+        return SecondName(tokens);
+    case TDdl::Rename:
+        return tokens.size() > 1 ? tokens[1].Name() : QString();
+    case TDdl::CreateView:
+        for (int i = 1; i + 1 < tokens.size(); ++i)
+            if (tokens[i].IsWord(QLatin1StringView("VIEW")))
+                return tokens[i + (i + 3 < tokens.size() && tokens[i + 2].IsOperator(QLatin1StringView(".")) ? 3 : 1)].Name();
+        return QString();
+    default:
+        return QString();
+    }
 }
 
 void Run(TEngineDatabase& database, TDdl kind, const QString& text, const TSqlTokens& tokens)
@@ -156,6 +177,8 @@ void RunDdlStatement(TEngineDatabase& database, const QString& text, const TSqlT
     try {
         database.EnsureCatalog();
         Run(database, kind, text, tokens);
+        if (const QString changed = ChangedObject(kind, tokens); !changed.isEmpty())
+            InvalidateDependents(database, changed);
         RecordObjectTimes(database);
     } catch (const TEngineError& error) {
         // A trigger stored with compilation errors is kept, as Oracle keeps it.

@@ -5,6 +5,7 @@
 #include "engine/catalog/Constraints.h"
 #include "engine/catalog/EngineDictionary.h"
 #include "engine/catalog/SchemaCatalog.h"
+#include "engine/ddl/InsteadOfTriggers.h"
 #include "engine/functions/FunctionSupport.h"
 
 namespace {
@@ -256,8 +257,10 @@ void RebuildTableProgram(TEngineDatabase& database, const QString& tableName)
         CatalogExec(database, QStringLiteral("DROP TRIGGER IF EXISTS main.%1").arg(QuotedName(trigger)).toUtf8().constData(), {});
     }
     const QString schemaTable = SchemaName(database, tableName, "table");
-    if (schemaTable.isEmpty())
+    if (schemaTable.isEmpty()) {
+        RebuildViewProgram(database, tableName);
         return;
+    }
     const QString table = QuotedName(schemaTable);
     const QList<TTableColumn> columns = ColumnsOf(database, schemaTable);
     const QList<TRowTrigger> triggers = RowTriggers(database, tableName);

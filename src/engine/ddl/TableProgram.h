@@ -14,7 +14,7 @@ class TEngineDatabase;
 struct sqlite3;
 
 // Drops and recreates the program of the table (Oracle name) from the catalog; a table that
-// no longer exists loses its program only.
+// no longer exists loses its program only, and a view gets its INSTEAD OF program.
 void RebuildTableProgram(TEngineDatabase& database, const QString& table);
 
 // ora_fixup(n) and ora_raise(code, text); "{USER}" in text stands for the logon user.

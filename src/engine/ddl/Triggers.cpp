@@ -59,8 +59,10 @@ QString BodyWithRowVariables(const QString& body, const QString& newName, const 
 
 QStringList TableColumns(TEngineDatabase& database, const QString& table)
 {
-    return CatalogColumn(database, "SELECT upper(name) FROM pragma_table_info(?1, 'main') ORDER BY cid",
-                         {SchemaName(database, table, "table")});
+    QString schemaTable = SchemaName(database, table, "table");
+    if (schemaTable.isEmpty())
+        schemaTable = SchemaName(database, table, "view"); // INSTEAD OF triggers
+    return CatalogColumn(database, "SELECT upper(name) FROM pragma_table_info(?1, 'main') ORDER BY cid", {schemaTable});
 }
 
 TPlsqlParameter Parameter(const QString& name, bool out)
@@ -245,8 +247,11 @@ void CreateTrigger(TEngineDatabase& database, const QString& text, const TSqlTok
         timing = QStringLiteral("BEFORE");
     else if (r.Accept("AFTER"))
         timing = QStringLiteral("AFTER");
-    else
-        r.Fail(6550, QStringLiteral("PLS-00103: only BEFORE and AFTER triggers on tables are supported"));
+    else if (r.Accept("INSTEAD")) {
+        r.Expect("OF", 969, "missing ON keyword");
+        timing = QStringLiteral("INSTEAD OF");
+    } else
+        r.Fail(6550, QStringLiteral("PLS-00103: only BEFORE, AFTER and INSTEAD OF triggers are supported"));
     QStringList events;
     QStringList updateColumns;
     do {
@@ -265,8 +270,17 @@ void CreateTrigger(TEngineDatabase& database, const QString& text, const TSqlTok
     } while (r.Accept("OR"));
     r.Expect("ON", 969, "missing ON keyword");
     const QString table = r.ObjectName();
-    if (SchemaName(database, table, "table").isEmpty())
+    const bool onTable = !SchemaName(database, table, "table").isEmpty();
+    const bool onView = !onTable && !SchemaName(database, table, "view").isEmpty();
+    if (!onTable && !onView)
         throw TEngineError::Oracle(942, QStringLiteral("table or view does not exist"));
+    const bool insteadOf = timing == QLatin1String("INSTEAD OF");
+    if (insteadOf && onTable)
+        throw TEngineError::Oracle(25002, QStringLiteral("cannot create INSTEAD OF triggers on tables"));
+    if (!insteadOf && onView)
+        throw TEngineError::Oracle(25001, QStringLiteral("cannot create this trigger type on views"));
+    if (insteadOf && !updateColumns.isEmpty())
+        throw TEngineError::Oracle(25006, QStringLiteral("cannot specify columns in INSTEAD OF UPDATE trigger"));
     QString newName = QStringLiteral("NEW");
     QString oldName = QStringLiteral("OLD");
     if (r.Accept("REFERENCING"))
@@ -275,7 +289,7 @@ void CreateTrigger(TEngineDatabase& database, const QString& text, const TSqlTok
             r.Accept("AS");
             (isNew ? newName : oldName) = r.Identifier();
         }
-    bool rowLevel = false;
+    bool rowLevel = insteadOf; // an INSTEAD OF trigger is a row trigger, FOR EACH ROW or not
     if (r.Accept("FOR")) {
         r.Expect("EACH", 905, "missing keyword");
         r.Expect("ROW", 905, "missing keyword");
@@ -291,6 +305,8 @@ void CreateTrigger(TEngineDatabase& database, const QString& text, const TSqlTok
     QString when;
     if (r.Accept("WHEN"))
         when = r.Parenthesised();
+    if (insteadOf && !when.isEmpty())
+        throw TEngineError::Oracle(25004, QStringLiteral("WHEN clause is not allowed in INSTEAD OF triggers"));
     if (r.AtEnd())
         r.Fail(6550, QStringLiteral("PLS-00103: Encountered the symbol \"end-of-file\""));
     QString body = text.mid(tokens[r.Position()].Offset);

@@ -6,6 +6,8 @@
 #include "engine/catalog/EngineDictionary.h"
 #include "engine/catalog/SchemaCatalog.h"
 #include "engine/ddl/TableDefinition.h"
+#include "engine/ddl/Triggers.h"
+#include "engine/functions/FunctionSupport.h"
 
 #include <sqlite3.h>
 
@@ -28,7 +30,41 @@ bool Compiles(TEngineDatabase& database, const QString& view, TEngineError& erro
     }
 }
 
+void ViewValid(sqlite3_context* context, int, sqlite3_value** arguments)
+{
+    sqlite3_result_int(context, ViewCompiles(*DatabaseOf(context), ArgumentText(arguments[0])) ? 1 : 0);
+}
+
+const TFunctionEntry Entries[] = {
+    {"ora_view_valid", 1, ViewValid, false},
+};
+
 } // namespace
+
+bool ViewCompiles(TEngineDatabase& database, const QString& view)
+{
+    sqlite3_stmt* statement = nullptr;
+    const QByteArray sql = QStringLiteral("SELECT * FROM main.%1").arg(QuotedName(view)).toUtf8();
+    const bool compiles = sqlite3_prepare_v2(database.Handle(), sql.constData(), int(sql.size()), &statement, nullptr) == SQLITE_OK;
+    sqlite3_finalize(statement);
+    return compiles;
+}
+
+void RefuseBrokenViews(TEngineDatabase& database, const QString& sql)
+{
+    for (const TSqlToken& token : TokenizeSql(sql))
+        if ((token.Kind == TSqlTokenKind::Word || token.Kind == TSqlTokenKind::QuotedName) && database.IsView(token.Name())) {
+            const QString view = SchemaName(database, token.Name(), "view");
+            const bool ownView = !CatalogColumn(database, "SELECT 1 FROM \"ENGINE$VIEWS\" WHERE view_name = ?1", {token.Name()}).isEmpty();
+            if (ownView && !view.isEmpty() && !ViewCompiles(database, view))
+                throw TEngineError::Oracle(4063, QStringLiteral("view \"%1.%2\" has errors").arg(database.User(), token.Name()));
+        }
+}
+
+void RegisterViewFunctions(sqlite3* db, TEngineDatabase* database)
+{
+    RegisterFunctions(db, database, Entries, int(std::size(Entries)));
+}
 
 void CreateView(TEngineDatabase& database, const QString& text, const TSqlTokens& tokens)
 {
@@ -76,8 +112,11 @@ void CreateView(TEngineDatabase& database, const QString& text, const TSqlTokens
     const std::shared_ptr<const TTranslation> translation = database.Translate(query);
     if (translation->Kind != TStatementKind::Query)
         throw TEngineError::Oracle(928, QStringLiteral("missing SELECT keyword"));
-    if (!existing.isEmpty())
+    if (!existing.isEmpty()) {
+        // A replaced view loses its INSTEAD OF triggers, as in Oracle.
         Exec(database, QStringLiteral("DROP VIEW main.%1").arg(QuotedName(existing)));
+        ForgetTableTriggers(database, name);
+    }
     QStringList quoted;
     for (const QString& column : columns)
         quoted.append(QuotedName(column));
@@ -101,11 +140,6 @@ void CreateView(TEngineDatabase& database, const QString& text, const TSqlTokens
         throw TEngineError(24344, QStringLiteral("ORA-24344: success with compilation error\n") + error.Message);
     }
     RecordCompileErrors(database, name, QStringLiteral("VIEW"), QString());
-    if (readOnly)
-        for (const char* event : {"INSERT", "UPDATE", "DELETE"})
-            Exec(database, QStringLiteral("CREATE TRIGGER main.%1 INSTEAD OF %2 ON %3 BEGIN SELECT ora_raise(42399,"
-                                          " 'cannot perform a DML operation on a read-only view'); END")
-                               .arg(QuotedName(QStringLiteral("ENGINE$%1$%2").arg(QLatin1String(event), name)), QLatin1String(event), written));
 }
 
 void DropView(TEngineDatabase& database, const QString& name)
@@ -117,5 +151,6 @@ void DropView(TEngineDatabase& database, const QString& name)
     if (!existing.isEmpty())
         Exec(database, QStringLiteral("DROP VIEW main.%1").arg(QuotedName(existing)));
     CatalogExec(database, "DELETE FROM \"ENGINE$VIEWS\" WHERE view_name = ?1", {name});
+    ForgetTableTriggers(database, name);
     RecordCompileErrors(database, name, QStringLiteral("VIEW"), QString());
 }

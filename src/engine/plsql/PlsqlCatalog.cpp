@@ -7,6 +7,7 @@
 #include "engine/catalog/SchemaCatalog.h"
 #include "engine/plsql/PlsqlParser.h"
 #include "engine/plsql/PlsqlRunner.h"
+#include "engine/plsql/UnitDependencies.h"
 
 #include <sqlite3.h>
 
@@ -69,7 +70,8 @@ bool ProcedureSource(TEngineDatabase& database, const QString& name, QString& so
     if (!Run(database, "SELECT source, status FROM \"ENGINE$PROCEDURES\" WHERE name = ?1", {name}, &row))
         return false;
     source = row[0];
-    valid = row[1] == QLatin1String("VALID");
+    // An invalid unit is compiled again on its use, as Oracle does.
+    valid = row[1] == QLatin1String("VALID") || RecompileProcedure(database, name, source);
     return true;
 }
 
@@ -103,6 +105,7 @@ void CreateProcedure(TEngineDatabase& database, const QString& text)
         orReplace = unit.OrReplace;
         TEngineBinds binds;
         TPlsqlRunner(database, binds, unit, 0).CheckCalls();
+        CheckReferencedTables(database, unit);
     } catch (const TEngineError& error) {
         failure = error.Message;
     }

@@ -8,6 +8,7 @@
 #include "engine/catalog/SchemaCatalog.h"
 #include "engine/plsql/PlsqlParser.h"
 #include "engine/plsql/PlsqlRunner.h"
+#include "engine/plsql/UnitDependencies.h"
 
 #include <sqlite3.h>
 
@@ -86,6 +87,34 @@ void CheckBody(TEngineDatabase& database, const std::shared_ptr<const TPlsqlUnit
     TPlsqlRunner runner(database, binds, *body, 0);
     runner.SetPackage(state);
     runner.CheckCalls();
+    CheckReferencedTables(database, *body);
+}
+
+// Compiles an invalid header or body again, as its use does, and stores the outcome.
+bool Recompile(TEngineDatabase& database, const QString& name, const QString& type, const QString& specification, const QString& body)
+{
+    QString failure;
+    try {
+        auto header = std::make_shared<const TPlsqlUnit>(ParsePlsqlPackage(specification));
+        if (type == BodyType)
+            CheckBody(database, header, std::make_shared<const TPlsqlUnit>(ParsePlsqlPackage(body)));
+        else
+            CheckReferencedTables(database, *header);
+    } catch (const TEngineError& error) {
+        failure = error.Message;
+    }
+    RunCatalogSql(database, "UPDATE \"ENGINE$PACKAGES\" SET status = ?3 WHERE name = ?1 AND type = ?2",
+                  {name, type, failure.isEmpty() ? QStringLiteral("VALID") : QStringLiteral("INVALID")}, [](sqlite3_stmt*) {});
+    RecordCompileErrors(database, name, type, failure);
+    return failure.isEmpty();
+}
+
+bool Stateful(const TPlsqlPackageState& state)
+{
+    for (const TPlsqlVariable& variable : state.Variables)
+        if (!variable.Constant)
+            return true;
+    return false;
 }
 
 // The name a CREATE PACKAGE whose header does not parse would have.
@@ -177,6 +206,10 @@ void CreatePackage(TEngineDatabase& database, const QString& text)
     database.Commit();
     RunCatalogSql(database, "INSERT OR REPLACE INTO \"ENGINE$PACKAGES\" VALUES (?1, ?2, ?3, ?4, datetime('now'))",
                   {name, type, text, failure.isEmpty() ? QStringLiteral("VALID") : QStringLiteral("INVALID")}, [](sqlite3_stmt*) {});
+    // A new header makes the body INVALID until its next use compiles it against the header.
+    if (!body && !(exists && existing.Source == text))
+        RunCatalogSql(database, "UPDATE \"ENGINE$PACKAGES\" SET status = 'INVALID' WHERE name = ?1 AND type = ?2", {name, BodyType},
+                      [](sqlite3_stmt*) {});
     RecordCompileErrors(database, name, type, failure);
     TPlsqlSession& session = database.PlsqlSession();
     session.Packages.remove(name);
@@ -229,20 +262,32 @@ std::shared_ptr<TPlsqlPackageState> SessionPackage(TEngineDatabase& database, co
     TStoredPart specification;
     if (!StoredPart(database, name, SpecificationType, specification))
         return nullptr;
-    if (!specification.Valid)
+    if (!specification.Valid && !Recompile(database, name, SpecificationType, specification.Source, QString()))
         NotExecutable(database, name, 4063, QStringLiteral("package %1 has errors").arg(Qualified(database, name)));
     auto parsedSpecification = std::make_shared<const TPlsqlUnit>(ParsePlsqlPackage(specification.Source));
     TStoredPart body;
     const bool hasBody = StoredPart(database, name, BodyType, body);
     if (!hasBody && HasSubprograms(*parsedSpecification))
         NotExecutable(database, name, 4067, QStringLiteral("not executed, package body %1 does not exist").arg(Qualified(database, name)));
-    if (hasBody && !body.Valid)
+    if (hasBody && !body.Valid && !Recompile(database, name, BodyType, specification.Source, body.Source))
         NotExecutable(database, name, 4063, QStringLiteral("package body %1 has errors").arg(Qualified(database, name)));
     const QString source = specification.Source + QChar(0) + body.Source;
     TPlsqlSession& session = database.PlsqlSession();
     std::shared_ptr<TPlsqlPackageState> state = session.Packages.value(name);
     if (state && state->Source == source)
         return state;
+    if (state && Stateful(*state)) {
+        // Another session replaced the package: this session's state goes, and the call that
+        // found out fails once.
+        session.Packages.remove(name);
+        const QString part = state->Source.section(QChar(0), 0, 0) != specification.Source ? QStringLiteral("package")
+                                                                                           : QStringLiteral("package body");
+        throw TEngineError(4068, QStringLiteral("ORA-04068: existing state of packages has been discarded\n"
+                                                "ORA-04061: existing state of %1 %2 has been invalidated\n"
+                                                "ORA-04065: not executed, altered or dropped %1 %2\n"
+                                                "ORA-06508: PL/SQL: could not find program unit being called: %2")
+                                     .arg(part, Qualified(database, name)));
+    }
     state = std::make_shared<TPlsqlPackageState>();
     state->Name = name;
     state->Source = source;

@@ -40,6 +40,11 @@ struct TPlsqlSession
     int SqlCallDepth = 0;
     // The :NEW row the last BEFORE row trigger left, for the program to write back.
     QList<TEngineValue> TriggerRow;
+    // DML through views (ddl/ViewDml): the rows its INSTEAD OF triggers handled, the base
+    // table they change, and the definitions of the companion views made in this connection.
+    qint64 ViewRows = 0;
+    int ViewTarget = -1;
+    QHash<QString, QString> ViewCompanions;
     // ALTER SESSION SET name = value, by upper-case name.
     QHash<QString, QString> Parameters;
     // Local functions that SQL of a running unit may call, by handle (plsql/PlsqlLocalUnits).

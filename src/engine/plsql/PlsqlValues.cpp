@@ -134,7 +134,7 @@ QSet<QString> TPlsqlRunner::StatementColumns(TPlsqlRange range)
         TablesRead = true;
         sqlite3_stmt* statement = nullptr;
         if (sqlite3_prepare_v2(Database.Handle(),
-                               "SELECT upper(o.name), upper(c.name) FROM sqlite_schema o, pragma_table_info(o.name) c"
+                               "SELECT upper(o.name), upper(c.name) FROM sqlite_schema o, pragma_table_info(CASE WHEN o.type = 'table' OR ora_view_valid(o.name) THEN o.name END) c"
                                " WHERE o.type IN ('table', 'view')",
                                -1, &statement, nullptr) == SQLITE_OK) {
             while (sqlite3_step(statement) == SQLITE_ROW)
