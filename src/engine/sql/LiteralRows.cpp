@@ -3,6 +3,8 @@
 
 #include <QStringList>
 
+#include <charconv>
+
 namespace {
 
 bool IsSign(const TSqlToken& t)
@@ -102,41 +104,84 @@ bool ReadLiteralRows(const TSqlTokens& tokens, int begin, TLiteralRows& rows)
     }
 }
 
-QString LiteralRowParameters(int width)
+namespace {
+
+// A Real literal "digits[.digits]" of at most 15 significant digits, going into a NUMBER whose
+// scale keeps all its fraction digits: any double within a few units in the last place of the
+// literal rounds back to the literal's own decimal value at that scale, so the correctly
+// rounded double serves as well as SQLite's reading of the text.
+bool ReadsAsWrittenAtScale(const QByteArray& text, const TColumnFit& fit)
 {
-    // A Real comes bound as a blob of its text, so that CAST reads it with the same conversion
-    // SQLite's parser gives a number literal: the value stored is the one the literal gives.
-    QStringList parameters;
-    for (int n = 1; n <= width; ++n)
-        parameters << QStringLiteral("CASE WHEN typeof(:%1) = 'blob' THEN CAST(:%1 AS REAL) ELSE :%1 END").arg(n);
-    return u'(' + parameters.join(QLatin1String(", ")) + u')';
+    if (fit.Kind != TColumnFit::Number || fit.Size < 0)
+        return false;
+    int significant = 0;
+    int fraction = 0;
+    bool point = false;
+    bool leading = true;
+    for (qsizetype i = text.startsWith('-') || text.startsWith('+') ? 1 : 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '.' && !point) {
+            point = true;
+            continue;
+        }
+        if (c < '0' || c > '9')
+            return false;
+        if (point)
+            ++fraction;
+        leading = leading && c == '0';
+        if (!leading)
+            ++significant;
+    }
+    return significant <= 15 && fraction <= fit.Detail;
+}
+
+} // namespace
+
+bool FitLiteral(const TLiteralValue& literal, const TColumnFit& fit, const TNlsFormats& formats, const TRealReader& readReal,
+                TFitValue& value, TFitError& error)
+{
+    value = TFitValue();
+    switch (literal.Kind) {
+    case TLiteralValue::Null:
+        return true;
+    case TLiteralValue::Integer:
+        value.Type = TFitType::Integer;
+        value.Integer = literal.Number;
+        break;
+    case TLiteralValue::Text:
+        value.Type = TFitType::Text;
+        value.Bytes = literal.Bytes;
+        break;
+    case TLiteralValue::Real: {
+        value.Type = TFitType::Real;
+        bool read = false;
+        if (ReadsAsWrittenAtScale(literal.Bytes, fit)) {
+            const char* begin = literal.Bytes.constData();
+            const char* end = begin + literal.Bytes.size();
+            if (*begin == '+')
+                ++begin;
+            const auto parsed = std::from_chars(begin, end, value.Real);
+            read = parsed.ec == std::errc() && parsed.ptr == end;
+        }
+        if (!read)
+            value.Real = readReal(literal.Bytes);
+        break;
+    }
+    }
+    return FitValue(fit, value, formats, error);
 }
 
 QString TLiteralRows::Sql(int count) const
 {
+    QString row = QStringLiteral("(?");
+    for (int n = 1; n < Width; ++n)
+        row += QLatin1String(",?");
+    row += u')';
     QString sql = Prefix;
-    for (int row = 0; row < count; ++row) {
-        sql += row == 0 ? u' ' : u',';
-        // Parameters are the only ":n" outside quotes: the fit functions' other arguments are
-        // numbers and strings.
-        QChar quote;
-        for (qsizetype i = 0; i < Row.size(); ++i) {
-            const QChar c = Row[i];
-            if (!quote.isNull()) {
-                if (c == quote)
-                    quote = QChar();
-            } else if (c == u'\'' || c == u'"') {
-                quote = c;
-            } else if (c == u':' && i + 1 < Row.size() && Row[i + 1].isDigit()) {
-                qsizetype end = i + 1;
-                while (end < Row.size() && Row[end].isDigit())
-                    ++end;
-                sql += u':' + QString::number(Row.mid(i + 1, end - i - 1).toInt() + row * Width);
-                i = end - 1;
-                continue;
-            }
-            sql += c;
-        }
+    sql.reserve(Prefix.size() + count * (row.size() + 1));
+    for (int n = 0; n < count; ++n) {
+        sql += n == 0 ? u' ' : u',';
+        sql += row;
     }
     return sql;
 }

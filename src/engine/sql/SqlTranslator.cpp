@@ -252,30 +252,28 @@ TTranslation TranslateTokens(const QString& text, const TRewriteContext& context
                 const QString shapeText = QString::number(literal->Width) + u'|' + text.left(tokens[rows].Offset);
                 if (const auto shape = shapes ? shapes->value(shapeText) : nullptr) {
                     literal->Prefix = shape->LiteralRows->Prefix;
-                    literal->Row = shape->LiteralRows->Row;
+                    literal->Fits = shape->LiteralRows->Fits;
                     result = *shape;
                     result.LiteralRows = std::move(literal);
                     return result;
                 }
-                tokens.resize(rows);
-                RewriteExpressions(tokens, context);
-                const int prefix = int(tokens.size());
-                tokens += TokenizeSql(LiteralRowParameters(literal->Width));
-                RewriteColumnFit(tokens, context);
-                literal->Prefix = RenderTokens(tokens.mid(0, prefix));
-                literal->Row = RenderTokens(tokens.mid(prefix));
-                result.Sql = literal->Prefix; // the statement's verb, for the error texts
-                if (shapes) {
-                    auto shapeRows = std::make_shared<TLiteralRows>();
-                    shapeRows->Prefix = literal->Prefix;
-                    shapeRows->Row = literal->Row;
-                    shapeRows->Width = literal->Width;
-                    auto shape = std::make_shared<TTranslation>(result);
-                    shape->LiteralRows = std::move(shapeRows);
-                    shapes->insert(shapeText, std::move(shape));
+                TSqlTokens prefix = tokens.mid(0, rows);
+                RewriteExpressions(prefix, context);
+                if (InsertTargetFits(prefix, context, literal->Fits) && literal->Fits.size() == literal->Width) {
+                    literal->Prefix = RenderTokens(prefix);
+                    result.Sql = literal->Prefix; // the statement's verb, for the error texts
+                    if (shapes) {
+                        auto shapeRows = std::make_shared<TLiteralRows>();
+                        shapeRows->Prefix = literal->Prefix;
+                        shapeRows->Fits = literal->Fits;
+                        shapeRows->Width = literal->Width;
+                        auto shape = std::make_shared<TTranslation>(result);
+                        shape->LiteralRows = std::move(shapeRows);
+                        shapes->insert(shapeText, std::move(shape));
+                    }
+                    result.LiteralRows = std::move(literal);
+                    return result;
                 }
-                result.LiteralRows = std::move(literal);
-                return result;
             }
             TSqlTokens literals = tokens.mid(rows);
             tokens.resize(rows);
