@@ -162,3 +162,34 @@ TEST_F(TLiteralRowsTest, ABadRowFailsAfterTheRowsBeforeItAndUndoesThemAll)
     EXPECT_EQ(ErrorOf(rowsWith({{64, "(1, 1, 'x', null)"}, {65, "(65, 'bad', 'x', null)"}})).Code, 1);
     EXPECT_EQ(Value("select count(*) from mixed"), "0");
 }
+
+// Rows read straight from the text store what their tokens store, and text the reading does not
+// take (comments, exponents, national strings) still runs through the tokens.
+TEST_F(TLiteralRowsTest, RowsReadFromTheTextStoreWhatTheTokensStore)
+{
+    Execute("create table t (id number(6,1), v varchar2(20))");
+    const struct
+    {
+        const char* Sql;
+        QStringList Rows;
+    } cases[] = {
+        {"insert into t values(1,'a''b'),( -2 , NULL ),(+3,'x;y')  ;  /", {"-2|<null>", "1|a'b", "3|x;y"}},
+        {"INSERT INTO t VALUES\r\n(4,'VALUES (9)'),\n\t(5., .5)", {"4|VALUES (9)", "5|.5"}},
+        {"insert into t (v, id) values ('ünï', 6.25), ('', 7)", {"6.3|ünï", "7|<null>"}},
+        {"insert into t values (8, 'x') -- closing note", {"8|x"}},
+        {"insert into t values (9, /* inner */ 'y')", {"9|y"}},
+        {"insert into t values (1e1, n'z'), (-.5e0, 12)", {"-0.5|12", "10|z"}},
+        {"insert into t values (1 , 'a'), (2, 'b', 'c')", {}},
+        {"insert into \"T\" values (3, 'q')", {"3|q"}},
+    };
+    for (const auto& c : cases) {
+        QStringList rows;
+        try {
+            Execute(c.Sql);
+            rows = Rows("select id, v from t order by id");
+        } catch (const TEngineError&) {
+        }
+        EXPECT_EQ(rows.join(u' ').toStdString(), c.Rows.join(u' ').toStdString()) << c.Sql;
+        Execute("delete from t");
+    }
+}

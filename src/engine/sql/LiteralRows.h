@@ -39,6 +39,13 @@ struct TLiteralRows
 // plain translation handles.
 bool ReadLiteralRows(const TSqlTokens& tokens, int begin, TLiteralRows& rows);
 
+// The same rows read straight from the statement's text, without tokens, for "INSERT INTO ...
+// VALUES (...), ..." whose rows hold only numbers without exponent, '...' strings, NULL and signs,
+// with blanks but no comments, and nothing after them but ";" or "/". prefix receives the tokens
+// through VALUES, rowsOffset where the first row starts. False for any other text, which the
+// tokens then decide.
+bool ScanLiteralRows(const QString& text, TSqlTokens& prefix, int& rowsOffset, TLiteralRows& rows);
+
 // Reads a Real literal's text as SQLite's parser reads a number literal.
 using TRealReader = std::function<double(const QByteArray& text)>;
 
