@@ -459,10 +459,12 @@ std::unique_ptr<TEngineCursor> TEngineDatabase::Run(const TTranslation& translat
                                            translation.ColumnTypes);
 }
 
-// The rows of an INSERT of literal rows, bound in chunks to statements of the row shape
-// prepared once, under a savepoint when there are several chunks, so that the statement fails
-// whole. (A chunk rather than a row per statement: each statement journals the pages it
-// changes when the table has triggers.) A shape that does not prepare, or a table whose rows
+// The rows of an INSERT of literal rows, each value fitted to its column and the rows bound in
+// chunks to plain statements of the row shape prepared once, under a savepoint when more than
+// one chunk goes in, so that the statement fails whole. (A chunk rather than a row per
+// statement: each statement journals the pages it changes when the table has triggers.) The
+// rows go in and fail in the order of the statement's own text: a value that does not fit
+// fails after the rows before it went in. A shape that does not prepare, or a table whose rows
 // must all be in before its keys are checked, runs as its whole SQL text, so that every error
 // reads as it always did.
 std::unique_ptr<TEngineCursor> TEngineDatabase::RunLiteralRows(const TTranslation& translation, const QString& original, TEngineBinds& binds)
@@ -470,15 +472,13 @@ std::unique_ptr<TEngineCursor> TEngineDatabase::RunLiteralRows(const TTranslatio
     const TLiteralRows& rows = *translation.LiteralRows;
     const int count = rows.Rows();
     const int chunk = std::clamp(MaxLiteralParameters / rows.Width, 1, MaxLiteralChunk);
-    sqlite3_stmt* full = nullptr;
-    sqlite3_stmt* last = nullptr;
-    if (RowStatements.size() + 2 > RowStatementLimit)
+    if (RowStatements.size() + 3 > RowStatementLimit)
         ForgetRowStatements();
-    if (TakesRowByRow(translation.DmlTable)) {
-        full = RowStatement(rows, std::min(chunk, count));
-        last = count % chunk == 0 || count < chunk ? full : RowStatement(rows, count % chunk);
+    if (!RealStatement && sqlite3_prepare_v3(Db, "SELECT CAST(?1 AS REAL)", -1, SQLITE_PREPARE_PERSISTENT, &RealStatement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(RealStatement);
+        RealStatement = nullptr;
     }
-    if (!full || !last)
+    if (!RealStatement || !TakesRowByRow(translation.DmlTable) || !RowStatement(rows, std::min(chunk, count)))
         return Run(*Translate(original, false), original, binds);
     struct TFixupGuard
     {
@@ -486,27 +486,38 @@ std::unique_ptr<TEngineCursor> TEngineDatabase::RunLiteralRows(const TTranslatio
         int Saved;
         ~TFixupGuard() { Depth = Saved; }
     } fixup{Plsql.FixupDepth, Plsql.FixupDepth};
-    const bool several = count > chunk;
-    if (several)
-        ExecuteDirect("SAVEPOINT \"ROWS$\"");
-    qint64 changes = 0;
-    const TLiteralValue* value = rows.Values.constData();
-    for (int row = 0; row < count; row += chunk) {
-        sqlite3_stmt* statement = count - row >= chunk ? full : last;
-        const int parameters = std::min(chunk, count - row) * rows.Width;
-        for (int i = 1; i <= parameters; ++i, ++value) {
-            switch (value->Kind) {
-            case TLiteralValue::Integer:
-                sqlite3_bind_int64(statement, i, value->Number);
+    const TNlsFormats formats{NlsFormat(TNlsFormat::Date), NlsFormat(TNlsFormat::Timestamp)};
+    const TRealReader readReal = [this](const QByteArray& text) { return ReadReal(text); };
+    bool savepoint = false;
+    auto fail = [&](const TEngineError& error) {
+        if (savepoint) {
+            ExecuteDirect("ROLLBACK TO \"ROWS$\"");
+            ExecuteDirect("RELEASE \"ROWS$\"");
+        }
+        return error;
+    };
+    // Inserts the fitted values of n rows.
+    auto insert = [&](const std::vector<TFitValue>& values, int n) {
+        sqlite3_stmt* statement = RowStatement(rows, n);
+        if (!statement)
+            throw fail(TEngineError::Oracle(600, QStringLiteral("internal error code, arguments: [literal rows]")));
+        for (int i = 0; i < n * rows.Width; ++i) {
+            const TFitValue& value = values[size_t(i)];
+            switch (value.Type) {
+            case TFitType::Null:
+                sqlite3_bind_null(statement, i + 1);
                 break;
-            case TLiteralValue::Real:
-                sqlite3_bind_blob(statement, i, value->Bytes.constData(), int(value->Bytes.size()), SQLITE_STATIC);
+            case TFitType::Integer:
+                sqlite3_bind_int64(statement, i + 1, value.Integer);
                 break;
-            case TLiteralValue::Text:
-                sqlite3_bind_text(statement, i, value->Bytes.constData(), int(value->Bytes.size()), SQLITE_STATIC);
+            case TFitType::Real:
+                sqlite3_bind_double(statement, i + 1, value.Real);
                 break;
-            case TLiteralValue::Null:
-                sqlite3_bind_null(statement, i);
+            case TFitType::Text:
+                sqlite3_bind_text(statement, i + 1, value.Bytes.constData(), int(value.Bytes.size()), SQLITE_STATIC);
+                break;
+            case TFitType::Blob:
+                sqlite3_bind_blob(statement, i + 1, value.Bytes.constData(), int(value.Bytes.size()), SQLITE_STATIC);
                 break;
             }
         }
@@ -515,24 +526,45 @@ std::unique_ptr<TEngineCursor> TEngineDatabase::RunLiteralRows(const TTranslatio
             const TEngineError error = ErrorOf(rc, &translation, original);
             sqlite3_reset(statement);
             sqlite3_clear_bindings(statement);
-            if (several) {
-                ExecuteDirect("ROLLBACK TO \"ROWS$\"");
-                ExecuteDirect("RELEASE \"ROWS$\"");
-            }
-            throw error;
+            throw fail(error);
         }
-        changes += sqlite3_changes64(Db);
         sqlite3_reset(statement);
         sqlite3_clear_bindings(statement);
+        return sqlite3_changes64(Db);
+    };
+    if (count > chunk) {
+        ExecuteDirect("SAVEPOINT \"ROWS$\"");
+        savepoint = true;
     }
-    if (several)
+    qint64 changes = 0;
+    std::vector<TFitValue> values(size_t(std::min(chunk, count) * rows.Width));
+    TFitError fitError;
+    for (int first = 0; first < count; first += chunk) {
+        const int n = std::min(chunk, count - first);
+        const TLiteralValue* literal = rows.Values.constData() + qsizetype(first) * rows.Width;
+        for (int i = 0; i < n * rows.Width; ++i, ++literal) {
+            if (FitLiteral(*literal, rows.Fits[i % rows.Width], formats, readReal, values[size_t(i)], fitError))
+                continue;
+            const int fitted = i / rows.Width;
+            if (fitted > 0) {
+                if (!savepoint) {
+                    ExecuteDirect("SAVEPOINT \"ROWS$\"");
+                    savepoint = true;
+                }
+                insert(values, fitted);
+            }
+            throw fail(TEngineError::Oracle(fitError.Code, fitError.Message, 1, 1));
+        }
+        changes += insert(values, n);
+    }
+    if (savepoint)
         ExecuteDirect("RELEASE \"ROWS$\"");
     return std::make_unique<TEngineCursor>(this, nullptr, false, changes, QString::number(sqlite3_last_insert_rowid(Db)), QSet<QString>());
 }
 
 sqlite3_stmt* TEngineDatabase::RowStatement(const TLiteralRows& rows, int count)
 {
-    const QString key = rows.Prefix + rows.Row + QString::number(count);
+    const QString key = QString::number(count) + u'|' + QString::number(rows.Width) + u'|' + rows.Prefix;
     if (sqlite3_stmt* statement = RowStatements.value(key))
         return statement;
     sqlite3_stmt* statement = nullptr;
@@ -543,6 +575,16 @@ sqlite3_stmt* TEngineDatabase::RowStatement(const TLiteralRows& rows, int count)
     }
     RowStatements.insert(key, statement);
     return statement;
+}
+
+// SQLite's own reading of a number literal, through the CAST the literal's SQL text gave it
+// (RealStatement is prepared by RunLiteralRows).
+double TEngineDatabase::ReadReal(const QByteArray& text)
+{
+    sqlite3_bind_blob(RealStatement, 1, text.constData(), int(text.size()), SQLITE_STATIC);
+    const double value = sqlite3_step(RealStatement) == SQLITE_ROW ? sqlite3_column_double(RealStatement, 0) : 0.0;
+    sqlite3_reset(RealStatement);
+    return value;
 }
 
 bool TEngineDatabase::TakesRowByRow(const QString& table)
@@ -572,6 +614,8 @@ void TEngineDatabase::ForgetRowStatements()
 {
     for (sqlite3_stmt* statement : std::as_const(RowStatements))
         sqlite3_finalize(statement);
+    sqlite3_finalize(RealStatement);
+    RealStatement = nullptr;
     RowStatements.clear();
     RowByRowTables.clear();
 }

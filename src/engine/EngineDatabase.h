@@ -94,6 +94,7 @@ private:
     std::shared_ptr<const TTranslation> Translate(const QString& sql, bool literalRows);
     std::unique_ptr<TEngineCursor> RunLiteralRows(const TTranslation& translation, const QString& original, TEngineBinds& binds);
     sqlite3_stmt* RowStatement(const TLiteralRows& rows, int count);
+    double ReadReal(const QByteArray& text);
     bool TakesRowByRow(const QString& table);
     void ForgetRowStatements();
     static int WaitForLock(void* database, int attempts);
@@ -110,6 +111,7 @@ private:
     // could satisfy). Both are dropped with every schema change.
     QHash<QString, sqlite3_stmt*> RowStatements;
     QHash<QString, bool> RowByRowTables;
+    sqlite3_stmt* RealStatement = nullptr;
     bool WalPending = false;
     // Catalog tables the file lacks stand in as empty temporary views (CatalogStore).
     bool CatalogStandIns = false;

@@ -20,7 +20,24 @@ QString FormatStoredDate(const QDateTime& value, bool withFraction, int nanoseco
 {
     const QDate d = value.date();
     const QTime t = value.time();
-    QString text = QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second());
+    QString text;
+    if (d.year() >= 0 && d.year() <= 9999) {
+        // Every stored value goes through here: digits by hand rather than a formatted print.
+        char digits[19] = {0, 0, 0, 0, '-', 0, 0, '-', 0, 0, ' ', 0, 0, ':', 0, 0, ':', 0, 0};
+        auto put = [&digits](int at, int number, int width) {
+            for (int i = width - 1; i >= 0; --i, number /= 10)
+                digits[at + i] = char('0' + number % 10);
+        };
+        put(0, d.year(), 4);
+        put(5, d.month(), 2);
+        put(8, d.day(), 2);
+        put(11, t.hour(), 2);
+        put(14, t.minute(), 2);
+        put(17, t.second(), 2);
+        text = QString::fromLatin1(digits, 19);
+    } else {
+        text = QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second());
+    }
     if (!withFraction)
         return text;
     if (nanoseconds < 0)

@@ -61,6 +61,12 @@ QStringList TOracleScript::CommandWords(int index) const
     return SplitScriptWords(RemoveScriptComments(Settings.DefineOn ? Variables.Substitute(text, Settings.DefineChar) : text));
 }
 
+QStringList TOracleScript::CommandWords(int index, int count) const
+{
+    const QString& text = Commands[index].Text;
+    return LeadingScriptWords(Settings.DefineOn ? Variables.Substitute(text, Settings.DefineChar) : text, count);
+}
+
 void TOracleScript::WriteOutput(const QString& text)
 {
     if (!text.contains('\n')) {

@@ -61,6 +61,8 @@ public:
     // The text without comments, defined variables substituted, split at blanks, tabs and
     // line breaks.
     QStringList CommandWords(int index) const;
+    // The first count of those words, reading no further into the text than they need.
+    QStringList CommandWords(int index, int count) const;
 
     QString GetVariable(const QString& name) const { return Variables.Value(name); }
     void SetVariable(const QString& name, const QString& value) { Variables.SetValue(name, value); }

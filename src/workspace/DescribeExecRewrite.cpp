@@ -223,7 +223,7 @@ void WrapExecCall(TOracleScript& script, int index)
 void RewriteDescribeAndExec(TOracleScript& script)
 {
     for (int i = 0; i < script.CommandCount(); ++i) {
-        const QStringList words = script.CommandWords(i);
+        const QStringList words = script.CommandWords(i, 1);
         const QString first = words.isEmpty() ? QString() : words.first().toUpper();
         if (first == "DESC" || first == "DESCRIBE") {
             bool hasVariables = false;

@@ -2,6 +2,8 @@
 // the values stored, the statement's atomicity and its keys are those of the statement as SQL.
 #include "EngineFixture.h"
 
+#include <QMap>
+
 namespace {
 
 class TLiteralRowsTest : public TEngineFixture
@@ -61,7 +63,7 @@ TEST_F(TLiteralRowsTest, AFailingRowUndoesTheWholeStatementOnly)
     EXPECT_EQ(Execute("insert into sized values " + many.join(u','))->RowsProcessed(), 198);
     Execute("delete from sized where id > 1");
     // The same text up to the rows with another number of values per row.
-    EXPECT_EQ(ErrorOf("insert into sized values (2)").Code, 913);
+    EXPECT_EQ(ErrorOf("insert into sized values (2)").Code, 947);
     EXPECT_EQ(ErrorOf("insert into sized values (2, 'b', 'c')").Code, 913);
     const auto cursor = Execute("insert into sized values (2, 'b'), (3, 'c')");
     EXPECT_EQ(cursor->RowsProcessed(), 2);
@@ -77,4 +79,117 @@ TEST_F(TLiteralRowsTest, KeysAreCheckedRowByRowAsForAQuery)
     EXPECT_EQ(ErrorOf("insert into staff values (3, 1), (4, 5)").Code, 2291);
     EXPECT_EQ(ErrorOf("insert into staff select 3, 1 from dual union all select 4, 5 from dual").Code, 2291);
     EXPECT_EQ(Rows("select id, boss from staff order by id"), QStringList({"1|<null>", "2|1"}));
+}
+
+// Each literal into each kind of column: the value fitted as the rows are bound is the value, or
+// the error, that the fit functions give the same literal in SQL.
+TEST_F(TLiteralRowsTest, BoundValuesFitAsTheSqlFunctionsFitThem)
+{
+    const struct
+    {
+        const char* Type;
+        QStringList Literals;
+    } columns[] = {
+        {"number(10,2)", {"1.005", "2.675", "-0.125", "123.45", "12345678.994", "99999999.995", "1e3", "'12.345'", "'x'", "7", "-0"}},
+        {"number(5)", {"99999", "100000", "-99999", "2.5", "-2.5", "'42'", "1.4999999999999999", "0.5"}},
+        {"number(3,-1)", {"1234", "1235", "9994", "9995"}},
+        {"number", {"0.1", "123456789012345678901234", "1.7976931348623157e308", "'1e400'", "' 12 '"}},
+        {"varchar2(5)", {"'abcde'", "'abcdef'", "12345", "123456", "1.5", "0.25", "'ä'"}},
+        {"varchar2(3 char)", {"'äöü'", "'äöüß'"}},
+        {"char(4)", {"'ab'", "'abcd'", "'abcde'", "7"}},
+        {"date", {"'01-JAN-10'", "'31-FEB-10'", "'2024-02-29 10:11:12'", "'2024-02-29 10:11:12.5'", "'x'", "5", "'1-jan-2010'"}},
+        {"timestamp(2)", {"'2024-02-29 10:11:12.345678'", "'01-JAN-10'", "'2024-02-29 23:59:59.999'"}},
+    };
+    // The same table for both, so that error texts name the same column.
+    auto outcome = [this](const QString& sql) {
+        QString result;
+        try {
+            Execute(sql);
+            result = Rows("select v || '|', typeof(v) from fitted").join(u' ');
+        } catch (const TEngineError& error) {
+            result = error.Message;
+        }
+        Execute("delete from fitted");
+        return result.toStdString();
+    };
+    for (const auto& column : columns) {
+        Execute(QStringLiteral("create table fitted (v %1)").arg(QLatin1String(column.Type)));
+        for (const QString& literal : column.Literals) {
+            EXPECT_EQ(outcome("insert into fitted values (" + literal + "), (null)"),
+                      outcome("insert into fitted select " + literal + " from dual union all select null from dual"))
+                << column.Type << " " << literal.toStdString();
+        }
+        Execute("drop table fitted");
+    }
+}
+
+// The rows before a bad row are in when it fails (a duplicate key before it wins over its own
+// error), and the statement still fails whole; rows of every literal kind mix in one statement.
+TEST_F(TLiteralRowsTest, ABadRowFailsAfterTheRowsBeforeItAndUndoesThemAll)
+{
+    Execute("create table mixed (id number(4) primary key, amount number(6,2), label varchar2(8), at date)");
+    auto rowsWith = [](const QMap<int, QString>& bad) {
+        QStringList rows;
+        for (int id = 1; id <= 130; ++id)
+            rows << (bad.contains(id) ? bad[id]
+                                      : QStringLiteral("(%1, %2, %3, %4)")
+                                        .arg(id)
+                                        .arg(id % 3 == 0 ? QStringLiteral("%1.25").arg(id) : id % 3 == 1 ? QString::number(id) : QStringLiteral("null"))
+                                        .arg(id % 2 ? QStringLiteral("'r%1'").arg(id) : QStringLiteral("%1").arg(id))
+                                        .arg(id % 4 ? QStringLiteral("'0%1-MAR-21'").arg(id % 9 + 1) : QStringLiteral("''")));
+        return "insert into mixed values " + rows.join(", ");
+    };
+    EXPECT_EQ(Execute(rowsWith({}))->RowsProcessed(), 130);
+    EXPECT_EQ(Rows("select amount, label, at from mixed where id in (63, 64, 65, 66) order by id"),
+              QStringList({"63.25|r63|2021-03-01 00:00:00", "64|64|<null>", "<null>|r65|2021-03-03 00:00:00", "66.25|66|2021-03-04 00:00:00"}));
+    Execute("delete from mixed");
+    const struct
+    {
+        QString Bad;
+        int Code;
+    } cases[] = {
+        {"(65, 12345.5, 'x', null)", 1438},
+        {"(65, 1, 'too long a label', null)", 12899},
+        {"(65, 1, 'x', '30-FEB-21')", 1847},
+        {"(65, 'many', 'x', null)", 1722},
+        {"(null, 1, 'x', null)", 1400},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ErrorOf(rowsWith({{65, c.Bad}})).Code, c.Code) << c.Bad.toStdString();
+        EXPECT_EQ(Value("select count(*) from mixed"), "0");
+    }
+    // Row 64 repeats row 1's key: its ORA-00001 comes before the bad value of row 65.
+    EXPECT_EQ(ErrorOf(rowsWith({{64, "(1, 1, 'x', null)"}, {65, "(65, 'bad', 'x', null)"}})).Code, 1);
+    EXPECT_EQ(Value("select count(*) from mixed"), "0");
+}
+
+// Rows read straight from the text store what their tokens store, and text the reading does not
+// take (comments, exponents, national strings) still runs through the tokens.
+TEST_F(TLiteralRowsTest, RowsReadFromTheTextStoreWhatTheTokensStore)
+{
+    Execute("create table t (id number(6,1), v varchar2(20))");
+    const struct
+    {
+        const char* Sql;
+        QStringList Rows;
+    } cases[] = {
+        {"insert into t values(1,'a''b'),( -2 , NULL ),(+3,'x;y')  ;  /", {"-2|<null>", "1|a'b", "3|x;y"}},
+        {"INSERT INTO t VALUES\r\n(4,'VALUES (9)'),\n\t(5., .5)", {"4|VALUES (9)", "5|.5"}},
+        {"insert into t (v, id) values ('ünï', 6.25), ('', 7)", {"6.3|ünï", "7|<null>"}},
+        {"insert into t values (8, 'x') -- closing note", {"8|x"}},
+        {"insert into t values (9, /* inner */ 'y')", {"9|y"}},
+        {"insert into t values (1e1, n'z'), (-.5e0, 12)", {"-0.5|12", "10|z"}},
+        {"insert into t values (1 , 'a'), (2, 'b', 'c')", {}},
+        {"insert into \"T\" values (3, 'q')", {"3|q"}},
+    };
+    for (const auto& c : cases) {
+        QStringList rows;
+        try {
+            Execute(c.Sql);
+            rows = Rows("select id, v from t order by id");
+        } catch (const TEngineError&) {
+        }
+        EXPECT_EQ(rows.join(u' ').toStdString(), c.Rows.join(u' ').toStdString()) << c.Sql;
+        Execute("delete from t");
+    }
 }

@@ -1,134 +1,98 @@
-// Values as Oracle stores them into declared columns: NUMBER(p,s) rounds to its scale and
-// refuses what its precision cannot hold, VARCHAR2(n) refuses longer text, CHAR(n) is
-// blank-padded, DATE and TIMESTAMP read text through the session's date formats.
+// The SQL functions that fit values to declared columns (ValueFit), and ora_nls_date.
 #include "engine/functions/ColumnFit.h"
 
 #include "engine/EngineDatabase.h"
 #include "engine/EngineDate.h"
 #include "engine/functions/DateFormat.h"
-#include "engine/functions/DecimalNumber.h"
 #include "engine/functions/FunctionSupport.h"
-#include "engine/functions/NumberText.h"
-
-#include <algorithm>
+#include "engine/functions/ValueFit.h"
 
 namespace {
 
-QString ColumnOf(sqlite3_value* value)
+// The argument as a value to fit; text and blobs stay in SQLite's memory for the call.
+TFitValue FitArgument(sqlite3_value* value)
 {
-    return ArgumentText(value);
+    TFitValue fit;
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER:
+        fit.Type = TFitType::Integer;
+        fit.Integer = sqlite3_value_int64(value);
+        break;
+    case SQLITE_FLOAT:
+        fit.Type = TFitType::Real;
+        fit.Real = sqlite3_value_double(value);
+        break;
+    case SQLITE_TEXT:
+        fit.Type = TFitType::Text;
+        fit.Bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(sqlite3_value_text(value)), sqlite3_value_bytes(value));
+        break;
+    case SQLITE_BLOB:
+        fit.Type = TFitType::Blob;
+        fit.Bytes = QByteArray::fromRawData(static_cast<const char*>(sqlite3_value_blob(value)), sqlite3_value_bytes(value));
+        break;
+    default:
+        break;
+    }
+    return fit;
 }
 
-// ora_fit_number(value, precision, scale, column)
-void FitNumber(sqlite3_context* context, int, sqlite3_value** arguments)
+// The fitted value as the result; an argument that came through unchanged is handed back as it is.
+void ResultFitted(sqlite3_context* context, sqlite3_value* argument, const TFitValue& value, const char* argumentBytes)
 {
-    switch (ResultFittedNumber(context, arguments[0], sqlite3_value_int(arguments[1]), sqlite3_value_int(arguments[2]))) {
-    case TNumberFit::Fits:
+    switch (value.Type) {
+    case TFitType::Null:
+        sqlite3_result_null(context);
         break;
-    case TNumberFit::NotANumber:
-        ResultError(context, 1722, QStringLiteral("invalid number"));
+    case TFitType::Integer:
+        sqlite3_result_int64(context, value.Integer);
         break;
-    case TNumberFit::TooLarge:
-        ResultError(context, 1438, QStringLiteral("value larger than specified precision allowed for this column"));
+    case TFitType::Real:
+        sqlite3_result_double(context, value.Real);
+        break;
+    case TFitType::Text:
+    case TFitType::Blob:
+        if (value.Bytes.constData() == argumentBytes && value.Bytes.size() == sqlite3_value_bytes(argument))
+            sqlite3_result_value(context, argument);
+        else if (value.Type == TFitType::Text)
+            sqlite3_result_text(context, value.Bytes.constData(), int(value.Bytes.size()), SQLITE_TRANSIENT);
+        else
+            sqlite3_result_blob(context, value.Bytes.constData(), int(value.Bytes.size()), SQLITE_TRANSIENT);
         break;
     }
 }
 
-int CharacterCount(const char* text, int bytes)
+void Fit(sqlite3_context* context, sqlite3_value** arguments, const TColumnFit& fit, const TNlsFormats& formats)
 {
-    int count = 0;
-    for (int i = 0; i < bytes; ++i)
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
-            ++count;
-    return count;
+    TFitValue value = FitArgument(arguments[0]);
+    const char* bytes = value.Bytes.constData();
+    TFitError error;
+    if (!FitValue(fit, value, formats, error))
+        ResultError(context, error.Code, error.Message);
+    else
+        ResultFitted(context, arguments[0], value, bytes);
+}
+
+// ora_fit_number(value, precision, scale, column)
+void FitNumberFunction(sqlite3_context* context, int, sqlite3_value** arguments)
+{
+    Fit(context, arguments, {TColumnFit::Number, sqlite3_value_int(arguments[1]), sqlite3_value_int(arguments[2]), QString()}, {});
 }
 
 // ora_fit_text(value, maximum, flags, column): flags 1 blank-pads (CHAR), 2 counts characters
 // instead of bytes.
-void FitText(sqlite3_context* context, int, sqlite3_value** arguments)
+void FitTextFunction(sqlite3_context* context, int, sqlite3_value** arguments)
 {
-    sqlite3_value* value = arguments[0];
-    const int type = sqlite3_value_type(value);
-    if (IsNullArgument(value)) {
-        sqlite3_result_null(context);
-        return;
-    }
-    if (type == SQLITE_BLOB) {
-        sqlite3_result_value(context, value);
-        return;
-    }
-    const int maximum = sqlite3_value_int(arguments[1]);
-    const int flags = sqlite3_value_int(arguments[2]);
-    QByteArray text = type == SQLITE_TEXT ? QByteArray(reinterpret_cast<const char*>(sqlite3_value_text(value)), sqlite3_value_bytes(value))
-                                          : ArgumentText(value).toUtf8();
-    const int length = (flags & 2) ? CharacterCount(text.constData(), int(text.size())) : int(text.size());
-    if (maximum > 0 && length > maximum) {
-        if (sqlite3_value_bytes(arguments[3]) == 0) {
-            ResultError(context, 25137, QStringLiteral("Data value out of range")); // a CAST
-            return;
-        }
-        ResultError(context, 12899, QStringLiteral("value too large for column %1 (actual: %2, maximum: %3)")
-                                        .arg(ColumnOf(arguments[3]))
-                                        .arg(length)
-                                        .arg(maximum));
-        return;
-    }
-    if ((flags & 1) && length < maximum)
-        text.append(QByteArray(maximum - length, ' '));
-    if (type == SQLITE_TEXT && text.size() == sqlite3_value_bytes(value))
-        sqlite3_result_value(context, value);
-    else
-        sqlite3_result_text(context, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    Fit(context, arguments, {TColumnFit::Text, sqlite3_value_int(arguments[1]), sqlite3_value_int(arguments[2]), ArgumentText(arguments[3])}, {});
 }
 
 // ora_fit_date(value, kind, column): text in the stored form or the session's format. kind is 0
 // for a DATE, 1 for a TIMESTAMP of the default precision, 10 + p for a TIMESTAMP(p), whose
 // fraction is rounded to p digits.
-void FitDate(sqlite3_context* context, int, sqlite3_value** arguments)
+void FitDateFunction(sqlite3_context* context, int, sqlite3_value** arguments)
 {
-    sqlite3_value* value = arguments[0];
-    if (IsNullArgument(value)) {
-        sqlite3_result_null(context);
-        return;
-    }
-    const int kind = sqlite3_value_int(arguments[1]);
-    const bool timestamp = kind != 0;
-    const int digits = kind >= 10 ? std::clamp(kind - 10, 0, 9) : 6;
-    const int type = sqlite3_value_type(value);
-    if (type != SQLITE_TEXT) {
-        ResultError(context, 932, QStringLiteral("inconsistent datatypes: expected %1 got %2")
-                                      .arg(timestamp ? QStringLiteral("TIMESTAMP") : QStringLiteral("DATE"),
-                                           type == SQLITE_BLOB ? QStringLiteral("BINARY") : QStringLiteral("NUMBER")));
-        return;
-    }
-    const char* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
-    const int length = sqlite3_value_bytes(value);
-    if (LooksLikeStoredDate(text, length)) {
-        QDateTime stored;
-        const int nanoseconds = StoredNanoseconds(text, length);
-        if (length == 19 || (timestamp && nanoseconds < 0))
-            sqlite3_result_value(context, value);
-        else if (!timestamp)
-            sqlite3_result_text(context, text, 19, SQLITE_TRANSIENT); // a DATE keeps whole seconds
-        else if (ParseStoredDate(text, length, stored))
-            ResultDate(context, stored, true, RoundNanoseconds(stored, nanoseconds, digits));
-        return;
-    }
     TEngineDatabase* database = DatabaseOf(context);
-    const QString input = QString::fromUtf8(text, length);
-    QDateTime date;
-    int code = 0;
-    QString error;
-    int nanoseconds = 0;
-    if (timestamp && ParseDate(input, database->NlsFormat(TNlsFormat::Timestamp), date, code, error, &nanoseconds)) {
-        ResultDate(context, date, true, RoundNanoseconds(date, nanoseconds, digits));
-        return;
-    }
-    if (!ParseDate(input, database->NlsFormat(TNlsFormat::Date), date, code, error)) {
-        ResultError(context, code, error);
-        return;
-    }
-    ResultDate(context, date, timestamp);
+    Fit(context, arguments, {TColumnFit::Date, sqlite3_value_int(arguments[1]), 0, QString()},
+        {database->NlsFormat(TNlsFormat::Date), database->NlsFormat(TNlsFormat::Timestamp)});
 }
 
 // ora_nls_date(text): text meeting a DATE in a comparison, read with the session's format;
@@ -160,9 +124,9 @@ void NlsDate(sqlite3_context* context, int, sqlite3_value** arguments)
 }
 
 const TFunctionEntry Entries[] = {
-    {"ora_fit_number", 4, FitNumber, true},
-    {"ora_fit_text", 4, FitText, true},
-    {"ora_fit_date", 3, FitDate, false},
+    {"ora_fit_number", 4, FitNumberFunction, true},
+    {"ora_fit_text", 4, FitTextFunction, true},
+    {"ora_fit_date", 3, FitDateFunction, false},
     {"ora_nls_date", 1, NlsDate, false},
 };
 

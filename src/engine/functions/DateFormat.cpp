@@ -242,9 +242,12 @@ bool ParseDate(const QString& text, const QString& model, QDateTime& value, int&
     };
     auto readName = [&](const char* const* names, int count, int letters) {
         skipBlanks();
+        // Compared in place: every date a load inserts reads its month here.
         for (int k = 0; k < count; ++k) {
-            const QString name = letters > 0 ? QLatin1String(names[k]).left(letters) : QString::fromLatin1(names[k]);
-            if (text.mid(i, name.size()).compare(name, Qt::CaseInsensitive) == 0) {
+            QLatin1StringView name(names[k]);
+            if (letters > 0)
+                name = name.left(letters);
+            if (QStringView(text).mid(i).left(name.size()).compare(name, Qt::CaseInsensitive) == 0) {
                 i += int(name.size());
                 return k;
             }

@@ -375,29 +375,58 @@ void ResultRounded(sqlite3_context* context, sqlite3_value* value, int places, b
         ResultDecimal(context, Scaled(number, places, round));
 }
 
-TNumberFit ResultFittedNumber(sqlite3_context* context, sqlite3_value* value, int precision, int scale)
+TNumberFit FitNumber(TFitValue& value, int precision, int scale)
 {
-    if (IsNull(value)) {
-        sqlite3_result_null(context);
+    if (value.Type == TFitType::Null || (value.Type == TFitType::Text && value.Bytes.isEmpty())) {
+        value = TFitValue();
         return TNumberFit::Fits;
     }
-    const int type = sqlite3_value_type(value);
-    if (precision < 0 && (type == SQLITE_INTEGER || type == SQLITE_FLOAT)) {
-        sqlite3_result_value(context, value);
+    const bool native = value.Type == TFitType::Integer || value.Type == TFitType::Real;
+    if (precision < 0 && native)
         return TNumberFit::Fits;
+    if (value.Type == TFitType::Integer && scale >= 0 && precision - scale <= 18) {
+        // Whole numbers need no decimal: the integer stays as it is when its digits fit.
+        long long limit = 1;
+        for (int i = 0; i < precision - scale; ++i)
+            limit *= 10;
+        return value.Integer > -limit && value.Integer < limit ? TNumberFit::Fits : TNumberFit::TooLarge;
     }
     TDecimal number;
-    if (!ReadDecimal(value, number))
-        return TNumberFit::NotANumber;
-    if (precision < 0) {
-        ResultDecimal(context, number);
-        return TNumberFit::Fits;
+    bool read = false;
+    switch (value.Type) {
+    case TFitType::Integer:
+        number = TDecimal(static_cast<long long>(value.Integer));
+        read = true;
+        break;
+    case TFitType::Real:
+        number = FromDouble(value.Real);
+        read = true;
+        break;
+    case TFitType::Text:
+        read = ParseNumberText(value.Bytes.constData(), int(value.Bytes.size()), number);
+        break;
+    default:
+        break;
     }
-    if (type != SQLITE_INTEGER || scale < 0)
-        number = Scaled(number, scale, true);
-    if (!Less(Abs(number), Shifted(TDecimal(1), precision - scale)))
-        return TNumberFit::TooLarge;
-    ResultDecimal(context, number);
+    if (!read)
+        return TNumberFit::NotANumber;
+    if (precision >= 0) {
+        if (value.Type != TFitType::Integer || scale < 0)
+            number = Scaled(number, scale, true);
+        if (!Less(Abs(number), Shifted(TDecimal(1), precision - scale)))
+            return TNumberFit::TooLarge;
+    }
+    if (!IsFinite(number))
+        return TNumberFit::Overflow;
+    value.Bytes.clear();
+    _IDEC_flags flags = 0;
+    if (Less(Abs(number), Limit64()) && Equal(Truncate(number), number)) {
+        value.Type = TFitType::Integer;
+        value.Integer = bid128_to_int64_int(number.Value, &flags);
+    } else {
+        value.Type = TFitType::Real;
+        value.Real = bid128_to_binary64(number.Value, BID_ROUNDING_TO_NEAREST, &flags);
+    }
     return TNumberFit::Fits;
 }
 

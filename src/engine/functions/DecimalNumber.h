@@ -4,6 +4,8 @@
 // as the nearest double, so 0.1 + 0.2 equals 0.3 and sums of amounts equal their totals.
 #pragma once
 
+#include "engine/functions/ValueFit.h"
+
 #include <QString>
 
 #include <sqlite3.h>
@@ -18,11 +20,11 @@ void ResultArithmetic(sqlite3_context* context, TArithmetic op, sqlite3_value* a
 // negative), in decimal.
 void ResultRounded(sqlite3_context* context, sqlite3_value* value, int places, bool round);
 
-// A value stored into NUMBER(precision, scale): rounded to the scale, and refused when its
-// integer part needs more digits than precision - scale leaves. precision < 0 is NUMBER
-// without precision.
-enum class TNumberFit { Fits, NotANumber, TooLarge };
-TNumberFit ResultFittedNumber(sqlite3_context* context, sqlite3_value* value, int precision, int scale);
+// A value stored into NUMBER(precision, scale), in place: rounded to the scale, and refused when
+// its integer part needs more digits than precision - scale leaves. precision < 0 is NUMBER
+// without precision. Null stays Null.
+enum class TNumberFit { Fits, NotANumber, TooLarge, Overflow };
+TNumberFit FitNumber(TFitValue& value, int precision, int scale);
 
 // The text of a number in the shortest decimal form that reads back as the same value.
 QString ShortestNumberText(double value);

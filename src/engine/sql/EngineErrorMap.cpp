@@ -3,6 +3,8 @@
 
 #include "engine/sql/SqlToken.h"
 
+#include <QRegularExpression>
+
 #include <sqlite3.h>
 
 namespace {
@@ -60,6 +62,28 @@ QString UniqueIndexName(sqlite3* db, const QString& failed)
         name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))).toUpper();
     sqlite3_finalize(statement);
     return name.startsWith(QLatin1String("SQLITE_AUTOINDEX")) ? QString() : name;
+}
+
+// SQLite's "table t has 3 columns but 2 values were supplied", "2 values for 3 columns" and
+// "table x has 2 values for 3 columns" (the named source of an INSERT ... query): ORA-00947
+// when fewer values than columns come, ORA-00913 when more.
+bool ValueCountCode(const QString& message, int& code)
+{
+    static const QRegularExpression supplied(QStringLiteral("has (\\d+) columns but (\\d+) values were supplied"));
+    static const QRegularExpression given(QStringLiteral("(\\d+) values for (\\d+) columns"));
+    int values = 0;
+    int columns = 0;
+    if (const QRegularExpressionMatch m = supplied.match(message); m.hasMatch()) {
+        columns = m.captured(1).toInt();
+        values = m.captured(2).toInt();
+    } else if (const QRegularExpressionMatch m = given.match(message); m.hasMatch()) {
+        values = m.captured(1).toInt();
+        columns = m.captured(2).toInt();
+    } else {
+        return false;
+    }
+    code = values < columns ? 947 : 913;
+    return true;
 }
 
 } // namespace
@@ -121,8 +145,7 @@ TEngineError TEngineDatabase::ErrorOf(int rc, const TTranslation* translation, c
     } else if (After(message, QLatin1StringView("ambiguous column name:"), name)) {
         code = 918;
         text = QStringLiteral("column ambiguously defined");
-    } else if (message.contains(QLatin1String("values were supplied"))) {
-        code = message.contains(QLatin1String("has more")) ? 947 : 913;
+    } else if (ValueCountCode(message, code)) {
         text = code == 947 ? QStringLiteral("not enough values") : QStringLiteral("too many values");
     } else if (message.startsWith(QLatin1String("cannot modify"))) {
         code = 1732;

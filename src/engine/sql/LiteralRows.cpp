@@ -3,6 +3,8 @@
 
 #include <QStringList>
 
+#include <charconv>
+
 namespace {
 
 bool IsSign(const TSqlToken& t)
@@ -102,41 +104,264 @@ bool ReadLiteralRows(const TSqlTokens& tokens, int begin, TLiteralRows& rows)
     }
 }
 
-QString LiteralRowParameters(int width)
+namespace {
+
+// A Real literal "digits[.digits]" of at most 15 significant digits, going into a NUMBER whose
+// scale keeps all its fraction digits: any double within a few units in the last place of the
+// literal rounds back to the literal's own decimal value at that scale, so the correctly
+// rounded double serves as well as SQLite's reading of the text.
+bool ReadsAsWrittenAtScale(const QByteArray& text, const TColumnFit& fit)
 {
-    // A Real comes bound as a blob of its text, so that CAST reads it with the same conversion
-    // SQLite's parser gives a number literal: the value stored is the one the literal gives.
-    QStringList parameters;
-    for (int n = 1; n <= width; ++n)
-        parameters << QStringLiteral("CASE WHEN typeof(:%1) = 'blob' THEN CAST(:%1 AS REAL) ELSE :%1 END").arg(n);
-    return u'(' + parameters.join(QLatin1String(", ")) + u')';
+    if (fit.Kind != TColumnFit::Number || fit.Size < 0)
+        return false;
+    int significant = 0;
+    int fraction = 0;
+    bool point = false;
+    bool leading = true;
+    for (qsizetype i = text.startsWith('-') || text.startsWith('+') ? 1 : 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '.' && !point) {
+            point = true;
+            continue;
+        }
+        if (c < '0' || c > '9')
+            return false;
+        if (point)
+            ++fraction;
+        leading = leading && c == '0';
+        if (!leading)
+            ++significant;
+    }
+    return significant <= 15 && fraction <= fit.Detail;
+}
+
+} // namespace
+
+namespace {
+
+bool IsBlank(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f' || c == u'\v';
+}
+
+bool IsAsciiDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// What may follow a value: a blank, "," or ")".
+bool EndsValue(char16_t c)
+{
+    return IsBlank(c) || c == u',' || c == u')';
+}
+
+// A plain number from i: digits with at most one point, no exponent, as the tokenizer reads it.
+bool ScanNumber(const char16_t* text, qsizetype n, qsizetype& i, bool negative, TLiteralValue& value)
+{
+    const qsizetype start = i;
+    while (i < n && IsAsciiDigit(text[i]))
+        ++i;
+    bool point = false;
+    if (i < n && text[i] == u'.') {
+        point = true;
+        ++i;
+        while (i < n && IsAsciiDigit(text[i]))
+            ++i;
+    }
+    const qsizetype length = i - start;
+    if (length == 0 || (point && length == 1) || i >= n || !EndsValue(text[i]))
+        return false;
+    if (!point) {
+        if (length > 18)
+            return false; // SQLite reads it as an integer or a real by its size
+        qint64 number = 0;
+        for (qsizetype k = start; k < i; ++k)
+            number = number * 10 + (text[k] - u'0');
+        value.Kind = TLiteralValue::Integer;
+        value.Number = negative ? -number : number;
+        return true;
+    }
+    value.Kind = TLiteralValue::Real;
+    value.Bytes.reserve(length + 1);
+    if (negative)
+        value.Bytes += '-';
+    for (qsizetype k = start; k < i; ++k)
+        value.Bytes += char(text[k]);
+    return true;
+}
+
+// A '...' string from i (at its quote), its doubled quotes made single.
+bool ScanString(const QString& source, const char16_t* text, qsizetype n, qsizetype& i, TLiteralValue& value)
+{
+    const qsizetype start = ++i;
+    bool doubled = false;
+    for (;;) {
+        if (i >= n)
+            return false; // unterminated: the tokens report it
+        if (text[i] == u'\'') {
+            if (i + 1 < n && text[i + 1] == u'\'') {
+                doubled = true;
+                i += 2;
+                continue;
+            }
+            break;
+        }
+        ++i;
+    }
+    const qsizetype end = i++;
+    if (end == start)
+        return true; // '' is Null
+    value.Kind = TLiteralValue::Text;
+    if (doubled)
+        value.Bytes = source.mid(start, end - start).replace(QLatin1String("''"), QLatin1String("'")).toUtf8();
+    else
+        value.Bytes = QStringView(source).mid(start, end - start).toUtf8();
+    return true;
+}
+
+} // namespace
+
+bool ScanLiteralRows(const QString& source, TSqlTokens& prefix, int& rowsOffset, TLiteralRows& rows)
+{
+    const char16_t* text = reinterpret_cast<const char16_t*>(source.utf16());
+    const qsizetype n = source.size();
+    qsizetype i = 0;
+    while (i < n && IsBlank(text[i]))
+        ++i;
+    if (n - i < 6 || QStringView(source).mid(i, 6).compare(QLatin1StringView("INSERT"), Qt::CaseInsensitive) != 0)
+        return false;
+    // The first VALUES that is a word of its own; it must be the prefix's last token as well.
+    qsizetype values = i;
+    for (;;) {
+        values = source.indexOf(QLatin1StringView("VALUES"), values, Qt::CaseInsensitive);
+        if (values < 0)
+            return false;
+        const bool wordStart = values == 0 || !(QChar(text[values - 1]).isLetterOrNumber() || text[values - 1] == u'_' || text[values - 1] == u'$' || text[values - 1] == u'#');
+        const bool wordEnd = values + 6 < n && (IsBlank(text[values + 6]) || text[values + 6] == u'(');
+        if (wordStart && wordEnd)
+            break;
+        values += 6;
+    }
+    prefix = TokenizeSql(source.left(values + 6));
+    if (prefix.size() < 4 || !prefix[0].IsWord(QLatin1StringView("INSERT")) || !prefix[1].IsWord(QLatin1StringView("INTO"))
+        || !prefix.back().IsWord(QLatin1StringView("VALUES")) || prefix.back().Offset != values)
+        return false;
+    for (const TSqlToken& t : prefix)
+        if (t.IsWord(QLatin1StringView("SELECT")) || t.IsWord(QLatin1StringView("ALL")))
+            return false;
+    i = values + 6;
+    while (i < n && IsBlank(text[i]))
+        ++i;
+    rowsOffset = int(i);
+    rows.Values.clear();
+    rows.Width = 0;
+    for (;;) {
+        if (i >= n || text[i] != u'(')
+            return false;
+        ++i;
+        int width = 0;
+        for (;;) {
+            while (i < n && IsBlank(text[i]))
+                ++i;
+            if (i >= n)
+                return false;
+            TLiteralValue value;
+            const char16_t c = text[i];
+            if (c == u'\'') {
+                if (!ScanString(source, text, n, i, value))
+                    return false;
+            } else if ((c == u'n' || c == u'N') && i + 4 < n && QStringView(source).mid(i, 4).compare(QLatin1StringView("NULL"), Qt::CaseInsensitive) == 0
+                       && EndsValue(text[i + 4])) {
+                i += 4;
+            } else {
+                bool negative = false;
+                if (c == u'-' || c == u'+') {
+                    negative = c == u'-';
+                    ++i;
+                    while (i < n && IsBlank(text[i]))
+                        ++i;
+                }
+                if (i >= n || !(IsAsciiDigit(text[i]) || text[i] == u'.') || !ScanNumber(text, n, i, negative, value))
+                    return false;
+            }
+            rows.Values.append(std::move(value));
+            ++width;
+            while (i < n && IsBlank(text[i]))
+                ++i;
+            if (i >= n)
+                return false;
+            if (text[i] == u')')
+                break;
+            if (text[i] != u',')
+                return false;
+            ++i;
+        }
+        ++i;
+        if (rows.Width == 0)
+            rows.Width = width;
+        else if (width != rows.Width)
+            return false;
+        while (i < n && IsBlank(text[i]))
+            ++i;
+        if (i < n && text[i] == u',') {
+            ++i;
+            while (i < n && IsBlank(text[i]))
+                ++i;
+            continue;
+        }
+        // Only closing ";" and "/" may follow, as the tokens would drop them.
+        for (; i < n; ++i)
+            if (!IsBlank(text[i]) && text[i] != u';' && !(text[i] == u'/' && !(i + 1 < n && (text[i + 1] == u'*' || text[i + 1] == u'/'))))
+                return false;
+        return true;
+    }
+}
+
+bool FitLiteral(const TLiteralValue& literal, const TColumnFit& fit, const TNlsFormats& formats, const TRealReader& readReal,
+                TFitValue& value, TFitError& error)
+{
+    value = TFitValue();
+    switch (literal.Kind) {
+    case TLiteralValue::Null:
+        return true;
+    case TLiteralValue::Integer:
+        value.Type = TFitType::Integer;
+        value.Integer = literal.Number;
+        break;
+    case TLiteralValue::Text:
+        value.Type = TFitType::Text;
+        value.Bytes = literal.Bytes;
+        break;
+    case TLiteralValue::Real: {
+        value.Type = TFitType::Real;
+        bool read = false;
+        if (ReadsAsWrittenAtScale(literal.Bytes, fit)) {
+            const char* begin = literal.Bytes.constData();
+            const char* end = begin + literal.Bytes.size();
+            if (*begin == '+')
+                ++begin;
+            const auto parsed = std::from_chars(begin, end, value.Real);
+            read = parsed.ec == std::errc() && parsed.ptr == end;
+        }
+        if (!read)
+            value.Real = readReal(literal.Bytes);
+        break;
+    }
+    }
+    return FitValue(fit, value, formats, error);
 }
 
 QString TLiteralRows::Sql(int count) const
 {
+    QString row = QStringLiteral("(?");
+    for (int n = 1; n < Width; ++n)
+        row += QLatin1String(",?");
+    row += u')';
     QString sql = Prefix;
-    for (int row = 0; row < count; ++row) {
-        sql += row == 0 ? u' ' : u',';
-        // Parameters are the only ":n" outside quotes: the fit functions' other arguments are
-        // numbers and strings.
-        QChar quote;
-        for (qsizetype i = 0; i < Row.size(); ++i) {
-            const QChar c = Row[i];
-            if (!quote.isNull()) {
-                if (c == quote)
-                    quote = QChar();
-            } else if (c == u'\'' || c == u'"') {
-                quote = c;
-            } else if (c == u':' && i + 1 < Row.size() && Row[i + 1].isDigit()) {
-                qsizetype end = i + 1;
-                while (end < Row.size() && Row[end].isDigit())
-                    ++end;
-                sql += u':' + QString::number(Row.mid(i + 1, end - i - 1).toInt() + row * Width);
-                i = end - 1;
-                continue;
-            }
-            sql += c;
-        }
+    sql.reserve(Prefix.size() + count * (row.size() + 1));
+    for (int n = 0; n < count; ++n) {
+        sql += n == 0 ? u' ' : u',';
+        sql += row;
     }
     return sql;
 }

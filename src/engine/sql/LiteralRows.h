@@ -1,16 +1,19 @@
 // The VALUES rows of an INSERT whose every value is a literal, as generated load scripts write
-// them: the rows are bound, row by row, to one statement prepared once for the statement's
-// shape, instead of SQLite parsing hundreds of rows of fitted values for every statement.
+// them: each value is fitted to its column here (ValueFit, as ora_fit_* would in SQL) and the
+// rows are bound in chunks to plain statements prepared once for the statement's shape,
+// instead of SQLite parsing and evaluating hundreds of rows of fitted values for every statement.
 #pragma once
 
+#include "engine/functions/ValueFit.h"
 #include "engine/sql/SqlToken.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
-// One value as SQLite's parser would read its literal: Real keeps the literal's text, which
-// the row statement converts with SQLite's own reading of numbers.
+#include <functional>
+
+// One value as SQLite's parser would read its literal: Real keeps the literal's text.
 struct TLiteralValue
 {
     enum TKind { Null, Integer, Real, Text };
@@ -21,13 +24,13 @@ struct TLiteralValue
 
 struct TLiteralRows
 {
-    // "INSERT INTO t (a, b) VALUES" and "(fit(:1), fit(:2))": one row, each value a parameter.
+    // "INSERT INTO t (a, b) VALUES", and how each target column takes its value.
     QString Prefix;
-    QString Row;
+    QList<TColumnFit> Fits;
     int Width = 0;
     QList<TLiteralValue> Values; // row after row, Width values each
     int Rows() const { return Width > 0 ? int(Values.size()) / Width : 0; }
-    // The statement inserting count rows, their parameters numbered on from row to row.
+    // The statement inserting count rows of plain parameters.
     QString Sql(int count) const;
 };
 
@@ -36,7 +39,17 @@ struct TLiteralRows
 // plain translation handles.
 bool ReadLiteralRows(const TSqlTokens& tokens, int begin, TLiteralRows& rows);
 
-// The parameter list of one row, "(:1, :2, ...)", each parameter (numbered by its first
-// appearance) reading a bound Real as
-// SQLite reads a number literal.
-QString LiteralRowParameters(int width);
+// The same rows read straight from the statement's text, without tokens, for "INSERT INTO ...
+// VALUES (...), ..." whose rows hold only numbers without exponent, '...' strings, NULL and signs,
+// with blanks but no comments, and nothing after them but ";" or "/". prefix receives the tokens
+// through VALUES, rowsOffset where the first row starts. False for any other text, which the
+// tokens then decide.
+bool ScanLiteralRows(const QString& text, TSqlTokens& prefix, int& rowsOffset, TLiteralRows& rows);
+
+// Reads a Real literal's text as SQLite's parser reads a number literal.
+using TRealReader = std::function<double(const QByteArray& text)>;
+
+// The value a literal stores into its column, as the statement's SQL text would store it;
+// false, with error set, when it does not fit.
+bool FitLiteral(const TLiteralValue& literal, const TColumnFit& fit, const TNlsFormats& formats, const TRealReader& readReal,
+                TFitValue& value, TFitError& error);

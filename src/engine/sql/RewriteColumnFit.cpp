@@ -1,5 +1,6 @@
 // INSERT and UPDATE store every value through the function that fits it to its column's
 // declared type (engine/ColumnFit), so that sizes, precision and scale hold as in Oracle.
+#include "engine/EngineError.h"
 #include "engine/sql/SqlExpression.h"
 #include "engine/sql/SqlRewrites.h"
 #include "engine/sql/StaticTypes.h"
@@ -51,9 +52,10 @@ void TextLength(const QString& declared, int& length, bool& characters)
     characters = parts.value(1).compare(QLatin1String("CHAR"), Qt::CaseInsensitive) == 0;
 }
 
-TFit FitFor(const TSchemaColumn& column, const QString& description, int offset)
+TColumnFit ColumnFitOf(const TSchemaColumn& column, const QString& description)
 {
-    TFit fit;
+    TColumnFit fit;
+    fit.Column = description;
     const TDeclaredType& type = column.Type;
     const QString name = type.Name;
     if (name == QLatin1String("NUMBER")) {
@@ -63,11 +65,12 @@ TFit FitFor(const TSchemaColumn& column, const QString& description, int offset)
             precision = 38; // INTEGER: whole numbers of up to 38 digits
         if (precision < 0)
             scale = -1;
-        fit.Function = QStringLiteral("ora_fit_number");
-        fit.Arguments = NumberArguments({precision, scale}, description, offset);
+        fit.Kind = TColumnFit::Number;
+        fit.Size = precision;
+        fit.Detail = scale;
     } else if (type.Code == 12 || type.Code == 187) {
-        fit.Function = QStringLiteral("ora_fit_date");
-        fit.Arguments = NumberArguments({type.Code == 187 ? 10 + std::clamp(type.Scale, 0, 9) : 0}, description, offset);
+        fit.Kind = TColumnFit::Date;
+        fit.Size = type.Code == 187 ? 10 + std::clamp(type.Scale, 0, 9) : 0;
     } else if (type.Code == 5) {
         static const QSet<QString> textTypes = {"VARCHAR2", "VARCHAR", "NVARCHAR2", "CHAR", "NCHAR", "CHARACTER"};
         if (!textTypes.contains(name))
@@ -79,10 +82,27 @@ TFit FitFor(const TSchemaColumn& column, const QString& description, int offset)
             length = name.endsWith(QLatin1String("CHAR")) || name == QLatin1String("CHARACTER") ? 1 : 0;
         const bool national = name.startsWith(u'N');
         const bool padded = name == QLatin1String("CHAR") || name == QLatin1String("NCHAR") || name == QLatin1String("CHARACTER");
-        fit.Function = QStringLiteral("ora_fit_text");
-        fit.Arguments = NumberArguments({length, (padded ? 1 : 0) | (characters || national ? 2 : 0)}, description, offset);
+        fit.Kind = TColumnFit::Text;
+        fit.Size = length;
+        fit.Detail = (padded ? 1 : 0) | (characters || national ? 2 : 0);
     }
     return fit;
+}
+
+TFit FitFor(const TSchemaColumn& column, const QString& description, int offset)
+{
+    const TColumnFit fit = ColumnFitOf(column, description);
+    switch (fit.Kind) {
+    case TColumnFit::None:
+        return {};
+    case TColumnFit::Number:
+        return {QStringLiteral("ora_fit_number"), NumberArguments({fit.Size, fit.Detail}, description, offset)};
+    case TColumnFit::Date:
+        return {QStringLiteral("ora_fit_date"), NumberArguments({fit.Size}, description, offset)};
+    case TColumnFit::Text:
+        return {QStringLiteral("ora_fit_text"), NumberArguments({fit.Size, fit.Detail}, description, offset)};
+    }
+    return {};
 }
 
 void AppendFitted(TSqlTokens& out, const TSqlTokens& tokens, int begin, int end, const TFit& fit)
@@ -137,18 +157,18 @@ QString Description(const TRewriteContext& context, const QString& table, const 
     return QStringLiteral("\"%1\".\"%2\".\"%3\"").arg(context.User, table, column);
 }
 
-void FitInsert(TSqlTokens& tokens, const TRewriteContext& context)
+// The target columns of "INSERT INTO [schema.]table [alias] [(columns)]", i left after them;
+// false when the table or a column is not in the catalog.
+bool InsertTargets(const TSqlTokens& tokens, const TRewriteContext& context, int& i, QString& table, QList<const TSchemaColumn*>& targets)
 {
     if (tokens.size() < 4 || !tokens[1].IsWord(QLatin1StringView("INTO")))
-        return;
-    int i = 2;
-    QString table;
+        return false;
+    i = 2;
     const QList<TSchemaColumn>* columns = TableAt(tokens, i, context, table);
     if (!columns)
-        return;
+        return false;
     if (i < tokens.size() && IsNameToken(tokens[i]) && !tokens[i].IsWord(QLatin1StringView("VALUES")))
         ++i; // alias
-    QList<const TSchemaColumn*> targets;
     if (i < tokens.size() && tokens[i].IsOperator(QLatin1StringView("(")) && !(i + 1 < tokens.size() && (tokens[i + 1].IsWord(QLatin1StringView("SELECT")) || tokens[i + 1].IsWord(QLatin1StringView("WITH"))))) {
         const int close = MatchingClose(tokens, i);
         for (const auto& [b, e] : ListItems(tokens, i, close)) {
@@ -158,7 +178,7 @@ void FitInsert(TSqlTokens& tokens, const TRewriteContext& context)
                 if (c.Name == name)
                     found = &c;
             if (!found)
-                return; // SQLite names the unknown column
+                return false; // SQLite names the unknown column
             targets.append(found);
         }
         i = close + 1;
@@ -166,8 +186,39 @@ void FitInsert(TSqlTokens& tokens, const TRewriteContext& context)
         for (const TSchemaColumn& c : *columns)
             targets.append(&c);
     }
+    return true;
+}
+
+// Each VALUES row from k on gives a value to every target column, as Oracle requires of each.
+void RefuseValueCounts(const TSqlTokens& tokens, int k, int targets)
+{
+    while (k < tokens.size() && tokens[k].IsOperator(QLatin1StringView("("))) {
+        const int close = MatchingClose(tokens, k);
+        if (close >= tokens.size())
+            return; // SQLite reports the unclosed row
+        const int values = int(ListItems(tokens, k, close).size());
+        if (values < targets)
+            throw TEngineError::Oracle(947, QStringLiteral("not enough values"));
+        if (values > targets)
+            throw TEngineError::Oracle(913, QStringLiteral("too many values"));
+        k = close + 1;
+        if (k >= tokens.size() || !tokens[k].IsOperator(QLatin1StringView(",")))
+            return;
+        ++k;
+    }
+}
+
+void FitInsert(TSqlTokens& tokens, const TRewriteContext& context)
+{
+    int i = 0;
+    QString table;
+    QList<const TSchemaColumn*> targets;
+    if (!InsertTargets(tokens, context, i, table, targets))
+        return;
     if (i >= tokens.size())
         return;
+    if (tokens[i].IsWord(QLatin1StringView("VALUES")))
+        RefuseValueCounts(tokens, i + 1, int(targets.size()));
     QList<TFit> fits;
     bool any = false;
     for (const TSchemaColumn* c : targets) {
@@ -285,6 +336,19 @@ void FitUpdate(TSqlTokens& tokens, const TRewriteContext& context)
 }
 
 } // namespace
+
+bool InsertTargetFits(const TSqlTokens& tokens, const TRewriteContext& context, QList<TColumnFit>& fits)
+{
+    int i = 0;
+    QString table;
+    QList<const TSchemaColumn*> targets;
+    if (!InsertTargets(tokens, context, i, table, targets) || i >= tokens.size() || !tokens[i].IsWord(QLatin1StringView("VALUES")))
+        return false;
+    fits.clear();
+    for (const TSchemaColumn* c : targets)
+        fits.append(ColumnFitOf(*c, Description(context, table, c->Name)));
+    return true;
+}
 
 void RewriteColumnFit(TSqlTokens& tokens, const TRewriteContext& context)
 {

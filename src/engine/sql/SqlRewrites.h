@@ -2,6 +2,7 @@
 // translator applies them in the order declared here.
 #pragma once
 
+#include "engine/functions/ValueFit.h"
 #include "engine/sql/SqlToken.h"
 #include "engine/sql/StaticTypes.h"
 
@@ -68,6 +69,9 @@ void RewriteSequenceReferences(TSqlTokens& tokens);
 // INSERT and UPDATE fit each value to its column's declared type: sizes, precision, scale,
 // blank-padding and dates read through the session's format.
 void RewriteColumnFit(TSqlTokens& tokens, const TRewriteContext& context);
+// How each target column of "INSERT INTO t [alias] [(columns)] VALUES" takes its value, in the
+// order of the values; false when the table or a column is not in the catalog.
+bool InsertTargetFits(const TSqlTokens& tokens, const TRewriteContext& context, QList<TColumnFit>& fits);
 // Removes a trailing FOR UPDATE clause; true when there was one.
 bool RemoveForUpdate(TSqlTokens& tokens);
 // ROWNUM: as a select item the row's number; ROWNUM compared with a number or bind (<, <=, =,

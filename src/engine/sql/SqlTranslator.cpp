@@ -189,10 +189,52 @@ void RefuseDeepNesting(const TSqlTokens& tokens)
     }
 }
 
+// An INSERT of literal rows with the statement's text up to them (prefix, its tokens through
+// VALUES); false when its target columns do not take the rows as they stand.
+bool TranslateLiteralRows(const QString& text, TSqlTokens prefix, int rowsOffset, std::shared_ptr<TLiteralRows> literal,
+                          const TRewriteContext& context, TLiteralShapes* shapes, TTranslation& result)
+{
+    // The row's parameters depend on the number of values as well.
+    const QString shapeText = QString::number(literal->Width) + u'|' + text.left(rowsOffset);
+    if (const auto shape = shapes ? shapes->value(shapeText) : nullptr) {
+        literal->Prefix = shape->LiteralRows->Prefix;
+        literal->Fits = shape->LiteralRows->Fits;
+        result = *shape;
+        result.LiteralRows = std::move(literal);
+        return true;
+    }
+    RewriteExpressions(prefix, context);
+    if (!InsertTargetFits(prefix, context, literal->Fits) || literal->Fits.size() != literal->Width)
+        return false;
+    literal->Prefix = RenderTokens(prefix);
+    result.Sql = literal->Prefix; // the statement's verb, for the error texts
+    if (shapes) {
+        auto shapeRows = std::make_shared<TLiteralRows>();
+        shapeRows->Prefix = literal->Prefix;
+        shapeRows->Fits = literal->Fits;
+        shapeRows->Width = literal->Width;
+        auto shape = std::make_shared<TTranslation>(result);
+        shape->LiteralRows = std::move(shapeRows);
+        shapes->insert(shapeText, std::move(shape));
+    }
+    result.LiteralRows = std::move(literal);
+    return true;
+}
+
 TTranslation TranslateTokens(const QString& text, const TRewriteContext& context, bool literalRows, TLiteralShapes* shapes)
 {
     TTranslation result;
-    TSqlTokens tokens = TokenizeSql(text);
+    // Load scripts' INSERTs of literal rows are read straight from the text, their rows never
+    // becoming tokens; every other statement is tokenized whole.
+    TSqlTokens tokens;
+    auto scanned = std::make_shared<TLiteralRows>();
+    int scannedOffset = -1;
+    if (!literalRows || !ScanLiteralRows(text, tokens, scannedOffset, *scanned)) {
+        scanned.reset();
+        tokens = TokenizeSql(text);
+    }
+    if (scanned && (IsEngineStatement(tokens) || IsDdlStatement(tokens)))
+        return TranslateTokens(text, context, false, shapes);
     RefuseDeepNesting(tokens);
     if (IsEngineStatement(tokens)) {
         result.Kind = TStatementKind::Engine;
@@ -212,6 +254,8 @@ TTranslation TranslateTokens(const QString& text, const TRewriteContext& context
         if (t.Kind == TSqlTokenKind::QuotedName)
             result.QuotedNames.insert(t.Name());
     result.Kind = ClassifyFirstWord(tokens);
+    if (scanned && result.Kind != TStatementKind::Dml)
+        return TranslateTokens(text, context, false, shapes);
     switch (result.Kind) {
     case TStatementKind::Ddl:
         if (ParseSynonym(tokens, context, result))
@@ -245,38 +289,16 @@ TTranslation TranslateTokens(const QString& text, const TRewriteContext& context
         if (tokens[0].IsWord(QLatin1StringView("DELETE")) && tokens.size() > 1 && !tokens[1].IsWord(QLatin1StringView("FROM")))
             tokens.insert(1, MakeWord(QStringLiteral("FROM"), tokens[1].Offset));
         NoteDmlTable(tokens, result);
+        if (scanned) {
+            if (TranslateLiteralRows(text, tokens, scannedOffset, scanned, context, shapes, result))
+                return result;
+            return TranslateTokens(text, context, false, shapes);
+        }
         if (const int rows = LiteralRowsStart(tokens); rows > 0) {
             auto literal = std::make_shared<TLiteralRows>();
-            if (literalRows && ReadLiteralRows(tokens, rows, *literal)) {
-                // The row's parameters depend on the number of values as well.
-                const QString shapeText = QString::number(literal->Width) + u'|' + text.left(tokens[rows].Offset);
-                if (const auto shape = shapes ? shapes->value(shapeText) : nullptr) {
-                    literal->Prefix = shape->LiteralRows->Prefix;
-                    literal->Row = shape->LiteralRows->Row;
-                    result = *shape;
-                    result.LiteralRows = std::move(literal);
-                    return result;
-                }
-                tokens.resize(rows);
-                RewriteExpressions(tokens, context);
-                const int prefix = int(tokens.size());
-                tokens += TokenizeSql(LiteralRowParameters(literal->Width));
-                RewriteColumnFit(tokens, context);
-                literal->Prefix = RenderTokens(tokens.mid(0, prefix));
-                literal->Row = RenderTokens(tokens.mid(prefix));
-                result.Sql = literal->Prefix; // the statement's verb, for the error texts
-                if (shapes) {
-                    auto shapeRows = std::make_shared<TLiteralRows>();
-                    shapeRows->Prefix = literal->Prefix;
-                    shapeRows->Row = literal->Row;
-                    shapeRows->Width = literal->Width;
-                    auto shape = std::make_shared<TTranslation>(result);
-                    shape->LiteralRows = std::move(shapeRows);
-                    shapes->insert(shapeText, std::move(shape));
-                }
-                result.LiteralRows = std::move(literal);
+            if (literalRows && ReadLiteralRows(tokens, rows, *literal)
+                && TranslateLiteralRows(text, tokens.mid(0, rows), tokens[rows].Offset, literal, context, shapes, result))
                 return result;
-            }
             TSqlTokens literals = tokens.mid(rows);
             tokens.resize(rows);
             RewriteExpressions(tokens, context);
