@@ -12,6 +12,7 @@
 #include "engine/ddl/TableProgram.h"
 #include "engine/ddl/Triggers.h"
 #include "engine/functions/DateFormat.h"
+#include "engine/functions/RowNumCounter.h"
 #include "engine/functions/EngineFunctions.h"
 #include "engine/plsql/PlsqlCatalog.h"
 #include "engine/plsql/PlsqlStatements.h"
@@ -75,6 +76,8 @@ bool BindAll(sqlite3_stmt* statement, const TEngineBinds& binds)
     const int count = sqlite3_bind_parameter_count(statement);
     for (int i = 1; i <= count; ++i) {
         const char* name = sqlite3_bind_parameter_name(statement, i);
+        if (name && BindRowNumCounter(statement, i, name))
+            continue;
         if (!name || name[0] != ':')
             return false;
         auto it = binds.constFind(QString::fromUtf8(name + 1));

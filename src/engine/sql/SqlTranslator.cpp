@@ -233,7 +233,7 @@ TTranslation TranslateTokens(const QString& text, const TRewriteContext& context
         RewritePivots(tokens, context);
         result.ColumnTypes = TTypeScope(tokens, context.Tables).ResultTypes();
         RewriteSelectListNames(tokens);
-        RewriteRowNum(tokens);
+        RewriteRowNum(tokens, context);
         break;
     case TStatementKind::Dml:
         if (IsCompoundDml(tokens)) {
