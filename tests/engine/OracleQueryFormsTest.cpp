@@ -217,6 +217,28 @@ TEST_F(TOracleQueryFormsTest, GroupIdTellsRepeatedGroupingSetsApart)
     ExpectErrors({{"select group_id(deptno) from emp group by cube(deptno)", 909}});
 }
 
+// An analytic call with its window is one operand of arithmetic; RATIO_TO_REPORT divides by
+// the partition's sum.
+TEST_F(TOracleQueryFormsTest, AnalyticCallsAsOperandsAndRatioToReport)
+{
+    ExpectRows({
+        {"select ename, max(sal) over (partition by job) - sal from emp where deptno = 30 order by ename",
+         {"ABARA|0", "DUMONT|0", "LINDQVIST|0", "QUINLAN|174.75", "VOLKOVA|50"}},
+        // WHERE comes first: the partition holds FAIRLIE alone.
+        {"select ename, 2 * sum(sal) over (partition by deptno) / 10 from emp where deptno = 10 and job = 'CLERK'", {"FAIRLIE|256"}},
+        {"select ename, round(ratio_to_report(sal) over (), 4) from emp where deptno = 10 order by sal desc",
+         {"HARGREAVE|0.4642", "MARSH|0.2453", "ESPOSITO|0.1947", "FAIRLIE|0.0958"}},
+        {"select deptno, sum(r) from (select deptno, ratio_to_report(sal) over (partition by deptno) r from emp)"
+         " group by deptno order by deptno",
+         {"10|1", "20|1", "30|1"}},
+        {"select ratio_to_report(comm) over () from emp where ename = 'HARGREAVE'", {"<null>"}},
+    });
+    ExpectErrors({
+        {"select ratio_to_report(sal) over (order by sal) from emp", 30487},
+        {"select ratio_to_report(sal) from emp", 30484},
+    });
+}
+
 TEST_F(TOracleQueryFormsTest, MergeUpdatesMatchedRowsAndInsertsTheOthers)
 {
     Execute("create table bonus2 (empno number(4), amount number(7,2))");

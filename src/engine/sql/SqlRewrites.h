@@ -32,6 +32,8 @@ void RewriteBuiltinNames(TSqlTokens& tokens);
 void RewriteSpecialForms(TSqlTokens& tokens);
 // LISTAGG(...) [WITHIN GROUP (ORDER BY ...)] becomes the aggregate ora_listagg.
 void RewriteListagg(TSqlTokens& tokens);
+// RATIO_TO_REPORT(x) OVER (...) becomes x / SUM(x) OVER (...).
+void RewriteRatioToReport(TSqlTokens& tokens);
 // GROUP BY ROLLUP, CUBE and GROUPING SETS become a UNION ALL of one query per grouping set.
 void RewriteGroupingSets(TSqlTokens& tokens);
 // [OFFSET n ROWS] [FETCH FIRST|NEXT [n [PERCENT]] ROWS ONLY] becomes LIMIT ... OFFSET ...

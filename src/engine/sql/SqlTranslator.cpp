@@ -34,6 +34,7 @@ void RewriteExpressions(TSqlTokens& tokens, const TRewriteContext& context)
     RewriteBuiltinNames(tokens);
     RewriteSpecialForms(tokens);
     RewriteListagg(tokens);
+    RewriteRatioToReport(tokens);
     RewriteGroupingSets(tokens);
     RewriteDateLiterals(tokens);
     RewriteEmptyStrings(tokens);
