@@ -14,6 +14,7 @@
 #include "engine/ddl/ViewDml.h"
 #include "engine/ddl/ViewStatements.h"
 #include "engine/functions/DateFormat.h"
+#include "engine/functions/RowNumCounter.h"
 #include "engine/functions/EngineFunctions.h"
 #include "engine/plsql/PlsqlCatalog.h"
 #include "engine/plsql/PlsqlStatements.h"
@@ -77,6 +78,8 @@ bool BindAll(sqlite3_stmt* statement, const TEngineBinds& binds)
     const int count = sqlite3_bind_parameter_count(statement);
     for (int i = 1; i <= count; ++i) {
         const char* name = sqlite3_bind_parameter_name(statement, i);
+        if (name && BindRowNumCounter(statement, i, name))
+            continue;
         if (!name || name[0] != ':')
             return false;
         auto it = binds.constFind(QString::fromUtf8(name + 1));

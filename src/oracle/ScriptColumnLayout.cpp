@@ -53,6 +53,14 @@ int TypeWidth(const TScriptColumn& column, int colWidth, int numWidth, const QSt
     }
 }
 
+// SQL*Plus writes a number between -1 and 1 without its zero: .5, -.25.
+void DropLeadingZero(QString& text)
+{
+    const qsizetype zero = text.startsWith('-') ? 1 : 0;
+    if (text.size() > zero + 2 && text[zero] == '0' && !text[zero + 1].isDigit())
+        text.remove(zero, 1);
+}
+
 // A number with a fraction and between 1 and 1e15 in size, written once with as many
 // decimals as both its 15 significant digits and the width allow (what FitNumberText would
 // make of its full text, without writing it twice); a null text for any other value.
@@ -122,7 +130,8 @@ QString FitNumberText(const QString& text, double value, int width, const QLocal
                 if (rounded.endsWith('.'))
                     rounded.chop(1);
             }
-            if (rounded.size() <= width)
+            DropLeadingZero(rounded);
+            if (rounded.size() <= width && rounded != "-")
                 return localised(rounded);
         }
     }
@@ -181,6 +190,7 @@ QString ScriptValueText(const TOracleValue& value, const QLocale& locale)
         if (number == std::trunc(number) && std::abs(number) < 1e18)
             return QString::number(qint64(number));
         QString text = QString::number(number, 'g', 15);
+        DropLeadingZero(text);
         const QString point = locale.decimalPoint();
         return point == "." ? text : text.replace('.', point);
     }

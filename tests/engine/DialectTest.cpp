@@ -147,6 +147,10 @@ TEST_F(TDialectTest, NumberFunctionsAndConversions)
 {
     ExpectValues({
         {"select mod(11, 4) || ',' || mod(-11, 4) || ',' || mod(5, 0) from dual", "3,-3,5"},
+        // REMAINDER takes the nearest quotient, the even one at a tie.
+        {"select remainder(11, 4) || ',' || remainder(-11, 4) || ',' || remainder(10, 4) || ',' || remainder(14, 4)"
+         " || ',' || remainder(7.5, 2) from dual",
+         "-1,1,2,-2,-.5"},
         {"select round(2.5) || ',' || round(-2.5) || ',' || round(1.235, 2) || ',' || round(1234, -2) from dual", "3,-3,1.24,1200"},
         {"select trunc(2.79) || ',' || trunc(-2.79) || ',' || trunc(1.279, 2) from dual", "2,-2,1.27"},
         {"select abs(-4.5) from dual", "4.5"},
@@ -174,6 +178,16 @@ TEST_F(TDialectTest, DateFunctionsAndFormats)
         {"select trunc(to_date('2024-05-17 18:30', 'YYYY-MM-DD HH24:MI'), 'MM') from dual", "2024-05-01 00:00:00"},
         {"select round(to_date('2024-05-17 18:30', 'YYYY-MM-DD HH24:MI')) from dual", "2024-05-18 00:00:00"},
         {"select trunc(to_date('2024-08-17', 'YYYY-MM-DD'), 'YYYY') from dual", "2024-01-01 00:00:00"},
+        // Quarters round up from the 16th of their second month; IW weeks start on Monday, WW
+        // weeks on January 1's weekday, W weeks on the month's first weekday.
+        {"select trunc(to_date('2024-08-17', 'YYYY-MM-DD'), 'Q') from dual", "2024-07-01 00:00:00"},
+        {"select round(to_date('2024-08-16', 'YYYY-MM-DD'), 'Q') from dual", "2024-10-01 00:00:00"},
+        {"select round(to_date('2024-08-15', 'YYYY-MM-DD'), 'Q') from dual", "2024-07-01 00:00:00"},
+        {"select trunc(to_date('2024-08-17 10:00', 'YYYY-MM-DD HH24:MI'), 'IW') from dual", "2024-08-12 00:00:00"},
+        {"select round(to_date('2024-08-15 11:59', 'YYYY-MM-DD HH24:MI'), 'IW') from dual", "2024-08-12 00:00:00"},
+        {"select round(to_date('2024-08-15 12:00', 'YYYY-MM-DD HH24:MI'), 'IW') from dual", "2024-08-19 00:00:00"},
+        {"select trunc(to_date('2024-08-17', 'YYYY-MM-DD'), 'WW') from dual", "2024-08-12 00:00:00"},
+        {"select trunc(to_date('2024-08-17', 'YYYY-MM-DD'), 'W') from dual", "2024-08-15 00:00:00"},
         {"select count(*) from dual where sysdate > to_date('2020-01-01', 'YYYY-MM-DD')", "1"},
         {"select user from dual", "SCOTT"},
     });
@@ -188,6 +202,7 @@ TEST_F(TDialectTest, ConversionErrorsAreOracleErrors)
     };
     const TErrorCase cases[] = {
         {"select to_number('abc') from dual", 1722},
+        {"select remainder(1, 0) from dual", 1476},
         {"select to_date('31.02.2024', 'DD.MM.YYYY') from dual", 1847},
         {"select to_date('2024-13-01', 'YYYY-MM-DD') from dual", 1843},
         {"select to_date('2024-01-01 extra', 'YYYY-MM-DD') from dual", 1830},

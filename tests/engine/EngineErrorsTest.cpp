@@ -21,6 +21,7 @@ TEST_F(TEngineFixture, FailuresBecomeOracleErrorsWithPosition)
         {"select id\n  from t t1 t2", "ORA-00933: SQL command not properly ended", 2, 13},
         {"launch missiles", "ORA-00900: invalid SQL statement", 1, 1},
         {"insert into t values (1, 'again', null)", "ORA-00001: unique constraint (SCOTT.SYS_C0000001) violated", 1, 1},
+        {"insert into t (id, nmae) values (2, 'two')", "ORA-00904: \"NMAE\": invalid identifier", 1, 20},
         {"insert into t (id) values (2)", "ORA-01400: cannot insert NULL into (\"SCOTT\".\"T\".\"NAME\")", 1, 1},
         {"update t set name = null", "ORA-01407: cannot update (\"SCOTT\".\"T\".\"NAME\") to NULL", 1, 14},
         {"insert into t values (3, 'x', 99)", "ORA-02291: integrity constraint (SCOTT.SYS_C0000003) violated - parent key not found", 1, 1},

@@ -64,9 +64,9 @@ TEST_F(TEverydaySqlTest, RownumLimitsAndNumbersRows)
     for (const auto& c : cases)
         EXPECT_EQ(Rows(c.Sql), c.Rows) << c.Sql;
     EXPECT_EQ(Execute("select rownum, dname from dept")->Column(0).Name, "ROWNUM");
-    // A limit would cut the aggregate's result instead of the rows read: not done, an error instead.
-    for (const char* sql : {"select count(*) from emp where rownum <= 5", "select distinct job from emp where rownum <= 3"})
-        EXPECT_THROW(Execute(sql), TEngineError) << sql;
+    // The rows read are numbered, not the aggregate's or DISTINCT's result.
+    EXPECT_EQ(Rows("select count(*) from emp where rownum <= 5"), QStringList {"5"});
+    EXPECT_EQ(Rows("select distinct job from emp where rownum <= 3 order by job"), QStringList({"DIRECTOR", "MANAGER"}));
 }
 
 TEST_F(TEverydaySqlTest, MinusTruncateAndComment)

@@ -114,8 +114,37 @@ TEST_F(TOracleQueryFormsTest, RownumConditionsFollowOraclesNumbering)
         {"select ename from (select rownum rn, ename from (select ename from emp order by ename) where rownum <= 4) where rn > 2",
          {"DUMONT", "ESPOSITO"}},
     });
-    // Under OR a row's number depends on the rows before it: refused, never answered otherwise.
-    EXPECT_NE(ErrorOf("select ename from emp where rownum <= 2 or deptno = 10").Code, 0);
+}
+
+// Where no row limit can stand for the condition, a row gets the next number only when the
+// whole WHERE clause holds with it: the first three rows read, then only those of department 10.
+TEST_F(TOracleQueryFormsTest, RownumUnderOrNumbersOnlyTheRowsThatPass)
+{
+    ExpectRows({
+        {"select ename from emp where rownum <= 3 or deptno = 10",
+         {"HARGREAVE", "OKAFOR", "LINDQVIST", "MARSH", "ESPOSITO", "FAIRLIE"}},
+        {"select count(*) from emp where rownum <= 3 or deptno = 10", {"6"}},
+        {"select ename from emp where deptno = 20 or rownum = 1 order by ename",
+         {"BRENNAN", "GUPTA", "HARGREAVE", "NAKAMURA", "OKAFOR", "PEREIRA"}},
+        // Numbered before the sort, as read.
+        {"select ename from emp where rownum <= 3 order by ename", {"HARGREAVE", "LINDQVIST", "OKAFOR"}},
+        {"select count(*) from emp where rownum <= 3", {"3"}},
+        // A row failing with number 1 leaves 1 to the next row, which fails too.
+        {"select ename from emp where mod(rownum, 2) = 0", {}},
+        {"select ename, sal from emp where rownum < 3 or sal > 3000 and job <> 'MANAGER'",
+         {"HARGREAVE|6200", "OKAFOR|3850", "PEREIRA|3100"}},
+        // The query around an inline view filters its numbered rows; it never numbers them.
+        {"select ename from (select ename, sal from emp where rownum <= 2 or sal > 3000) where sal < 4000 order by ename",
+         {"LINDQVIST", "MARSH", "OKAFOR", "PEREIRA"}},
+    });
+    // Each run counts afresh.
+    EXPECT_EQ(Rows("select count(*) from emp where rownum <= 3 or deptno = 10"), QStringList {"6"});
+    // A subquery may run once per outer row, a join may test the condition before all its
+    // sources are joined: there ROWNUM conditions stay refused.
+    ExpectErrors({
+        {"select ename from emp e where exists (select 1 from emp m where m.mgr = e.empno and (rownum <= 1 or m.sal > 3000))", 904},
+        {"select e.ename from emp e join dept d on d.deptno = e.deptno where rownum <= 2 or d.loc = 'YORK'", 904},
+    });
 }
 
 TEST_F(TOracleQueryFormsTest, ListaggJoinsValuesInTheirGroupOrder)
@@ -168,6 +197,45 @@ TEST_F(TOracleQueryFormsTest, GroupingSetsAddSubtotalRows)
         {"select nvl(d.dname, 'ALL') dept, count(*) from emp e join dept d on d.deptno = e.deptno group by rollup(d.dname)"
          " order by grouping(d.dname), dept",
          {"ACCOUNTS|4", "ENGINEERING|5", "SALES|5", "ALL|14"}},
+    });
+}
+
+// GROUP_ID() numbers the repeats of a grouping set: 0 for its first appearance, 1 for the next.
+TEST_F(TOracleQueryFormsTest, GroupIdTellsRepeatedGroupingSetsApart)
+{
+    ExpectRows({
+        {"select deptno, group_id() g, count(*) from emp group by grouping sets (deptno, deptno, ()) order by g, deptno",
+         {"10|0|4", "20|0|5", "30|0|5", "<null>|0|14", "10|1|4", "20|1|5", "30|1|5"}},
+        // (deptno, deptno) is the set (deptno) again.
+        {"select deptno, job, group_id() g, count(*) from emp where deptno = 10 group by deptno, rollup(deptno, job)"
+         " order by g, job",
+         {"10|ANALYST|0|1", "10|CLERK|0|1", "10|DIRECTOR|0|1", "10|MANAGER|0|1", "10|<null>|0|4", "10|<null>|1|4"}},
+        {"select deptno, count(*) from emp group by grouping sets (deptno, deptno) having group_id() = 0 order by deptno",
+         {"10|4", "20|5", "30|5"}},
+        {"select deptno, group_id() from emp where deptno = 10 group by deptno", {"10|0"}},
+    });
+    ExpectErrors({{"select group_id(deptno) from emp group by cube(deptno)", 909}});
+}
+
+// An analytic call with its window is one operand of arithmetic; RATIO_TO_REPORT divides by
+// the partition's sum.
+TEST_F(TOracleQueryFormsTest, AnalyticCallsAsOperandsAndRatioToReport)
+{
+    ExpectRows({
+        {"select ename, max(sal) over (partition by job) - sal from emp where deptno = 30 order by ename",
+         {"ABARA|0", "DUMONT|0", "LINDQVIST|0", "QUINLAN|174.75", "VOLKOVA|50"}},
+        // WHERE comes first: the partition holds FAIRLIE alone.
+        {"select ename, 2 * sum(sal) over (partition by deptno) / 10 from emp where deptno = 10 and job = 'CLERK'", {"FAIRLIE|256"}},
+        {"select ename, round(ratio_to_report(sal) over (), 4) from emp where deptno = 10 order by sal desc",
+         {"HARGREAVE|0.4642", "MARSH|0.2453", "ESPOSITO|0.1947", "FAIRLIE|0.0958"}},
+        {"select deptno, sum(r) from (select deptno, ratio_to_report(sal) over (partition by deptno) r from emp)"
+         " group by deptno order by deptno",
+         {"10|1", "20|1", "30|1"}},
+        {"select ratio_to_report(comm) over () from emp where ename = 'HARGREAVE'", {"<null>"}},
+    });
+    ExpectErrors({
+        {"select ratio_to_report(sal) over (order by sal) from emp", 30487},
+        {"select ratio_to_report(sal) from emp", 30484},
     });
 }
 
@@ -258,7 +326,29 @@ TEST_F(TOracleQueryFormsTest, HierarchicalOperators)
     ExpectErrors({
         {"select id from cyc start with id = 1 connect by prior id = parent", 1436},
         {"select id, connect_by_iscycle from cyc start with id = 1 connect by prior id = parent", 30930},
-        {"select e.ename from emp e join dept d on d.deptno = e.deptno start with e.mgr is null connect by prior e.empno = e.mgr", 3001},
+        // Which of a comma join's conditions join and which filter is not told apart: refused.
+        {"select e.ename from emp e, dept d where d.deptno = e.deptno start with e.mgr is null connect by prior e.empno = e.mgr", 3001},
+        {"select e.ename from emp e join dept d using (deptno) start with e.mgr is null connect by prior e.empno = e.mgr", 3001},
+    });
+}
+
+// Oracle joins first, then connects the joined rows, then applies WHERE to the hierarchy.
+TEST_F(TOracleQueryFormsTest, HierarchyOverAJoinConnectsTheJoinedRows)
+{
+    ExpectRows({
+        {"select e.ename, d.dname, level from emp e join dept d on d.deptno = e.deptno where level <= 2"
+         " start with e.mgr is null connect by prior e.empno = e.mgr order siblings by e.ename",
+         {"HARGREAVE|ACCOUNTS|1", "LINDQVIST|SALES|2", "MARSH|ACCOUNTS|2", "OKAFOR|ENGINEERING|2"}},
+        {"select sys_connect_by_path(e.ename, '/'), connect_by_root d.loc, connect_by_isleaf from emp e"
+         " join dept d on d.deptno = e.deptno where d.loc = 'LEEDS' start with e.mgr is null connect by prior e.empno = e.mgr",
+         {"/HARGREAVE|LEEDS|0", "/HARGREAVE/MARSH|LEEDS|0", "/HARGREAVE/MARSH/ESPOSITO|LEEDS|1", "/HARGREAVE/MARSH/FAIRLIE|LEEDS|1"}},
+        // The join's own condition limits the rows the hierarchy can reach.
+        {"select e.ename, level from emp e join dept d on d.deptno = e.deptno and d.loc <> 'YORK'"
+         " start with e.mgr is null connect by prior e.empno = e.mgr order siblings by e.ename",
+         {"HARGREAVE|1", "MARSH|2", "ESPOSITO|3", "FAIRLIE|3", "OKAFOR|2", "BRENNAN|3", "GUPTA|3", "NAKAMURA|3", "PEREIRA|3"}},
+        {"select d.dname, e.ename, level from dept d left join emp e on e.deptno = d.deptno and e.job = 'MANAGER'"
+         " start with e.mgr = 7101 or e.empno is null connect by prior e.empno = e.mgr order by 1",
+         {"ACCOUNTS|MARSH|1", "ENGINEERING|OKAFOR|1", "SALES|LINDQVIST|1", "SUPPORT|<null>|1"}},
     });
 }
 

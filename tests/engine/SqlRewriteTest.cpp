@@ -130,7 +130,8 @@ TEST(SqlRewriteTest, NullsSortLastAscendingAndFirstDescending)
 
 TEST(SqlRewriteTest, RowNumBecomesRowNumberOrLimit)
 {
-    ExpectRewrites(RewriteRowNum, {
+    // Without the schema's tables the conditions that need counting stay as they are.
+    ExpectRewrites([](TSqlTokens& tokens) { RewriteRowNum(tokens, TRewriteContext()); }, {
         {"select * from emp where rownum <= 5", "select * from emp LIMIT 5"},
         {"select * from emp where rownum < :n and deptno = 10", "select * from emp where deptno = 10 LIMIT max(0, :n - 1)"},
         {"select * from emp where deptno = 10 and 1 = rownum", "select * from emp where deptno = 10 LIMIT 1"},

@@ -69,6 +69,11 @@ TEST(ScriptColumnLayoutTest, NumbersTooWideAreRoundedOrShownInExponentFormNeverC
         {12345678901.0, 4, "####"},
         {-12345678901234567890.0, 5, "#####"},
         {42, 5, "42"},
+        // Between -1 and 1 the zero is left out, its place going to one more digit.
+        {1.0 / 3, 10, ".333333333"},
+        {-2.0 / 3, 10, "-.66666667"},
+        {-0.25, 10, "-.25"},
+        {0.99999999999, 10, "1"},
     };
     for (const auto& x : cases) {
         const QString text = ScriptValueText(TOracleValue(x.Value), c);
@@ -79,7 +84,7 @@ TEST(ScriptColumnLayoutTest, NumbersTooWideAreRoundedOrShownInExponentFormNeverC
     EXPECT_EQ(layout.RowLine({TOracleValue(qint64(12345678901))}).toStdString(), "1.2346E+10");
     EXPECT_EQ(layout.RowLine({TOracleValue(37.0 / 7)}).toStdString(), "5.28571429");
     EXPECT_EQ(layout.RowLine({TOracleValue(-99999.999999)}).toStdString(), "   -100000");
-    EXPECT_EQ(layout.RowLine({TOracleValue(0.25)}).toStdString(), "      0.25");
+    EXPECT_EQ(layout.RowLine({TOracleValue(0.25)}).toStdString(), "       .25");
 }
 
 TEST(ScriptColumnLayoutTest, NumberFormatsLayOutDigitsGroupsAndDecimals)
@@ -126,7 +131,7 @@ TEST(ScriptColumnLayoutTest, ValuesReadAsTheScriptShowsThem)
 {
     EXPECT_EQ(ScriptValueText(TOracleValue()).toStdString(), "");
     EXPECT_EQ(ScriptValueText(TOracleValue(qint64(7369))).toStdString(), "7369");
-    EXPECT_EQ(ScriptValueText(TOracleValue(0.1 + 0.2)).toStdString(), "0.3");
+    EXPECT_EQ(ScriptValueText(TOracleValue(0.1 + 0.2)).toStdString(), ".3");
     EXPECT_EQ(ScriptValueText(TOracleValue(2.0)).toStdString(), "2");
     const QDate day(2024, 3, 5);
     const QString date = QLocale().toString(day, QLocale::ShortFormat);

@@ -235,6 +235,22 @@ bool TruncateDate(const QDateTime& value, const QString& unit, bool round, QDate
         result = MakeDateTime(QDate(d.year(), 1, 1), QTime(0, 0));
         if (round && d.month() >= 7)
             result = result.addYears(1);
+    } else if (u == QLatin1String("Q")) {
+        // A quarter rounds up from the 16th day of its second month.
+        const int first = (d.month() - 1) / 3 * 3 + 1;
+        result = MakeDateTime(QDate(d.year(), first, 1), QTime(0, 0));
+        if (round && (d.month() > first + 1 || (d.month() == first + 1 && d.day() >= 16)))
+            result = result.addMonths(3);
+    } else if (u == QLatin1String("IW") || u == QLatin1String("WW") || u == QLatin1String("W")) {
+        // Weeks start on Monday (IW), on the weekday of January 1 (WW) or of the month's first
+        // day (W); rounding goes to the nearer start, half a week being three and a half days.
+        const QDate anchor = u == QLatin1String("IW") ? QDate(2001, 1, 1) // a Monday
+                             : u == QLatin1String("WW") ? QDate(d.year(), 1, 1)
+                                                        : QDate(d.year(), d.month(), 1);
+        const qint64 intoWeek = ((anchor.daysTo(d) % 7) + 7) % 7;
+        result = MakeDateTime(d.addDays(-intoWeek), QTime(0, 0));
+        if (round && intoWeek * 86400 + t.msecsSinceStartOfDay() / 1000 >= 302400)
+            result = result.addDays(7);
     } else if (u == QLatin1String("HH") || u == QLatin1String("HH24") || u == QLatin1String("HH12")) {
         result = MakeDateTime(d, QTime(t.hour(), 0));
         if (round && t.minute() >= 30)

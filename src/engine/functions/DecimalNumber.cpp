@@ -88,6 +88,11 @@ TDecimal RoundAway(const TDecimal& a)
     _IDEC_flags flags = 0;
     return TDecimal::Of(bid128_round_integral_nearest_away(a.Value, &flags));
 }
+TDecimal RoundEven(const TDecimal& a)
+{
+    _IDEC_flags flags = 0;
+    return TDecimal::Of(bid128_round_integral_nearest_even(a.Value, &flags));
+}
 TDecimal Truncate(const TDecimal& a)
 {
     _IDEC_flags flags = 0;
@@ -327,6 +332,8 @@ void ResultArithmetic(sqlite3_context* context, TArithmetic op, sqlite3_value* a
                 overflow = false;
             }
             break;
+        case TArithmetic::Remainder:
+            break; // in decimal, below
         }
         if (!overflow) {
             sqlite3_result_int64(context, result);
@@ -358,6 +365,13 @@ void ResultArithmetic(sqlite3_context* context, TArithmetic op, sqlite3_value* a
     case TArithmetic::Modulo:
         // Oracle's MOD keeps the dividend's sign and gives the dividend for a zero divisor.
         ResultDecimal(context, IsZero(y) ? x : x - y * Truncate(x / y));
+        break;
+    case TArithmetic::Remainder:
+        // REMAINDER takes the nearest whole quotient, the even one at a tie.
+        if (IsZero(y))
+            sqlite3_result_error(context, "ORA-01476: divisor is equal to zero", -1);
+        else
+            ResultDecimal(context, x - y * RoundEven(x / y));
         break;
     }
 }

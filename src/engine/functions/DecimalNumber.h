@@ -10,7 +10,7 @@
 
 #include <sqlite3.h>
 
-enum class TArithmetic { Add, Subtract, Multiply, Divide, Modulo };
+enum class TArithmetic { Add, Subtract, Multiply, Divide, Modulo, Remainder };
 
 // Sets the result of a op b: Null when either is Null, ORA-01722 for text that is no number,
 // ORA-01476 for a zero divisor. Text reads as a number the way Oracle converts it implicitly.

@@ -18,6 +18,7 @@ void RegisterOracleFunctions(sqlite3* db, TEngineDatabase* database)
     RegisterCalendarFunctions(db, database);
     RegisterJsonFunctions(db, database);
     RegisterListaggFunction(db);
+    RegisterRowNumFunctions(db);
     RegisterIntervalFunctions(db, database);
     RegisterDecimalFunctions(db);
     RegisterColumnFitFunctions(db, database);

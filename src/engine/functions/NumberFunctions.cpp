@@ -110,6 +110,11 @@ void Mod(sqlite3_context* context, int, sqlite3_value** arguments)
     ResultArithmetic(context, TArithmetic::Modulo, arguments[0], arguments[1]);
 }
 
+void Remainder(sqlite3_context* context, int, sqlite3_value** arguments)
+{
+    ResultArithmetic(context, TArithmetic::Remainder, arguments[0], arguments[1]);
+}
+
 void Abs(sqlite3_context* context, int, sqlite3_value** arguments)
 {
     double value = 0;
@@ -168,7 +173,7 @@ const TFunctionEntry Entries[] = {
     {"to_number", 1, ToNumber, true}, {"to_number", 2, ToNumber, true}, {"to_number", 3, ToNumber, true},
     {"to_char", 1, ToChar, true},     {"to_char", 2, ToChar, true},     {"to_char", 3, ToChar, true},
     {"round", 1, Round, true},        {"round", 2, Round, true},        {"trunc", 1, Trunc, true},
-    {"trunc", 2, Trunc, true},        {"mod", 2, Mod, true},            {"abs", 1, Abs, true},
+    {"trunc", 2, Trunc, true},        {"mod", 2, Mod, true}, {"remainder", 2, Remainder, true},            {"abs", 1, Abs, true},
     {"greatest", -1, Greatest, true}, {"least", -1, Least, true},
 };
 

@@ -5,7 +5,8 @@
 // Oracle's depth-first order with siblings in table order (or in their ORDER SIBLINGS BY rank); a child already on the path is a
 // loop, ORA-01436 unless NOCYCLE skips it. SYS_CONNECT_BY_PATH and CONNECT_BY_ROOT are columns
 // the recursion carries, CONNECT_BY_ISLEAF and CONNECT_BY_ISCYCLE look for a row joined to the
-// current one. WHERE filters the rows of the hierarchy, after it is built.
+// current one. WHERE filters the rows of the hierarchy, after it is built. Over tables joined
+// with JOIN ... ON the hierarchy is built on the joined rows, as Oracle joins before it connects.
 // SELECT ... FROM DUAL CONNECT BY LEVEL <= n is the row generator: one row per level.
 #include "engine/EngineError.h"
 #include "engine/sql/QueryLevel.h"
@@ -155,6 +156,57 @@ TSqlTokens SelectList(const TSqlTokens& tokens, int begin, int end, const TSqlTo
     return result;
 }
 
+// A table of a FROM clause joined with JOIN ... ON, and the name its columns go by.
+struct TJoinedTable
+{
+    TSqlToken Table;
+    TSqlToken Qualifier;
+};
+
+bool IsJoinWord(const TSqlToken& token)
+{
+    for (const char* word : {"INNER", "LEFT", "RIGHT", "FULL", "OUTER", "CROSS", "JOIN", "NATURAL", "ON", "USING"})
+        if (token.IsWord(QLatin1StringView(word)))
+            return true;
+    return false;
+}
+
+// The tables of "t1 [a1] [INNER|LEFT [OUTER]|RIGHT [OUTER]|FULL [OUTER]|CROSS] JOIN t2 [a2] [ON
+// ...] ..." in [begin, end); false for anything else (a comma join, USING, NATURAL, a subquery).
+bool ReadJoinedTables(const TSqlTokens& tokens, int begin, int end, QList<TJoinedTable>& tables)
+{
+    int i = begin;
+    while (true) {
+        if (i >= end || tokens[i].Kind != TSqlTokenKind::Word || IsJoinWord(tokens[i]))
+            return false;
+        TJoinedTable table{tokens[i], tokens[i]};
+        ++i;
+        if (i < end && (tokens[i].Kind == TSqlTokenKind::Word || tokens[i].Kind == TSqlTokenKind::QuotedName) && !IsJoinWord(tokens[i]))
+            table.Qualifier = tokens[i++];
+        tables.append(table);
+        if (i < end && tokens[i].IsWord(QLatin1StringView("ON"))) {
+            int depth = 0;
+            for (++i; i < end; ++i) {
+                if (tokens[i].IsOperator(QLatin1StringView("(")))
+                    ++depth;
+                else if (tokens[i].IsOperator(QLatin1StringView(")")))
+                    --depth;
+                else if (depth == 0 && IsJoinWord(tokens[i]))
+                    break;
+            }
+        }
+        if (i >= end)
+            return tables.size() > 1;
+        while (i < end && !tokens[i].IsWord(QLatin1StringView("JOIN"))) {
+            if (!IsJoinWord(tokens[i]) || tokens[i].IsWord(QLatin1StringView("NATURAL")) || tokens[i].IsWord(QLatin1StringView("ON"))
+                || tokens[i].IsWord(QLatin1StringView("USING")))
+                return false;
+            ++i;
+        }
+        ++i; // JOIN
+    }
+}
+
 void RewriteLevel(TSqlTokens& tokens, TQueryLevel q, const TRewriteContext& context)
 {
     const int offset = tokens[q.ConnectBy].Offset;
@@ -177,14 +229,24 @@ void RewriteLevel(TSqlTokens& tokens, TQueryLevel q, const TRewriteContext& cont
                          ? std::min({q.GroupBy < 0 ? q.End : q.GroupBy, q.Having < 0 ? q.End : q.Having, q.OrderBy < 0 ? q.End : q.OrderBy})
                          : q.End;
     const int tailEnd = siblings ? q.OrderBy : q.End;
-    if (q.From < 0 || fromEnd - q.From < 2 || fromEnd - q.From > 4)
-        throw Unsupported(QStringLiteral("CONNECT BY over a join"));
-    for (int i = q.From + 1; i < fromEnd; ++i)
-        if (tokens[i].IsOperator(QLatin1StringView(",")) || tokens[i].IsWord(QLatin1StringView("JOIN")) || tokens[i].IsOperator(QLatin1StringView("(")))
+    // Over JOIN ... ON the hierarchy is built on the joined rows, each known by the rowids of
+    // its tables, numbered once in a materialized WITH query.
+    QList<TJoinedTable> joinedTables;
+    const bool join = q.From >= 0 && ReadJoinedTables(tokens, q.From + 1, fromEnd, joinedTables);
+    if (join) {
+        for (const TJoinedTable& joinedTable : joinedTables)
+            if (context.Views.contains(joinedTable.Table.Name()) || !context.Tables.contains(joinedTable.Table.Name()))
+                throw Unsupported(QStringLiteral("CONNECT BY over a join of views"));
+    } else {
+        if (q.From < 0 || fromEnd - q.From < 2 || fromEnd - q.From > 4)
             throw Unsupported(QStringLiteral("CONNECT BY over a join"));
+        for (int i = q.From + 1; i < fromEnd; ++i)
+            if (tokens[i].IsOperator(QLatin1StringView(",")) || tokens[i].IsWord(QLatin1StringView("JOIN")) || tokens[i].IsOperator(QLatin1StringView("(")))
+                throw Unsupported(QStringLiteral("CONNECT BY over a join"));
+    }
     const TSqlToken table = tokens[q.From + 1];
     const TSqlToken alias = tokens[fromEnd - 1];
-    const bool generator = fromEnd == q.From + 2 && table.Name() == QLatin1String("DUAL");
+    const bool generator = !join && fromEnd == q.From + 2 && table.Name() == QLatin1String("DUAL");
     const TSqlTokens condition = tokens.mid(q.ConnectBy + 2, q.ClauseEnd(q.ConnectBy) - q.ConnectBy - 2);
     int prior = -1;
     for (int i = 0; i < condition.size() && prior < 0; ++i)
@@ -207,11 +269,26 @@ void RewriteLevel(TSqlTokens& tokens, TQueryLevel q, const TRewriteContext& cont
     } else {
         if (prior < 0)
             throw Unsupported(QStringLiteral("CONNECT BY without PRIOR"));
-        const TSqlTokens qualifier{alias};
         // A view has no rowids: its rows are numbered once, in a materialized WITH query.
-        const bool view = context.Views.contains(table.Name());
-        const TSqlTokens sourceAs = view ? TSqlTokens{MakeQuotedName(QStringLiteral("H$SOURCE"), offset), alias} : TSqlTokens{table, alias};
-        const TSqlTokens rowId = qualifier + g(view ? QStringLiteral(".\"H$RID\"") : QStringLiteral(".rowid"));
+        const bool view = !join && context.Views.contains(table.Name());
+        TSqlTokens sourceAs = view ? TSqlTokens{MakeQuotedName(QStringLiteral("H$SOURCE"), offset), alias} : TSqlTokens{table, alias};
+        TSqlTokens rowId = TSqlTokens{alias} + g(view ? QStringLiteral(".\"H$RID\"") : QStringLiteral(".rowid"));
+        TSqlTokens joinedRows; // the numbered rowids of a join's tables
+        if (join) {
+            sourceAs = g(QStringLiteral("\"H$SOURCE\" \"H$S\""));
+            rowId = g(QStringLiteral("\"H$S\".\"H$RID\""));
+            joinedRows = g(QStringLiteral("\"H$SOURCE\" AS MATERIALIZED (SELECT row_number() OVER () AS \"H$RID\""));
+            for (int n = 0; n < joinedTables.size(); ++n) {
+                const TJoinedTable& joinedTable = joinedTables[n];
+                joinedRows += g(QStringLiteral(",")) + TSqlTokens{joinedTable.Qualifier} + g(QStringLiteral(".rowid AS \"H$R%1\"").arg(n + 1));
+                sourceAs += g(QStringLiteral("LEFT JOIN")) + TSqlTokens{joinedTable.Table};
+                if (joinedTable.Qualifier.Text != joinedTable.Table.Text)
+                    sourceAs.append(joinedTable.Qualifier);
+                sourceAs += g(QStringLiteral("ON")) + TSqlTokens{joinedTable.Qualifier}
+                            + g(QStringLiteral(".rowid = \"H$S\".\"H$R%1\"").arg(n + 1));
+            }
+            joinedRows += g(QStringLiteral("FROM")) + tokens.mid(q.From + 1, fromEnd - q.From - 1) + g(QStringLiteral("),"));
+        }
         // A row's place among its siblings: its rowid, or its rank by ORDER SIBLINGS BY.
         const TSqlTokens place = siblings ? g(QStringLiteral("(SELECT \"H$RANK\" FROM \"H$ORDER\" WHERE \"H$ORDER\".\"H$ROWID\" =")) + rowId
                                                 + g(QStringLiteral(")"))
@@ -239,7 +316,7 @@ void RewriteLevel(TSqlTokens& tokens, TQueryLevel q, const TRewriteContext& cont
         if (!noCycle)
             loopCheck = g(QStringLiteral("(CASE WHEN")) + onPath + g(QStringLiteral("= 0 THEN 1 WHEN (")) + joined
                         + g(QStringLiteral(") THEN ora_raise(1436, 'CONNECT BY loop in user data') ELSE 0 END) = 1"));
-        with = g(QStringLiteral("WITH RECURSIVE"));
+        with = g(QStringLiteral("WITH RECURSIVE")) + joinedRows;
         if (view)
             with += g(QStringLiteral("\"H$SOURCE\" AS MATERIALIZED (SELECT row_number() OVER () AS \"H$RID\", * FROM")) + TSqlTokens{table}
                     + g(QStringLiteral("),"));

@@ -136,6 +136,11 @@ TEngineError TEngineDatabase::ErrorOf(int rc, const TTranslation* translation, c
     } else if (After(message, QLatin1StringView("no such column:"), name) || After(message, QLatin1StringView("no such function:"), name)) {
         code = 904;
         text = QStringLiteral("%1: invalid identifier").arg(u'"' + name.toUpper().split(u'.').join(QLatin1String("\".\"")) + u'"');
+    } else if (message.startsWith(QLatin1String("table ")) && message.contains(QLatin1String(" has no column named "))) {
+        // An INSERT or UPDATE naming a column its table lacks.
+        name = message.section(QLatin1String(" has no column named "), 1).trimmed();
+        code = 904;
+        text = QStringLiteral("\"%1\": invalid identifier").arg(name.toUpper());
     } else if (message.startsWith(QLatin1String("wrong number of arguments"))) {
         code = 909;
         text = QStringLiteral("invalid number of arguments");

@@ -1,7 +1,8 @@
 // GROUP BY with ROLLUP, CUBE and GROUPING SETS. The grouping sets of the clause (the product of
 // its elements' sets) each become one branch of a UNION ALL: the same query grouped by that
 // set, where every grouping expression outside the set reads Null (outside aggregate
-// arguments) and GROUPING(x) and GROUPING_ID(x, ...) are constants. An ORDER BY orders the
+// arguments) and GROUPING(x), GROUPING_ID(x, ...) and GROUP_ID() are constants, GROUP_ID()
+// counting the earlier sets with the same expressions. An ORDER BY orders the
 // union, its keys naming the select items or hidden items the branches compute.
 #include "engine/EngineError.h"
 #include "engine/sql/QueryLevel.h"
@@ -156,8 +157,9 @@ bool IsAggregateCall(const TSqlTokens& tokens, int i)
 }
 
 // The tokens [begin, end) for the grouping set: grouping expressions outside the set read Null,
-// GROUPING and GROUPING_ID are constants; aggregate arguments stay as they are.
-TSqlTokens ForSet(const TSqlTokens& tokens, int begin, int end, const TGroupingLevel& level, const QSet<int>& set)
+// GROUPING, GROUPING_ID and GROUP_ID (as groupId) are constants; aggregate arguments stay as
+// they are.
+TSqlTokens ForSet(const TSqlTokens& tokens, int begin, int end, const TGroupingLevel& level, const QSet<int>& set, int groupId)
 {
     TSqlTokens result;
     auto groupingOf = [&](int from, int to) {
@@ -188,8 +190,13 @@ TSqlTokens ForSet(const TSqlTokens& tokens, int begin, int end, const TGroupingL
             i = close;
             continue;
         }
-        if (t.IsWord(QLatin1StringView("GROUP_ID")))
-            throw Unsupported(QStringLiteral("GROUP_ID"));
+        if (t.IsWord(QLatin1StringView("GROUP_ID")) && i + 1 < end && tokens[i + 1].IsOperator(QLatin1StringView("("))) {
+            if (i + 2 >= end || !tokens[i + 2].IsOperator(QLatin1StringView(")")))
+                throw TEngineError::Oracle(909, QStringLiteral("invalid number of arguments"));
+            result += GeneratedTokens(QString::number(groupId), offset);
+            i += 2;
+            continue;
+        }
         // A grouping expression starting here, outside the set, is Null.
         int matched = -1;
         const bool preceded = i > begin && tokens[i - 1].IsOperator(QLatin1StringView("."));
@@ -221,7 +228,8 @@ TSqlTokens ForSet(const TSqlTokens& tokens, int begin, int end, const TGroupingL
 
 // The SELECT ... FROM ... WHERE of the level for the set: select items as ForSet gives them,
 // their names and the rest as they are.
-TSqlTokens SelectListForSet(const TSqlTokens& tokens, const TQueryLevel& q, const TGroupingLevel& level, const QSet<int>& set)
+TSqlTokens SelectListForSet(const TSqlTokens& tokens, const TQueryLevel& q, const TGroupingLevel& level, const QSet<int>& set,
+                            int groupId)
 {
     int listEnd = 0;
     const QList<TRange> items = SelectItemRanges(tokens, q.Select, &listEnd);
@@ -229,7 +237,7 @@ TSqlTokens SelectListForSet(const TSqlTokens& tokens, const TQueryLevel& q, cons
     int copied = q.Select;
     for (const TRange& item : items) {
         result += tokens.mid(copied, item.first - copied);
-        result += ForSet(tokens, item.first, item.second, level, set);
+        result += ForSet(tokens, item.first, item.second, level, set, groupId);
         copied = item.second;
     }
     result += tokens.mid(copied, q.GroupBy - copied);
@@ -308,6 +316,15 @@ TSqlTokens ItemNames(const TSqlTokens& tokens, int select, int offset)
     return names;
 }
 
+// A plain GROUP BY is one grouping set, rewritten only for a GROUP_ID() of its query.
+bool HasGroupId(const TSqlTokens& tokens, const TQueryLevel& q)
+{
+    for (int i = q.Select; i + 1 < q.End; ++i)
+        if (tokens[i].IsWord(QLatin1StringView("GROUP_ID")) && tokens[i + 1].IsOperator(QLatin1StringView("(")))
+            return true;
+    return false;
+}
+
 bool HasGroupingElement(const TSqlTokens& tokens, int begin, int end)
 {
     for (int i = begin; i + 1 < end; ++i)
@@ -339,14 +356,17 @@ void RewriteLevel(TSqlTokens& tokens, int groupBy)
     TSqlTokens rewritten = GeneratedTokens(QStringLiteral("SELECT"), offset);
     rewritten += hidden.isEmpty() ? GeneratedTokens(QStringLiteral("*"), offset) : ItemNames(tokens, q.Select, offset);
     rewritten += GeneratedTokens(QStringLiteral("FROM ("), offset);
+    QList<QSet<int>> earlier;
     for (int s = 0; s < sets.size(); ++s) {
         const QSet<int> set(sets[s].begin(), sets[s].end());
+        const int groupId = int(earlier.count(set));
+        earlier.append(set);
         if (s > 0)
             rewritten += GeneratedTokens(QStringLiteral("UNION ALL"), offset);
-        TSqlTokens branch = SelectListForSet(tokens, q, level, set);
+        TSqlTokens branch = SelectListForSet(tokens, q, level, set, groupId);
         TSqlTokens extra;
         for (int n = 0; n < hidden.size(); ++n)
-            extra += GeneratedTokens(QStringLiteral(","), offset) + ForSet(tokens, hidden[n].first, hidden[n].second, level, set)
+            extra += GeneratedTokens(QStringLiteral(","), offset) + ForSet(tokens, hidden[n].first, hidden[n].second, level, set, groupId)
                      + TSqlTokens{MakeQuotedName(QStringLiteral("G$%1").arg(n + 1), offset)};
         // The hidden items go before the FROM.
         branch = branch.mid(0, branch.size() - (q.GroupBy - q.From)) + extra + branch.mid(branch.size() - (q.GroupBy - q.From));
@@ -362,7 +382,7 @@ void RewriteLevel(TSqlTokens& tokens, int groupBy)
         }
         rewritten += groupBy;
         if (q.Having >= 0)
-            rewritten += ForSet(tokens, q.Having, q.ClauseEnd(q.Having), level, set);
+            rewritten += ForSet(tokens, q.Having, q.ClauseEnd(q.Having), level, set, groupId);
     }
     rewritten += GeneratedTokens(QStringLiteral(")"), offset);
     if (q.OrderBy >= 0)
@@ -381,7 +401,7 @@ void RewriteGroupingSets(TSqlTokens& tokens)
         if (!IsWordPair(tokens, i, "GROUP", "BY"))
             continue;
         const TQueryLevel q = FindQueryLevel(tokens, i);
-        if (q.GroupBy == i && q.Select >= 0 && HasGroupingElement(tokens, i + 2, q.ClauseEnd(i)))
+        if (q.GroupBy == i && q.Select >= 0 && (HasGroupingElement(tokens, i + 2, q.ClauseEnd(i)) || HasGroupId(tokens, q)))
             RewriteLevel(tokens, i);
     }
 }

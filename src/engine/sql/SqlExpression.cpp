@@ -128,8 +128,12 @@ int PrimaryEnd(const TSqlTokens& tokens, int start)
     int end = start + 1;
     while (end + 1 < n && tokens[end].IsOperator(QLatin1StringView(".")) && IsName(tokens[end + 1]))
         end += 2;
-    if (end < n && tokens[end].IsOperator(QLatin1StringView("(")))
+    if (end < n && tokens[end].IsOperator(QLatin1StringView("("))) {
         end = std::min(n, MatchingClose(tokens, end) + 1);
+        // An analytic call's window belongs to it: max(sal) OVER (...) - sal.
+        if (end + 1 < n && tokens[end].IsWord(QLatin1StringView("OVER")) && tokens[end + 1].IsOperator(QLatin1StringView("(")))
+            end = std::min(n, MatchingClose(tokens, end + 1) + 1);
+    }
     return end;
 }
 
@@ -144,6 +148,12 @@ int PrimaryStart(const TSqlTokens& tokens, int end)
         start = MatchingOpen(tokens, last);
         if (start < 0)
             return end;
+        // The window of an analytic call: the primary is the whole call.
+        if (start >= 2 && tokens[start - 1].IsWord(QLatin1StringView("OVER")) && tokens[start - 2].IsOperator(QLatin1StringView(")"))) {
+            const int call = MatchingOpen(tokens, start - 2);
+            if (call > 0 && IsName(tokens[call - 1]))
+                start = call;
+        }
         if (start > 0 && IsName(tokens[start - 1]))
             start = DottedStart(tokens, start - 1);
     } else if (t.IsWord(QLatin1StringView("END"))) {

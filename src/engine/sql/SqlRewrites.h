@@ -33,6 +33,8 @@ void RewriteBuiltinNames(TSqlTokens& tokens);
 void RewriteSpecialForms(TSqlTokens& tokens);
 // LISTAGG(...) [WITHIN GROUP (ORDER BY ...)] becomes the aggregate ora_listagg.
 void RewriteListagg(TSqlTokens& tokens);
+// RATIO_TO_REPORT(x) OVER (...) becomes x / SUM(x) OVER (...).
+void RewriteRatioToReport(TSqlTokens& tokens);
 // GROUP BY ROLLUP, CUBE and GROUPING SETS become a UNION ALL of one query per grouping set.
 void RewriteGroupingSets(TSqlTokens& tokens);
 // [OFFSET n ROWS] [FETCH FIRST|NEXT [n [PERCENT]] ROWS ONLY] becomes LIMIT ... OFFSET ...
@@ -76,5 +78,9 @@ bool InsertTargetFits(const TSqlTokens& tokens, const TRewriteContext& context, 
 bool RemoveForUpdate(TSqlTokens& tokens);
 // ROWNUM: as a select item the row's number; ROWNUM compared with a number or bind (<, <=, =,
 // >, >=, <>, BETWEEN and the mirrored forms) and joined by AND, on a query without GROUP BY,
-// ORDER BY or OR, becomes the LIMIT Oracle's numbering gives (none, n, or 0 rows).
-void RewriteRowNum(TSqlTokens& tokens);
+// ORDER BY or OR, becomes the LIMIT Oracle's numbering gives (none, n, or 0 rows); in any other
+// condition on one table, RewriteRowNumFilters counts the rows as Oracle numbers them.
+void RewriteRowNum(TSqlTokens& tokens, const TRewriteContext& context);
+// A WHERE clause with ROWNUM over one table, at the top of the statement or in an inline view,
+// becomes ora_rownum_count(@rownum_N, (condition)) with ROWNUM read as ora_rownum_next(@rownum_N).
+void RewriteRowNumFilters(TSqlTokens& tokens, const TRewriteContext& context);

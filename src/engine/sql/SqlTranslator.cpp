@@ -34,6 +34,7 @@ void RewriteExpressions(TSqlTokens& tokens, const TRewriteContext& context)
     RewriteBuiltinNames(tokens);
     RewriteSpecialForms(tokens);
     RewriteListagg(tokens);
+    RewriteRatioToReport(tokens);
     RewriteGroupingSets(tokens);
     RewriteDateLiterals(tokens);
     RewriteEmptyStrings(tokens);
@@ -277,7 +278,7 @@ TTranslation TranslateTokens(const QString& text, const TRewriteContext& context
         RewritePivots(tokens, context);
         result.ColumnTypes = TTypeScope(tokens, context.Tables).ResultTypes();
         RewriteSelectListNames(tokens);
-        RewriteRowNum(tokens);
+        RewriteRowNum(tokens, context);
         break;
     case TStatementKind::Dml:
         if (IsCompoundDml(tokens)) {
