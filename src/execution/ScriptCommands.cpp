@@ -175,11 +175,8 @@ void TScriptCommands::RunNestedScript(const QString& text)
     NestedScriptFailed = true;
     NestedScript = std::make_unique<TOracleScript>();
     NestedScript->SetSession(Session);
-    NestedScript->OutputOptions = {TOracleScript::ooData, TOracleScript::ooFeedback, TOracleScript::ooError};
-    if (Settings.ShowSQLInScript)
-        NestedScript->OutputOptions |= TOracleScript::ooSQL;
+    NestedScript->OutputOptions = Script.OutputOptions;
     NestedScript->ColWidth = Script.ColWidth;
-    NestedScript->ServerOutput = true;
 
     QFile file(folder + path.File);
     if (!file.exists()) {
@@ -199,8 +196,16 @@ void TScriptCommands::RunNestedScript(const QString& text)
     NestedScriptFailed = false;
     // The nested script sees the variables and settings of this one, and hands its own back.
     NestedScript->SetLines(ScriptTextLines(QString::fromUtf8(bytes)));
+    if (Settings.PrepareScript)
+        Settings.PrepareScript(*NestedScript);
     Script.StartNested(*NestedScript);
+    // Its own commands (EXEC, DESCRIBE, SPOOL, "@" in turn) are carried out as in this one; its
+    // lines are written here once it ends.
+    TScriptCommands nestedCommands(*NestedScript, Session, ResultMessage, Settings);
+    nestedCommands.Attach(true);
     NestedScript->Execute();
+    nestedCommands.CloseSpool();
+    nestedCommands.Detach();
     Script.EndNested(*NestedScript);
 }
 

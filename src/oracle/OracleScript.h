@@ -12,6 +12,7 @@
 #include <QFlags>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QStringList>
 
 #include <atomic>
@@ -170,6 +171,7 @@ private:
     // object of the run that did not compile.
     QString LastCreatedObject;
     QMap<QString, QStringList> CompileErrors;
+    QSet<QString> CompiledObjects; // created without errors by this script
     int CurrentIndex = -1;
     QString CurrentCommandText;
     QString LastUser; // the logon of the session before a DISCONNECT, for a later CONNECT

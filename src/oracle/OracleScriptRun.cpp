@@ -173,6 +173,7 @@ void TOracleScript::RunStatement()
     if (creates) {
         LastCreatedObject = created;
         CompileErrors.remove(created);
+        CompiledObjects.insert(created);
     }
     if (ScriptQuery.FieldCount() > 0) {
         FetchRows();
@@ -296,6 +297,14 @@ void TOracleScript::EndNested(const TOracleScript& nested)
     Variables.Assign(nested.Variables.Entries());
     Settings = nested.Settings;
     Failures += nested.Failures;
+    // SHOW ERRORS after the script names what the script compiled.
+    for (auto it = nested.CompileErrors.constBegin(); it != nested.CompileErrors.constEnd(); ++it)
+        CompileErrors.insert(it.key(), it.value());
+    for (const QString& object : nested.CompiledObjects)
+        if (!nested.CompileErrors.contains(object))
+            CompileErrors.remove(object);
+    if (!nested.LastCreatedObject.isEmpty())
+        LastCreatedObject = nested.LastCreatedObject;
     if (nested.ExitState.Exit) {
         ExitState = nested.ExitState;
         EndedOnError = nested.EndedOnError;
