@@ -627,6 +627,12 @@ QString TEngineDatabase::NlsFormat(TNlsFormat which) const
     return which == TNlsFormat::Date ? NlsDateFormat : NlsTimestampFormat;
 }
 
+TNumericCharacters TEngineDatabase::NumericCharacters() const
+{
+    std::lock_guard lock(StateMutex);
+    return NlsNumeric;
+}
+
 void TEngineDatabase::AlterSession(const TTranslation& translation)
 {
     for (const auto& [name, value] : translation.SessionParameters) {
@@ -636,6 +642,14 @@ void TEngineDatabase::AlterSession(const TTranslation& translation)
                 throw TEngineError::Oracle(1821, QStringLiteral("date format not recognized"));
             std::lock_guard lock(StateMutex);
             (name == QLatin1String("NLS_DATE_FORMAT") ? NlsDateFormat : NlsTimestampFormat) = value;
+            continue;
+        }
+        if (name == QLatin1String("NLS_NUMERIC_CHARACTERS")) {
+            TNumericCharacters characters;
+            if (!ValidNumericCharacters(value, characters))
+                throw TEngineError::Oracle(12705, QStringLiteral("Cannot access NLS data files or invalid environment specified"));
+            std::lock_guard lock(StateMutex);
+            NlsNumeric = characters;
             continue;
         }
         if (name == QLatin1String("CURRENT_SCHEMA")) {

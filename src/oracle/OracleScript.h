@@ -133,6 +133,8 @@ private:
     void RunStatement();
     void FetchRows();
     void WriteQueryFeedback(qint64 rows);
+    // After ALTER SESSION: the session's NLS_NUMERIC_CHARACTERS, which query rows show numbers with.
+    void ReadNumericCharacters();
     void RunSqlPlusCommand();
     void ReportError(const QString& message, int line, int column);
     void WriteServerOutput();

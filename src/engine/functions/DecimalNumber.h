@@ -29,4 +29,5 @@ QString ShortestNumberText(double value);
 
 // ora_add, ora_sub, ora_mul, ora_div for the arithmetic operators, and ora_sum, ora_avg for SUM
 // and AVG (also as window functions), all in decimal.
-void RegisterDecimalFunctions(sqlite3* db);
+class TEngineDatabase;
+void RegisterDecimalFunctions(sqlite3* db, TEngineDatabase* database);

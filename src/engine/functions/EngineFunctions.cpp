@@ -19,6 +19,6 @@ void RegisterOracleFunctions(sqlite3* db, TEngineDatabase* database)
     RegisterJsonFunctions(db, database);
     RegisterListaggFunction(db);
     RegisterIntervalFunctions(db, database);
-    RegisterDecimalFunctions(db);
+    RegisterDecimalFunctions(db, database);
     RegisterColumnFitFunctions(db, database);
 }
