@@ -1,6 +1,7 @@
 #include "ScriptCommands.h"
 
 #include "oracle/OracleSession.h"
+#include "oracle/ScriptLexer.h"
 #include "oracle/ScriptSplitter.h"
 
 #include <QFileInfo>
@@ -134,8 +135,10 @@ void TScriptCommands::ScriptCommand(TOracleScript& script)
         SavedOutputOptions = script.OutputOptions;
         script.OutputOptions |= TOracleScript::ooError;
     }
-    if (text.startsWith('@') && !NestedScriptRan)
-        RunNestedScript(text);
+    // Comment lines before an "@" command belong to it as well.
+    const QString command = RemoveScriptComments(text).trimmed();
+    if (command.startsWith('@') && !NestedScriptRan)
+        RunNestedScript(command);
 }
 
 void TScriptCommands::EchoMarkedCommand(const QString& text)
@@ -243,7 +246,7 @@ void TScriptCommands::AfterOtherCommand(const QStringList& words, bool asScript)
     const QString text = Script.CurrentText();
     if (NestedScriptRan) {
         NestedScriptRan = false;
-        Write(text);
+        Write(RemoveScriptComments(text).trimmed());
         if (!NestedScriptMessage.isEmpty())
             Write(NestedScriptMessage);
         else
