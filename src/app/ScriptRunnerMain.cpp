@@ -227,7 +227,7 @@ int main(int argc, char** argv)
 
     TResultMessage message;
     TScriptCommands commands(script, &session, message,
-                             {{QDir::currentPath() + "/", ProgramSettings.SpoolDir}, ProgramSettings.ShowSQLInScript});
+                             {{QDir::currentPath() + "/", ProgramSettings.SpoolDir}, ProgramSettings.ShowSQLInScript, RewriteDescribeAndExec});
     commands.Attach(true);
     // Each line is printed as it is written, after the handlers saw it.
     const TOracleScript::TOutputEvent spool = script.OnOutput;

@@ -489,7 +489,7 @@ std::unique_ptr<TEngineCursor> TEngineDatabase::RunLiteralRows(const TTranslatio
         int Saved;
         ~TFixupGuard() { Depth = Saved; }
     } fixup{Plsql.FixupDepth, Plsql.FixupDepth};
-    const TNlsFormats formats{NlsFormat(TNlsFormat::Date), NlsFormat(TNlsFormat::Timestamp)};
+    const TNlsFormats formats{NlsFormat(TNlsFormat::Date), NlsFormat(TNlsFormat::Timestamp), NumericCharacters().Decimal};
     const TRealReader readReal = [this](const QByteArray& text) { return ReadReal(text); };
     bool savepoint = false;
     auto fail = [&](const TEngineError& error) {
@@ -690,6 +690,12 @@ QString TEngineDatabase::NlsFormat(TNlsFormat which) const
     return which == TNlsFormat::Date ? NlsDateFormat : NlsTimestampFormat;
 }
 
+TNumericCharacters TEngineDatabase::NumericCharacters() const
+{
+    std::lock_guard lock(StateMutex);
+    return NlsNumeric;
+}
+
 void TEngineDatabase::AlterSession(const TTranslation& translation)
 {
     for (const auto& [name, value] : translation.SessionParameters) {
@@ -699,6 +705,14 @@ void TEngineDatabase::AlterSession(const TTranslation& translation)
                 throw TEngineError::Oracle(1821, QStringLiteral("date format not recognized"));
             std::lock_guard lock(StateMutex);
             (name == QLatin1String("NLS_DATE_FORMAT") ? NlsDateFormat : NlsTimestampFormat) = value;
+            continue;
+        }
+        if (name == QLatin1String("NLS_NUMERIC_CHARACTERS")) {
+            TNumericCharacters characters;
+            if (!ValidNumericCharacters(value, characters))
+                throw TEngineError::Oracle(12705, QStringLiteral("Cannot access NLS data files or invalid environment specified"));
+            std::lock_guard lock(StateMutex);
+            NlsNumeric = characters;
             continue;
         }
         if (name == QLatin1String("CURRENT_SCHEMA")) {

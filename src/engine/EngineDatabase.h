@@ -6,6 +6,7 @@
 #include "engine/EngineCursor.h"
 #include "engine/EngineError.h"
 #include "engine/EngineValue.h"
+#include "engine/functions/NumberFormat.h"
 #include "engine/plsql/PlsqlSession.h"
 #include "engine/sql/SqlTranslator.h"
 
@@ -76,6 +77,8 @@ public:
 
     QString NlsFormat(TNlsFormat which) const;
     bool IsView(const QString& name) const;
+    // NLS_NUMERIC_CHARACTERS: the decimal character and group separator of the session.
+    TNumericCharacters NumericCharacters() const;
 
     sqlite3* Handle() const { return Db; }
     TPlsqlSession& PlsqlSession() { return Plsql; }
@@ -129,5 +132,6 @@ private:
     QStringList OutputLines;
     QString NlsDateFormat = QStringLiteral("DD-MON-RR");
     QString NlsTimestampFormat = QStringLiteral("DD-MON-RR HH.MI.SSXFF AM");
+    TNumericCharacters NlsNumeric;
     TPlsqlSession Plsql;
 };

@@ -1,6 +1,7 @@
 #include "ScriptCommands.h"
 
 #include "oracle/OracleSession.h"
+#include "oracle/ScriptLexer.h"
 #include "oracle/ScriptSplitter.h"
 
 #include <QFileInfo>
@@ -134,8 +135,10 @@ void TScriptCommands::ScriptCommand(TOracleScript& script)
         SavedOutputOptions = script.OutputOptions;
         script.OutputOptions |= TOracleScript::ooError;
     }
-    if (text.startsWith('@') && !NestedScriptRan)
-        RunNestedScript(text);
+    // Comment lines before an "@" command belong to it as well.
+    const QString command = RemoveScriptComments(text).trimmed();
+    if (command.startsWith('@') && !NestedScriptRan)
+        RunNestedScript(command);
 }
 
 void TScriptCommands::EchoMarkedCommand(const QString& text)
@@ -175,11 +178,8 @@ void TScriptCommands::RunNestedScript(const QString& text)
     NestedScriptFailed = true;
     NestedScript = std::make_unique<TOracleScript>();
     NestedScript->SetSession(Session);
-    NestedScript->OutputOptions = {TOracleScript::ooData, TOracleScript::ooFeedback, TOracleScript::ooError};
-    if (Settings.ShowSQLInScript)
-        NestedScript->OutputOptions |= TOracleScript::ooSQL;
+    NestedScript->OutputOptions = Script.OutputOptions;
     NestedScript->ColWidth = Script.ColWidth;
-    NestedScript->ServerOutput = true;
 
     QFile file(folder + path.File);
     if (!file.exists()) {
@@ -199,8 +199,16 @@ void TScriptCommands::RunNestedScript(const QString& text)
     NestedScriptFailed = false;
     // The nested script sees the variables and settings of this one, and hands its own back.
     NestedScript->SetLines(ScriptTextLines(QString::fromUtf8(bytes)));
+    if (Settings.PrepareScript)
+        Settings.PrepareScript(*NestedScript);
     Script.StartNested(*NestedScript);
+    // Its own commands (EXEC, DESCRIBE, SPOOL, "@" in turn) are carried out as in this one; its
+    // lines are written here once it ends.
+    TScriptCommands nestedCommands(*NestedScript, Session, ResultMessage, Settings);
+    nestedCommands.Attach(true);
     NestedScript->Execute();
+    nestedCommands.CloseSpool();
+    nestedCommands.Detach();
     Script.EndNested(*NestedScript);
 }
 
@@ -238,7 +246,7 @@ void TScriptCommands::AfterOtherCommand(const QStringList& words, bool asScript)
     const QString text = Script.CurrentText();
     if (NestedScriptRan) {
         NestedScriptRan = false;
-        Write(text);
+        Write(RemoveScriptComments(text).trimmed());
         if (!NestedScriptMessage.isEmpty())
             Write(NestedScriptMessage);
         else

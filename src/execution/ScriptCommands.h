@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class TOracleSession;
@@ -39,6 +40,9 @@ public:
     {
         TScriptFolders Folders;
         bool ShowSQLInScript = false;
+        // The rewrites a script's text gets before it runs (DESCRIBE and EXEC as SQL), given
+        // to every nested "@" script as well.
+        std::function<void(TOracleScript&)> PrepareScript;
     };
 
     TScriptCommands(TOracleScript& script, TOracleSession* session, TResultMessage& resultMessage,

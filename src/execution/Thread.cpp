@@ -21,7 +21,7 @@ TMyThread::TMyThread(const TInputs& inputs) : In(inputs), ThreadSession(std::mak
     In.Script->SetSession(ThreadSession.get());
     Commands = std::make_unique<TScriptCommands>(
         *In.Script, ThreadSession.get(), ResultMessage,
-        TScriptCommands::TSettings {{ProgramDir(), ProgramSettings.SpoolDir}, ProgramSettings.ShowSQLInScript});
+        TScriptCommands::TSettings {{ProgramDir(), ProgramSettings.SpoolDir}, ProgramSettings.ShowSQLInScript, In.PrepareScript});
     Commands->Attach(In.AsScript);
     ThreadSession->EnableServerOutput(TScriptCommands::ServerOutputBuffer);
     connect(this, &QThread::finished, this, &TMyThread::ThreadDone);

@@ -41,6 +41,7 @@ public:
         int TabId = -1;
         TRunReporter* Reporter = nullptr;
         TOracleScript* Script = nullptr;   // loaded with the text and its output options
+        std::function<void(TOracleScript&)> PrepareScript; // applied to nested "@" scripts
     };
 
     // Starts the run at once; the caller keeps the object only to call Cancel while the tab runs.

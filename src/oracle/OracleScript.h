@@ -12,6 +12,7 @@
 #include <QFlags>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QStringList>
 
 #include <atomic>
@@ -134,6 +135,8 @@ private:
     void RunStatement();
     void FetchRows();
     void WriteQueryFeedback(qint64 rows);
+    // After ALTER SESSION: the session's NLS_NUMERIC_CHARACTERS, which query rows show numbers with.
+    void ReadNumericCharacters();
     void RunSqlPlusCommand();
     void ReportError(const QString& message, int line, int column);
     void WriteServerOutput();
@@ -172,6 +175,7 @@ private:
     // object of the run that did not compile.
     QString LastCreatedObject;
     QMap<QString, QStringList> CompileErrors;
+    QSet<QString> CompiledObjects; // created without errors by this script
     int CurrentIndex = -1;
     QString CurrentCommandText;
     QString LastUser; // the logon of the session before a DISCONNECT, for a later CONNECT

@@ -173,16 +173,37 @@ void TOracleScript::RunStatement()
     if (creates) {
         LastCreatedObject = created;
         CompileErrors.remove(created);
+        CompiledObjects.insert(created);
     }
     if (ScriptQuery.FieldCount() > 0) {
         FetchRows();
     } else {
+        if (words.size() > 1 && words[0].compare("ALTER", Qt::CaseInsensitive) == 0
+            && words[1].compare("SESSION", Qt::CaseInsensitive) == 0)
+            ReadNumericCharacters();
         const QString feedback = StatementFeedback(words, ScriptQuery.RowsProcessed());
         if (!feedback.isEmpty() && Settings.FeedbackOn)
             WriteIf(ooFeedback, feedback);
     }
     if (AutoCommit)
         ScriptSession->Commit();
+}
+
+void TOracleScript::ReadNumericCharacters()
+{
+    QString value;
+    try {
+        TOracleQuery query(ScriptSession);
+        query.SetSQL("select value from nls_session_parameters where parameter = 'NLS_NUMERIC_CHARACTERS'");
+        query.Execute();
+        if (!query.Eof())
+            value = query.Field(0).ToString();
+    } catch (const TOracleError&) {
+        return; // a session that does not tell keeps showing numbers as before
+    }
+    const bool changed = value.size() == 2 && value != QLatin1String(".,");
+    Settings.DecimalCharacter = changed ? value[0] : QChar();
+    Settings.GroupCharacter = changed ? value[1] : QChar();
 }
 
 void TOracleScript::WriteQueryFeedback(qint64 rows)
@@ -296,6 +317,14 @@ void TOracleScript::EndNested(const TOracleScript& nested)
     Variables.Assign(nested.Variables.Entries());
     Settings = nested.Settings;
     Failures += nested.Failures;
+    // SHOW ERRORS after the script names what the script compiled.
+    for (auto it = nested.CompileErrors.constBegin(); it != nested.CompileErrors.constEnd(); ++it)
+        CompileErrors.insert(it.key(), it.value());
+    for (const QString& object : nested.CompiledObjects)
+        if (!nested.CompileErrors.contains(object))
+            CompileErrors.remove(object);
+    if (!nested.LastCreatedObject.isEmpty())
+        LastCreatedObject = nested.LastCreatedObject;
     if (nested.ExitState.Exit) {
         ExitState = nested.ExitState;
         EndedOnError = nested.EndedOnError;

@@ -178,6 +178,17 @@ int ScriptColumnWidth(const TScriptColumn& column, int colWidth, int numWidth, c
     return width;
 }
 
+QString WithNumericCharacters(const QString& text, const QLocale& locale, QChar decimal, QChar group)
+{
+    const QString point = locale.decimalPoint();
+    const QString separator = locale.groupSeparator();
+    QString result;
+    result.reserve(text.size());
+    for (const QChar c : text)
+        result += c == point ? decimal : c == separator ? group : c;
+    return result;
+}
+
 QString ScriptValueText(const TOracleValue& value, const QLocale& locale)
 {
     switch (value.Kind()) {
@@ -217,6 +228,8 @@ TScriptRowLayout::TScriptRowLayout(const QList<TScriptColumn>& columns, int colW
 TScriptRowLayout::TScriptRowLayout(QList<TScriptColumn> columns, int colWidth, const TScriptSettings& settings)
 {
     HeaderShown = settings.HeadingOn && settings.PageSize != 0;
+    DecimalCharacter = settings.DecimalCharacter;
+    GroupCharacter = settings.GroupCharacter;
     for (TScriptColumn& column : columns) {
         QString format;
         const auto set = settings.Columns.constFind(column.Name.toUpper());
@@ -278,6 +291,8 @@ QString TScriptRowLayout::RowLine(const QList<TOracleValue>& row) const
             } else {
                 text = FormatNumberText(value.ToDouble(), format, Widths[i], Locale);
             }
+            if (!DecimalCharacter.isNull())
+                text = WithNumericCharacters(text, Locale, DecimalCharacter, GroupCharacter);
         } else {
             text = ScriptValueText(value, Locale);
             if (text.contains('\r'))

@@ -45,6 +45,8 @@ QString FormatNumberText(double value, const QString& format, int width, const Q
 // The value as a script shows it: empty for Null, dates in the short date format (with the
 // time unless it is midnight), numbers in their shortest form.
 QString ScriptValueText(const TOracleValue& value, const QLocale& locale = QLocale());
+// A number's text with the locale's decimal point and group separator turned into the given ones.
+QString WithNumericCharacters(const QString& text, const QLocale& locale, QChar decimal, QChar group);
 
 // The lines of one query's output: the header, the dashed ruler under it, and the rows, each
 // column separated by one blank. The widths are worked out once, as a query may have many rows.
@@ -76,4 +78,6 @@ private:
     int LineWidth = 0;
     bool HeaderShown = true;
     QLocale Locale;
+    QChar DecimalCharacter; // null for the locale's
+    QChar GroupCharacter;
 };

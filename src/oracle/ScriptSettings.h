@@ -51,4 +51,8 @@ struct TScriptSettings
     TWheneverRule SqlError;
     TWheneverRule OsError;
     QMap<QString, TColumnSettings> Columns; // by upper-case column name
+    // The session's NLS_NUMERIC_CHARACTERS after an ALTER SESSION changed them, which numbers
+    // are shown with; null while the session keeps ".,", when the locale's characters show.
+    QChar DecimalCharacter;
+    QChar GroupCharacter;
 };

@@ -15,6 +15,7 @@
 #include "widgets/CollapsibleSplitter.h"
 #include "widgets/DialogService.h"
 #include "workspace/BindFrame.h"
+#include "workspace/DescribeExecRewrite.h"
 #include "workspace/Editor.h"
 #include "workspace/PC.h"
 #include "workspace/RunRewrites.h"
@@ -230,6 +231,7 @@ void TMyTabSheet::StartThread()
     inputs.TabId = TabId;
     inputs.Reporter = Coordinator;
     inputs.Script = Script.get();
+    inputs.PrepareScript = RewriteDescribeAndExec;
     Thread = new TMyThread(inputs);
 }
 

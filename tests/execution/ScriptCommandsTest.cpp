@@ -45,7 +45,7 @@ protected:
 
     TScriptCommands::TSettings Settings(bool showSql = false) const
     {
-        return {{Base.path() + "/", QString()}, showSql};
+        return {{Base.path() + "/", QString()}, showSql, {}};
     }
 
     QTemporaryDir Base;

@@ -122,6 +122,12 @@ const char* const Views[] = {
     " ('NLS_CHARACTERSET', 'AL32UTF8', 'Character set'), ('NLS_NCHAR_CHARACTERSET', 'AL16UTF16', 'NCHAR Character set'),"
     " ('NLS_DATE_FORMAT', 'DD-MON-RR', 'Date format'), ('NLS_NUMERIC_CHARACTERS', '.,', 'Numeric characters'),"
     " ('DBTIMEZONE', '+00:00', 'DB time zone'), ('GLOBAL_DB_NAME', sys_context('USERENV', 'DB_NAME'), 'Global database name'))",
+    "CREATE TEMP VIEW NLS_SESSION_PARAMETERS AS SELECT column1 AS PARAMETER, column2 AS VALUE FROM (VALUES"
+    " ('NLS_LANGUAGE', 'AMERICAN'), ('NLS_TERRITORY', 'AMERICA'), ('NLS_CURRENCY', '$'), ('NLS_ISO_CURRENCY', 'AMERICA'),"
+    " ('NLS_NUMERIC_CHARACTERS', ora_numeric_characters()), ('NLS_CALENDAR', 'GREGORIAN'),"
+    " ('NLS_DATE_FORMAT', sys_context('USERENV', 'NLS_DATE_FORMAT')), ('NLS_DATE_LANGUAGE', 'AMERICAN'),"
+    " ('NLS_SORT', 'BINARY'), ('NLS_TIMESTAMP_FORMAT', sys_context('USERENV', 'NLS_TIMESTAMP_FORMAT')),"
+    " ('NLS_DUAL_CURRENCY', '$'), ('NLS_COMP', 'BINARY'), ('NLS_LENGTH_SEMANTICS', 'BYTE'), ('NLS_NCHAR_CONV_EXCP', 'FALSE'))",
 };
 
 void RowCount(sqlite3_context* context, int, sqlite3_value** arguments)
@@ -174,7 +180,15 @@ void SysContext(sqlite3_context* context, int, sqlite3_value** arguments)
     ResultText(context, value);
 }
 
+// The session's NLS_NUMERIC_CHARACTERS, for NLS_SESSION_PARAMETERS.
+void NumericCharacters(sqlite3_context* context, int, sqlite3_value**)
+{
+    const TNumericCharacters characters = DatabaseOf(context)->NumericCharacters();
+    ResultText(context, QString(characters.Decimal) + characters.Group);
+}
+
 const TFunctionEntry Entries[] = {
+    {"ora_numeric_characters", 0, NumericCharacters, false},
     {"ora_row_count", 1, RowCount, false},
     {"sys_context", 2, SysContext, false},
 };

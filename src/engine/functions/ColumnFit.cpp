@@ -5,6 +5,7 @@
 #include "engine/EngineDate.h"
 #include "engine/functions/DateFormat.h"
 #include "engine/functions/FunctionSupport.h"
+#include "engine/functions/NumberFormat.h"
 #include "engine/functions/ValueFit.h"
 
 namespace {
@@ -75,7 +76,9 @@ void Fit(sqlite3_context* context, sqlite3_value** arguments, const TColumnFit& 
 // ora_fit_number(value, precision, scale, column)
 void FitNumberFunction(sqlite3_context* context, int, sqlite3_value** arguments)
 {
-    Fit(context, arguments, {TColumnFit::Number, sqlite3_value_int(arguments[1]), sqlite3_value_int(arguments[2]), QString()}, {});
+    TNlsFormats formats;
+    formats.Decimal = SessionNumericCharacters(context).Decimal;
+    Fit(context, arguments, {TColumnFit::Number, sqlite3_value_int(arguments[1]), sqlite3_value_int(arguments[2]), QString()}, formats);
 }
 
 // ora_fit_text(value, maximum, flags, column): flags 1 blank-pads (CHAR), 2 counts characters

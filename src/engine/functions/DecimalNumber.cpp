@@ -1,6 +1,9 @@
 // Decimal NUMBER arithmetic and aggregation over SQLite values.
 #include "engine/functions/DecimalNumber.h"
 
+#include "engine/functions/FunctionSupport.h"
+#include "engine/functions/NumberFormat.h"
+
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -163,6 +166,21 @@ TDecimal FromDouble(double number)
 }
 
 // False when the value is no number; Null is handled by the callers.
+bool ReadDecimal(sqlite3_value* value, TDecimal& number);
+
+// Text read with the session's decimal character, as Oracle converts text implicitly.
+bool ReadDecimal(sqlite3_context* context, sqlite3_value* value, TDecimal& number)
+{
+    if (sqlite3_value_type(value) == SQLITE_TEXT) {
+        const TNumericCharacters characters = SessionNumericCharacters(context);
+        if (characters.Decimal != u'.') {
+            const QByteArray text = WithDecimalPoint(ArgumentText(value), characters).toUtf8();
+            return ParseNumberText(text.constData(), int(text.size()), number);
+        }
+    }
+    return ReadDecimal(value, number);
+}
+
 bool ReadDecimal(sqlite3_value* value, TDecimal& number)
 {
     switch (sqlite3_value_type(value)) {
@@ -257,7 +275,7 @@ void Accumulate(sqlite3_context* context, sqlite3_value* value, int sign)
         }
     }
     TDecimal number;
-    if (!ReadDecimal(value, number)) {
+    if (!ReadDecimal(context, value, number)) {
         InvalidNumber(context);
         return;
     }
@@ -342,7 +360,7 @@ void ResultArithmetic(sqlite3_context* context, TArithmetic op, sqlite3_value* a
     }
     TDecimal x;
     TDecimal y;
-    if (!ReadDecimal(a, x) || !ReadDecimal(b, y)) {
+    if (!ReadDecimal(context, a, x) || !ReadDecimal(context, b, y)) {
         InvalidNumber(context);
         return;
     }
@@ -381,7 +399,7 @@ void ResultRounded(sqlite3_context* context, sqlite3_value* value, int places, b
     TDecimal number;
     if (IsNull(value))
         sqlite3_result_null(context);
-    else if (!ReadDecimal(value, number))
+    else if (!ReadDecimal(context, value, number))
         InvalidNumber(context);
     else if (sqlite3_value_type(value) == SQLITE_INTEGER && places >= 0)
         sqlite3_result_value(context, value);
@@ -389,7 +407,7 @@ void ResultRounded(sqlite3_context* context, sqlite3_value* value, int places, b
         ResultDecimal(context, Scaled(number, places, round));
 }
 
-TNumberFit FitNumber(TFitValue& value, int precision, int scale)
+TNumberFit FitNumber(TFitValue& value, int precision, int scale, QChar decimal)
 {
     if (value.Type == TFitType::Null || (value.Type == TFitType::Text && value.Bytes.isEmpty())) {
         value = TFitValue();
@@ -417,7 +435,12 @@ TNumberFit FitNumber(TFitValue& value, int precision, int scale)
         read = true;
         break;
     case TFitType::Text:
-        read = ParseNumberText(value.Bytes.constData(), int(value.Bytes.size()), number);
+        if (decimal == u'.') {
+            read = ParseNumberText(value.Bytes.constData(), int(value.Bytes.size()), number);
+        } else {
+            const QByteArray text = WithDecimalPoint(QString::fromUtf8(value.Bytes), {decimal, u','}).toUtf8();
+            read = ParseNumberText(text.constData(), int(text.size()), number);
+        }
         break;
     default:
         break;
@@ -461,13 +484,13 @@ void Arithmetic(sqlite3_context* context, int, sqlite3_value** arguments)
 
 } // namespace
 
-void RegisterDecimalFunctions(sqlite3* db)
+void RegisterDecimalFunctions(sqlite3* db, TEngineDatabase* database)
 {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-    sqlite3_create_function_v2(db, "ora_add", 2, flags, nullptr, Arithmetic<TArithmetic::Add>, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db, "ora_sub", 2, flags, nullptr, Arithmetic<TArithmetic::Subtract>, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db, "ora_mul", 2, flags, nullptr, Arithmetic<TArithmetic::Multiply>, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db, "ora_div", 2, flags, nullptr, Arithmetic<TArithmetic::Divide>, nullptr, nullptr, nullptr);
-    sqlite3_create_window_function(db, "ora_sum", 1, flags, nullptr, SumStep, SumValue, SumValue, SumInverse, nullptr);
-    sqlite3_create_window_function(db, "ora_avg", 1, flags, nullptr, SumStep, AverageValue, AverageValue, SumInverse, nullptr);
+    sqlite3_create_function_v2(db, "ora_add", 2, flags, database, Arithmetic<TArithmetic::Add>, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "ora_sub", 2, flags, database, Arithmetic<TArithmetic::Subtract>, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "ora_mul", 2, flags, database, Arithmetic<TArithmetic::Multiply>, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "ora_div", 2, flags, database, Arithmetic<TArithmetic::Divide>, nullptr, nullptr, nullptr);
+    sqlite3_create_window_function(db, "ora_sum", 1, flags, database, SumStep, SumValue, SumValue, SumInverse, nullptr);
+    sqlite3_create_window_function(db, "ora_avg", 1, flags, database, SumStep, AverageValue, AverageValue, SumInverse, nullptr);
 }

@@ -22,13 +22,14 @@ void ResultRounded(sqlite3_context* context, sqlite3_value* value, int places, b
 
 // A value stored into NUMBER(precision, scale), in place: rounded to the scale, and refused when
 // its integer part needs more digits than precision - scale leaves. precision < 0 is NUMBER
-// without precision. Null stays Null.
+// without precision. Null stays Null. Text is read with decimal as its decimal character.
 enum class TNumberFit { Fits, NotANumber, TooLarge, Overflow };
-TNumberFit FitNumber(TFitValue& value, int precision, int scale);
+TNumberFit FitNumber(TFitValue& value, int precision, int scale, QChar decimal);
 
 // The text of a number in the shortest decimal form that reads back as the same value.
 QString ShortestNumberText(double value);
 
 // ora_add, ora_sub, ora_mul, ora_div for the arithmetic operators, and ora_sum, ora_avg for SUM
 // and AVG (also as window functions), all in decimal.
-void RegisterDecimalFunctions(sqlite3* db);
+class TEngineDatabase;
+void RegisterDecimalFunctions(sqlite3* db, TEngineDatabase* database);

@@ -20,6 +20,6 @@ void RegisterOracleFunctions(sqlite3* db, TEngineDatabase* database)
     RegisterListaggFunction(db);
     RegisterRowNumFunctions(db);
     RegisterIntervalFunctions(db, database);
-    RegisterDecimalFunctions(db);
+    RegisterDecimalFunctions(db, database);
     RegisterColumnFitFunctions(db, database);
 }

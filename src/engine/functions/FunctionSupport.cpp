@@ -1,6 +1,7 @@
 // Argument and result handling shared by the Oracle functions.
 #include "engine/functions/FunctionSupport.h"
 
+#include "engine/EngineDatabase.h"
 #include "engine/EngineDate.h"
 #include "engine/functions/NumberText.h"
 
@@ -91,6 +92,19 @@ void ResultError(sqlite3_context* context, int code, const QString& text)
 TEngineDatabase* DatabaseOf(sqlite3_context* context)
 {
     return static_cast<TEngineDatabase*>(sqlite3_user_data(context));
+}
+
+TNumericCharacters SessionNumericCharacters(sqlite3_context* context)
+{
+    const TEngineDatabase* database = DatabaseOf(context);
+    return database ? database->NumericCharacters() : TNumericCharacters();
+}
+
+QString SessionArgumentText(sqlite3_context* context, sqlite3_value* value)
+{
+    if (sqlite3_value_type(value) != SQLITE_FLOAT)
+        return ArgumentText(value);
+    return NumberToText(sqlite3_value_double(value), SessionNumericCharacters(context).Decimal);
 }
 
 void RegisterFunctions(sqlite3* db, TEngineDatabase* database, const TFunctionEntry* entries, int count)

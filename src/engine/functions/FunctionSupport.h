@@ -28,6 +28,13 @@ void ResultDate(sqlite3_context* context, const QDateTime& date, bool withFracti
 void ResultError(sqlite3_context* context, int code, const QString& text);
 
 TEngineDatabase* DatabaseOf(sqlite3_context* context);
+// The session's NLS_NUMERIC_CHARACTERS; the default ".," for a function registered without its
+// database.
+struct TNumericCharacters;
+TNumericCharacters SessionNumericCharacters(sqlite3_context* context);
+// ArgumentText with a number written in the session's decimal character, as Oracle's implicit
+// conversion writes it.
+QString SessionArgumentText(sqlite3_context* context, sqlite3_value* value);
 
 using TSqlFunction = void (*)(sqlite3_context*, int, sqlite3_value**);
 struct TFunctionEntry

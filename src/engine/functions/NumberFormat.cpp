@@ -22,6 +22,28 @@ TNumericCharacters ParseNumericCharacters(const QString& parameter)
     return characters;
 }
 
+bool ValidNumericCharacters(const QString& value, TNumericCharacters& characters)
+{
+    if (value.size() != 2 || value[0] == value[1])
+        return false;
+    for (const QChar c : value)
+        if (c.unicode() > 0x7f || c.isDigit() || QStringLiteral("+-<>").contains(c))
+            return false;
+    characters.Decimal = value[0];
+    characters.Group = value[1];
+    return true;
+}
+
+QString WithDecimalPoint(const QString& text, const TNumericCharacters& characters)
+{
+    if (characters.Decimal == u'.')
+        return text;
+    if (text.contains(u'.'))
+        return QStringLiteral("?"); // reads as no number
+    QString plain = text;
+    return plain.replace(characters.Decimal, u'.');
+}
+
 QString FormatNumber(double value, const QString& model, const TNumericCharacters& characters)
 {
     QString pattern = model.trimmed();

@@ -13,6 +13,13 @@ struct TNumericCharacters
 
 // Reads "NLS_NUMERIC_CHARACTERS = ',.'" (decimal character first).
 TNumericCharacters ParseNumericCharacters(const QString& parameter);
+// The value of NLS_NUMERIC_CHARACTERS (",." and the like) as Oracle accepts it: two different
+// single-byte characters, neither a digit nor "+", "-", "<" or ">".
+bool ValidNumericCharacters(const QString& value, TNumericCharacters& characters);
+// Text turned into a number without a model (TO_NUMBER of one argument, implicit conversion):
+// the decimal character of the session stands for the point, and the point is then no longer
+// part of a number. The text comes back as it is for the default characters.
+QString WithDecimalPoint(const QString& text, const TNumericCharacters& characters);
 
 // A value that does not fit the model comes out as '#' characters, as in Oracle.
 QString FormatNumber(double value, const QString& model, const TNumericCharacters& characters);

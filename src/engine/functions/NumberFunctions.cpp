@@ -16,9 +16,10 @@ void InvalidNumber(sqlite3_context* context)
     ResultError(context, 1722, QStringLiteral("invalid number"));
 }
 
-TNumericCharacters CharactersOf(int count, sqlite3_value** arguments, int index)
+// The characters an NLS parameter argument names, else the session's.
+TNumericCharacters CharactersOf(sqlite3_context* context, int count, sqlite3_value** arguments, int index)
 {
-    return count > index ? ParseNumericCharacters(ArgumentText(arguments[index])) : TNumericCharacters();
+    return count > index ? ParseNumericCharacters(ArgumentText(arguments[index])) : SessionNumericCharacters(context);
 }
 
 void ToNumber(sqlite3_context* context, int count, sqlite3_value** arguments)
@@ -36,7 +37,9 @@ void ToNumber(sqlite3_context* context, int count, sqlite3_value** arguments)
     const QString model = count > 1 ? ArgumentText(arguments[1]) : QString();
     if (!model.isEmpty() && !IsSupportedNumberModel(model))
         ResultError(context, 1481, QStringLiteral("invalid number format model"));
-    else if (!ParseNumber(ArgumentText(arguments[0]), model, CharactersOf(count, arguments, 2), value))
+    else if (!ParseNumber(model.isEmpty() ? WithDecimalPoint(ArgumentText(arguments[0]), CharactersOf(context, count, arguments, 2))
+                                          : ArgumentText(arguments[0]),
+                          model, CharactersOf(context, count, arguments, 2), value))
         InvalidNumber(context);
     else
         ResultNumber(context, value);
@@ -63,13 +66,13 @@ void ToChar(sqlite3_context* context, int count, sqlite3_value** arguments)
     }
     const int type = sqlite3_value_type(arguments[0]);
     if (count == 1 || (type != SQLITE_INTEGER && type != SQLITE_FLOAT)) {
-        ResultText(context, ArgumentText(arguments[0]));
+        ResultText(context, SessionArgumentText(context, arguments[0]));
         return;
     }
     if (!IsSupportedNumberModel(ArgumentText(arguments[1])))
         ResultError(context, 1481, QStringLiteral("invalid number format model"));
     else
-        ResultText(context, FormatNumber(sqlite3_value_double(arguments[0]), ArgumentText(arguments[1]), CharactersOf(count, arguments, 2)));
+        ResultText(context, FormatNumber(sqlite3_value_double(arguments[0]), ArgumentText(arguments[1]), CharactersOf(context, count, arguments, 2)));
 }
 
 void RoundOrTruncate(sqlite3_context* context, int count, sqlite3_value** arguments, bool round)

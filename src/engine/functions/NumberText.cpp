@@ -16,3 +16,9 @@ QString NumberToText(double value)
         text.remove(1, 1);
     return text;
 }
+
+QString NumberToText(double value, QChar decimal)
+{
+    QString text = NumberToText(value);
+    return decimal == u'.' ? text : text.replace(u'.', decimal);
+}

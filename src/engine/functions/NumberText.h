@@ -5,3 +5,5 @@
 #include <QString>
 
 QString NumberToText(double value);
+// The same with the session's decimal character in place of the point.
+QString NumberToText(double value, QChar decimal);

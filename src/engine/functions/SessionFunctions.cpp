@@ -36,7 +36,12 @@ void ViewText(sqlite3_context* context, int, sqlite3_value** arguments)
 
 void DataType(sqlite3_context* context, int, sqlite3_value** arguments)
 {
-    ResultText(context, ParseDeclaredType(ArgumentText(arguments[0])).Name);
+    const TDeclaredType type = ParseDeclaredType(ArgumentText(arguments[0]));
+    // The dictionary names a timestamp with its fraction digits: TIMESTAMP(3) WITH TIME ZONE.
+    if (type.Name.startsWith(QLatin1String("TIMESTAMP")))
+        ResultText(context, QStringLiteral("TIMESTAMP(%1)").arg(type.Scale) + type.Name.mid(9));
+    else
+        ResultText(context, type.Name);
 }
 
 void DataLength(sqlite3_context* context, int, sqlite3_value** arguments)

@@ -7,7 +7,7 @@ void Concatenate(sqlite3_context* context, int count, sqlite3_value** arguments)
 {
     QString text;
     for (int i = 0; i < count; ++i)
-        text += ArgumentText(arguments[i]);
+        text += SessionArgumentText(context, arguments[i]);
     ResultText(context, text);
 }
 

@@ -38,9 +38,9 @@ int CharacterCount(const char* text, qsizetype bytes)
     return count;
 }
 
-bool FitNumberValue(const TColumnFit& fit, TFitValue& value, TFitError& error)
+bool FitNumberValue(const TColumnFit& fit, TFitValue& value, QChar decimal, TFitError& error)
 {
-    switch (FitNumber(value, fit.Size, fit.Detail)) {
+    switch (FitNumber(value, fit.Size, fit.Detail, decimal)) {
     case TNumberFit::Fits:
         return true;
     case TNumberFit::NotANumber:
@@ -124,7 +124,7 @@ bool FitValue(const TColumnFit& fit, TFitValue& value, const TNlsFormats& format
     case TColumnFit::None:
         return true;
     case TColumnFit::Number:
-        return FitNumberValue(fit, value, error);
+        return FitNumberValue(fit, value, formats.Decimal, error);
     case TColumnFit::Text:
         return FitTextValue(fit, value, error);
     case TColumnFit::Date:

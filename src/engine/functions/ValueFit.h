@@ -36,11 +36,13 @@ struct TFitError
     QString Message;
 };
 
-// The session's formats that text meeting a DATE or TIMESTAMP is read with.
+// The session's formats that text meeting a DATE or TIMESTAMP is read with, and the decimal
+// character of text meeting a NUMBER.
 struct TNlsFormats
 {
     QString Date;
     QString Timestamp;
+    QChar Decimal = u'.';
 };
 
 // Fits value to the column in place; false, with error set, when it does not fit.

@@ -25,7 +25,6 @@ bool IsDefaultSessionSetting(const QString& name, const QString& value)
     static const QHash<QString, QSet<QString>> defaults = {
         {"NLS_LANGUAGE", {"AMERICAN", "ENGLISH"}},
         {"NLS_TERRITORY", {"AMERICA"}},
-        {"NLS_NUMERIC_CHARACTERS", {".,"}},
         {"NLS_SORT", {"BINARY"}},
         {"NLS_COMP", {"BINARY"}},
         {"NLS_LENGTH_SEMANTICS", {"BYTE"}},
