@@ -460,15 +460,13 @@ private:
                 continue;
             }
             if (IsWord("CURSOR")) {
-                if (package) // package cursors keep state the engine does not hold
-                    Fail(I);
                 ++I;
                 d.Name = Name();
                 d.IsCursor = true;
                 if (IsOperator("("))
                     d.CursorParameters = ParameterList();
-                if (IsWord("RETURN")) // RETURN rowtype: the query says it
-                    while (I < T.size() && !IsWord("IS"))
+                if (IsWord("RETURN")) // RETURN rowtype: the query says it; a header without the query is refused
+                    while (I < T.size() && !IsWord("IS") && !IsOperator(";"))
                         ++I;
                 Expect("IS");
                 d.Default = UntilSemicolon();
@@ -692,6 +690,10 @@ private:
             ++I;
             s.TargetToken = I;
             s.Cursor = Name();
+            if (IsOperator(".")) { // a package's cursor
+                ++I;
+                s.Cursor += u'.' + Name();
+            }
             if (s.Kind == TPlsqlStatementKind::Open && IsOperator("("))
                 ParseArguments(s);
             if (s.Kind == TPlsqlStatementKind::Fetch) {
@@ -736,12 +738,17 @@ private:
                 ++I;
                 s.Expression = Until([&](int k) { return IsOperator(")", k); });
                 ExpectOperator(")");
-            } else if (I + 1 < T.size() && T[I].Kind == TSqlTokenKind::Word && (IsWord("LOOP", I + 1) || IsOperator("(", I + 1))
-                       && !IsWord("REVERSE")) {
-                // FOR r IN cursor [(arguments)] LOOP; a range starts with an expression.
+            } else if (I + 1 < T.size() && T[I].Kind == TSqlTokenKind::Word && !IsWord("REVERSE")
+                       && (IsWord("LOOP", I + 1) || IsOperator("(", I + 1)
+                           || (IsOperator(".", I + 1) && (IsWord("LOOP", I + 3) || IsOperator("(", I + 3))))) {
+                // FOR r IN [package.]cursor [(arguments)] LOOP; a range starts with an expression.
                 const int start = I;
                 s.Kind = TPlsqlStatementKind::ForCursor;
                 s.Cursor = Name();
+                if (IsOperator(".")) {
+                    ++I;
+                    s.Cursor += u'.' + Name();
+                }
                 if (IsOperator("("))
                     ParseArguments(s);
                 if (!IsWord("LOOP")) { // name(...) .. high: a range after all
