@@ -60,6 +60,8 @@ struct TPlsqlPackageState
 // The subprogram with a block that name (upper-case) calls in the package; null when the
 // package has none, or only a private one and privateToo is false.
 const TPlsqlSubprogram* FindMember(const TPlsqlPackageState& package, const QString& name, bool privateToo);
+// All of a name's overloads, as FindMember finds the first.
+QList<const TPlsqlSubprogram*> FindMembers(const TPlsqlPackageState& package, const QString& name, bool privateToo);
 // A unit that runs the member as a stored procedure or function runs: the body's text and
 // tokens, the member's header and block.
 TPlsqlUnit MemberUnit(const TPlsqlPackageState& package, const TPlsqlSubprogram& member);

@@ -115,16 +115,14 @@ private:
         ++I;
         const int nameToken = I;
         subprogram.Name = Name();
-        // A package's members are found by name alone, so they are not overloaded.
-        const bool packageMember = Unit.IsPackage && &block == &Unit.Block;
         auto overloads = [&](bool withBlock) {
             for (const TPlsqlSubprogram& other : block.Subprograms)
                 if (other.Name == subprogram.Name && (other.Block != nullptr) == withBlock
-                    && (packageMember || other.Parameters.size() == subprogram.Parameters.size())) {
+                    && other.Parameters.size() == subprogram.Parameters.size()) {
                     bool same = true;
                     for (int p = 0; p < other.Parameters.size(); ++p)
                         same = same && other.Parameters[p].Type.Family == subprogram.Parameters[p].Type.Family;
-                    if (same || packageMember)
+                    if (same)
                         Fail(nameToken);
                 }
         };

@@ -99,8 +99,10 @@ bool TPlsqlRunner::IsCallable(const QString& name) const
         return true;
     const QString qualified = ProcedureName(Database, name);
     if (Package && !qualified.contains(u'.')) {
-        const TPlsqlSubprogram* member = FindMember(*Package, qualified, true);
-        return member && !member->IsFunction;
+        for (const TPlsqlSubprogram* member : FindMembers(*Package, qualified, true))
+            if (!member->IsFunction)
+                return true;
+        return false;
     }
     const QString package = qualified.section(u'.', 0, 0);
     const QString member = qualified.section(u'.', 1);

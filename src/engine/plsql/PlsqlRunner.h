@@ -36,6 +36,10 @@ void RunPlsqlBlock(TEngineDatabase& database, const QString& text, TEngineBinds&
 // ora_plsql_local(handle, arguments...): a local function that an expression of a running
 // unit calls, by the handle the unit gave it. PlsqlLocalUnits.cpp.
 TEngineValue CallLocalFunction(TEngineDatabase& database, qint64 handle, const QList<TEngineValue>& arguments);
+// The overload among candidates that the arguments (values by position, then by names) choose;
+// null, with error set to PLS-00306, PLS-00221 or PLS-00307, when none or several do.
+const TPlsqlSubprogram* ChooseSubprogram(const QList<const TPlsqlSubprogram*>& candidates, const QList<TEngineValue>& arguments,
+                                         const QStringList& names, bool function, const QString& name, QString& error);
 
 class TPlsqlRunner
 {

@@ -107,8 +107,10 @@ QString TPlsqlRunner::PackageFunctionCall(const QString& name) const
 {
     if (!Package)
         return QString();
-    const TPlsqlSubprogram* member = FindMember(*Package, name, true);
-    return member && member->IsFunction ? QStringLiteral("\"%1.%2\"").arg(Package->Name, name) : QString();
+    for (const TPlsqlSubprogram* member : FindMembers(*Package, name, true))
+        if (member->IsFunction)
+            return QStringLiteral("\"%1.%2\"").arg(Package->Name, name);
+    return QString();
 }
 
 TPlsqlRunner::TVariable* TPlsqlRunner::PackageVariable(const QString& name, const QString& member, int token)
