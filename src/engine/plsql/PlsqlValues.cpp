@@ -186,7 +186,10 @@ TPlsqlRunner::TSqlText TPlsqlRunner::BuildSql(TPlsqlRange range, const QString& 
             const QString name = token.Name();
             const bool member = isOperator(k + 1, ".") && k + 2 < range.End;
             const bool percent = isOperator(k + 1, "%") && k + 2 < range.End;
-            TVariable* variable = columns.contains(name) && !member ? nullptr : FindVariable(name);
+            TVariable* variable = FindVariable(name);
+            // A column hides a variable of its name, but no column takes a subscript.
+            if (columns.contains(name) && !member && !(variable && variable->Collection && isOperator(k + 1, "(")))
+                variable = nullptr;
             TVariable* packageVariable = nullptr;
             // package.cursor%attribute
             const QString packageCursor = !variable && member && isOperator(k + 3, "%") && k + 4 < range.End
