@@ -419,8 +419,23 @@ TPlsqlRunner::TFlow TPlsqlRunner::Dispatch(const TPlsqlStatement& s)
         break;
     }
     case TPlsqlStatementKind::ForCursor: {
+        // The cursor is open while the loop runs, so its attributes read as in Oracle.
         TOpenCursor& declared = CursorOf(s);
-        const std::unique_ptr<TEngineCursor> cursor = OpenCursor(declared, s);
+        if (declared.Rows)
+            throw TEngineError::Oracle(6511, PredefinedMessage(6511));
+        declared.Rows = OpenCursor(declared, s);
+        declared.Count = 0;
+        declared.Found = -1;
+        struct TClose
+        {
+            TOpenCursor& Cursor;
+            ~TClose()
+            {
+                Cursor.Rows.reset();
+                Cursor.Found = -1;
+            }
+        } close{declared};
+        TEngineCursor* cursor = declared.Rows.get();
         Scopes.append(TScope());
         struct TPop
         {
@@ -428,6 +443,8 @@ TPlsqlRunner::TFlow TPlsqlRunner::Dispatch(const TPlsqlStatement& s)
             ~TPop() { Scopes.removeLast(); }
         } pop{Scopes};
         for (; !exit && !cursor->Eof(); cursor->Next()) {
+            ++declared.Count;
+            declared.Found = 1;
             TVariable record;
             record.IsRecord = true;
             record.Constant = true;
@@ -437,6 +454,8 @@ TPlsqlRunner::TFlow TPlsqlRunner::Dispatch(const TPlsqlStatement& s)
             }
             Scopes.back().Variables.insert(s.Target, record);
             flow = RunLoopBody(s.Body, exit);
+            if (declared.Rows.get() != cursor) // closed inside its own loop
+                throw TEngineError::Oracle(1001, PredefinedMessage(1001));
         }
         break;
     }
