@@ -154,13 +154,85 @@ TEST_F(TPackageTest, DictionaryAndDroppedOrBrokenBodies)
     EXPECT_EQ(Value("select count(*) from user_objects where object_name = 'PAYROLL'"), "0");
     EXPECT_EQ(ErrorOf("drop package payroll").Code, 4043);
 
-    // Overloaded members and package cursors are refused, not run wrongly.
-    for (const char* refused : {"create package twice as procedure p; procedure p (x number); end;",
-                                "create package cursors as cursor c is select 1 from dual; end;"})
+    // Two members of the same parameter types and a header cursor without its query are refused.
+    for (const char* refused : {"create package twice as procedure p (x number); procedure p (y number); end;",
+                                "create package cursors as cursor c return dual%rowtype; end;"})
         EXPECT_TRUE(ErrorOf(refused).Message.contains("PLS-00103")) << refused;
 
     // A specification of constants alone needs no body.
     Execute("create package limits as max_pay constant number := 5000; end;");
     Execute("begin dbms_output.put_line(limits.max_pay); end;");
     EXPECT_EQ(Output(), QStringList({"5000"}));
+}
+
+TEST_F(TPackageTest, HeaderCursorsAndTypesServeOutsideThePackage)
+{
+    Execute("create table part (id number, name varchar2(10))");
+    Execute("insert into part values (1, 'bolt')");
+    Execute("insert into part values (2, 'nut')");
+    Execute("insert into part values (3, 'gear')");
+    Execute("create or replace package store as\n"
+            "  type r_part is record (id number, name varchar2(10) := 'none');\n"
+            "  type t_parts is table of r_part index by pls_integer;\n"
+            "  cursor parts (p_min number default 1) is select id, name from part where id >= p_min order by id;\n"
+            "  function first_name return varchar2;\n"
+            "end store;");
+    Execute("create or replace package body store as\n"
+            "  function first_name return varchar2 is\n"
+            "    r part%rowtype;\n"
+            "  begin\n"
+            "    open parts;\n"
+            "    fetch parts into r;\n"
+            "    close parts;\n"
+            "    return r.name;\n"
+            "  end;\n"
+            "end store;");
+    // The cursor stays open between blocks, as the package's state does.
+    Execute("declare r store.r_part; begin open store.parts(2); fetch store.parts into r.id, r.name;"
+            " dbms_output.put_line(r.id || ' ' || r.name || ' ' || store.parts%rowcount); end;");
+    Execute("declare\n"
+            "  list store.t_parts;\n"
+            "  empty store.r_part;\n"
+            "begin\n"
+            "  dbms_output.put_line(case when store.parts%isopen then 'still open' end);\n"
+            "  fetch store.parts into list(1).id, list(1).name;\n"
+            "  close store.parts;\n"
+            "  for p in store.parts loop list(p.id + 10).name := p.name; end loop;\n"
+            "  dbms_output.put_line(list(1).name || ' ' || list.count || ' ' || list(13).name || ' ' || empty.name || ' ' || store.first_name);\n"
+            "end;");
+    EXPECT_EQ(Output(), QStringList({"2 nut 1", "still open", "gear 4 gear none bolt"}));
+    EXPECT_EQ(ErrorOf("begin close store.parts; end;").Message, "ORA-01001: invalid cursor");
+    EXPECT_TRUE(ErrorOf("begin open store.nothing; end;").Message.endsWith("PLS-00302: component 'NOTHING' must be declared"));
+}
+
+TEST_F(TPackageTest, OverloadedMembersAreChosenByTheirArguments)
+{
+    Execute("create or replace package fmt as\n"
+            "  function show (n number) return varchar2;\n"
+            "  function show (s varchar2) return varchar2;\n"
+            "  function show (n number, places pls_integer) return varchar2;\n"
+            "  procedure say (n number);\n"
+            "  procedure say (s varchar2, times pls_integer default 2);\n"
+            "end fmt;");
+    Execute("create or replace package body fmt as\n"
+            "  function show (n number) return varchar2 is begin return 'n:' || n; end;\n"
+            "  function show (s varchar2) return varchar2 is begin return 's:' || s; end;\n"
+            "  function show (n number, places pls_integer) return varchar2 is begin return 'r:' || round(n, places); end;\n"
+            "  procedure say (n number) is begin dbms_output.put_line(show(n)); end;\n"
+            "  procedure say (s varchar2, times pls_integer default 2) is\n"
+            "  begin\n"
+            "    for i in 1..times loop dbms_output.put_line(show(s)); end loop;\n"
+            "  end;\n"
+            "end fmt;");
+    Execute("begin fmt.say(7); fmt.say('x', 1); fmt.say('y'); dbms_output.put_line(fmt.show(2.345, 1) || ' ' || fmt.show('a')); end;");
+    EXPECT_EQ(Output(), QStringList({"n:7", "s:x", "s:y", "s:y", "r:2.3 s:a"}));
+    EXPECT_EQ(Rows("select fmt.show(1), fmt.show('b'), fmt.show(1.25, 1) from dual"), QStringList({"n:1|s:b|r:1.3"}));
+    EXPECT_TRUE(ErrorOf("begin fmt.say(1, 2, 3); end;").Message.endsWith("PLS-00306: wrong number or types of arguments in call to 'SAY'"));
+    // A header overload the body does not define leaves the body uncompiled.
+    EXPECT_TRUE(ErrorOf("create or replace package body fmt as\n"
+                        "  function show (n number) return varchar2 is begin return 'n'; end;\n"
+                        "  function show (s varchar2) return varchar2 is begin return 's'; end;\n"
+                        "  procedure say (n number) is begin null; end;\n"
+                        "  procedure say (s varchar2, times pls_integer default 2) is begin null; end;\n"
+                        "end fmt;").Message.contains("PLS-00323: subprogram or cursor 'SHOW'"));
 }

@@ -354,3 +354,21 @@ TEST_F(TPlsqlBlockTest, BreakEndsSleepsAndLoopsAtOnce)
         EXPECT_LT(timer.elapsed(), 5000) << block;
     }
 }
+
+TEST_F(TPlsqlBlockTest, CursorForLoopKeepsItsCursorOpenWhileItRuns)
+{
+    Execute("create table word (w varchar2(5))");
+    Execute("insert into word values ('a')");
+    Execute("insert into word values ('b')");
+    Execute("declare\n"
+            "  cursor c is select w from word order by w;\n"
+            "begin\n"
+            "  for r in c loop\n"
+            "    dbms_output.put_line(r.w || c%rowcount || case when c%isopen then ' open' end);\n"
+            "  end loop;\n"
+            "  dbms_output.put_line(case when c%isopen then 'open' else 'closed' end);\n"
+            "end;");
+    EXPECT_EQ(Output(), QStringList({"a1 open", "b2 open", "closed"}));
+    EXPECT_EQ(ErrorOf("declare cursor c is select w from word; begin open c; for r in c loop null; end loop; end;").Code, 6511);
+    EXPECT_EQ(ErrorOf("declare cursor c is select w from word; begin for r in c loop close c; end loop; end;").Code, 1001);
+}

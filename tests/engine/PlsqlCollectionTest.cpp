@@ -239,6 +239,9 @@ TEST_F(TPlsqlCollectionTest, ForallRunsOneStatementForEachIndex)
             "end;");
     EXPECT_EQ(Output(), QStringList({"4", "8 1 4", "2", "2 1", "0"}));
     EXPECT_EQ(Rows("select id, qty from stock order by id"), QStringList({"1|-1", "2|-2"}));
+    // A collection named as a column is still the collection where it takes a subscript.
+    Execute("declare type t is table of number; qty t := t(7); begin forall i in 1..1 update stock set qty = qty(i) where id = 1; end;");
+    EXPECT_EQ(Value("select qty from stock where id = 1"), "7");
     // An iteration that fails leaves the rows of the ones before it.
     const TEngineError error = ErrorOf("declare type t is table of varchar2(5); v t := t('1', 'x', '3');\n"
                                        "begin forall i in 1..3 insert into stock values (v(i), 0); end;");

@@ -156,19 +156,28 @@ void TPlsqlRunner::CallProcedure(const TPlsqlStatement& s)
         throw TEngineError::Oracle(6502, QStringLiteral("PL/SQL: numeric or value error: call depth exceeded"));
     // A member of the running package by its name alone, or of a package by package.member.
     std::shared_ptr<TPlsqlPackageState> package;
-    const TPlsqlSubprogram* member = nullptr;
+    QList<const TPlsqlSubprogram*> members;
+    QString memberName = name;
     if (Package && !name.contains(u'.')) {
-        member = FindMember(*Package, name, true);
-        if (member)
+        members = FindMembers(*Package, name, true);
+        if (!members.isEmpty())
             package = Package;
     } else if (name.contains(u'.') && IsPackage(name.section(u'.', 0, 0))) {
-        const QString memberName = name.section(u'.', 1);
+        memberName = name.section(u'.', 1);
         name = name.section(u'.', 0, 0);
         package = name == (Package ? Package->Name : QString()) ? Package : SessionPackage(Database, name, Depth);
-        member = FindMember(*package, memberName, package == Package);
-        if (!member)
+        members = FindMembers(*package, memberName, package == Package);
+        if (members.isEmpty())
             ThrowAt(s.TargetToken + 2, QStringLiteral("PLS-00302: component '%1' must be declared").arg(memberName));
     }
+    // Overloads: the arguments' values choose, and are not evaluated again.
+    QList<TEngineValue> evaluated;
+    if (members.size() > 1)
+        for (const TPlsqlRange& argument : s.Arguments)
+            evaluated.append(Evaluate(argument));
+    const TPlsqlSubprogram* member = members.size() > 1 ? ChooseOverload(members, evaluated, s.ArgumentNames, false, memberName, s.TargetToken)
+                                     : members.isEmpty() ? nullptr
+                                                         : members.front();
     TPlsqlUnit unit;
     if (member) {
         unit = MemberUnit(*package, *member);
@@ -221,7 +230,7 @@ void TPlsqlRunner::CallProcedure(const TPlsqlStatement& s)
                               || (first.Kind != TSqlTokenKind::Word && first.Kind != TSqlTokenKind::Bind)))
             ThrowAt(argument.Begin, QStringLiteral("PLS-00363: expression '%1' cannot be used as an assignment target").arg(first.Text));
         if (parameter.In)
-            values.insert(parameter.Name, Evaluate(argument));
+            values.insert(parameter.Name, a < evaluated.size() ? evaluated[a] : Evaluate(argument));
     }
     try {
         callee.Run(&values);

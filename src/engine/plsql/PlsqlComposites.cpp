@@ -105,7 +105,7 @@ TPlsqlRunner::TVariable TPlsqlRunner::CompositeVariable(const TPlsqlDeclaration&
             }
         } else if (!element.RowTypeOf.isEmpty()) {
             const std::shared_ptr<TOpenCursor> cursor = FindCursor(element.RowTypeOf);
-            collection->Fields = cursor ? CursorFields(*cursor->Declaration) : RecordFields(element.RowTypeOf, d.Start);
+            collection->Fields = cursor ? CursorFields(*cursor) : RecordFields(element.RowTypeOf, d.Start);
         } else {
             collection->ElementType = element;
         }

@@ -73,6 +73,16 @@ TPlsqlRunner::TLocalUnits TPlsqlRunner::FindLocal(const QString& name, int scope
 const TPlsqlSubprogram* TPlsqlRunner::ChooseOverload(const QList<const TPlsqlSubprogram*>& candidates, const QList<TEngineValue>& arguments,
                                                      const QStringList& names, bool function, const QString& name, int token) const
 {
+    QString error;
+    const TPlsqlSubprogram* chosen = ChooseSubprogram(candidates, arguments, names, function, name, error);
+    if (!chosen)
+        ThrowAt(token, error);
+    return chosen;
+}
+
+const TPlsqlSubprogram* ChooseSubprogram(const QList<const TPlsqlSubprogram*>& candidates, const QList<TEngineValue>& arguments,
+                                         const QStringList& names, bool function, const QString& name, QString& error)
+{
     QList<const TPlsqlSubprogram*> fitting;
     bool otherKind = false;
     for (const TPlsqlSubprogram* s : candidates) {
@@ -117,15 +127,17 @@ const TPlsqlSubprogram* TPlsqlRunner::ChooseOverload(const QList<const TPlsqlSub
             if (fits)
                 typed.append(s);
         }
-        if (typed.size() > 1)
-            ThrowAt(token, QStringLiteral("PLS-00307: too many declarations of '%1' match this call").arg(name));
+        if (typed.size() > 1) {
+            error = QStringLiteral("PLS-00307: too many declarations of '%1' match this call").arg(name);
+            return nullptr;
+        }
         fitting = typed;
     }
     if (fitting.isEmpty() && otherKind && !function)
-        ThrowAt(token, QStringLiteral("PLS-00221: '%1' is not a procedure or is undefined").arg(name));
-    if (fitting.isEmpty())
-        ThrowAt(token, QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'").arg(name));
-    return fitting.front();
+        error = QStringLiteral("PLS-00221: '%1' is not a procedure or is undefined").arg(name);
+    else if (fitting.isEmpty())
+        error = QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'").arg(name);
+    return fitting.isEmpty() ? nullptr : fitting.front();
 }
 
 void TPlsqlRunner::RunLocal(const TLocalUnits& units, const TPlsqlSubprogram& subprogram, QHash<QString, TEngineValue>& values,

@@ -3,6 +3,7 @@
 // initialisation section. A replaced package is made anew on its next use.
 #pragma once
 
+#include "engine/EngineCursor.h"
 #include "engine/EngineValue.h"
 #include "engine/plsql/PlsqlSyntax.h"
 
@@ -14,6 +15,18 @@
 #include <memory>
 
 class TPlsqlCollection;
+struct TPlsqlPackageState;
+
+// An explicit cursor of a block or a package; Rows is set while it is open.
+struct TPlsqlCursor
+{
+    const TPlsqlDeclaration* Declaration = nullptr;
+    const TPlsqlUnit* DeclaredIn = nullptr; // whose tokens its query and defaults are
+    TPlsqlPackageState* Package = nullptr;  // a package's cursor: the package
+    std::unique_ptr<TEngineCursor> Rows;
+    qint64 Count = 0; // %ROWCOUNT
+    int Found = -1;   // %FOUND of the last FETCH; -1 before the first
+};
 
 // A variable of a block or a package.
 struct TPlsqlVariable
@@ -37,6 +50,7 @@ struct TPlsqlPackageState
     QHash<QString, TPlsqlVariable> Variables;
     QHash<QString, int> Exceptions;
     QHash<QString, std::shared_ptr<const TPlsqlTypeDefinition>> Types;
+    QHash<QString, std::shared_ptr<TPlsqlCursor>> Cursors; // open across calls, as in Oracle
     QSet<QString> Public; // the names the header declares
     // Members of the package running now: SQL reaches its private functions only then, since a
     // PL/SQL expression inside the package runs as SQL.
@@ -46,6 +60,8 @@ struct TPlsqlPackageState
 // The subprogram with a block that name (upper-case) calls in the package; null when the
 // package has none, or only a private one and privateToo is false.
 const TPlsqlSubprogram* FindMember(const TPlsqlPackageState& package, const QString& name, bool privateToo);
+// All of a name's overloads, as FindMember finds the first.
+QList<const TPlsqlSubprogram*> FindMembers(const TPlsqlPackageState& package, const QString& name, bool privateToo);
 // A unit that runs the member as a stored procedure or function runs: the body's text and
 // tokens, the member's header and block.
 TPlsqlUnit MemberUnit(const TPlsqlPackageState& package, const TPlsqlSubprogram& member);

@@ -68,7 +68,8 @@ void CheckBody(TEngineDatabase& database, const std::shared_ptr<const TPlsqlUnit
     for (const TPlsqlSubprogram& declared : specification->Block.Subprograms) {
         bool defined = false;
         for (const TPlsqlSubprogram& s : body->Block.Subprograms)
-            defined = defined || (s.Name == declared.Name && s.Block && s.IsFunction == declared.IsFunction);
+            defined = defined || (s.Name == declared.Name && s.Block && s.IsFunction == declared.IsFunction
+                                  && s.Parameters.size() == declared.Parameters.size());
         if (!defined)
             ThrowPlsqlError(*specification, declared.Start + 1,
                             QStringLiteral("PLS-00323: subprogram or cursor '%1' is declared in a package specification and"
@@ -153,6 +154,16 @@ const TPlsqlSubprogram* FindMember(const TPlsqlPackageState& package, const QStr
         if (s.Name == name && s.Block)
             return &s;
     return nullptr;
+}
+
+QList<const TPlsqlSubprogram*> FindMembers(const TPlsqlPackageState& package, const QString& name, bool privateToo)
+{
+    QList<const TPlsqlSubprogram*> members;
+    if (package.Body && (privateToo || package.Public.contains(name)))
+        for (const TPlsqlSubprogram& s : package.Body->Block.Subprograms)
+            if (s.Name == name && s.Block)
+                members.append(&s);
+    return members;
 }
 
 TPlsqlUnit MemberUnit(const TPlsqlPackageState& package, const TPlsqlSubprogram& member)

@@ -115,16 +115,14 @@ private:
         ++I;
         const int nameToken = I;
         subprogram.Name = Name();
-        // A package's members are found by name alone, so they are not overloaded.
-        const bool packageMember = Unit.IsPackage && &block == &Unit.Block;
         auto overloads = [&](bool withBlock) {
             for (const TPlsqlSubprogram& other : block.Subprograms)
                 if (other.Name == subprogram.Name && (other.Block != nullptr) == withBlock
-                    && (packageMember || other.Parameters.size() == subprogram.Parameters.size())) {
+                    && other.Parameters.size() == subprogram.Parameters.size()) {
                     bool same = true;
                     for (int p = 0; p < other.Parameters.size(); ++p)
                         same = same && other.Parameters[p].Type.Family == subprogram.Parameters[p].Type.Family;
-                    if (same || packageMember)
+                    if (same)
                         Fail(nameToken);
                 }
         };
@@ -460,15 +458,13 @@ private:
                 continue;
             }
             if (IsWord("CURSOR")) {
-                if (package) // package cursors keep state the engine does not hold
-                    Fail(I);
                 ++I;
                 d.Name = Name();
                 d.IsCursor = true;
                 if (IsOperator("("))
                     d.CursorParameters = ParameterList();
-                if (IsWord("RETURN")) // RETURN rowtype: the query says it
-                    while (I < T.size() && !IsWord("IS"))
+                if (IsWord("RETURN")) // RETURN rowtype: the query says it; a header without the query is refused
+                    while (I < T.size() && !IsWord("IS") && !IsOperator(";"))
                         ++I;
                 Expect("IS");
                 d.Default = UntilSemicolon();
@@ -692,6 +688,10 @@ private:
             ++I;
             s.TargetToken = I;
             s.Cursor = Name();
+            if (IsOperator(".")) { // a package's cursor
+                ++I;
+                s.Cursor += u'.' + Name();
+            }
             if (s.Kind == TPlsqlStatementKind::Open && IsOperator("("))
                 ParseArguments(s);
             if (s.Kind == TPlsqlStatementKind::Fetch) {
@@ -736,12 +736,17 @@ private:
                 ++I;
                 s.Expression = Until([&](int k) { return IsOperator(")", k); });
                 ExpectOperator(")");
-            } else if (I + 1 < T.size() && T[I].Kind == TSqlTokenKind::Word && (IsWord("LOOP", I + 1) || IsOperator("(", I + 1))
-                       && !IsWord("REVERSE")) {
-                // FOR r IN cursor [(arguments)] LOOP; a range starts with an expression.
+            } else if (I + 1 < T.size() && T[I].Kind == TSqlTokenKind::Word && !IsWord("REVERSE")
+                       && (IsWord("LOOP", I + 1) || IsOperator("(", I + 1)
+                           || (IsOperator(".", I + 1) && (IsWord("LOOP", I + 3) || IsOperator("(", I + 3))))) {
+                // FOR r IN [package.]cursor [(arguments)] LOOP; a range starts with an expression.
                 const int start = I;
                 s.Kind = TPlsqlStatementKind::ForCursor;
                 s.Cursor = Name();
+                if (IsOperator(".")) {
+                    ++I;
+                    s.Cursor += u'.' + Name();
+                }
                 if (IsOperator("("))
                     ParseArguments(s);
                 if (!IsWord("LOOP")) { // name(...) .. high: a range after all

@@ -99,8 +99,10 @@ bool TPlsqlRunner::IsCallable(const QString& name) const
         return true;
     const QString qualified = ProcedureName(Database, name);
     if (Package && !qualified.contains(u'.')) {
-        const TPlsqlSubprogram* member = FindMember(*Package, qualified, true);
-        return member && !member->IsFunction;
+        for (const TPlsqlSubprogram* member : FindMembers(*Package, qualified, true))
+            if (!member->IsFunction)
+                return true;
+        return false;
     }
     const QString package = qualified.section(u'.', 0, 0);
     const QString member = qualified.section(u'.', 1);
@@ -129,6 +131,11 @@ void TPlsqlRunner::InitialisePackage(const std::shared_ptr<TPlsqlPackageState>& 
             Package->Exceptions.insert(it.key(), it.value());
         for (auto it = scope.Types.cbegin(); it != scope.Types.cend(); ++it)
             Package->Types.insert(it.key(), it.value());
+        for (auto it = scope.Cursors.cbegin(); it != scope.Cursors.cend(); ++it) {
+            it.value()->Package = Package.get();
+            Package->Cursors.insert(it.key(), it.value());
+        }
+        scope.Cursors.clear();
         scope.Variables.clear();
         scope.Exceptions.clear();
         scope.Types.clear();
@@ -198,8 +205,9 @@ void TPlsqlRunner::CheckCallsIn(const TPlsqlStatements& statements, const QSet<Q
             if (named && !names.contains(token.Name()))
                 undeclared(target.Begin, token.Name());
         }
-        if (!s.Cursor.isEmpty() && !names.contains(s.Cursor))
-            undeclared(s.TargetToken, s.Cursor);
+        if (!s.Cursor.isEmpty() && !names.contains(s.Cursor)
+            && !(s.Cursor.contains(u'.') && PackageDeclares(Database, s.Cursor.section(u'.', 0, 0), s.Cursor.section(u'.', 1))))
+            UndeclaredMember(s.Cursor, s.TargetToken);
         const bool loop = s.Kind == TPlsqlStatementKind::ForRange || s.Kind == TPlsqlStatementKind::ForQuery
                           || s.Kind == TPlsqlStatementKind::ForCursor || s.Kind == TPlsqlStatementKind::ForAll;
         CheckCallsIn(s.Body, loop ? QSet<QString>(names).unite({s.Target}) : names);
@@ -411,8 +419,23 @@ TPlsqlRunner::TFlow TPlsqlRunner::Dispatch(const TPlsqlStatement& s)
         break;
     }
     case TPlsqlStatementKind::ForCursor: {
+        // The cursor is open while the loop runs, so its attributes read as in Oracle.
         TOpenCursor& declared = CursorOf(s);
-        const std::unique_ptr<TEngineCursor> cursor = OpenCursor(*declared.Declaration, s);
+        if (declared.Rows)
+            throw TEngineError::Oracle(6511, PredefinedMessage(6511));
+        declared.Rows = OpenCursor(declared, s);
+        declared.Count = 0;
+        declared.Found = -1;
+        struct TClose
+        {
+            TOpenCursor& Cursor;
+            ~TClose()
+            {
+                Cursor.Rows.reset();
+                Cursor.Found = -1;
+            }
+        } close{declared};
+        TEngineCursor* cursor = declared.Rows.get();
         Scopes.append(TScope());
         struct TPop
         {
@@ -420,6 +443,8 @@ TPlsqlRunner::TFlow TPlsqlRunner::Dispatch(const TPlsqlStatement& s)
             ~TPop() { Scopes.removeLast(); }
         } pop{Scopes};
         for (; !exit && !cursor->Eof(); cursor->Next()) {
+            ++declared.Count;
+            declared.Found = 1;
             TVariable record;
             record.IsRecord = true;
             record.Constant = true;
@@ -429,6 +454,8 @@ TPlsqlRunner::TFlow TPlsqlRunner::Dispatch(const TPlsqlStatement& s)
             }
             Scopes.back().Variables.insert(s.Target, record);
             flow = RunLoopBody(s.Body, exit);
+            if (declared.Rows.get() != cursor) // closed inside its own loop
+                throw TEngineError::Oracle(1001, PredefinedMessage(1001));
         }
         break;
     }
@@ -436,7 +463,7 @@ TPlsqlRunner::TFlow TPlsqlRunner::Dispatch(const TPlsqlStatement& s)
         TOpenCursor& cursor = CursorOf(s);
         if (cursor.Rows)
             throw TEngineError::Oracle(6511, PredefinedMessage(6511));
-        cursor.Rows = OpenCursor(*cursor.Declaration, s);
+        cursor.Rows = OpenCursor(cursor, s);
         cursor.Count = 0;
         cursor.Found = -1;
         break;
@@ -532,6 +559,7 @@ void TPlsqlRunner::Declare(const TPlsqlDeclaration& d)
     if (d.IsCursor) {
         auto cursor = std::make_shared<TOpenCursor>();
         cursor->Declaration = &d;
+        cursor->DeclaredIn = &Unit;
         scope.Cursors.insert(d.Name, cursor);
         return;
     }
@@ -540,7 +568,7 @@ void TPlsqlRunner::Declare(const TPlsqlDeclaration& d)
     if (!d.Type.RowTypeOf.isEmpty()) {
         variable.IsRecord = true;
         const std::shared_ptr<TOpenCursor> cursor = FindCursor(d.Type.RowTypeOf);
-        variable.FieldOrder = cursor ? CursorFields(*cursor->Declaration) : RecordFields(d.Type.RowTypeOf, d.Start);
+        variable.FieldOrder = cursor ? CursorFields(*cursor) : RecordFields(d.Type.RowTypeOf, d.Start);
         for (const QString& field : std::as_const(variable.FieldOrder))
             variable.Fields.insert(field, TEngineValue());
         Scopes.back().Variables.insert(d.Name, variable);
@@ -644,77 +672,6 @@ void TPlsqlRunner::ExecuteImmediate(const TPlsqlStatement& s)
         return;
     }
     RowCount = cursor->RowsProcessed();
-}
-
-std::shared_ptr<TPlsqlRunner::TOpenCursor> TPlsqlRunner::FindCursorIn(const QString& name, int scopes) const
-{
-    for (int i = scopes - 1; i >= 0; --i)
-        if (auto it = Scopes[i].Cursors.constFind(name); it != Scopes[i].Cursors.constEnd())
-            return *it;
-    return Outer ? Outer->FindCursorIn(name, OuterScopes) : nullptr;
-}
-
-TPlsqlRunner::TOpenCursor& TPlsqlRunner::CursorOf(const TPlsqlStatement& s)
-{
-    const std::shared_ptr<TOpenCursor> cursor = FindCursor(s.Cursor);
-    if (!cursor)
-        ThrowAt(s.TargetToken, QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(s.Cursor));
-    return *cursor;
-}
-
-// The cursor's query with its parameters as variables of a scope of their own: the arguments
-// of s, by position or name, else the parameters' defaults.
-std::unique_ptr<TEngineCursor> TPlsqlRunner::OpenCursor(const TPlsqlDeclaration& d, const TPlsqlStatement& s)
-{
-    if (s.Arguments.size() > d.CursorParameters.size())
-        ThrowAt(s.TargetToken, QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'").arg(d.Name));
-    TScope scope;
-    for (int p = 0; p < d.CursorParameters.size(); ++p) {
-        const TPlsqlParameter& parameter = d.CursorParameters[p];
-        int argument = p < s.Arguments.size() && s.ArgumentNames[p].isEmpty() ? p : -1;
-        for (int a = 0; a < s.Arguments.size(); ++a)
-            if (s.ArgumentNames[a] == parameter.Name)
-                argument = a;
-        TVariable variable;
-        variable.Type = parameter.Type;
-        variable.Constant = true;
-        if (argument >= 0)
-            variable.Value = Coerce(Evaluate(s.Arguments[argument]), parameter.Type);
-        else if (!parameter.Default.IsEmpty())
-            variable.Value = Coerce(Evaluate(parameter.Default), parameter.Type);
-        else
-            ThrowAt(s.TargetToken, QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'").arg(d.Name));
-        scope.Variables.insert(parameter.Name, variable);
-    }
-    Scopes.append(scope);
-    struct TPop
-    {
-        QList<TScope>& Scopes;
-        ~TPop() { Scopes.removeLast(); }
-    } pop{Scopes};
-    return Execute(BuildSql(d.Default, QString(), QString(), {}, StatementColumns(d.Default)), d.Default.Begin);
-}
-
-// The columns of a cursor's query, for a record of its %ROWTYPE: the query runs with its
-// parameters Null and no row read.
-QStringList TPlsqlRunner::CursorFields(const TPlsqlDeclaration& d)
-{
-    TScope scope;
-    for (const TPlsqlParameter& parameter : d.CursorParameters)
-        scope.Variables.insert(parameter.Name, TVariable());
-    Scopes.append(scope);
-    struct TPop
-    {
-        QList<TScope>& Scopes;
-        ~TPop() { Scopes.removeLast(); }
-    } pop{Scopes};
-    const std::unique_ptr<TEngineCursor> cursor
-        = Execute(BuildSql(d.Default, QStringLiteral("SELECT * FROM ("), QStringLiteral(") WHERE 1 = 0"), {}, StatementColumns(d.Default)),
-                  d.Default.Begin);
-    QStringList fields;
-    for (int i = 0; i < cursor->ColumnCount(); ++i)
-        fields.append(cursor->Column(i).Name.toUpper());
-    return fields;
 }
 
 void TPlsqlRunner::Raise(const TPlsqlStatement& s)

@@ -36,6 +36,10 @@ void RunPlsqlBlock(TEngineDatabase& database, const QString& text, TEngineBinds&
 // ora_plsql_local(handle, arguments...): a local function that an expression of a running
 // unit calls, by the handle the unit gave it. PlsqlLocalUnits.cpp.
 TEngineValue CallLocalFunction(TEngineDatabase& database, qint64 handle, const QList<TEngineValue>& arguments);
+// The overload among candidates that the arguments (values by position, then by names) choose;
+// null, with error set to PLS-00306, PLS-00221 or PLS-00307, when none or several do.
+const TPlsqlSubprogram* ChooseSubprogram(const QList<const TPlsqlSubprogram*>& candidates, const QList<TEngineValue>& arguments,
+                                         const QStringList& names, bool function, const QString& name, QString& error);
 
 class TPlsqlRunner
 {
@@ -62,14 +66,7 @@ public:
 private:
     enum class TFlow { Next, Exit, Return };
     using TVariable = TPlsqlVariable;
-    // An explicit cursor of a scope; Rows is set while it is open.
-    struct TOpenCursor
-    {
-        const TPlsqlDeclaration* Declaration = nullptr;
-        std::unique_ptr<TEngineCursor> Rows;
-        qint64 Count = 0; // %ROWCOUNT
-        int Found = -1;   // %FOUND of the last FETCH; -1 before the first
-    };
+    using TOpenCursor = TPlsqlCursor;
     struct TScope
     {
         QHash<QString, TVariable> Variables;
@@ -110,8 +107,12 @@ private:
     std::shared_ptr<TOpenCursor> FindCursor(const QString& name) const { return FindCursorIn(name, int(Scopes.size())); }
     std::shared_ptr<TOpenCursor> FindCursorIn(const QString& name, int scopes) const;
     TOpenCursor& CursorOf(const TPlsqlStatement& statement);
-    std::unique_ptr<TEngineCursor> OpenCursor(const TPlsqlDeclaration& declaration, const TPlsqlStatement& statement);
-    QStringList CursorFields(const TPlsqlDeclaration& declaration);
+    // The cursor's query, with the statement's arguments; a cursor of another unit's text (a
+    // package header's) runs in a runner over that unit.
+    std::unique_ptr<TEngineCursor> OpenCursor(const TOpenCursor& cursor, const TPlsqlStatement& statement);
+    std::unique_ptr<TEngineCursor> OpenDeclared(const TPlsqlDeclaration& declaration, const QHash<QString, TEngineValue>& arguments);
+    QStringList CursorFields(const TOpenCursor& cursor);
+    QStringList DeclaredFields(const TPlsqlDeclaration& declaration);
     void ExecuteImmediate(const TPlsqlStatement& statement);
     void Raise(const TPlsqlStatement& statement);
     bool Handles(const QString& name, const TPlsqlException& error, int token) const;

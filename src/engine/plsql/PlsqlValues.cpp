@@ -107,8 +107,10 @@ QString TPlsqlRunner::PackageFunctionCall(const QString& name) const
 {
     if (!Package)
         return QString();
-    const TPlsqlSubprogram* member = FindMember(*Package, name, true);
-    return member && member->IsFunction ? QStringLiteral("\"%1.%2\"").arg(Package->Name, name) : QString();
+    for (const TPlsqlSubprogram* member : FindMembers(*Package, name, true))
+        if (member->IsFunction)
+            return QStringLiteral("\"%1.%2\"").arg(Package->Name, name);
+    return QString();
 }
 
 TPlsqlRunner::TVariable* TPlsqlRunner::PackageVariable(const QString& name, const QString& member, int token)
@@ -184,9 +186,17 @@ TPlsqlRunner::TSqlText TPlsqlRunner::BuildSql(TPlsqlRange range, const QString& 
             const QString name = token.Name();
             const bool member = isOperator(k + 1, ".") && k + 2 < range.End;
             const bool percent = isOperator(k + 1, "%") && k + 2 < range.End;
-            TVariable* variable = columns.contains(name) && !member ? nullptr : FindVariable(name);
+            TVariable* variable = FindVariable(name);
+            // A column hides a variable of its name, but no column takes a subscript.
+            if (columns.contains(name) && !member && !(variable && variable->Collection && isOperator(k + 1, "(")))
+                variable = nullptr;
             TVariable* packageVariable = nullptr;
-            const bool packageMember = !variable && member && IsPackage(name);
+            // package.cursor%attribute
+            const QString packageCursor = !variable && member && isOperator(k + 3, "%") && k + 4 < range.End
+                                                  && FindCursor(name + u'.' + t[k + 2].Name())
+                                              ? name + u'.' + t[k + 2].Name()
+                                              : QString();
+            const bool packageMember = !variable && member && packageCursor.isEmpty() && IsPackage(name);
             if (packageMember)
                 packageVariable = PackageVariable(name, t[k + 2].Name(), k);
             if (packageMember && !packageVariable) {
@@ -218,9 +228,10 @@ TPlsqlRunner::TSqlText TPlsqlRunner::BuildSql(TPlsqlRange range, const QString& 
                 value = !e ? QStringLiteral("ORA-0000: normal, successful completion")
                         : !e->Name.isEmpty() && e->Code == 6510 ? QStringLiteral("User-Defined Exception")
                                                                  : e->Message;
-            } else if (!variable && percent && FindCursor(name)) {
-                const TOpenCursor& cursor = *FindCursor(name);
-                const QString attribute = t[k + 2].Name();
+            } else if (!variable && ((percent && FindCursor(name)) || !packageCursor.isEmpty())) {
+                const TOpenCursor& cursor = *FindCursor(packageCursor.isEmpty() ? name : packageCursor);
+                const int at = packageCursor.isEmpty() ? k + 2 : k + 4;
+                const QString attribute = t[at].Name();
                 if (attribute == QLatin1String("ISOPEN"))
                     value = qint64(cursor.Rows ? 1 : 0);
                 else if (!cursor.Rows) // a closed cursor has no other attribute
@@ -231,8 +242,8 @@ TPlsqlRunner::TSqlText TPlsqlRunner::BuildSql(TPlsqlRange range, const QString& 
                     value = cursor.Found < 0 ? TEngineValue()
                                              : TEngineValue(qint64((cursor.Found == 1) == (attribute == QLatin1String("FOUND"))));
                 else
-                    ThrowAt(k + 2, QStringLiteral("PLS-00103: Encountered the symbol \"%1\"").arg(t[k + 2].Text));
-                consumed = 3;
+                    ThrowAt(at, QStringLiteral("PLS-00103: Encountered the symbol \"%1\"").arg(t[at].Text));
+                consumed = at + 1 - k;
             } else if (!variable && name == QLatin1String("SQL") && percent) {
                 const QString attribute = t[k + 2].Name();
                 if (attribute == QLatin1String("ROWCOUNT"))

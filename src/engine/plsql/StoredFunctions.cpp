@@ -77,9 +77,17 @@ TEngineValue CallFunction(TEngineDatabase& database, const QString& name, const 
     bool valid = false;
     if (name.contains(u'.')) {
         package = SessionPackage(database, name.section(u'.', 0, 0), database.PlsqlSession().SqlCallDepth);
-        member = package ? FindMember(*package, name.section(u'.', 1), package->Running > 0) : nullptr;
-        if (!member || !member->IsFunction)
+        const QList<const TPlsqlSubprogram*> members
+            = package ? FindMembers(*package, name.section(u'.', 1), package->Running > 0) : QList<const TPlsqlSubprogram*>();
+        bool function = false;
+        for (const TPlsqlSubprogram* m : members)
+            function = function || m->IsFunction;
+        if (!function)
             throw TEngineError::Oracle(904, QStringLiteral("\"%1\": invalid identifier").arg(name));
+        QString error;
+        member = ChooseSubprogram(members, arguments, {}, true, name.section(u'.', 1), error);
+        if (!member) // as Oracle reports a PL/SQL error met by SQL
+            throw TEngineError::Oracle(6553, error.replace(QLatin1String("PLS-00"), QLatin1String("PLS-")));
     } else {
         if (!ProcedureSource(database, name, source, valid) || UnitKind(source) != QLatin1String("FUNCTION"))
             throw TEngineError::Oracle(904, QStringLiteral("\"%1\": invalid identifier").arg(name));

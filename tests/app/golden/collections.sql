@@ -1,7 +1,8 @@
 -- exit: 1
 -- Declared TYPEs in PL/SQL: a record type, an associative array indexed by name, a nested table
 -- filled by BULK COLLECT and written back by FORALL, a VARRAY and the errors of collections;
--- local procedures and functions with an overload; a package header's types used outside.
+-- local procedures and functions with an overload; a package header's types, cursor and
+-- overloaded functions used outside it.
 whenever sqlerror continue
 set serveroutput on
 create table raise_log (empno number(4), old_sal number(7,2), new_sal number(7,2));
@@ -118,8 +119,11 @@ end;
 create or replace package shelf as
   type r_book is record (title varchar2(30), copies number := 1);
   type t_books is table of r_book index by pls_integer;
+  cursor staff (p_deptno number) is select ename from emp where deptno = p_deptno order by ename;
   procedure add (title varchar2);
   function total return number;
+  function label (n number) return varchar2;
+  function label (s varchar2) return varchar2;
 end shelf;
 /
 create or replace package body shelf as
@@ -139,6 +143,8 @@ create or replace package body shelf as
     end loop;
     return n;
   end total;
+  function label (n number) return varchar2 is begin return '#' || n; end;
+  function label (s varchar2) return varchar2 is begin return '"' || s || '"'; end;
 end shelf;
 /
 declare
@@ -150,6 +156,9 @@ begin
   b.title := 'Ulysses';
   list(7) := b;
   dbms_output.put_line(shelf.total || ' books on the shelf, ' || list(7).title || ' with ' || list(7).copies || ' copy');
+  for r in shelf.staff(10) loop
+    dbms_output.put_line(shelf.label(r.ename) || ' ' || shelf.label(shelf.staff%rowcount));
+  end loop;
 end;
 /
 drop package shelf;
