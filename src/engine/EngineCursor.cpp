@@ -150,7 +150,10 @@ void TEngineCursor::Next()
         Finish();
         throw TEngineError::Oracle(3114, QStringLiteral("not connected to ORACLE"));
     }
+    int& queryDepth = Database->PlsqlSession().QueryDepth;
+    queryDepth += Query ? 1 : 0;
     const int rc = sqlite3_step(Statement);
+    queryDepth -= Query ? 1 : 0;
     if (rc == SQLITE_ROW) {
         ++Processed;
         return;

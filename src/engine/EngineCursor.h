@@ -41,6 +41,8 @@ public:
     void Next();
     TEngineValue Value(int index) const;
     qint64 RowsProcessed() const { return Processed; }
+    // The statement is a query of rows: while it fetches, the functions it calls may not change data.
+    void MarkQuery() { Query = true; }
     const QString& RowId() const { return LastRowId; }
 
 private:
@@ -52,4 +54,5 @@ private:
     qint64 Processed;
     QString LastRowId;
     QList<TEngineColumn> Columns;
+    bool Query = false;
 };

@@ -90,6 +90,47 @@ bool BindAll(sqlite3_stmt* statement, const TEngineBinds& binds)
     return true;
 }
 
+// A query of rows, as opposed to the SELECT of an expression a PL/SQL block evaluates: a FROM
+// outside brackets.
+bool ReadsRows(const QString& query)
+{
+    if (!query.contains(QLatin1String("FROM"), Qt::CaseInsensitive))
+        return false;
+    int depth = 0;
+    for (const TSqlToken& token : TokenizeSql(query)) {
+        if (token.IsOperator(QLatin1StringView("(")))
+            ++depth;
+        else if (token.IsOperator(QLatin1StringView(")")))
+            --depth;
+        else if (depth == 0 && token.IsWord(QLatin1StringView("FROM")))
+            return true;
+    }
+    return false;
+}
+
+// What a function called from a query may not do: change data (ORA-14551), end the transaction
+// or define objects (ORA-14552).
+void RefuseChangeInsideQuery(TStatementKind kind, const TSqlTokens& tokens)
+{
+    switch (kind) {
+    case TStatementKind::Dml:
+    case TStatementKind::Compound:
+        throw TEngineError::Oracle(14551, QStringLiteral("cannot perform a DML operation inside a query"));
+    case TStatementKind::Commit:
+    case TStatementKind::Rollback:
+    case TStatementKind::Ddl:
+    case TStatementKind::CreateSynonym:
+    case TStatementKind::DropSynonym:
+        throw TEngineError::Oracle(14552, QStringLiteral("cannot perform a DDL, commit or rollback inside a query or DML"));
+    case TStatementKind::Engine:
+        if (IsDdlStatement(tokens))
+            throw TEngineError::Oracle(14552, QStringLiteral("cannot perform a DDL, commit or rollback inside a query or DML"));
+        break;
+    default:
+        break;
+    }
+}
+
 } // namespace
 
 TEngineDatabase::TEngineDatabase(const QString& path, const QString& user, int lockWaitMilliseconds)
@@ -224,12 +265,16 @@ void TEngineDatabase::BeginWrite()
 
 void TEngineDatabase::Commit()
 {
+    if (Plsql.QueryDepth > 0)
+        RefuseChangeInsideQuery(TStatementKind::Commit, {});
     if (InTransaction())
         ExecuteDirect("COMMIT");
 }
 
 void TEngineDatabase::Rollback()
 {
+    if (Plsql.QueryDepth > 0)
+        RefuseChangeInsideQuery(TStatementKind::Rollback, {});
     if (InTransaction())
         ExecuteDirect("ROLLBACK");
     // A rollback may undo the catalog's creation and bring its stand-ins back.
@@ -324,6 +369,8 @@ std::unique_ptr<TEngineCursor> TEngineDatabase::ExecuteStatement(const QString& 
     if (!Db)
         throw TEngineError::Oracle(3114, QStringLiteral("not connected to ORACLE"));
     const std::shared_ptr<const TTranslation> translation = Translate(sql, true);
+    if (Plsql.QueryDepth > 0)
+        RefuseChangeInsideQuery(translation->Kind, translation->Tokens);
     switch (translation->Kind) {
     case TStatementKind::Commit:
         Commit();
@@ -449,7 +496,10 @@ std::unique_ptr<TEngineCursor> TEngineDatabase::Run(const TTranslation& translat
         sqlite3_finalize(statement);
         throw TEngineError::Oracle(1008, QStringLiteral("not all variables bound"));
     }
+    const bool rowQuery = translation.Kind == TStatementKind::Query && ReadsRows(original);
+    Plsql.QueryDepth += rowQuery ? 1 : 0;
     rc = sqlite3_step(statement);
+    Plsql.QueryDepth -= rowQuery ? 1 : 0;
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
         const TEngineError error = ErrorOf(rc, &translation, original);
         sqlite3_finalize(statement);
@@ -458,8 +508,11 @@ std::unique_ptr<TEngineCursor> TEngineDatabase::Run(const TTranslation& translat
     const bool isInsert = translation.Kind == TStatementKind::Dml && translation.Sql.startsWith(QLatin1String("INSERT"), Qt::CaseInsensitive);
     const QString rowId = isInsert ? QString::number(sqlite3_last_insert_rowid(Db)) : QString();
     const qint64 changes = sqlite3_column_count(statement) == 0 ? sqlite3_changes64(Db) : 0;
-    return std::make_unique<TEngineCursor>(this, statement, rc == SQLITE_ROW, changes, rowId, translation.QuotedNames,
-                                           translation.ColumnTypes);
+    auto cursor = std::make_unique<TEngineCursor>(this, statement, rc == SQLITE_ROW, changes, rowId, translation.QuotedNames,
+                                                  translation.ColumnTypes);
+    if (rowQuery)
+        cursor->MarkQuery();
+    return cursor;
 }
 
 // The rows of an INSERT of literal rows, each value fitted to its column and the rows bound in

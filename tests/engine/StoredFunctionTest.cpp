@@ -135,3 +135,26 @@ TEST_F(TStoredFunctionTest, ErrorsCarryTheLinesOfTheUnitsTheyPassed)
     Execute("begin middle; exception when others then dbms_output.put_line(sqlerrm); end;");
     EXPECT_EQ(Output(), QStringList({"ORA-20002: boom"}));
 }
+
+TEST_F(TStoredFunctionTest, FunctionsCalledFromQueriesMayNotChangeData)
+{
+    Execute("create table calls (n number)");
+    Execute("create function logged (p number) return number is\n"
+            "begin\n"
+            "  insert into calls values (p);\n"
+            "  return p;\n"
+            "end;");
+    Execute("create function committing (p number) return number is begin commit; return p; end;");
+    const TEngineError error = ErrorOf("select logged(1) from dual");
+    EXPECT_EQ(error.Code, 14551);
+    EXPECT_EQ(error.Message.section('\n', 0, 1), "ORA-14551: cannot perform a DML operation inside a query\n"
+                                                  "ORA-06512: at \"SCOTT.LOGGED\", line 3");
+    EXPECT_EQ(ErrorOf("select name from staff where logged(pay) > 0").Code, 14551);
+    EXPECT_EQ(ErrorOf("declare v number; begin select logged(2) into v from dual; end;").Code, 14551);
+    EXPECT_EQ(ErrorOf("select committing(1) from dual").Message.section('\n', 0, 0),
+              "ORA-14552: cannot perform a DDL, commit or rollback inside a query or DML");
+    // Outside a query the same function changes data: in an expression of a block, and in DML.
+    Execute("declare v number; begin v := logged(3); for r in (select name from staff) loop v := logged(4); end loop; end;");
+    Execute("update staff set pay = logged(pay) where name = 'ann'");
+    EXPECT_EQ(Rows("select n from calls order by n"), QStringList({"3", "4", "4", "1000"}));
+}

@@ -213,6 +213,19 @@ std::unique_ptr<TEngineCursor> RunOnBase(TEngineDatabase& database, const TViewS
     return std::make_unique<TEngineCursor>(&database, nullptr, false, rows, rowId, QSet<QString>());
 }
 
+// RunOnBase, with a violation of the view's CHECK OPTION placed at the view's name.
+std::unique_ptr<TEngineCursor> RunPlaced(TEngineDatabase& database, const TViewShape& shape, int table, const TTranslation& translation,
+                                         const QString& original, TEngineBinds& binds, const TSqlToken& name)
+{
+    try {
+        return RunOnBase(database, shape, table, translation, original, binds);
+    } catch (const TEngineError& error) {
+        if (error.Code != 1402)
+            throw;
+        throw ErrorAt(translation, original, name, 1402, QStringLiteral("view WITH CHECK OPTION where-clause violation"));
+    }
+}
+
 // The statement as its view's INSTEAD OF triggers run it: SQLite reports no rows changed, so
 // the triggers count them.
 std::unique_ptr<TEngineCursor> RunInsteadOf(TEngineDatabase& database, const TTranslation& translation, const QString& original,
@@ -297,7 +310,7 @@ std::unique_ptr<TEngineCursor> RunViewDml(TEngineDatabase& database, const QStri
         Splice(translation, name.Offset, last < tokens.size() ? TokenEnd(tokens[last]) : int(translation.Sql.size()),
                QStringLiteral("%1 (%2)").arg(QuotedName(SchemaName(database, shape.Tables[targets.Table].Name, "table")),
                                             baseColumns.join(QLatin1String(", "))));
-        return RunOnBase(database, shape, targets.Table, translation, original, binds);
+        return RunPlaced(database, shape, targets.Table, translation, original, binds, name);
     }
     if (event == QLatin1String("UPDATE")) {
         int set = target + 1;
@@ -337,7 +350,7 @@ std::unique_ptr<TEngineCursor> RunViewDml(TEngineDatabase& database, const QStri
     EnsureCompanion(database, shape);
     const QString companion = QuotedName(CompanionName(shape.Name));
     NameTarget(translation, tokens, target, companion);
-    return RunOnBase(database, shape, targets.Table, translation, original, binds);
+    return RunPlaced(database, shape, targets.Table, translation, original, binds, name);
 }
 
 void RegisterViewDmlFunctions(sqlite3* db, TEngineDatabase* database)

@@ -40,6 +40,8 @@ struct TPlsqlSession
     int SqlCallDepth = 0;
     // The :NEW row the last BEFORE row trigger left, for the program to write back.
     QList<TEngineValue> TriggerRow;
+    // Above 0 while a query fetches rows: a function it calls may not change data (ORA-14551).
+    int QueryDepth = 0;
     // DML through views (ddl/ViewDml): the rows its INSTEAD OF triggers handled, the base
     // table they change, and the definitions of the companion views made in this connection.
     qint64 ViewRows = 0;
