@@ -144,6 +144,7 @@ TEST_F(TOracleQueryFormsTest, RownumUnderOrNumbersOnlyTheRowsThatPass)
     ExpectErrors({
         {"select ename from emp e where exists (select 1 from emp m where m.mgr = e.empno and (rownum <= 1 or m.sal > 3000))", 904},
         {"select e.ename from emp e join dept d on d.deptno = e.deptno where rownum <= 2 or d.loc = 'YORK'", 904},
+        {"create view v_first as select ename from emp where rownum <= 3 or deptno = 10", 3001},
     });
 }
 
