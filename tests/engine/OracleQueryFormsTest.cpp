@@ -128,6 +128,8 @@ TEST_F(TOracleQueryFormsTest, RownumUnderOrNumbersOnlyTheRowsThatPass)
          {"BRENNAN", "GUPTA", "HARGREAVE", "NAKAMURA", "OKAFOR", "PEREIRA"}},
         // Numbered before the sort, as read.
         {"select ename from emp where rownum <= 3 order by ename", {"HARGREAVE", "LINDQVIST", "OKAFOR"}},
+        {"select rownum, ename from emp where rownum <= 3 or deptno = 10 order by ename",
+         {"5|ESPOSITO", "6|FAIRLIE", "1|HARGREAVE", "3|LINDQVIST", "4|MARSH", "2|OKAFOR"}},
         {"select count(*) from emp where rownum <= 3", {"3"}},
         // A row failing with number 1 leaves 1 to the next row, which fails too.
         {"select ename from emp where mod(rownum, 2) = 0", {}},
