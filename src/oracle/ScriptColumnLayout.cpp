@@ -135,10 +135,16 @@ QString FitNumberText(const QString& text, double value, int width, const QLocal
                 return localised(rounded);
         }
     }
+    return ExponentNumberText(value, width, locale);
+}
+
+QString ExponentNumberText(double value, int width, const QLocale& locale)
+{
+    const QString point = locale.decimalPoint();
     for (int digits = std::max(0, width - 6); digits >= 0; --digits) {
-        const QString exponent = QString::number(value, 'E', digits);
+        QString exponent = QString::number(value, 'E', digits);
         if (exponent.size() <= width)
-            return localised(exponent);
+            return point == "." ? exponent : exponent.replace('.', point);
     }
     return QString(width, '#');
 }
@@ -286,7 +292,10 @@ QString TScriptRowLayout::RowLine(const QList<TOracleValue>& row) const
                 text = FractionFitted(value, Widths[i], Locale);
                 if (text.isNull())
                     text = ScriptValueText(value, Locale);
-                if (text.size() > Widths[i])
+                // Exponent form shows as many digits as the column holds: 1.0000E-10.
+                if (text.contains('e'))
+                    text = ExponentNumberText(value.ToDouble(), Widths[i], Locale);
+                else if (text.size() > Widths[i])
                     text = FitNumberText(text, value.ToDouble(), Widths[i], Locale);
             } else {
                 text = FormatNumberText(value.ToDouble(), format, Widths[i], Locale);

@@ -37,6 +37,9 @@ int ShortDateWidth(const QLocale& locale = QLocale());
 // A number's text fitted into width: as it is when it fits, else with fewer decimals, else in
 // exponent form ("1.2346E+10"), else width times "#".
 QString FitNumberText(const QString& text, double value, int width, const QLocale& locale = QLocale());
+// A number in exponent form with as many digits as width holds ("1.0000E-10"), else width
+// times "#".
+QString ExponentNumberText(double value, int width, const QLocale& locale = QLocale());
 
 // The number laid out by a "999.99" style format (9 and 0 digits, "." and "," ); width times
 // "#" when it does not fit.

@@ -128,6 +128,8 @@ TEST_F(TOracleQueryFormsTest, RownumUnderOrNumbersOnlyTheRowsThatPass)
          {"BRENNAN", "GUPTA", "HARGREAVE", "NAKAMURA", "OKAFOR", "PEREIRA"}},
         // Numbered before the sort, as read.
         {"select ename from emp where rownum <= 3 order by ename", {"HARGREAVE", "LINDQVIST", "OKAFOR"}},
+        {"select rownum, ename from emp where rownum <= 3 or deptno = 10 order by ename",
+         {"5|ESPOSITO", "6|FAIRLIE", "1|HARGREAVE", "3|LINDQVIST", "4|MARSH", "2|OKAFOR"}},
         {"select count(*) from emp where rownum <= 3", {"3"}},
         // A row failing with number 1 leaves 1 to the next row, which fails too.
         {"select ename from emp where mod(rownum, 2) = 0", {}},
@@ -144,6 +146,7 @@ TEST_F(TOracleQueryFormsTest, RownumUnderOrNumbersOnlyTheRowsThatPass)
     ExpectErrors({
         {"select ename from emp e where exists (select 1 from emp m where m.mgr = e.empno and (rownum <= 1 or m.sal > 3000))", 904},
         {"select e.ename from emp e join dept d on d.deptno = e.deptno where rownum <= 2 or d.loc = 'YORK'", 904},
+        {"create view v_first as select ename from emp where rownum <= 3 or deptno = 10", 3001},
     });
 }
 

@@ -85,6 +85,10 @@ TEST(ScriptColumnLayoutTest, NumbersTooWideAreRoundedOrShownInExponentFormNeverC
     EXPECT_EQ(layout.RowLine({TOracleValue(37.0 / 7)}).toStdString(), "5.28571429");
     EXPECT_EQ(layout.RowLine({TOracleValue(-99999.999999)}).toStdString(), "   -100000");
     EXPECT_EQ(layout.RowLine({TOracleValue(0.25)}).toStdString(), "       .25");
+    // Exponent form fills the column, as SQL*Plus writes it.
+    EXPECT_EQ(layout.RowLine({TOracleValue(1e-10)}).toStdString(), "1.0000E-10");
+    EXPECT_EQ(layout.RowLine({TOracleValue(-1e-12)}).toStdString(), "-1.000E-12");
+    EXPECT_EQ(layout.RowLine({TOracleValue(1.5e20)}).toStdString(), "1.5000E+20");
 }
 
 TEST(ScriptColumnLayoutTest, NumberFormatsLayOutDigitsGroupsAndDecimals)

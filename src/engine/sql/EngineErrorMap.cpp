@@ -141,6 +141,11 @@ TEngineError TEngineDatabase::ErrorOf(int rc, const TTranslation* translation, c
         name = message.section(QLatin1String(" has no column named "), 1).trimmed();
         code = 904;
         text = QStringLiteral("\"%1\": invalid identifier").arg(name.toUpper());
+    } else if (message == QLatin1String("parameters are not allowed in views")) {
+        // A view cannot hold the counter a ROWNUM condition beyond a row limit needs (a view's
+        // query arrives here without its translation).
+        code = 3001;
+        text = QStringLiteral("unimplemented feature: ROWNUM condition or bind variable in a view");
     } else if (message.startsWith(QLatin1String("wrong number of arguments"))) {
         code = 909;
         text = QStringLiteral("invalid number of arguments");

@@ -20,6 +20,7 @@ select to_char(1234.5, '9,999.99') as f1, to_char(0.5, '0.00') as f2, to_char(-0
        to_char(1234.5, 'FM9,999.00') as f4, to_char(12, '000') as f5, to_char(123456, '9,999') as f6,
        to_char(6200, '$99,999.99') as f7 from dual;
 select 12345678901 as big, 123456789 as nine, 0.000123 as small, 100 * 1.10 as money from dual;
+select 1e-10 as tiny, -1e-12 as neg, 1.5e20 as huge from dual;
 select sum(sal + nvl(comm, 0)) as total, sum(0.1) as tenths, case when sum(0.1) = 1.4 then 'EXACT' end as exact from emp;
 select to_number('1,234.50', '9,999.99') as n1, to_number('-0.75') as n2 from dual;
 create table corpus_n (a number(5,2), b number(3));
