@@ -21,6 +21,22 @@ TEST_F(TEngineFixture, DictionaryViewsDescribeTablesViewsAndColumns)
     EXPECT_EQ(Value("select count(*) from all_objects where created is not null"), "2");
 }
 
+// A length in characters is kept with the column: the dictionary gives its bytes in the database
+// (AL32UTF8) and national (AL16UTF16) character sets, and a value is measured in characters.
+TEST_F(TEngineFixture, CharacterLengthsKeepTheirSemantics)
+{
+    Execute("create table labels (a varchar2(5 char), b varchar2(5 byte), c char(2 char), d nvarchar2(5), e number(4),"
+            " f timestamp(3))");
+    EXPECT_EQ(Rows("select column_name, data_type, data_length, char_length, nvl(char_used, '-') from user_tab_columns"
+                   " where table_name = 'LABELS' order by column_id"),
+              QStringList({"A|VARCHAR2|20|5|C", "B|VARCHAR2|5|5|B", "C|CHAR|8|2|C", "D|NVARCHAR2|10|5|C", "E|NUMBER|22|0|-",
+                           "F|TIMESTAMP(3)|11|0|-"}));
+    Execute("insert into labels (a, c) values ('\u00e9t\u00e9s', '\u00e9\u00e9')");
+    EXPECT_EQ(Value("select length(a) || length(c) from labels"), "42");
+    EXPECT_EQ(ErrorOf("insert into labels (a) values ('abcdef')").Code, 12899);
+    EXPECT_EQ(ErrorOf("insert into labels (b) values ('\u00e9\u00e9\u00e9')").Code, 12899);
+}
+
 TEST_F(TEngineFixture, SynonymsResolveAndAppearInTheDictionary)
 {
     Execute("create table orders (id number(9))");

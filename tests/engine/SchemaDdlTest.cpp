@@ -228,3 +228,16 @@ TEST_F(SchemaDdlTest, StatisticsAreGatheredForTheSchemaAndItsTables)
                     .Message.startsWith("ORA-20000: Schema \"NOBODY\" does not exist"));
     EXPECT_EQ(ErrorOf("BEGIN dbms_stats.gather_table_stats(tabname => 'ORDERS'); END;").Code, 6550);
 }
+
+// DUAL in a stored view, with and without an alias, and the view behind a public synonym.
+TEST_F(SchemaDdlTest, ViewsOverDualKeepTheirRow)
+{
+    Execute("create table emp_less (ename varchar2(10))");
+    Execute("create view one_row (x, d) as select 1, dummy from dual");
+    Execute("create view paired as select e.ename, d.dummy from emp_less e, dual d where 1 = 1 union all"
+            " select 'none', dummy from dual");
+    Execute("create public synonym lonely for one_row");
+    EXPECT_EQ(Rows("select x, d from lonely"), QStringList("1|X"));
+    EXPECT_EQ(Rows("select * from paired"), QStringList("none|X"));
+    EXPECT_EQ(Value("select status from user_objects where object_name = 'ONE_ROW'"), "VALID");
+}

@@ -52,6 +52,7 @@ const char* const DictionaryViews[] = {
     "CREATE TEMP VIEW ALL_TAB_COLUMNS AS SELECT user() AS OWNER, upper(o.name) AS TABLE_NAME,"
     " upper(c.name) AS COLUMN_NAME, ora_data_type(c.type) AS DATA_TYPE, ora_data_length(c.type) AS DATA_LENGTH,"
     " ora_data_precision(c.type) AS DATA_PRECISION, ora_data_scale(c.type) AS DATA_SCALE,"
+    " ora_char_length(c.type) AS CHAR_LENGTH, ora_char_used(c.type) AS CHAR_USED,"
     " CASE WHEN c.\"notnull\" OR c.pk > 0 OR EXISTS (SELECT 1 FROM \"ENGINE$CONSTRAINTS\" k"
     " WHERE k.table_name = upper(o.name) AND k.status = 'ENABLED' AND (k.constraint_type = 'P' OR k.constraint_type = 'C'"
     " AND k.search_condition = '\"' || upper(c.name) || '\" IS NOT NULL') AND ',' || k.column_names || ',' LIKE '%,' || upper(c.name) || ',%')"
@@ -60,7 +61,8 @@ const char* const DictionaryViews[] = {
     " WHERE i.table_name = upper(o.name) AND i.column_name = upper(c.name)) THEN 'YES' ELSE 'NO' END AS IDENTITY_COLUMN"
     " FROM ({USER_OBJECTS}) o, pragma_table_info(CASE WHEN o.type = 'table' OR ora_view_valid(o.name) THEN o.name END, 'main') c WHERE o.type IN ('table', 'view')",
     "CREATE TEMP VIEW USER_TAB_COLUMNS AS SELECT TABLE_NAME, COLUMN_NAME, DATA_TYPE, DATA_LENGTH,"
-    " DATA_PRECISION, DATA_SCALE, NULLABLE, COLUMN_ID, DATA_DEFAULT, IDENTITY_COLUMN FROM ALL_TAB_COLUMNS",
+    " DATA_PRECISION, DATA_SCALE, NULLABLE, COLUMN_ID, DATA_DEFAULT, IDENTITY_COLUMN, CHAR_LENGTH, CHAR_USED"
+    " FROM ALL_TAB_COLUMNS",
     "CREATE TEMP VIEW ALL_SYNONYMS AS SELECT coalesce(nullif(owner, ''), user()) AS OWNER, synonym_name AS SYNONYM_NAME,"
     " coalesce(nullif(table_owner, ''), user()) AS TABLE_OWNER, table_name AS TABLE_NAME, db_link AS DB_LINK"
     " FROM \"ENGINE$SYNONYMS\"",

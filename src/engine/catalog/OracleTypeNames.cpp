@@ -2,6 +2,7 @@
 #include "engine/catalog/OracleTypeNames.h"
 
 #include <QHash>
+#include <QStringList>
 
 TDeclaredType ParseDeclaredType(const QString& declared)
 {
@@ -9,6 +10,11 @@ TDeclaredType ParseDeclaredType(const QString& declared)
     const QString text = declared.trimmed().toUpper();
     const int open = int(text.indexOf(u'('));
     type.Name = (open < 0 ? text : text.left(open)).simplified();
+    // VARCHAR2 CHAR(30) is VARCHAR2(30 CHAR) as the table definition keeps it.
+    if (type.Name.endsWith(QLatin1String(" CHAR"))) {
+        type.Name.chop(5);
+        type.CharacterLength = true;
+    }
     int first = -1;
     int second = -1;
     if (open >= 0) {
@@ -75,8 +81,15 @@ TDeclaredType ParseDeclaredType(const QString& declared)
         type.Code = 113;
     } else {
         // VARCHAR2, CHAR and whatever else a file may hold count as text.
-        type.Length = first >= 0 ? first : (name == QLatin1String("CHAR") ? 1 : 4000);
+        type.Length = first >= 0 ? first : (name.endsWith(QLatin1String("CHAR")) ? 1 : 4000);
         type.Code = 5;
+        type.CharacterLength = type.CharacterLength || name.startsWith(u'N');
     }
     return type;
+}
+
+bool IsTextType(const TDeclaredType& type)
+{
+    static const QStringList names = {"VARCHAR2", "VARCHAR", "NVARCHAR2", "CHAR", "NCHAR", "CHARACTER"};
+    return names.contains(type.Name);
 }

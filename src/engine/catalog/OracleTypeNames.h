@@ -11,6 +11,10 @@ struct TDeclaredType
     int Precision = -1; // DATA_PRECISION, -1 for Null
     int Scale = -1;     // DATA_SCALE, -1 for Null
     int Code = 5;       // Oracle external type code
+    bool CharacterLength = false; // a text length counted in characters (VARCHAR2(n CHAR), NVARCHAR2)
 };
+
+// True for the types whose length is a number of characters or bytes of text.
+bool IsTextType(const TDeclaredType& type);
 
 TDeclaredType ParseDeclaredType(const QString& declared);

@@ -157,14 +157,16 @@ QString IntervalType(const QStringList& words, const QHash<QString, QString>& pr
 
 } // namespace
 
-// The declared type as SQLite reads it: BYTE and CHAR drop out of a length, "*" precision is 38,
-// and words after the brackets (TIMESTAMP(6) WITH TIME ZONE) move in front of them.
+// The declared type as SQLite reads it: BYTE drops out of a length and CHAR moves in front of
+// the brackets (VARCHAR2 CHAR(30)), "*" precision is 38, and words after the brackets
+// (TIMESTAMP(6) WITH TIME ZONE) move in front of them.
 QString TDdlReader::Type()
 {
     QStringList words;
     QStringList numbers;
     QHash<QString, QString> precisions; // the first number in brackets after each word
     bool bracketsSeen = false;
+    bool characterLength = false;
     while (!AtEnd() && !Operator(",") && !Operator(")")
            && !(T[I].Kind == TSqlTokenKind::Word && ColumnClauseWords.contains(T[I].Text.toUpper()) && !words.isEmpty())) {
         if (Operator("(")) {
@@ -178,6 +180,8 @@ QString TDdlReader::Type()
                     numbers.append(QStringLiteral("38"));
                 else if (Operator("-") && I + 1 < T.size())
                     numbers.append(u'-' + T[++I].Text);
+                else if (T[I].IsWord(QLatin1StringView("CHAR")) && !bracketsSeen)
+                    characterLength = true;
                 ++I;
             }
             ExpectOperator(")");
@@ -197,6 +201,8 @@ QString TDdlReader::Type()
         return interval;
     }
     numbers.removeAll(QString());
+    if (characterLength)
+        words.append(QStringLiteral("CHAR"));
     if (numbers.isEmpty())
         return words.join(u' ');
     return words.join(u' ') + u'(' + numbers.join(u',') + u')';

@@ -9,6 +9,8 @@
 #include "engine/ddl/Triggers.h"
 #include "engine/functions/FunctionSupport.h"
 
+#include <QSet>
+
 #include <sqlite3.h>
 
 namespace {
@@ -16,6 +18,31 @@ namespace {
 void Exec(TEngineDatabase& database, const QString& sql)
 {
     CatalogExec(database, sql.toUtf8().constData(), {});
+}
+
+// DUAL is a temporary view, which a stored view may not name: each of its uses in the FROM
+// part becomes its one row in place.
+QString WithDualInPlace(const QString& sql)
+{
+    static const QSet<QString> clauseWords = {"WHERE", "GROUP", "ORDER", "HAVING", "UNION", "INTERSECT", "EXCEPT", "LIMIT",
+                                              "JOIN", "LEFT", "INNER", "CROSS", "NATURAL", "ON", "WINDOW", "AS"};
+    const TSqlTokens tokens = TokenizeSql(sql);
+    QString result = sql;
+    for (int i = int(tokens.size()) - 1; i > 0; --i) {
+        const TSqlToken& before = tokens[i - 1];
+        const bool tableSpot = before.IsWord(QLatin1StringView("FROM")) || before.IsWord(QLatin1StringView("JOIN"))
+                               || before.IsOperator(QLatin1StringView(","));
+        if (tokens[i].Kind == TSqlTokenKind::Operator || tokens[i].Kind == TSqlTokenKind::String || tokens[i].Name() != QLatin1String("DUAL")
+            || !tableSpot)
+            continue;
+        const bool aliased = i + 1 < tokens.size()
+                             && (tokens[i + 1].IsWord(QLatin1StringView("AS"))
+                                 || (tokens[i + 1].Kind != TSqlTokenKind::Operator && tokens[i + 1].Kind != TSqlTokenKind::String
+                                     && !clauseWords.contains(tokens[i + 1].Text.toUpper())));
+        result.replace(tokens[i].Offset, tokens[i].Text.size(),
+                       aliased ? QStringLiteral("(SELECT 'X' AS DUMMY)") : QStringLiteral("(SELECT 'X' AS DUMMY) AS DUAL"));
+    }
+    return result;
 }
 
 // The error of reading the view, or none.
@@ -126,7 +153,7 @@ void CreateView(TEngineDatabase& database, const QString& text, const TSqlTokens
     try {
         Exec(database, QStringLiteral("CREATE VIEW main.%1%2 AS %3")
                            .arg(written, quoted.isEmpty() ? QString() : QLatin1String(" (") + quoted.join(QLatin1String(", ")) + u')',
-                                translation->Sql));
+                                WithDualInPlace(translation->Sql)));
         if (!Compiles(database, name, failure))
             throw failure;
     } catch (const TEngineError& error) {

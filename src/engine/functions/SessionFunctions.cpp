@@ -44,9 +44,28 @@ void DataType(sqlite3_context* context, int, sqlite3_value** arguments)
         ResultText(context, type.Name);
 }
 
+// Bytes: a character takes up to 4 in the database character set (AL32UTF8), 2 in the
+// national one (AL16UTF16).
 void DataLength(sqlite3_context* context, int, sqlite3_value** arguments)
 {
-    sqlite3_result_int(context, ParseDeclaredType(ArgumentText(arguments[0])).Length);
+    const TDeclaredType type = ParseDeclaredType(ArgumentText(arguments[0]));
+    const int perCharacter = !IsTextType(type) || !type.CharacterLength ? 1 : type.Name.startsWith(u'N') ? 2 : 4;
+    sqlite3_result_int(context, type.Length * perCharacter);
+}
+
+void CharLength(sqlite3_context* context, int, sqlite3_value** arguments)
+{
+    const TDeclaredType type = ParseDeclaredType(ArgumentText(arguments[0]));
+    sqlite3_result_int(context, IsTextType(type) ? type.Length : 0);
+}
+
+void CharUsed(sqlite3_context* context, int, sqlite3_value** arguments)
+{
+    const TDeclaredType type = ParseDeclaredType(ArgumentText(arguments[0]));
+    if (IsTextType(type))
+        ResultText(context, type.CharacterLength ? QStringLiteral("C") : QStringLiteral("B"));
+    else
+        sqlite3_result_null(context);
 }
 
 void ResultOptional(sqlite3_context* context, int value)
@@ -74,6 +93,8 @@ const TFunctionEntry Entries[] = {
     {"ora_view_text", 1, ViewText, true},
     {"ora_data_type", 1, DataType, true},
     {"ora_data_length", 1, DataLength, true},
+    {"ora_char_length", 1, CharLength, true},
+    {"ora_char_used", 1, CharUsed, true},
     {"ora_data_precision", 1, DataPrecision, true},
     {"ora_data_scale", 1, DataScale, true},
 };

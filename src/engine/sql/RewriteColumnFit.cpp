@@ -78,6 +78,7 @@ TColumnFit ColumnFitOf(const TSchemaColumn& column, const QString& description)
         int length = 0;
         bool characters = false;
         TextLength(column.Declared, length, characters);
+        characters = characters || type.CharacterLength;
         if (length <= 0)
             length = name.endsWith(QLatin1String("CHAR")) || name == QLatin1String("CHARACTER") ? 1 : 0;
         const bool national = name.startsWith(u'N');

@@ -8,7 +8,7 @@ select table_name, tablespace_name, num_rows, status from user_tables
 select owner, table_name from all_tables where owner = user and table_name like 'LOAN%' order by table_name;
 select column_name, data_type, data_length, data_precision, data_scale, nullable
   from user_tab_columns where table_name = 'TOOLS' order by column_id;
-select column_name, data_type, data_length, data_precision, data_scale, nullable
+select column_name, data_type, data_length, data_precision, data_scale, nullable, char_length, char_used
   from user_tab_columns where table_name in ('MEMBERS', 'CATEGORIES') order by table_name, column_id;
 select column_name, data_default, identity_column from user_tab_columns where table_name = 'MEMBERS' order by column_id;
 select constraint_name, constraint_type, table_name, r_constraint_name, delete_rule, status, search_condition
