@@ -47,12 +47,9 @@ QString QueryFeedback(qint64 rows)
 
 QString StatementFeedback(const QStringList& words, qint64 rowsProcessed)
 {
-    QStringList w;
-    for (const QString& word : words)
-        w << word.toUpper();
-    if (w.isEmpty())
+    if (words.isEmpty())
         return QString();
-    const QString verb = w[0].section('(', 0, 0);
+    const QString verb = words[0].toUpper().section('(', 0, 0);
     if (verb == "INSERT") return Rows(rowsProcessed, "created");
     if (verb == "UPDATE") return Rows(rowsProcessed, "updated");
     if (verb == "DELETE") return Rows(rowsProcessed, "deleted");
@@ -71,6 +68,10 @@ QString StatementFeedback(const QStringList& words, qint64 rowsProcessed)
     if (verb == "ANALYZE") return "Table analyzed.";
     if (verb == "AUDIT") return "Audit succeeded.";
     if (verb == "NOAUDIT") return "Noaudit succeeded.";
+    // The words after the verb name the object, for the statements that name one.
+    QStringList w;
+    for (const QString& word : words)
+        w << word.toUpper();
     if (verb == "TRUNCATE") return Capitalised(ObjectKind(w, 1)) + " truncated.";
     if (verb == "SET" && w.size() > 1) {
         if (w[1] == "ROLE") return "Role set.";

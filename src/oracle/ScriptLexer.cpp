@@ -36,8 +36,10 @@ TScriptLineScan ScanScriptLine(const QString& line, TScriptLexState& state)
 
 QString RemoveScriptComments(const QString& text)
 {
-    QString result;
-    result.reserve(text.size());
+    // Written through a pointer: every command's first words are read through here. The text
+    // never grows, a removed comment of at least two characters leaving one blank at most.
+    QString result(text.size(), Qt::Uninitialized);
+    QChar* out = result.data();
     TScriptLexState state;
     bool inComment = false;
     VisitScriptChars(text, state, [&](qsizetype i, TScriptCharKind kind) {
@@ -46,10 +48,11 @@ QString RemoveScriptComments(const QString& text)
             return;
         }
         if (inComment && !text[i].isSpace())
-            result += ' ';
+            *out++ = u' ';
         inComment = false;
-        result += text[i];
+        *out++ = text[i];
     });
+    result.truncate(out - result.constData());
     return result;
 }
 
@@ -72,7 +75,7 @@ QStringList SplitScriptWords(const QString& text)
 
 QStringList LeadingScriptWords(const QString& text, int count)
 {
-    for (qsizetype length = 1024; length < text.size(); length *= 4) {
+    for (qsizetype length = 128; length < text.size(); length *= 4) {
         // Up to the cut the words are those of the whole text; the last one may be cut short.
         QStringList words = SplitScriptWords(RemoveScriptComments(text.left(length)));
         if (!words.isEmpty())

@@ -29,11 +29,8 @@ QString Keyword(const QString& word)
 QStringList LeadingKeywords(const QString& text, int count)
 {
     QStringList keywords;
-    for (const QString& word : SplitScriptWords(RemoveScriptComments(text))) {
-        if (keywords.size() == count)
-            break;
+    for (const QString& word : LeadingScriptWords(text, count))
         keywords << Keyword(word);
-    }
     return keywords;
 }
 

@@ -242,7 +242,15 @@ bool ScanLiteralRows(const QString& source, TSqlTokens& prefix, int& rowsOffset,
             break;
         values += 6;
     }
-    prefix = TokenizeSql(source.left(values + 6));
+    // Statement after statement of a load repeats the same text up to its rows.
+    thread_local QString lastPrefixText;
+    thread_local TSqlTokens lastPrefix;
+    const QStringView prefixText = QStringView(source).left(values + 6);
+    if (prefixText != lastPrefixText) {
+        lastPrefixText = prefixText.toString();
+        lastPrefix = TokenizeSql(lastPrefixText);
+    }
+    prefix = lastPrefix;
     if (prefix.size() < 4 || !prefix[0].IsWord(QLatin1StringView("INSERT")) || !prefix[1].IsWord(QLatin1StringView("INTO"))
         || !prefix.back().IsWord(QLatin1StringView("VALUES")) || prefix.back().Offset != values)
         return false;
