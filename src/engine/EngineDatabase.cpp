@@ -3,6 +3,7 @@
 
 #include "engine/EngineDate.h"
 #include "engine/catalog/CatalogStore.h"
+#include "engine/catalog/Constraints.h"
 #include "engine/catalog/EngineDictionary.h"
 #include "engine/catalog/SchemaCatalog.h"
 #include "engine/catalog/SchemaColumns.h"
@@ -38,6 +39,33 @@ constexpr int LockPollMilliseconds = 10;
 constexpr int MaxFunctionsLoaded = 64; // distinct stored functions one statement may bring in
 
 std::atomic<int> ConnectionCount{0};
+
+} // namespace
+
+// A statement's frame of pending checks on the connection's stack: Open pushes it, Close pops
+// it and hands over its checks; leaving the scope pops it if still open.
+class TCheckFrame
+{
+public:
+    using TChecks = std::vector<TEngineDatabase::TPendingCheck>;
+    explicit TCheckFrame(std::vector<TChecks>& stack) : Stack(stack), Depth(stack.size()) {}
+    ~TCheckFrame() { Stack.resize(Depth); }
+    TCheckFrame(const TCheckFrame&) = delete;
+    TCheckFrame& operator=(const TCheckFrame&) = delete;
+    void Open() { Stack.emplace_back(); }
+    TChecks Close()
+    {
+        TChecks checks = Stack.size() > Depth ? std::move(Stack[Depth]) : TChecks();
+        Stack.resize(Depth);
+        return checks;
+    }
+
+private:
+    std::vector<TChecks>& Stack;
+    size_t Depth;
+};
+
+namespace {
 
 void BindValue(sqlite3_stmt* statement, int index, const TEngineValue& value)
 {
@@ -496,18 +524,49 @@ std::unique_ptr<TEngineCursor> TEngineDatabase::Run(const TTranslation& translat
         sqlite3_finalize(statement);
         throw TEngineError::Oracle(1008, QStringLiteral("not all variables bound"));
     }
+    // A change of a table with foreign keys checks them when it is done, under a savepoint
+    // that undoes it when a check fails.
+    // Only a statement that no other statement runs can: a savepoint cannot open while a
+    // statement is running.
+    const bool defers = StepDepth == 0 && translation.Kind == TStatementKind::Dml && !translation.DmlTable.isEmpty()
+                        && sqlite3_column_count(statement) == 0 && HasForeignKeys(translation.DmlTable)
+                        && sqlite3_exec(Db, "SAVEPOINT \"CHECKS$\"", nullptr, nullptr, nullptr) == SQLITE_OK;
+    TCheckFrame frame(PendingChecks);
+    if (defers)
+        frame.Open();
+    auto undo = [&] {
+        if (defers) {
+            ExecuteDirect("ROLLBACK TO \"CHECKS$\"");
+            ExecuteDirect("RELEASE \"CHECKS$\"");
+        }
+    };
     const bool rowQuery = translation.Kind == TStatementKind::Query && ReadsRows(original);
     Plsql.QueryDepth += rowQuery ? 1 : 0;
+    ++StepDepth;
     rc = sqlite3_step(statement);
+    --StepDepth;
     Plsql.QueryDepth -= rowQuery ? 1 : 0;
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
         const TEngineError error = ErrorOf(rc, &translation, original);
         sqlite3_finalize(statement);
+        frame.Close();
+        undo();
         throw error;
     }
     const bool isInsert = translation.Kind == TStatementKind::Dml && translation.Sql.startsWith(QLatin1String("INSERT"), Qt::CaseInsensitive);
     const QString rowId = isInsert ? QString::number(sqlite3_last_insert_rowid(Db)) : QString();
     const qint64 changes = sqlite3_column_count(statement) == 0 ? sqlite3_changes64(Db) : 0;
+    if (defers) {
+        sqlite3_reset(statement);
+        try {
+            RunPendingChecks(frame.Close(), original);
+        } catch (...) {
+            sqlite3_finalize(statement);
+            undo();
+            throw;
+        }
+        ExecuteDirect("RELEASE \"CHECKS$\"");
+    }
     auto cursor = std::make_unique<TEngineCursor>(this, statement, rc == SQLITE_ROW, changes, rowId, translation.QuotedNames,
                                                   translation.ColumnTypes);
     if (rowQuery)
@@ -577,7 +636,9 @@ std::unique_ptr<TEngineCursor> TEngineDatabase::RunLiteralRows(const TTranslatio
                 break;
             }
         }
+        ++StepDepth;
         const int rc = sqlite3_step(statement);
+        --StepDepth;
         if (rc != SQLITE_DONE) {
             const TEngineError error = ErrorOf(rc, &translation, original);
             sqlite3_reset(statement);
@@ -588,10 +649,14 @@ std::unique_ptr<TEngineCursor> TEngineDatabase::RunLiteralRows(const TTranslatio
         sqlite3_clear_bindings(statement);
         return sqlite3_changes64(Db);
     };
-    if (count > chunk) {
+    if (count > chunk || HasForeignKeys(translation.DmlTable)) {
         ExecuteDirect("SAVEPOINT \"ROWS$\"");
         savepoint = true;
     }
+    const bool defers = StepDepth == 0 && HasForeignKeys(translation.DmlTable);
+    TCheckFrame frame(PendingChecks);
+    if (defers)
+        frame.Open();
     qint64 changes = 0;
     std::vector<TFitValue> values(size_t(std::min(chunk, count) * rows.Width));
     TFitError fitError;
@@ -612,6 +677,13 @@ std::unique_ptr<TEngineCursor> TEngineDatabase::RunLiteralRows(const TTranslatio
             throw fail(TEngineError::Oracle(fitError.Code, fitError.Message, 1, 1));
         }
         changes += insert(values, n);
+    }
+    if (defers) {
+        try {
+            RunPendingChecks(frame.Close(), original);
+        } catch (const TEngineError& error) {
+            throw fail(error);
+        }
     }
     if (savepoint)
         ExecuteDirect("RELEASE \"ROWS$\"");
@@ -641,6 +713,67 @@ double TEngineDatabase::ReadReal(const QByteArray& text)
     const double value = sqlite3_step(RealStatement) == SQLITE_ROW ? sqlite3_column_double(RealStatement, 0) : 0.0;
     sqlite3_reset(RealStatement);
     return value;
+}
+
+bool TEngineDatabase::HasForeignKeys(const QString& table)
+{
+    if (table.isEmpty())
+        return false;
+    auto it = ForeignKeyTables.constFind(table);
+    if (it != ForeignKeyTables.constEnd())
+        return *it;
+    bool has = false;
+    for (const TConstraint& c : TableConstraints(*this, table))
+        has = has || (c.Type == u'R' && c.Enabled);
+    ForeignKeyTables.insert(table, has);
+    return has;
+}
+
+bool TEngineDatabase::DeferCheck(const QByteArray& sql, qint64 rowid, QString& error)
+{
+    // Only the rows of the statement that opened the frame wait for its end.
+    if (!PendingChecks.empty() && StepDepth == 1) {
+        std::vector<TPendingCheck>& checks = PendingChecks.back();
+        // The rows of one statement share their check's text.
+        checks.push_back({!checks.empty() && checks.back().Sql == sql ? checks.back().Sql : sql, rowid});
+        return true;
+    }
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(Db, sql.constData(), int(sql.size()), &statement, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_bind_int64(statement, 1, rowid);
+        rc = sqlite3_step(statement);
+    }
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+        error = QString::fromUtf8(sqlite3_errmsg(Db));
+    sqlite3_finalize(statement);
+    return error.isEmpty();
+}
+
+void TEngineDatabase::RunPendingChecks(std::vector<TPendingCheck> checks, const QString& original)
+{
+    sqlite3_stmt* statement = nullptr;
+    QByteArray prepared;
+    for (const TPendingCheck& check : checks) {
+        int rc = SQLITE_OK;
+        if (!statement || check.Sql != prepared) {
+            sqlite3_finalize(statement);
+            statement = nullptr;
+            prepared = check.Sql;
+            rc = sqlite3_prepare_v2(Db, prepared.constData(), int(prepared.size()), &statement, nullptr);
+        }
+        if (rc == SQLITE_OK) {
+            sqlite3_bind_int64(statement, 1, check.RowId);
+            rc = sqlite3_step(statement);
+        }
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+            const TEngineError error = ErrorOf(rc, nullptr, original);
+            sqlite3_finalize(statement);
+            throw error;
+        }
+        sqlite3_reset(statement);
+    }
+    sqlite3_finalize(statement);
 }
 
 bool TEngineDatabase::TakesRowByRow(const QString& table)
@@ -674,6 +807,7 @@ void TEngineDatabase::ForgetRowStatements()
     RealStatement = nullptr;
     RowStatements.clear();
     RowByRowTables.clear();
+    ForeignKeyTables.clear();
 }
 
 void TEngineDatabase::RunSynonym(const TTranslation& translation)

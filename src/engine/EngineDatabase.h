@@ -17,6 +17,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -80,6 +81,12 @@ public:
     // NLS_NUMERIC_CHARACTERS: the decimal character and group separator of the session.
     TNumericCharacters NumericCharacters() const;
 
+    // Foreign keys are checked when a statement ends, as Oracle checks them: while a DML
+    // statement on a table with foreign keys runs, the table programs note each written row's
+    // check (the query that raises the error) here; outside one the check runs at once. False,
+    // with the error message, when a check run at once fails.
+    bool DeferCheck(const QByteArray& sql, qint64 rowid, QString& error);
+
     sqlite3* Handle() const { return Db; }
     TPlsqlSession& PlsqlSession() { return Plsql; }
     // The Oracle error for a failed SQLite call; translation and original place it in the text.
@@ -99,6 +106,17 @@ private:
     sqlite3_stmt* RowStatement(const TLiteralRows& rows, int count);
     double ReadReal(const QByteArray& text);
     bool TakesRowByRow(const QString& table);
+    bool HasForeignKeys(const QString& table);
+public:
+    struct TPendingCheck
+    {
+        QByteArray Sql;
+        qint64 RowId;
+    };
+
+private:
+    // Runs the checks a statement noted; throws the first failure.
+    void RunPendingChecks(std::vector<TPendingCheck> checks, const QString& original);
     void ForgetRowStatements();
     static int WaitForLock(void* database, int attempts);
 
@@ -115,6 +133,13 @@ private:
     QHash<QString, sqlite3_stmt*> RowStatements;
     QHash<QString, bool> RowByRowTables;
     sqlite3_stmt* RealStatement = nullptr;
+    // Per table whether it has foreign keys of its own; dropped with every schema change.
+    QHash<QString, bool> ForeignKeyTables;
+    // The checks noted by the running statement that defers them, and the depth of nested
+    // statement steps it runs at: rows a statement run inside it writes (a trigger's, which
+    // cannot open a savepoint of its own) are checked at once. Zero while no step runs.
+    std::vector<std::vector<TPendingCheck>> PendingChecks;
+    int StepDepth = 0;
     bool WalPending = false;
     // Catalog tables the file lacks stand in as empty temporary views (CatalogStore).
     bool CatalogStandIns = false;

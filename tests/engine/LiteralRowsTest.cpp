@@ -72,13 +72,36 @@ TEST_F(TLiteralRowsTest, AFailingRowUndoesTheWholeStatementOnly)
     EXPECT_EQ(Value("select count(*) from sized"), "0");
 }
 
-TEST_F(TLiteralRowsTest, KeysAreCheckedRowByRowAsForAQuery)
+// Foreign keys are checked when the statement ends: a row may name a parent that a later row of
+// the same statement writes, and a missing parent undoes the whole statement.
+TEST_F(TLiteralRowsTest, ForeignKeysAreCheckedWhenTheStatementEnds)
 {
     Execute("create table staff (id number(3) primary key, boss number(3) references staff (id))");
+    Execute("create table teams (id number(3) primary key)");
+    Execute("create table members (team number(3) references teams (id), name varchar2(10))");
     Execute("insert into staff values (1, null), (2, 1)");
     EXPECT_EQ(ErrorOf("insert into staff values (3, 1), (4, 5)").Code, 2291);
     EXPECT_EQ(ErrorOf("insert into staff select 3, 1 from dual union all select 4, 5 from dual").Code, 2291);
+    EXPECT_EQ(ErrorOf("insert into staff values (3, 4)").Code, 2291);
     EXPECT_EQ(Rows("select id, boss from staff order by id"), QStringList({"1|<null>", "2|1"}));
+    // Self-references loaded in one statement, the child before its parent.
+    EXPECT_EQ(Execute("insert into staff values (3, 4), (4, 5), (5, 2)")->RowsProcessed(), 3);
+    EXPECT_EQ(Execute("insert into staff select 7, 6 from dual union all select 6, 1 from dual")->RowsProcessed(), 2);
+    QStringList many; // beyond one chunk of rows, each row's boss the row after it
+    for (int id = 100; id < 300; ++id)
+        many << QStringLiteral("(%1, %2)").arg(id).arg(id == 299 ? 1 : id + 1);
+    EXPECT_EQ(Execute("insert into staff values " + many.join(u','))->RowsProcessed(), 200);
+    many.last() = "(299, 999)";
+    Execute("delete from staff where id >= 100");
+    EXPECT_EQ(ErrorOf("insert into staff values " + many.join(u',')).Code, 2291);
+    EXPECT_EQ(Value("select count(*) from staff"), "7");
+    // A child that names a missing parent still fails with the constraint's name.
+    Execute("insert into teams values (1)");
+    EXPECT_EQ(Execute("insert into members values (1, 'a'), (null, 'b')")->RowsProcessed(), 2);
+    EXPECT_EQ(ErrorOf("insert into members values (1, 'c'), (2, 'd')").Message.toStdString(),
+              "ORA-02291: integrity constraint (SCOTT.SYS_C0000004) violated - parent key not found");
+    EXPECT_EQ(ErrorOf("update members set team = 3").Code, 2291);
+    EXPECT_EQ(Rows("select team, name from members order by name"), QStringList({"1|a", "<null>|b"}));
 }
 
 // Each literal into each kind of column: the value fitted as the rows are bound is the value, or

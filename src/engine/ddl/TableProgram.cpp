@@ -168,10 +168,13 @@ QStringList ConstraintSteps(TEngineDatabase& database, const QString& tableName,
             QStringList present;
             for (const QString& column : c.Columns)
                 present.append(QStringLiteral("c.%1 IS NOT NULL").arg(QuotedName(column)));
-            steps.append(QStringLiteral("SELECT %1 FROM %2 AS c WHERE c.rowid = NEW.rowid AND %3 AND NOT EXISTS (SELECT 1 FROM %4 AS p WHERE %5)")
-                             .arg(Raise(2291, QStringLiteral("integrity constraint ({USER}.%1) violated - parent key not found").arg(c.Name)),
-                                  table, present.join(QLatin1String(" AND ")), QuotedName(SchemaName(database, key.Table, "table")),
-                                  KeyMatch(key.Columns, "p", c.Columns, "c")));
+            // Checked when the statement ends, as Oracle does: a row may name a parent that a
+            // later row of the same statement writes (ora_defer_check).
+            const QString check = QStringLiteral("SELECT %1 FROM %2 AS c WHERE c.rowid = ?1 AND %3 AND NOT EXISTS (SELECT 1 FROM %4 AS p WHERE %5)")
+                                      .arg(Raise(2291, QStringLiteral("integrity constraint ({USER}.%1) violated - parent key not found").arg(c.Name)),
+                                           table, present.join(QLatin1String(" AND ")), QuotedName(SchemaName(database, key.Table, "table")),
+                                           KeyMatch(key.Columns, "p", c.Columns, "c"));
+            steps.append(QStringLiteral("SELECT ora_defer_check(%1, NEW.rowid)").arg(Literal(check)));
         }
     }
     return steps;
@@ -243,9 +246,24 @@ void RaiseError(sqlite3_context* context, int, sqlite3_value** arguments)
                 ArgumentText(arguments[1]).replace(QLatin1String("{USER}"), DatabaseOf(context)->User()));
 }
 
+// ora_defer_check(sql, rowid): the check of a written row, noted for the end of the statement,
+// or run at once when no statement waits for it.
+void DeferCheck(sqlite3_context* context, int, sqlite3_value** arguments)
+{
+    const QByteArray sql(reinterpret_cast<const char*>(sqlite3_value_text(arguments[0])), sqlite3_value_bytes(arguments[0]));
+    QString error;
+    if (!DatabaseOf(context)->DeferCheck(sql, sqlite3_value_int64(arguments[1]), error)) {
+        const QByteArray message = error.toUtf8();
+        sqlite3_result_error(context, message.constData(), int(message.size()));
+        return;
+    }
+    sqlite3_result_null(context);
+}
+
 const TFunctionEntry Entries[] = {
     {"ora_fixup", 1, FixupDepth, false},
     {"ora_raise", 2, RaiseError, false},
+    {"ora_defer_check", 2, DeferCheck, false},
 };
 
 } // namespace

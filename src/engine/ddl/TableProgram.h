@@ -2,7 +2,8 @@
 // ENGINE$DELETE$T) that runs, for each row and in Oracle's order, the identity values, the
 // table's BEFORE row triggers, its NOT NULL, CHECK and FOREIGN KEY constraints, the actions of
 // the foreign keys that reference it, and its AFTER row triggers. Constraints read the stored
-// row, so a BEFORE trigger may fill a column a constraint needs.
+// row, so a BEFORE trigger may fill a column a constraint needs. A row's foreign keys are
+// checked when its statement ends (TEngineDatabase::DeferCheck).
 //
 // A BEFORE trigger's changes to :NEW are written back by an UPDATE of the row inside the
 // program; while that UPDATE runs the table's UPDATE program stands aside (ora_fixup).
