@@ -17,6 +17,11 @@ TEST_F(TEngineFixture, DictionaryViewsDescribeTablesViewsAndColumns)
     EXPECT_EQ(Value("select count(*) from all_tab_columns where owner = 'SCOTT' and table_name = 'BIG_ORDERS'"), "1");
     EXPECT_EQ(Value("select dummy from sys.dual"), "X");
     EXPECT_EQ(Value("select count(*) from all_objects where created > sysdate - 1 and last_ddl_time = created"), "3");
+    Execute("create index orders_note on orders (note desc, id)");
+    EXPECT_EQ(Rows("select column_name, column_position, column_length, descend from user_ind_columns"
+                   " where index_name = 'ORDERS_NOTE' order by column_position"),
+              QStringList({"NOTE|1|40|DESC", "ID|2|22|ASC"}));
+    Execute("drop index orders_note");
     Execute("drop index orders_placed");
     EXPECT_EQ(Value("select count(*) from all_objects where created is not null"), "2");
 }

@@ -46,11 +46,13 @@ const char* const Views[] = {
     "CREATE TEMP VIEW ALL_IND_COLUMNS AS SELECT user() AS INDEX_OWNER, upper(s.name) AS INDEX_NAME,"
     " user() AS TABLE_OWNER, upper(s.tbl_name) AS TABLE_NAME,"
     " coalesce(upper(x.name), 'SYS_NC' || printf('%05d', x.seqno + 1) || '$') AS COLUMN_NAME,"
-    " x.seqno + 1 AS COLUMN_POSITION, 22 AS COLUMN_LENGTH, CASE WHEN x.\"desc\" THEN 'DESC' ELSE 'ASC' END AS DESCENDING"
+    " x.seqno + 1 AS COLUMN_POSITION, coalesce((SELECT c.DATA_LENGTH FROM ALL_TAB_COLUMNS c"
+    " WHERE c.TABLE_NAME = upper(s.tbl_name) AND c.COLUMN_NAME = upper(x.name)), 22) AS COLUMN_LENGTH,"
+    " CASE WHEN x.\"desc\" THEN 'DESC' ELSE 'ASC' END AS DESCEND"
     " FROM main.sqlite_schema s, pragma_index_xinfo(s.name, 'main') x"
     " WHERE s.type = 'index' AND x.key AND s.name NOT LIKE 'sqlite\\_%' ESCAPE '\\' AND s.tbl_name NOT LIKE 'ENGINE$%'",
     "CREATE TEMP VIEW USER_IND_COLUMNS AS SELECT INDEX_NAME, TABLE_NAME, COLUMN_NAME, COLUMN_POSITION, COLUMN_LENGTH,"
-    " DESCENDING FROM ALL_IND_COLUMNS",
+    " DESCEND FROM ALL_IND_COLUMNS",
     "CREATE TEMP VIEW ALL_TRIGGERS AS SELECT user() AS OWNER, trigger_name AS TRIGGER_NAME,"
     " CASE timing WHEN 'INSTEAD OF' THEN timing ELSE timing || CASE row_level WHEN 1 THEN ' EACH ROW' ELSE ' STATEMENT' END END"
     " AS TRIGGER_TYPE, replace(events, ',', ' OR ') AS TRIGGERING_EVENT, user() AS TABLE_OWNER,"
