@@ -1,4 +1,4 @@
-// Packages: a specification and body with public and private members, package variables and
+// Packages: a header and body with public and private members, package variables and
 // constants kept per session and set up by the body's initialisation; calls from PL/SQL and
 // SQL; the dictionary's rows; and Oracle's errors for unknown members and missing or broken
 // bodies.
@@ -6,7 +6,7 @@
 
 namespace {
 
-const char* const Specification =
+const char* const Header =
     "create or replace package payroll is\n"
     "  c_rate constant number := 0.2;\n"
     "  g_runs number := 0;\n"
@@ -56,7 +56,7 @@ protected:
         Execute("create table staff (name varchar2(10), pay number(7,2))");
         Execute("insert into staff values ('ann', 1000)");
         Execute("insert into staff values ('bob', 2000)");
-        Execute(Specification);
+        Execute(Header);
         Execute(Body);
     }
 };
@@ -139,7 +139,7 @@ TEST_F(TPackageTest, DictionaryAndDroppedOrBrokenBodies)
     EXPECT_EQ(ErrorOf("begin payroll.raise_pay('ann'); end;").Message.section('\n', 0, 1),
               "ORA-04063: package body \"SCOTT.PAYROLL\" has errors\n"
               "ORA-06508: PL/SQL: could not find program unit being called: \"SCOTT.PAYROLL\"");
-    // A specification subprogram without body.
+    // A header subprogram without body.
     EXPECT_TRUE(ErrorOf("create or replace package body payroll is\n"
                         "  function net (p_pay number) return number is begin return 1; end;\n"
                         "  function runs return number is begin return 1; end;\n"
@@ -159,7 +159,7 @@ TEST_F(TPackageTest, DictionaryAndDroppedOrBrokenBodies)
                                 "create package cursors as cursor c return dual%rowtype; end;"})
         EXPECT_TRUE(ErrorOf(refused).Message.contains("PLS-00103")) << refused;
 
-    // A specification of constants alone needs no body.
+    // A header of constants alone needs no body.
     Execute("create package limits as max_pay constant number := 5000; end;");
     Execute("begin dbms_output.put_line(limits.max_pay); end;");
     EXPECT_EQ(Output(), QStringList({"5000"}));

@@ -61,7 +61,7 @@ TEngineValue TPlsqlRunner::TypeDefault(const QString& typeName, const TPlsqlType
     const std::shared_ptr<TPlsqlPackageState> package
         = Package && Package->Name == packageName ? Package : packageName.isEmpty() ? nullptr : SessionPackage(Database, packageName, Depth);
     if (package)
-        for (const TPlsqlUnit* unit : {package->Specification.get(), package->Body.get()})
+        for (const TPlsqlUnit* unit : {package->Header.get(), package->Body.get()})
             for (const TPlsqlDeclaration& d : unit ? unit->Block.Declarations : QList<TPlsqlDeclaration>())
                 if (d.TypeDefinition.get() == &definition) {
                     TPlsqlRunner declaring(Database, Binds, *unit, Depth);

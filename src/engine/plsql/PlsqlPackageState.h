@@ -45,7 +45,7 @@ struct TPlsqlPackageState
 {
     QString Name;
     QString Source; // the header's and body's texts the state was made from
-    std::shared_ptr<const TPlsqlUnit> Specification;
+    std::shared_ptr<const TPlsqlUnit> Header;
     std::shared_ptr<const TPlsqlUnit> Body; // null for a header without subprograms
     QHash<QString, TPlsqlVariable> Variables;
     QHash<QString, int> Exceptions;

@@ -14,7 +14,7 @@
 
 namespace {
 
-const QString SpecificationType = QStringLiteral("PACKAGE");
+const QString HeaderType = QStringLiteral("PACKAGE");
 const QString BodyType = QStringLiteral("PACKAGE BODY");
 
 struct TStoredPart
@@ -36,21 +36,21 @@ bool StoredPart(TEngineDatabase& database, const QString& name, const QString& t
     return found;
 }
 
-bool HasSubprograms(const TPlsqlUnit& specification)
+bool HasSubprograms(const TPlsqlUnit& header)
 {
-    return !specification.Block.Subprograms.isEmpty();
+    return !header.Block.Subprograms.isEmpty();
 }
 
 // The names a member of the package sees beside its own: the package's variables and
 // exceptions, declared but not initialised (for the checks made when the body is created).
-std::shared_ptr<TPlsqlPackageState> DeclaredState(const std::shared_ptr<const TPlsqlUnit>& specification,
+std::shared_ptr<TPlsqlPackageState> DeclaredState(const std::shared_ptr<const TPlsqlUnit>& header,
                                                    const std::shared_ptr<const TPlsqlUnit>& body)
 {
     auto state = std::make_shared<TPlsqlPackageState>();
     state->Name = body->Name;
-    state->Specification = specification;
+    state->Header = header;
     state->Body = body;
-    for (const TPlsqlUnit* unit : {specification.get(), body.get()})
+    for (const TPlsqlUnit* unit : {header.get(), body.get()})
         for (const TPlsqlDeclaration& d : unit->Block.Declarations) {
             if (d.IsException)
                 state->Exceptions.insert(d.Name, d.ExceptionCode);
@@ -60,22 +60,22 @@ std::shared_ptr<TPlsqlPackageState> DeclaredState(const std::shared_ptr<const TP
     return state;
 }
 
-// The checks Oracle makes when it compiles a body: each subprogram of the specification has a
+// The checks Oracle makes when it compiles a body: each subprogram of the header has a
 // body, and every member's calls and assignments name something declared.
-void CheckBody(TEngineDatabase& database, const std::shared_ptr<const TPlsqlUnit>& specification,
+void CheckBody(TEngineDatabase& database, const std::shared_ptr<const TPlsqlUnit>& header,
                const std::shared_ptr<const TPlsqlUnit>& body)
 {
-    for (const TPlsqlSubprogram& declared : specification->Block.Subprograms) {
+    for (const TPlsqlSubprogram& declared : header->Block.Subprograms) {
         bool defined = false;
         for (const TPlsqlSubprogram& s : body->Block.Subprograms)
             defined = defined || (s.Name == declared.Name && s.Block && s.IsFunction == declared.IsFunction
                                   && s.Parameters.size() == declared.Parameters.size());
         if (!defined)
-            ThrowPlsqlError(*specification, declared.Start + 1,
-                            QStringLiteral("PLS-00323: subprogram or cursor '%1' is declared in a package specification and"
+            ThrowPlsqlError(*header, declared.Start + 1,
+                            QStringLiteral("PLS-00323: subprogram or cursor '%1' is declared in a package header and"
                                            " must be defined in the package body").arg(declared.Name));
     }
-    const std::shared_ptr<TPlsqlPackageState> state = DeclaredState(specification, body);
+    const std::shared_ptr<TPlsqlPackageState> state = DeclaredState(header, body);
     TEngineBinds binds;
     for (const TPlsqlSubprogram& s : body->Block.Subprograms) {
         if (!s.Block)
@@ -92,11 +92,11 @@ void CheckBody(TEngineDatabase& database, const std::shared_ptr<const TPlsqlUnit
 }
 
 // Compiles an invalid header or body again, as its use does, and stores the outcome.
-bool Recompile(TEngineDatabase& database, const QString& name, const QString& type, const QString& specification, const QString& body)
+bool Recompile(TEngineDatabase& database, const QString& name, const QString& type, const QString& headerSource, const QString& body)
 {
     QString failure;
     try {
-        auto header = std::make_shared<const TPlsqlUnit>(ParsePlsqlPackage(specification));
+        auto header = std::make_shared<const TPlsqlUnit>(ParsePlsqlPackage(headerSource));
         if (type == BodyType)
             CheckBody(database, header, std::make_shared<const TPlsqlUnit>(ParsePlsqlPackage(body)));
         else
@@ -191,10 +191,10 @@ void CreatePackage(TEngineDatabase& database, const QString& text)
         orReplace = unit->OrReplace;
         body = unit->IsPackageBody;
         if (body) {
-            TStoredPart specification;
-            if (!StoredPart(database, name, SpecificationType, specification))
+            TStoredPart header;
+            if (!StoredPart(database, name, HeaderType, header))
                 ThrowPlsqlError(*unit, 0, QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(name));
-            CheckBody(database, std::make_shared<const TPlsqlUnit>(ParsePlsqlPackage(specification.Source)), unit);
+            CheckBody(database, std::make_shared<const TPlsqlUnit>(ParsePlsqlPackage(header.Source)), unit);
         }
     } catch (const TEngineError& error) {
         failure = error.Message;
@@ -208,10 +208,10 @@ void CreatePackage(TEngineDatabase& database, const QString& text)
         if (name.isEmpty())
             throw TEngineError::Oracle(900, QStringLiteral("invalid SQL statement"));
     }
-    const QString type = body ? BodyType : SpecificationType;
+    const QString type = body ? BodyType : HeaderType;
     TStoredPart existing;
     const bool exists = StoredPart(database, name, type, existing);
-    const bool otherObject = !body && !StoredPart(database, name, SpecificationType, existing) && ObjectExists(database, name);
+    const bool otherObject = !body && !StoredPart(database, name, HeaderType, existing) && ObjectExists(database, name);
     if ((exists && !orReplace) || otherObject)
         throw TEngineError::Oracle(955, QStringLiteral("name is already used by an existing object"));
     database.Commit();
@@ -233,7 +233,7 @@ void DropPackage(TEngineDatabase& database, const QString& name, bool bodyOnly)
 {
     database.Commit();
     TStoredPart part;
-    if (!StoredPart(database, name, bodyOnly ? BodyType : SpecificationType, part))
+    if (!StoredPart(database, name, bodyOnly ? BodyType : HeaderType, part))
         throw TEngineError::Oracle(4043, QStringLiteral("object %1 does not exist").arg(name));
     if (bodyOnly)
         RunCatalogSql(database, "DELETE FROM \"ENGINE$PACKAGES\" WHERE name = ?1 AND type = ?2", {name, BodyType}, [](sqlite3_stmt*) {});
@@ -241,7 +241,7 @@ void DropPackage(TEngineDatabase& database, const QString& name, bool bodyOnly)
         RunCatalogSql(database, "DELETE FROM \"ENGINE$PACKAGES\" WHERE name = ?1", {name}, [](sqlite3_stmt*) {});
     RecordCompileErrors(database, name, BodyType, QString());
     if (!bodyOnly)
-        RecordCompileErrors(database, name, SpecificationType, QString());
+        RecordCompileErrors(database, name, HeaderType, QString());
     TPlsqlSession& session = database.PlsqlSession();
     session.Packages.remove(name);
     session.StoredFunctionsRead = false;
@@ -249,16 +249,16 @@ void DropPackage(TEngineDatabase& database, const QString& name, bool bodyOnly)
 
 bool PackageExists(TEngineDatabase& database, const QString& name)
 {
-    TStoredPart specification;
-    return StoredPart(database, name, SpecificationType, specification);
+    TStoredPart header;
+    return StoredPart(database, name, HeaderType, header);
 }
 
 bool PackageDeclares(TEngineDatabase& database, const QString& name, const QString& member)
 {
-    TStoredPart specification;
-    if (!StoredPart(database, name, SpecificationType, specification) || !specification.Valid)
+    TStoredPart header;
+    if (!StoredPart(database, name, HeaderType, header) || !header.Valid)
         return false;
-    const TPlsqlUnit unit = ParsePlsqlPackage(specification.Source);
+    const TPlsqlUnit unit = ParsePlsqlPackage(header.Source);
     for (const TPlsqlSubprogram& s : unit.Block.Subprograms)
         if (s.Name == member)
             return true;
@@ -270,19 +270,19 @@ bool PackageDeclares(TEngineDatabase& database, const QString& name, const QStri
 
 std::shared_ptr<TPlsqlPackageState> SessionPackage(TEngineDatabase& database, const QString& name, int depth)
 {
-    TStoredPart specification;
-    if (!StoredPart(database, name, SpecificationType, specification))
+    TStoredPart header;
+    if (!StoredPart(database, name, HeaderType, header))
         return nullptr;
-    if (!specification.Valid && !Recompile(database, name, SpecificationType, specification.Source, QString()))
+    if (!header.Valid && !Recompile(database, name, HeaderType, header.Source, QString()))
         NotExecutable(database, name, 4063, QStringLiteral("package %1 has errors").arg(Qualified(database, name)));
-    auto parsedSpecification = std::make_shared<const TPlsqlUnit>(ParsePlsqlPackage(specification.Source));
+    auto parsedHeader = std::make_shared<const TPlsqlUnit>(ParsePlsqlPackage(header.Source));
     TStoredPart body;
     const bool hasBody = StoredPart(database, name, BodyType, body);
-    if (!hasBody && HasSubprograms(*parsedSpecification))
+    if (!hasBody && HasSubprograms(*parsedHeader))
         NotExecutable(database, name, 4067, QStringLiteral("not executed, package body %1 does not exist").arg(Qualified(database, name)));
-    if (hasBody && !body.Valid && !Recompile(database, name, BodyType, specification.Source, body.Source))
+    if (hasBody && !body.Valid && !Recompile(database, name, BodyType, header.Source, body.Source))
         NotExecutable(database, name, 4063, QStringLiteral("package body %1 has errors").arg(Qualified(database, name)));
-    const QString source = specification.Source + QChar(0) + body.Source;
+    const QString source = header.Source + QChar(0) + body.Source;
     TPlsqlSession& session = database.PlsqlSession();
     std::shared_ptr<TPlsqlPackageState> state = session.Packages.value(name);
     if (state && state->Source == source)
@@ -291,7 +291,7 @@ std::shared_ptr<TPlsqlPackageState> SessionPackage(TEngineDatabase& database, co
         // Another session replaced the package: this session's state goes, and the call that
         // found out fails once.
         session.Packages.remove(name);
-        const QString part = state->Source.section(QChar(0), 0, 0) != specification.Source ? QStringLiteral("package")
+        const QString part = state->Source.section(QChar(0), 0, 0) != header.Source ? QStringLiteral("package")
                                                                                            : QStringLiteral("package body");
         throw TEngineError(4068, QStringLiteral("ORA-04068: existing state of packages has been discarded\n"
                                                 "ORA-04061: existing state of %1 %2 has been invalidated\n"
@@ -302,18 +302,18 @@ std::shared_ptr<TPlsqlPackageState> SessionPackage(TEngineDatabase& database, co
     state = std::make_shared<TPlsqlPackageState>();
     state->Name = name;
     state->Source = source;
-    state->Specification = parsedSpecification;
+    state->Header = parsedHeader;
     if (hasBody)
         state->Body = std::make_shared<const TPlsqlUnit>(ParsePlsqlPackage(body.Source));
-    for (const TPlsqlDeclaration& d : parsedSpecification->Block.Declarations)
+    for (const TPlsqlDeclaration& d : parsedHeader->Block.Declarations)
         state->Public.insert(d.Name);
-    for (const TPlsqlSubprogram& s : parsedSpecification->Block.Subprograms)
+    for (const TPlsqlSubprogram& s : parsedHeader->Block.Subprograms)
         state->Public.insert(s.Name);
     // Known before its initialisation runs, so that the initialisation may call the package.
     session.Packages.insert(name, state);
     try {
         TEngineBinds binds;
-        TPlsqlRunner(database, binds, *state->Specification, depth).InitialisePackage(state);
+        TPlsqlRunner(database, binds, *state->Header, depth).InitialisePackage(state);
         if (state->Body)
             TPlsqlRunner(database, binds, *state->Body, depth).InitialisePackage(state);
     } catch (...) {

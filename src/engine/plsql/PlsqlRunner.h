@@ -59,7 +59,7 @@ public:
     TEngineValue RunFunction(const QList<TEngineValue>& arguments);
     // The package whose member the unit is: its variables, exceptions and members are in scope.
     void SetPackage(std::shared_ptr<TPlsqlPackageState> package) { Package = std::move(package); }
-    // The unit is a package's specification or body: declares its variables and exceptions in
+    // The unit is a package's header or body: declares its variables and exceptions in
     // the package's state and runs a body's initialisation.
     void InitialisePackage(const std::shared_ptr<TPlsqlPackageState>& package);
 

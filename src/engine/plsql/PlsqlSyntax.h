@@ -140,7 +140,7 @@ struct TPlsqlSubprogram
     bool IsFunction = false;
     TPlsqlType ReturnType;
     QList<TPlsqlParameter> Parameters;
-    std::shared_ptr<TPlsqlBlock> Block; // null for a declaration without body (a specification's)
+    std::shared_ptr<TPlsqlBlock> Block; // null for a declaration without body (a header's)
 };
 
 struct TPlsqlBlock
@@ -158,7 +158,7 @@ struct TPlsqlUnit
     QString Name; // stored units only, upper-case
     bool OrReplace = false;
     bool IsFunction = false;
-    bool IsPackage = false;     // a package specification or body: Block holds its declarations
+    bool IsPackage = false;     // a package header or body: Block holds its declarations
     bool IsPackageBody = false; // and subprograms, and a body's Block.Body its initialisation
     TPlsqlType ReturnType; // functions only
     QList<TPlsqlParameter> Parameters;

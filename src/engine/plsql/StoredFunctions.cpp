@@ -185,7 +185,7 @@ void UnitArguments(sqlite3_context* context, int, sqlite3_value** arguments)
     ResultText(context, QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact)));
 }
 
-// ora_package_members(source): the subprograms a package specification declares, as a JSON
+// ora_package_members(source): the subprograms a package header declares, as a JSON
 // array of {name, id, arguments} for ALL_PROCEDURES and ALL_ARGUMENTS; empty when it does not parse.
 void PackageMembers(sqlite3_context* context, int, sqlite3_value** arguments)
 {
@@ -199,7 +199,7 @@ void PackageMembers(sqlite3_context* context, int, sqlite3_value** arguments)
                                        {"arguments", ArgumentRows(s.IsFunction, s.ReturnType, s.Parameters)}});
         }
     } catch (const TEngineError&) {
-        // A specification that does not compile lists no members.
+        // A header that does not compile lists no members.
     }
     ResultText(context, QString::fromUtf8(QJsonDocument(members).toJson(QJsonDocument::Compact)));
 }

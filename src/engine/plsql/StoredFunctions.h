@@ -12,6 +12,6 @@ class TEngineDatabase;
 bool RegisterMissingFunction(TEngineDatabase& database);
 
 // ora_unit_kind(source): PROCEDURE or FUNCTION; ora_unit_arguments(source): the arguments as
-// a JSON array; ora_package_members(source): a package specification's subprograms with their
+// a JSON array; ora_package_members(source): a package header's subprograms with their
 // arguments. All for the dictionary views.
 void RegisterStoredUnitFunctions(sqlite3* db, TEngineDatabase* database);

@@ -16,7 +16,7 @@ void RewriteRatioToReport(TSqlTokens& tokens)
             throw TEngineError::Oracle(909, QStringLiteral("invalid number of arguments"));
         if (close + 2 >= tokens.size() || !tokens[close + 1].IsWord(QLatin1StringView("OVER"))
             || !tokens[close + 2].IsOperator(QLatin1StringView("(")))
-            throw TEngineError::Oracle(30484, QStringLiteral("missing window specification for this function"));
+            throw TEngineError::Oracle(30484, QStringLiteral("missing window header for this function"));
         const int windowClose = MatchingClose(tokens, close + 2);
         if (windowClose >= tokens.size())
             throw TEngineError::Oracle(907, QStringLiteral("missing right parenthesis"));

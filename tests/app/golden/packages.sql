@@ -1,5 +1,5 @@
 -- exit: 1
--- A package as sample-schema code scripts ship it: a specification with constants, a variable and
+-- A package as sample-schema code scripts ship it: a header with constants, a variable and
 -- public members, a body with private helpers and an initialisation section; calls from PL/SQL and
 -- SQL, the session's state, the dictionary, a broken body and SHOW ERRORS, and the drops.
 whenever sqlerror continue
