@@ -216,3 +216,41 @@ TEST_F(TLiteralRowsTest, RowsReadFromTheTextStoreWhatTheTokensStore)
         Execute("delete from t");
     }
 }
+
+// Text in the default date format is read on a short path while the session keeps that format:
+// each text stores, or fails with, what the general reader gives it (the same format written in
+// lower case takes the general reader), and a changed format is honoured.
+TEST_F(TLiteralRowsTest, DatesInTheDefaultFormatStoreWhatTheGeneralReaderStores)
+{
+    Execute("create table days (id number(2) primary key, d date, t timestamp)");
+    const QStringList texts = {"05-MAR-17", "05-mar-49", "31-Dec-50", "01-JAN-00", "29-FEB-24", "29-FEB-23", "29-FEB-2000",
+                               "29-FEB-1900", "31-APR-10", "00-JAN-10", "32-JAN-10", "01-JNA-10", "01-JAN-0000", "15-MAY-0010",
+                               "15-MAY-2010", "01/JAN/10", "01-JAN-10 ", " 01-JAN-10", "1A-JAN-10", "01-JAN-1A", "01-JAN-123",
+                               "01-ÄAN-10", "01-JAN-10-", "01-MAY-99", "01-SEPT-10"};
+    // The stored value as text the session's format does not touch.
+    auto outcome = [this, &texts](const QString& column, const QString& model) {
+        QStringList results;
+        for (const QString& text : texts) {
+            try {
+                Execute(QStringLiteral("insert into days (id, %1) values (1, '%2'), (2, '%2')").arg(column, text));
+                results << Rows(QStringLiteral("select to_char(%1, '%2') from days order by id").arg(column, model)).join(u' ');
+            } catch (const TEngineError& error) {
+                results << error.Message;
+            }
+            Execute("delete from days");
+        }
+        return results.join(u'\n').toStdString();
+    };
+    const QString dateModel = "SYYYY-MM-DD HH24:MI:SS";
+    const QString timestampModel = "SYYYY-MM-DD HH24:MI:SS.FF9";
+    const std::string dates = outcome("d", dateModel);
+    const std::string timestamps = outcome("t", timestampModel);
+    EXPECT_EQ(dates.substr(0, dates.find('\n')), "2017-03-05 00:00:00 2017-03-05 00:00:00");
+    EXPECT_NE(dates.find("ORA-01847: day of month must be between 1 and last day of month"), std::string::npos);
+    Execute("alter session set nls_date_format = 'dd-mon-rr'");
+    EXPECT_EQ(outcome("d", dateModel), dates);
+    EXPECT_EQ(outcome("t", timestampModel), timestamps);
+    Execute("alter session set nls_date_format = 'YYYY-MM-DD'");
+    const std::string other = outcome("d", dateModel);
+    EXPECT_EQ(other.substr(0, other.find('\n')), "ORA-01858: a non-numeric character was found where a numeric was expected");
+}
