@@ -16,7 +16,7 @@ QStringList TextsAroundTheCuts()
     QStringList texts;
     for (const QString& filler : fillers)
         for (const QString& tail : tails)
-            for (int length : {118, 122, 124, 125, 126, 127, 128, 129, 500, 505, 508, 509, 510, 511, 512}) {
+            for (int length : {118, 122, 124, 125, 126, 127, 128, 129, 240, 250, 254, 255, 256, 500, 505, 508, 509, 510, 511, 512, 1020, 1024}) {
                 QString text;
                 while (text.size() < length)
                     text += filler;
