@@ -254,3 +254,38 @@ TEST_F(TLiteralRowsTest, DatesInTheDefaultFormatStoreWhatTheGeneralReaderStores)
     const std::string other = outcome("d", dateModel);
     EXPECT_EQ(other.substr(0, other.find('\n')), "ORA-01858: a non-numeric character was found where a numeric was expected");
 }
+
+// A real that needs no rounding keeps its value without the decimal arithmetic: each number
+// stores, or fails with, what the same number given as text (read in decimal) stores; the
+// numbers have no more digits than a double keeps, so both name the same value.
+TEST_F(TLiteralRowsTest, RealsThatNeedNoRoundingStoreWhatTheirTextStores)
+{
+    const struct
+    {
+        const char* Type;
+        QStringList Numbers;
+    } columns[] = {
+        {"number(10,2)", {"0.1", "0.25", "-0.07", "123.45", "99999999.99", "100000000.01", "1.005", "2.675", "12345678.9", "5.0", "-0.0", "0.001", "1e-5"}},
+        {"number(5,3)", {"12.345", "99.999", "100.5", "0.0005", "-1.2"}},
+        {"number(3,5)", {"0.00123", "0.001234", "0.01"}},
+        {"number(20,10)", {"1234567.012345", "0.3", "9999999999.5"}},
+        {"number(4,0)", {"12.5", "9999.4", "-0.5"}},
+    };
+    auto outcome = [this](const QString& value) {
+        std::string result;
+        try {
+            Execute("insert into fitted values (" + value + "), (" + value + ")");
+            result = Rows("select v || '|' || typeof(v) from fitted").join(u' ').toStdString();
+        } catch (const TEngineError& error) {
+            result = error.Message.toStdString();
+        }
+        Execute("delete from fitted");
+        return result;
+    };
+    for (const auto& column : columns) {
+        Execute(QStringLiteral("create table fitted (v %1)").arg(QLatin1String(column.Type)));
+        for (const QString& number : column.Numbers)
+            EXPECT_EQ(outcome(number), outcome(u'\'' + number + u'\'')) << column.Type << " " << number.toStdString();
+        Execute("drop table fitted");
+    }
+}
