@@ -136,9 +136,10 @@ void TScriptCommands::ScriptCommand(TOracleScript& script)
         script.OutputOptions |= TOracleScript::ooError;
     }
     // Comment lines before an "@" command belong to it as well.
-    const QString command = RemoveScriptComments(text).trimmed();
-    if (command.startsWith('@') && !NestedScriptRan)
-        RunNestedScript(command);
+    // Read to its first character only: every command of a script, thousands of rows long
+    // as it may be, passes here.
+    if (FirstScriptCodeChar(text) == u'@' && !NestedScriptRan)
+        RunNestedScript(RemoveScriptComments(text).trimmed());
 }
 
 void TScriptCommands::EchoMarkedCommand(const QString& text)

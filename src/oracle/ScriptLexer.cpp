@@ -24,10 +24,21 @@ TScriptLineScan ScanScriptLine(const QString& line, TScriptLexState& state)
 {
     TScriptLineScan scan;
     VisitScriptChars(line, state, [&](qsizetype i, TScriptCharKind kind) {
-        if (kind == TScriptCharKind::Comment)
+        if (kind == TScriptCharKind::Comment) {
             scan.HasComment = true;
-        else if (!line[i].isSpace())
-            scan.LastCodeIndex = int(i);
+            return;
+        }
+        if (line[i].isSpace())
+            return;
+        scan.LastCodeIndex = int(i);
+        if (kind != TScriptCharKind::Code)
+            return;
+        if (scan.Semicolon < 0) {
+            if (line[i] == ';')
+                scan.Semicolon = int(i);
+        } else {
+            scan.CodeAfterSemicolon = true;
+        }
     });
     if (state.Mode == TScriptLexState::InLineComment)
         state.Mode = TScriptLexState::Code;
@@ -56,11 +67,15 @@ QString RemoveScriptComments(const QString& text)
     return result;
 }
 
-QStringList SplitScriptWords(const QString& text)
+namespace {
+
+// The first limit words of SplitScriptWords(text), all of them for a limit below 0: the words
+// past the limit are never copied.
+QStringList SplitWordsUpTo(const QString& text, int limit)
 {
     QStringList words;
     qsizetype start = -1;
-    for (qsizetype i = 0; i <= text.size(); ++i) {
+    for (qsizetype i = 0; i <= text.size() && words.size() != limit; ++i) {
         const bool separator = i == text.size() || text[i] == ' ' || text[i] == '\t'
                                || text[i] == '\r' || text[i] == '\n';
         if (separator && start >= 0) {
@@ -73,15 +88,43 @@ QStringList SplitScriptWords(const QString& text)
     return words;
 }
 
+}
+
+QStringList SplitScriptWords(const QString& text)
+{
+    return SplitWordsUpTo(text, -1);
+}
+
 QStringList LeadingScriptWords(const QString& text, int count)
 {
-    for (qsizetype length = 128; length < text.size(); length *= 4) {
-        // Up to the cut the words are those of the whole text; the last one may be cut short.
-        QStringList words = SplitScriptWords(RemoveScriptComments(text.left(length)));
-        if (!words.isEmpty())
-            words.removeLast();
-        if (words.size() >= count)
+    // A cut pays only when it leaves out half the text or more: a short statement (one row of
+    // an INSERT) is read whole at once rather than twice.
+    for (qsizetype length = 128; length * 2 <= text.size(); length *= 4) {
+        // Up to the cut the words are those of the whole text; the last one may be cut short,
+        // so one word more than asked for shows that the first ones are whole.
+        QStringList words = SplitWordsUpTo(RemoveScriptComments(text.left(length)), count + 1);
+        if (words.size() > count)
             return words.mid(0, count);
     }
-    return SplitScriptWords(RemoveScriptComments(text)).mid(0, count);
+    return SplitWordsUpTo(RemoveScriptComments(text), count);
+}
+
+QChar FirstScriptCodeChar(const QString& text)
+{
+    // A character's kind is known once the two after it are read (a q'...' opener looks two
+    // ahead), so a cut at least that far past the character does not change it.
+    for (qsizetype length = 128;; length *= 4) {
+        const QString part = text.left(length);
+        const bool whole = part.size() == text.size();
+        qsizetype found = -1;
+        TScriptLexState state;
+        VisitScriptChars(part, state, [&](qsizetype i, TScriptCharKind kind) {
+            if (found < 0 && kind != TScriptCharKind::Comment && !part[i].isSpace())
+                found = i;
+        });
+        if (found >= 0 && (whole || found < part.size() - 2))
+            return part[found];
+        if (whole)
+            return QChar();
+    }
 }

@@ -25,6 +25,8 @@ struct TScriptLineScan
 {
     int LastCodeIndex = -1; // last non-blank character outside comments, string text included
     bool HasComment = false;
+    int Semicolon = -1; // the first ";" outside strings and comments
+    bool CodeAfterSemicolon = false; // code, not blanks or comments, follows that ";"
 };
 
 // Scans one line, updating the state; a "--" comment ends with its line.
@@ -40,6 +42,10 @@ QStringList SplitScriptWords(const QString& text);
 // The first count words of SplitScriptWords(RemoveScriptComments(text)), reading no further
 // into the text than they need: a statement of thousands of rows is known by its first words.
 QStringList LeadingScriptWords(const QString& text, int count);
+
+// The first character of RemoveScriptComments(text) that is not a blank (QChar::isSpace), a
+// null QChar when there is none, reading no further into the text than it needs.
+QChar FirstScriptCodeChar(const QString& text);
 
 namespace ScriptLexerDetail {
 QChar QStringCloserFor(QChar opener);

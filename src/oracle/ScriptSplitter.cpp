@@ -96,29 +96,6 @@ qsizetype TrimmedEnd(const QString& line)
     return end;
 }
 
-// The first ";" of the line outside strings and comments, and whether code follows it.
-struct TSemicolon
-{
-    qsizetype Index = -1;
-    bool CodeAfter = false;
-};
-
-TSemicolon FindSemicolon(const QString& line, TScriptLexState state)
-{
-    TSemicolon found;
-    VisitScriptChars(line, state, [&](qsizetype i, TScriptCharKind kind) {
-        if (kind != TScriptCharKind::Code)
-            return;
-        if (found.Index < 0) {
-            if (line[i] == ';')
-                found.Index = i;
-        } else if (!line[i].isSpace()) {
-            found.CodeAfter = true;
-        }
-    });
-    return found;
-}
-
 }
 
 TScriptCommandKind ClassifyScriptCommand(const QString& text)
@@ -212,17 +189,20 @@ QList<TScriptCommandText> SplitScript(const QStringList& rawLines)
                     terminated = true;
                     break;
                 }
-                const TSemicolon semicolon = FindSemicolon(lines[k], info[k].StateBefore);
-                if (semicolon.Index < 0)
+                // The line's scan found its ";". Cutting trailing blanks would change one
+                // reading only, of a closing "q'", but blanks after it open a q-quote, and a
+                // line ending inside one keeps its blanks.
+                const TScriptLineScan semicolon = info[k].Scan;
+                if (semicolon.Semicolon < 0)
                     continue;
                 last = k;
                 next = k + 1;
                 terminated = true;
                 QString closing = lines[k];
-                if (semicolon.CodeAfter) {
+                if (semicolon.CodeAfterSemicolon) {
                     // More statements follow on the same line: the rest of it starts the next
                     // command, in the code state the ";" left.
-                    QString rest = closing.mid(semicolon.Index + 1);
+                    QString rest = closing.mid(semicolon.Semicolon + 1);
                     qsizetype start = 0;
                     while (start < rest.size() && rest[start].isSpace())
                         ++start;
@@ -234,9 +214,9 @@ QList<TScriptCommandText> SplitScript(const QStringList& rawLines)
                     info.insert(k + 1, restInfo);
                     lineNumbers.insert(k + 1, lineNumbers[k]);
                     info[k].BreakInLiteral = false;
-                    closing = closing.left(semicolon.Index);
+                    closing = closing.left(semicolon.Semicolon);
                 } else {
-                    closing.remove(semicolon.Index, 1);
+                    closing.remove(semicolon.Semicolon, 1);
                 }
                 closingLine = closing.left(TrimmedEnd(closing));
                 break;

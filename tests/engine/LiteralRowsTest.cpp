@@ -216,3 +216,76 @@ TEST_F(TLiteralRowsTest, RowsReadFromTheTextStoreWhatTheTokensStore)
         Execute("delete from t");
     }
 }
+
+// Text in the default date format is read on a short path while the session keeps that format:
+// each text stores, or fails with, what the general reader gives it (the same format written in
+// lower case takes the general reader), and a changed format is honoured.
+TEST_F(TLiteralRowsTest, DatesInTheDefaultFormatStoreWhatTheGeneralReaderStores)
+{
+    Execute("create table days (id number(2) primary key, d date, t timestamp)");
+    const QStringList texts = {"05-MAR-17", "05-mar-49", "31-Dec-50", "01-JAN-00", "29-FEB-24", "29-FEB-23", "29-FEB-2000",
+                               "29-FEB-1900", "31-APR-10", "00-JAN-10", "32-JAN-10", "01-JNA-10", "01-JAN-0000", "15-MAY-0010",
+                               "15-MAY-2010", "01/JAN/10", "01-JAN-10 ", " 01-JAN-10", "1A-JAN-10", "01-JAN-1A", "01-JAN-123",
+                               "01-ÄAN-10", "01-JAN-10-", "01-MAY-99", "01-SEPT-10"};
+    // The stored value as text the session's format does not touch.
+    auto outcome = [this, &texts](const QString& column, const QString& model) {
+        QStringList results;
+        for (const QString& text : texts) {
+            try {
+                Execute(QStringLiteral("insert into days (id, %1) values (1, '%2'), (2, '%2')").arg(column, text));
+                results << Rows(QStringLiteral("select to_char(%1, '%2') from days order by id").arg(column, model)).join(u' ');
+            } catch (const TEngineError& error) {
+                results << error.Message;
+            }
+            Execute("delete from days");
+        }
+        return results.join(u'\n').toStdString();
+    };
+    const QString dateModel = "SYYYY-MM-DD HH24:MI:SS";
+    const QString timestampModel = "SYYYY-MM-DD HH24:MI:SS.FF9";
+    const std::string dates = outcome("d", dateModel);
+    const std::string timestamps = outcome("t", timestampModel);
+    EXPECT_EQ(dates.substr(0, dates.find('\n')), "2017-03-05 00:00:00 2017-03-05 00:00:00");
+    EXPECT_NE(dates.find("ORA-01847: day of month must be between 1 and last day of month"), std::string::npos);
+    Execute("alter session set nls_date_format = 'dd-mon-rr'");
+    EXPECT_EQ(outcome("d", dateModel), dates);
+    EXPECT_EQ(outcome("t", timestampModel), timestamps);
+    Execute("alter session set nls_date_format = 'YYYY-MM-DD'");
+    const std::string other = outcome("d", dateModel);
+    EXPECT_EQ(other.substr(0, other.find('\n')), "ORA-01858: a non-numeric character was found where a numeric was expected");
+}
+
+// A real that needs no rounding keeps its value without the decimal arithmetic: each number
+// stores, or fails with, what the same number given as text (read in decimal) stores; the
+// numbers have no more digits than a double keeps, so both name the same value.
+TEST_F(TLiteralRowsTest, RealsThatNeedNoRoundingStoreWhatTheirTextStores)
+{
+    const struct
+    {
+        const char* Type;
+        QStringList Numbers;
+    } columns[] = {
+        {"number(10,2)", {"0.1", "0.25", "-0.07", "123.45", "99999999.99", "100000000.01", "1.005", "2.675", "12345678.9", "5.0", "-0.0", "0.001", "1e-5"}},
+        {"number(5,3)", {"12.345", "99.999", "100.5", "0.0005", "-1.2"}},
+        {"number(3,5)", {"0.00123", "0.001234", "0.01"}},
+        {"number(20,10)", {"1234567.012345", "0.3", "9999999999.5"}},
+        {"number(4,0)", {"12.5", "9999.4", "-0.5"}},
+    };
+    auto outcome = [this](const QString& value) {
+        std::string result;
+        try {
+            Execute("insert into fitted values (" + value + "), (" + value + ")");
+            result = Rows("select v || '|' || typeof(v) from fitted").join(u' ').toStdString();
+        } catch (const TEngineError& error) {
+            result = error.Message.toStdString();
+        }
+        Execute("delete from fitted");
+        return result;
+    };
+    for (const auto& column : columns) {
+        Execute(QStringLiteral("create table fitted (v %1)").arg(QLatin1String(column.Type)));
+        for (const QString& number : column.Numbers)
+            EXPECT_EQ(outcome(number), outcome(u'\'' + number + u'\'')) << column.Type << " " << number.toStdString();
+        Execute("drop table fitted");
+    }
+}

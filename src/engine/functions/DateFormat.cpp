@@ -7,6 +7,7 @@
 #include <QList>
 
 #include <chrono>
+#include <cstring>
 
 namespace {
 
@@ -373,6 +374,41 @@ bool ParseDate(const QString& text, const QString& model, QDateTime& value, int&
     value = MakeDateTime(QDate(year, month, day), QTime(hour, minute, second, msec));
     if (nanoseconds)
         *nanoseconds = fractionNanoseconds;
+    return true;
+}
+
+bool ReadDefaultModelDate(const char* text, int length, const QString& model, QDate& date)
+{
+    if ((length != 9 && length != 11) || model != QLatin1StringView(DefaultDateModel) || text[2] != '-' || text[6] != '-')
+        return false;
+    auto digit = [text](int at) { return text[at] >= '0' && text[at] <= '9' ? text[at] - '0' : -1; };
+    int year = 0;
+    for (int at = 7; at < length; ++at) {
+        if (digit(at) < 0)
+            return false;
+        year = year * 10 + digit(at);
+    }
+    if (length == 9)
+        year += year < 50 ? 2000 : 1900; // RR with two digits
+    if (digit(0) < 0 || digit(1) < 0)
+        return false;
+    const int day = digit(0) * 10 + digit(1);
+    char name[3];
+    for (int k = 0; k < 3; ++k) {
+        const char c = text[3 + k];
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
+            return false;
+        name[k] = char(c & ~0x20);
+    }
+    int month = 0;
+    while (month < 12 && std::memcmp(MonthNames[month], name, 3) != 0)
+        ++month;
+    if (month == 12)
+        return false;
+    const QDate first(year, month + 1, 1);
+    if (!first.isValid() || day < 1 || day > first.daysInMonth())
+        return false;
+    date = QDate(year, month + 1, day);
     return true;
 }
 

@@ -15,3 +15,9 @@ bool CheckDateModel(const QString& model, QString& error);
 // On failure returns false and sets code and text to Oracle's error.
 // nanoseconds, when given, receives the whole fraction FF read.
 bool ParseDate(const QString& text, const QString& model, QDateTime& value, int& code, QString& error, int* nanoseconds = nullptr);
+// The dates a script loads are mostly "DD-MON-RR" text under that model, the default: text of
+// exactly the form "05-MAR-17" or "05-MAR-2017" under exactly that model is read here from its
+// bytes, giving the date ParseDate gives (the time is midnight). False for any other text or
+// model and for a date ParseDate refuses, which the caller then reads with ParseDate, for the
+// value or the error.
+bool ReadDefaultModelDate(const char* text, int length, const QString& model, QDate& date);

@@ -407,6 +407,40 @@ void ResultRounded(sqlite3_context* context, sqlite3_value* value, int places, b
         ResultDecimal(context, Scaled(number, places, round));
 }
 
+namespace {
+
+// A real whose shortest decimal text already has no more fraction digits than the scale and
+// fewer whole digits than precision - scale allows: the decimal path would round nothing and
+// turn that text back into this very double, so the value fits as it is. False for any other
+// value (whole numbers become integers there, which the decimal path does).
+bool FitsUnchanged(double real, int precision, int scale)
+{
+    if (precision < 0 || scale < 0)
+        return false;
+    char buffer[40];
+    const auto result = std::to_chars(buffer, buffer + sizeof(buffer), real);
+    const char* p = buffer;
+    if (p < result.ptr && *p == '-')
+        ++p;
+    int whole = 0;
+    bool leadingZero = true;
+    while (p < result.ptr && *p >= '0' && *p <= '9') {
+        leadingZero = leadingZero && *p == '0';
+        if (!leadingZero)
+            ++whole;
+        ++p;
+    }
+    if (p == result.ptr || *p != '.')
+        return false;
+    ++p;
+    int fraction = 0;
+    while (p < result.ptr && *p >= '0' && *p <= '9')
+        ++fraction, ++p;
+    return p == result.ptr && fraction > 0 && fraction <= scale && whole <= precision - scale;
+}
+
+}
+
 TNumberFit FitNumber(TFitValue& value, int precision, int scale, QChar decimal)
 {
     if (value.Type == TFitType::Null || (value.Type == TFitType::Text && value.Bytes.isEmpty())) {
@@ -422,6 +456,10 @@ TNumberFit FitNumber(TFitValue& value, int precision, int scale, QChar decimal)
         for (int i = 0; i < precision - scale; ++i)
             limit *= 10;
         return value.Integer > -limit && value.Integer < limit ? TNumberFit::Fits : TNumberFit::TooLarge;
+    }
+    if (value.Type == TFitType::Real && FitsUnchanged(value.Real, precision, scale)) {
+        value.Bytes.clear();
+        return TNumberFit::Fits;
     }
     TDecimal number;
     bool read = false;

@@ -29,6 +29,21 @@ void SetText(TFitValue& value, const QString& text)
     value.Bytes = text.toUtf8();
 }
 
+// The stored form of a DATE at midnight, as FormatStoredDate writes it (day's year is 1 to 9999).
+void SetStoredDay(TFitValue& value, const QDate& day)
+{
+    char digits[] = "0000-00-00 00:00:00";
+    auto put = [&digits](int at, int number, int width) {
+        for (int i = width - 1; i >= 0; --i, number /= 10)
+            digits[at + i] = char('0' + number % 10);
+    };
+    put(0, day.year(), 4);
+    put(5, day.month(), 2);
+    put(8, day.day(), 2);
+    value.Type = TFitType::Text;
+    value.Bytes = QByteArray(digits, 19);
+}
+
 int CharacterCount(const char* text, qsizetype bytes)
 {
     int count = 0;
@@ -93,6 +108,11 @@ bool FitDateValue(const TColumnFit& fit, TFitValue& value, const TNlsFormats& fo
             value.Bytes.truncate(19); // a DATE keeps whole seconds
         else if (ParseStoredDate(text, length, stored))
             SetText(value, FormatStoredDate(stored, true, RoundNanoseconds(stored, nanoseconds, digits)));
+        return true;
+    }
+    QDate day;
+    if (!timestamp && ReadDefaultModelDate(text, length, formats.Date, day)) {
+        SetStoredDay(value, day);
         return true;
     }
     const QString input = QString::fromUtf8(text, length);
