@@ -351,7 +351,7 @@ bool TPlsqlRunner::AssignWhole(const QString& target, int token, TPlsqlRange exp
     return true;
 }
 
-TPlsqlElement& TPlsqlRunner::ElementSlot(const QString& name, int token, TPlsqlRange subscript, TPlsqlCollection*& collection)
+TPlsqlCollection& TPlsqlRunner::WritableCollection(const QString& name, int token)
 {
     TVariable* variable = FindVariable(name);
     if (!variable)
@@ -360,7 +360,12 @@ TPlsqlElement& TPlsqlRunner::ElementSlot(const QString& name, int token, TPlsqlR
         ThrowAt(token, QStringLiteral("PLS-00222: no function with name '%1' exists in this scope").arg(name));
     if (variable->Constant)
         ThrowAt(token, QStringLiteral("PLS-00363: expression '%1' cannot be used as an assignment target").arg(name));
-    collection = variable->Collection.get();
+    return *variable->Collection;
+}
+
+TPlsqlElement& TPlsqlRunner::ElementSlot(const QString& name, int token, TPlsqlRange subscript, TPlsqlCollection*& collection)
+{
+    collection = &WritableCollection(name, token);
     return collection->Slot(Evaluate(subscript));
 }
 
@@ -377,15 +382,8 @@ void TPlsqlRunner::AssignElement(const QString& target, int token, TPlsqlRange s
         return;
     }
     const TEngineValue value = Evaluate(expression);
-    TPlsqlCollection* collection = nullptr;
     const TEngineValue key = Evaluate(subscript);
-    if (!variable)
-        ThrowAt(token, QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(name));
-    if (!variable->Collection)
-        ThrowAt(token, QStringLiteral("PLS-00222: no function with name '%1' exists in this scope").arg(name));
-    if (variable->Constant)
-        ThrowAt(token, QStringLiteral("PLS-00363: expression '%1' cannot be used as an assignment target").arg(name));
-    collection = variable->Collection.get();
+    TPlsqlCollection* collection = &WritableCollection(name, token);
     if (field.isEmpty() == collection->IsRecord())
         ThrowAt(expression.Begin, WrongType);
     if (!field.isEmpty() && !collection->Fields.contains(field))

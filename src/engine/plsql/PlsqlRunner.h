@@ -179,6 +179,9 @@ private:
     // Target := expression for a whole record or collection; false for a scalar target.
     bool AssignWhole(const QString& target, int token, TPlsqlRange expression);
     void AssignElement(const QString& target, int token, TPlsqlRange subscript, TPlsqlRange expression);
+    // The collection variable name that an element assignment writes into, or the PL/SQL error
+    // that it is undeclared, no collection, or a constant.
+    TPlsqlCollection& WritableCollection(const QString& name, int token);
     // An element of a collection variable for writing; its collection in collection.
     TPlsqlElement& ElementSlot(const QString& name, int token, TPlsqlRange subscript, TPlsqlCollection*& collection);
     // The value of a collection (a constructor, a variable, NULL) or of a record (a variable, an
