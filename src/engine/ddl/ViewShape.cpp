@@ -33,23 +33,6 @@ bool IsAnyWord(const TSqlToken& t, const char* const* words, int count)
     return false;
 }
 
-// Index of the first word at bracket depth 0 in [begin, end) that is one of words; end if none.
-int FindTopLevel(const TSqlTokens& tokens, int begin, int end, std::initializer_list<const char*> words)
-{
-    int depth = 0;
-    for (int i = begin; i < end; ++i) {
-        if (tokens[i].IsOperator(QLatin1StringView("(")))
-            ++depth;
-        else if (tokens[i].IsOperator(QLatin1StringView(")")))
-            --depth;
-        else if (depth == 0)
-            for (const char* word : words)
-                if (tokens[i].IsWord(QLatin1StringView(word)))
-                    return i;
-    }
-    return end;
-}
-
 QStringList TableColumnNames(TEngineDatabase& database, const QString& table)
 {
     return CatalogColumn(database, "SELECT upper(name) FROM pragma_table_info(?1, 'main') ORDER BY cid",
@@ -107,14 +90,14 @@ struct TReader
         for (const auto& [itemBegin, itemEnd] : SplitTopLevelList(T, begin, end)) {
             int i = itemBegin;
             while (i < itemEnd) {
-                const int join = FindTopLevel(T, i, itemEnd, {"JOIN", "INNER", "LEFT", "RIGHT", "FULL", "CROSS", "NATURAL", "ON", "USING"});
+                const int join = FindTopLevelWord(T, i, itemEnd, {"JOIN", "INNER", "LEFT", "RIGHT", "FULL", "CROSS", "NATURAL", "ON", "USING"});
                 if (!ReadTable(i, join))
                     return false;
                 if (join == itemEnd)
                     break;
                 int next = join;
                 if (T[next].IsWord(QLatin1StringView("ON"))) {
-                    const int after = FindTopLevel(T, next + 1, itemEnd, {"JOIN", "INNER", "LEFT", "RIGHT", "FULL", "CROSS", "NATURAL"});
+                    const int after = FindTopLevelWord(T, next + 1, itemEnd, {"JOIN", "INNER", "LEFT", "RIGHT", "FULL", "CROSS", "NATURAL"});
                     Conditions.append({next + 1, after});
                     next = after;
                     if (next == itemEnd)
@@ -169,11 +152,11 @@ struct TReader
     // The equalities "a.x = b.y" and "a.x = literal" of a condition whose parts are joined by AND.
     void ReadEqualities(int begin, int end)
     {
-        if (FindTopLevel(T, begin, end, {"OR"}) < end)
+        if (FindTopLevelWord(T, begin, end, {"OR"}) < end)
             return;
         int part = begin;
         for (int i = begin; i <= end; ++i) {
-            if (i < end && !(T[i].IsWord(QLatin1StringView("AND")) && FindTopLevel(T, part, i, {"BETWEEN"}) == i))
+            if (i < end && !(T[i].IsWord(QLatin1StringView("AND")) && FindTopLevelWord(T, part, i, {"BETWEEN"}) == i))
                 continue;
             ReadEquality(part, i);
             part = i + 1;
@@ -257,9 +240,9 @@ bool ReadViewShape(TEngineDatabase& database, const QString& name, TViewShape& s
         return true;
     if (first < end && tokens[first].IsWord(QLatin1StringView("ALL")))
         ++first;
-    const int from = FindTopLevel(tokens, first, end, {"FROM"});
-    const int where = FindTopLevel(tokens, from, end, {"WHERE"});
-    const int order = FindTopLevel(tokens, where, end, {"ORDER"});
+    const int from = FindTopLevelWord(tokens, first, end, {"FROM"});
+    const int where = FindTopLevelWord(tokens, from, end, {"WHERE"});
+    const int order = FindTopLevelWord(tokens, where, end, {"ORDER"});
     if (from == end || !reader.ReadFrom(from + 1, where))
         return true;
     QList<TViewColumn> columns;

@@ -105,23 +105,6 @@ void RefuseSequences(const TSqlTokens& tokens)
             throw TEngineError::Oracle(2287, QStringLiteral("sequence number not allowed here"));
 }
 
-// The end of the clause starting at i: the first of the words at depth 0, or end.
-int ClauseEnd(const TSqlTokens& tokens, int i, int end, std::initializer_list<const char*> words)
-{
-    int depth = 0;
-    for (; i < end; ++i) {
-        if (tokens[i].IsOperator(QLatin1StringView("(")))
-            ++depth;
-        else if (tokens[i].IsOperator(QLatin1StringView(")")))
-            --depth;
-        else if (depth == 0)
-            for (const char* word : words)
-                if (tokens[i].IsWord(QLatin1StringView(word)))
-                    return i;
-    }
-    return end;
-}
-
 // A column name, without the qualifier Oracle allows in MERGE.
 QString ColumnName(const TSqlTokens& tokens, int begin, int end)
 {
@@ -169,12 +152,12 @@ QList<TCompoundStep> MergeSteps(const TSqlTokens& tokens)
         if (k + 2 >= end || !tokens[k].IsWord(QLatin1StringView("MATCHED")) || !tokens[k + 1].IsWord(QLatin1StringView("THEN")))
             throw MissingKeyword();
         k += 2;
-        const int clauseEnd = ClauseEnd(tokens, k, end, {"WHEN"});
+        const int clauseEnd = FindTopLevelWord(tokens, k, end, {"WHEN"});
         if (!notMatched) {
             if (!updateSql.isEmpty() || !tokens[k].IsWord(QLatin1StringView("UPDATE")) || k + 1 >= clauseEnd
                 || !tokens[k + 1].IsWord(QLatin1StringView("SET")))
                 throw MissingKeyword();
-            const int setEnd = ClauseEnd(tokens, k + 2, clauseEnd, {"WHERE", "DELETE"});
+            const int setEnd = FindTopLevelWord(tokens, k + 2, clauseEnd, {"WHERE", "DELETE"});
             QStringList assignments;
             for (const auto& [b, e] : SplitTopLevelList(tokens, k + 2, setEnd)) {
                 int equals = b;
@@ -194,7 +177,7 @@ QList<TCompoundStep> MergeSteps(const TSqlTokens& tokens)
             updateSql = QStringLiteral("UPDATE %1 SET %2").arg(targetText, assignments.join(QStringLiteral(", ")));
             int m = setEnd;
             if (m < clauseEnd && tokens[m].IsWord(QLatin1StringView("WHERE"))) {
-                const int whereEnd = ClauseEnd(tokens, m + 1, clauseEnd, {"DELETE"});
+                const int whereEnd = FindTopLevelWord(tokens, m + 1, clauseEnd, {"DELETE"});
                 matchedFilter = QStringLiteral(" AND (%1)").arg(Text(tokens, m + 1, whereEnd));
                 m = whereEnd;
             }
@@ -282,7 +265,7 @@ QList<TCompoundStep> MultitableInsertSteps(const TSqlTokens& tokens)
     while (i < query) {
         if (tokens[i].IsWord(QLatin1StringView("WHEN"))) {
             conditional = true;
-            const int then = ClauseEnd(tokens, i + 1, query, {"THEN"});
+            const int then = FindTopLevelWord(tokens, i + 1, query, {"THEN"});
             if (then >= query)
                 throw MissingKeyword();
             conditions.append(Text(tokens, i + 1, then));

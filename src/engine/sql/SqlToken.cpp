@@ -152,6 +152,22 @@ TSqlTokens GeneratedTokens(const QString& sql, int offset)
     return tokens;
 }
 
+int FindTopLevelWord(const TSqlTokens& tokens, int begin, int end, std::initializer_list<const char*> words)
+{
+    int depth = 0;
+    for (int i = begin; i < end; ++i) {
+        if (tokens[i].IsOperator(QLatin1StringView("(")))
+            ++depth;
+        else if (tokens[i].IsOperator(QLatin1StringView(")")))
+            --depth;
+        else if (depth == 0)
+            for (const char* word : words)
+                if (tokens[i].IsWord(QLatin1StringView(word)))
+                    return i;
+    }
+    return end;
+}
+
 QList<QPair<int, int>> SplitTopLevelList(const TSqlTokens& tokens, int begin, int end)
 {
     QList<QPair<int, int>> parts;

@@ -7,6 +7,8 @@
 #include <QPair>
 #include <QString>
 
+#include <initializer_list>
+
 enum class TSqlTokenKind { Word, QuotedName, String, Number, Bind, Operator };
 
 struct TSqlToken
@@ -42,6 +44,9 @@ TSqlTokens GeneratedTokens(const QString& sql, int offset);
 // The ranges [begin, end) of tokens separated by commas outside brackets; an empty range is
 // one empty part.
 QList<QPair<int, int>> SplitTopLevelList(const TSqlTokens& tokens, int begin, int end);
+
+// Index of the first token in [begin, end) outside brackets that is one of words; end if none.
+int FindTopLevelWord(const TSqlTokens& tokens, int begin, int end, std::initializer_list<const char*> words);
 
 // The value of a String token without quotes and with doubled quotes made single.
 QString StringTokenValue(const TSqlToken& token);
