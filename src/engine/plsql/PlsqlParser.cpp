@@ -34,7 +34,8 @@ public:
         ExpectEnd();
     }
 
-    void ParseProcedure()
+    // CREATE [OR REPLACE] [EDITIONABLE | NONEDITIONABLE], in front of every stored unit.
+    void ParseCreatePrefix()
     {
         Expect("CREATE");
         if (IsWord("OR")) {
@@ -44,6 +45,11 @@ public:
         }
         if (IsWord("EDITIONABLE") || IsWord("NONEDITIONABLE"))
             ++I;
+    }
+
+    void ParseProcedure()
+    {
+        ParseCreatePrefix();
         Unit.IsFunction = IsWord("FUNCTION");
         InFunction = Unit.IsFunction;
         if (!Unit.IsFunction && !IsWord("PROCEDURE"))
@@ -74,14 +80,7 @@ public:
     // CREATE [OR REPLACE] PACKAGE [BODY] name IS|AS declarations [BEGIN statements] END [name];
     void ParsePackage()
     {
-        Expect("CREATE");
-        if (IsWord("OR")) {
-            ++I;
-            Expect("REPLACE");
-            Unit.OrReplace = true;
-        }
-        if (IsWord("EDITIONABLE") || IsWord("NONEDITIONABLE"))
-            ++I;
+        ParseCreatePrefix();
         Expect("PACKAGE");
         Unit.IsPackage = true;
         Unit.IsPackageBody = IsWord("BODY");
