@@ -79,12 +79,7 @@ void TPlsqlRunner::ForAll(const TPlsqlStatement& s)
             indices.append(std::get<qint64>(value));
         }
     }
-    Scopes.append(TScope());
-    struct TPop
-    {
-        QList<TScope>& Scopes;
-        ~TPop() { Scopes.removeLast(); }
-    } pop{Scopes};
+    const TPushedScope pushed(Scopes);
     TVariable& index = Scopes.back().Variables[s.Target];
     index.Type.Family = TPlsqlType::Integer;
     index.Constant = true;

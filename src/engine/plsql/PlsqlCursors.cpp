@@ -69,12 +69,7 @@ std::unique_ptr<TEngineCursor> TPlsqlRunner::OpenDeclared(const TPlsqlDeclaratio
                                 parameter.Type);
         scope.Variables.insert(parameter.Name, variable);
     }
-    Scopes.append(scope);
-    struct TPop
-    {
-        QList<TScope>& Scopes;
-        ~TPop() { Scopes.removeLast(); }
-    } pop{Scopes};
+    const TPushedScope pushed(Scopes, scope);
     return Execute(BuildSql(d.Default, QString(), QString(), {}, StatementColumns(d.Default)), d.Default.Begin);
 }
 
@@ -94,12 +89,7 @@ QStringList TPlsqlRunner::DeclaredFields(const TPlsqlDeclaration& d)
     TScope scope;
     for (const TPlsqlParameter& parameter : d.CursorParameters)
         scope.Variables.insert(parameter.Name, TVariable());
-    Scopes.append(scope);
-    struct TPop
-    {
-        QList<TScope>& Scopes;
-        ~TPop() { Scopes.removeLast(); }
-    } pop{Scopes};
+    const TPushedScope pushed(Scopes, scope);
     const std::unique_ptr<TEngineCursor> cursor
         = Execute(BuildSql(d.Default, QStringLiteral("SELECT * FROM ("), QStringLiteral(") WHERE 1 = 0"), {}, StatementColumns(d.Default)),
                   d.Default.Begin);

@@ -258,12 +258,7 @@ void TPlsqlRunner::Run(QHash<QString, TEngineValue>* parameters)
 
 TPlsqlRunner::TFlow TPlsqlRunner::RunBlock(const TPlsqlBlock& block)
 {
-    Scopes.append(TScope());
-    struct TPop
-    {
-        QList<TScope>& Scopes;
-        ~TPop() { Scopes.removeLast(); }
-    } pop{Scopes};
+    const TPushedScope pushed(Scopes);
     for (const TPlsqlSubprogram& subprogram : block.Subprograms)
         if (subprogram.Block)
             Scopes.back().Subprograms.append(&subprogram);
@@ -381,12 +376,7 @@ TPlsqlRunner::TFlow TPlsqlRunner::Dispatch(const TPlsqlStatement& s)
     case TPlsqlStatementKind::ForRange: {
         const qint64 low = Integer(s.Low);
         const qint64 high = Integer(s.High);
-        Scopes.append(TScope());
-        struct TPop
-        {
-            QList<TScope>& Scopes;
-            ~TPop() { Scopes.removeLast(); }
-        } pop{Scopes};
+        const TPushedScope pushed(Scopes);
         TVariable& index = Scopes.back().Variables[s.Target];
         index.Type.Family = TPlsqlType::Integer;
         index.Constant = true;
@@ -399,12 +389,7 @@ TPlsqlRunner::TFlow TPlsqlRunner::Dispatch(const TPlsqlStatement& s)
     case TPlsqlStatementKind::ForQuery: {
         std::unique_ptr<TEngineCursor> cursor
             = Execute(BuildSql(s.Expression, QString(), QString(), {}, StatementColumns(s.Expression)), s.Expression.Begin);
-        Scopes.append(TScope());
-        struct TPop
-        {
-            QList<TScope>& Scopes;
-            ~TPop() { Scopes.removeLast(); }
-        } pop{Scopes};
+        const TPushedScope pushed(Scopes);
         for (; !exit && !cursor->Eof(); cursor->Next()) {
             TVariable record;
             record.IsRecord = true;
@@ -436,12 +421,7 @@ TPlsqlRunner::TFlow TPlsqlRunner::Dispatch(const TPlsqlStatement& s)
             }
         } close{declared};
         TEngineCursor* cursor = declared.Rows.get();
-        Scopes.append(TScope());
-        struct TPop
-        {
-            QList<TScope>& Scopes;
-            ~TPop() { Scopes.removeLast(); }
-        } pop{Scopes};
+        const TPushedScope pushed(Scopes);
         for (; !exit && !cursor->Eof(); cursor->Next()) {
             ++declared.Count;
             declared.Found = 1;

@@ -75,6 +75,19 @@ private:
         QHash<QString, std::shared_ptr<const TPlsqlTypeDefinition>> Types;
         QList<const TPlsqlSubprogram*> Subprograms; // local procedures and functions
     };
+    // A scope on top of Scopes while the guard lives: a block's, a loop's, a cursor's
+    // parameters; it goes however the code in it ends.
+    class TPushedScope
+    {
+    public:
+        explicit TPushedScope(QList<TScope>& scopes, TScope scope = TScope()) : Scopes(scopes) { Scopes.append(std::move(scope)); }
+        ~TPushedScope() { Scopes.removeLast(); }
+        TPushedScope(const TPushedScope&) = delete;
+        TPushedScope& operator=(const TPushedScope&) = delete;
+
+    private:
+        QList<TScope>& Scopes;
+    };
     // name [(subscript)] [.field]: a target of INTO or the value of an assignment.
     struct TReference
     {
