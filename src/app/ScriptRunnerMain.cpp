@@ -23,6 +23,7 @@
 #include <csignal>
 #include <cstdio>
 #include <pthread.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -114,6 +115,10 @@ std::optional<QByteArray> ReadScript(const QString& fileName)
     if (!file)
         return std::nullopt;
     QByteArray bytes;
+    // A file's size is known: one buffer holds it, with no copies as it grows.
+    struct stat info {};
+    if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode))
+        bytes.reserve(qsizetype(info.st_size));
     char buffer[65536];
     size_t n = 0;
     while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
@@ -190,7 +195,7 @@ int main(int argc, char** argv)
     const QString problem = ParseArguments(app.arguments(), options);
     if (!problem.isEmpty())
         return Usage(problem);
-    const std::optional<QByteArray> text = ReadScript(options.File);
+    std::optional<QByteArray> text = ReadScript(options.File);
     if (!text)
         return Usage("cannot read " + options.File);
 
@@ -222,7 +227,8 @@ int main(int argc, char** argv)
     script.OnPrompt = [&terminal](const QString& prompt, bool hide) { return terminal.Ask(prompt, hide); };
     for (const auto& [name, value] : options.Defines)
         script.SetVariable(name, value);
-    script.SetLines(ScriptTextLines(QString::fromUtf8(*text)));
+    script.SetLines(ScriptTextLines(*text));
+    text.reset(); // the script keeps its lines
     RewriteDescribeAndExec(script);
 
     TResultMessage message;

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -39,6 +40,22 @@ constexpr int LockPollMilliseconds = 10;
 constexpr int MaxFunctionsLoaded = 64; // distinct stored functions one statement may bring in
 
 std::atomic<int> ConnectionCount{0};
+
+// A statement that changes many rows inside a transaction keeps the pages it first touched in a
+// statement journal, so that an error undoes the statement alone. SQLite moves that journal to
+// a temporary file past 64 KiB, which turns each multi-row INSERT of a load script into dozens
+// of file writes. Up to this size it stays in memory. The size is also the journal's block, which
+// goes to the file in one write once it grows past it, and SQLite's file layer writes at most
+// 128 KiB - 1 bytes at once (a larger block fails as a full disk): hence the bound.
+constexpr int StatementJournalSpillBytes = 120 << 10;
+
+void ConfigureSqliteOnce()
+{
+    static std::once_flag once;
+    // Settings only take before SQLite's first use; if a host program used it already, the
+    // defaults stay.
+    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, StatementJournalSpillBytes); });
+}
 
 } // namespace
 
@@ -166,6 +183,7 @@ TEngineDatabase::TEngineDatabase(const QString& path, const QString& user, int l
     , LockWait(lockWaitMilliseconds)
 {
     Context.User = UserName;
+    ConfigureSqliteOnce();
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &Db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (rc != SQLITE_OK) {

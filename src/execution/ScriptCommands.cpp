@@ -199,7 +199,7 @@ void TScriptCommands::RunNestedScript(const QString& text)
     }
     NestedScriptFailed = false;
     // The nested script sees the variables and settings of this one, and hands its own back.
-    NestedScript->SetLines(ScriptTextLines(QString::fromUtf8(bytes)));
+    NestedScript->SetLines(ScriptTextLines(bytes));
     if (Settings.PrepareScript)
         Settings.PrepareScript(*NestedScript);
     Script.StartNested(*NestedScript);

@@ -131,6 +131,10 @@ QList<TScriptCommandText> SplitScript(const QStringList& rawLines)
     auto isCommentOnly = [&](int i) { return info[i].Scan.LastCodeIndex < 0 && !isBlank(i); };
     auto join = [&](int first, int last) {
         QString text;
+        qsizetype length = 0;
+        for (int k = first; k <= last; ++k)
+            length += lines[k].size() + 2;
+        text.reserve(length);
         for (int k = first; k <= last; ++k) {
             text += lines[k];
             if (k < last && !info[k].BreakInLiteral)
@@ -238,15 +242,22 @@ QList<TScriptCommandText> SplitScript(const QStringList& rawLines)
     return commands;
 }
 
-QStringList ScriptTextLines(const QString& text)
+QStringList ScriptTextLines(const QByteArray& utf8)
 {
-    QString body = text;
-    if (body.startsWith(QChar(0xFEFF)))
-        body.remove(0, 1);
-    if (body.isEmpty())
-        return {};
-    QStringList lines = body.split('\n');
-    if (lines.last().isEmpty())
-        lines.removeLast();
+    // Each line is decoded on its own: a line feed is never part of a multi-byte sequence, so
+    // the text comes out as decoding the whole would give it, without holding that copy too.
+    QByteArrayView body(utf8);
+    if (body.startsWith("\xEF\xBB\xBF"))
+        body = body.sliced(3);
+    QStringList lines;
+    lines.reserve(body.count('\n') + 1);
+    qsizetype start = 0;
+    while (start < body.size()) {
+        qsizetype end = body.indexOf('\n', start);
+        if (end < 0)
+            end = body.size();
+        lines << QString::fromUtf8(body.sliced(start, end - start));
+        start = end + 1;
+    }
     return lines;
 }

@@ -3,6 +3,7 @@
 // only "/", every other command (a SQL*Plus command) with its line.
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -23,7 +24,7 @@ QList<TScriptCommandText> SplitScript(const QStringList& lines);
 // The kind a command text starts as, judged by its first words outside comments.
 TScriptCommandKind ClassifyScriptCommand(const QString& text);
 
-// A script file's text as lines, split at LF only: a line keeps the CR of a CR LF ending, so
+// A script file's UTF-8 text as lines, split at LF only: a line keeps the CR of a CR LF ending, so
 // that a literal spanning lines reaches the database exactly as the file holds it. A UTF-8
 // byte order mark goes; a final line break ends the last line rather than adding an empty one.
-QStringList ScriptTextLines(const QString& text);
+QStringList ScriptTextLines(const QByteArray& utf8);

@@ -103,3 +103,38 @@ TEST_F(TEngineFixture, ANulInStatementTextIsRefusedNotCut)
     EXPECT_EQ(placed.Column, 9);
     EXPECT_EQ(Rows("select id || name from t order by id"), QStringList({"1one", "2two"}));
 }
+
+TEST_F(TEngineFixture, NullChecksNameTheFirstNullColumnAndUndoTheStatement)
+{
+    Execute("create table t (id number primary key, a varchar2(5) not null, b number check (b > 0), c number not null)");
+    Execute("insert into t values (1, 'x', 1, 1)");
+    const struct
+    {
+        const char* Sql;
+        const char* Error;
+    } cases[] = {
+        {"insert into t values (null, null, -1, null)", "ORA-01400: cannot insert NULL into (\"SCOTT\".\"T\".\"ID\")"},
+        {"insert into t values (2, null, 1, null)", "ORA-01400: cannot insert NULL into (\"SCOTT\".\"T\".\"A\")"},
+        {"insert into t (id, a, b) values (2, 'y', 1)", "ORA-01400: cannot insert NULL into (\"SCOTT\".\"T\".\"C\")"},
+        {"insert into t values (2, 'y', 1, 1), (3, 'z', 1, null)", "ORA-01400: cannot insert NULL into (\"SCOTT\".\"T\".\"C\")"},
+        {"update t set c = null, a = null", "ORA-01407: cannot update (\"SCOTT\".\"T\".\"A\") to NULL"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ErrorOf(c.Sql).Message.section('\n', 0, 0), QString::fromLatin1(c.Error)) << c.Sql;
+    EXPECT_EQ(Rows("select * from t"), QStringList({"1|x|1|1"}));
+}
+
+TEST_F(TEngineFixture, AStatementTouchingManyPagesStillUndoesAlone)
+{
+    // The UPDATE touches more pages than a statement's journal keeps in memory, so undoing it
+    // reads the journal back from its file.
+    Execute("create table wide (id number primary key, v varchar2(300))");
+    Execute("insert into wide values (1, rpad('v', 200, 'v'))");
+    for (int i = 0; i < 12; ++i)
+        Execute("insert into wide select id + (select count(*) from wide), v from wide");
+    EXPECT_EQ(Value("select count(*) from wide"), "4096");
+    EXPECT_EQ(ErrorOf("update wide set v = v || case when id = 4096 then rpad('w', 101, 'w') else 'w' end").Code, 12899);
+    EXPECT_EQ(Value("select count(*) from wide where v = rpad('v', 200, 'v')"), "4096");
+    Execute("commit");
+    EXPECT_EQ(Value("select count(*) from wide where length(v) = 200"), "4096");
+}

@@ -98,9 +98,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScriptSplitterTest, testing::ValuesIn(SplitCases
 
 TEST(ScriptTextLinesTest, SplitsAtLineFeedsKeepingCarriageReturns)
 {
-    EXPECT_EQ(ScriptTextLines(QString("\uFEFFa\r\nb\nc\n")), QStringList({"a\r", "b", "c"}));
+    EXPECT_EQ(ScriptTextLines("\xEF\xBB\xBF" "a\r\nb\nc\n"), QStringList({"a\r", "b", "c"}));
     EXPECT_EQ(ScriptTextLines("a\n\nb"), QStringList({"a", "", "b"}));
-    EXPECT_TRUE(ScriptTextLines(QString()).isEmpty());
+    EXPECT_EQ(ScriptTextLines("a\n\n"), QStringList({"a", ""}));
+    EXPECT_TRUE(ScriptTextLines(QByteArray()).isEmpty());
+    // A character of several bytes, and a broken sequence, decode as in the whole text.
+    EXPECT_EQ(ScriptTextLines("\xC3\xA9t\xC3\n\xE2\x82\xAC"), QString::fromUtf8("\xC3\xA9t\xC3\n\xE2\x82\xAC").split('\n'));
 }
 
 }

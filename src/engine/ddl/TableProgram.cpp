@@ -136,18 +136,32 @@ QString KeyMatch(const QStringList& left, const QString& leftAlias, const QStrin
     return parts.join(QLatin1String(" AND "));
 }
 
-// NOT NULL, CHECK and FOREIGN KEY checks of the stored row after an insert or update.
-QStringList ConstraintSteps(TEngineDatabase& database, const QString& tableName, const QString& table, const QString& event)
+// NOT NULL, CHECK and FOREIGN KEY checks of the stored row after an insert or update. When no
+// step before them changes the row (no identity to fill, no BEFORE trigger), NOT NULL reads
+// SQLite's NEW row instead of looking the row up again: a load of many rows pays one test per
+// row for its NULL checks.
+QStringList ConstraintSteps(TEngineDatabase& database, const QString& tableName, const QString& table, const QString& event,
+                            bool rowAsWritten)
 {
     QStringList steps;
     const bool updating = event == QLatin1String("UPDATE");
     const QString qualified = QStringLiteral("\"{USER}\".%1.").arg(QuotedName(tableName));
+    // NOT NULL checks that follow each other share one step, tested in their order.
+    QStringList nullCases;
     auto notNull = [&](const QString& column) {
         const QString target = qualified + QuotedName(column);
-        steps.append(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = NEW.rowid AND %3 IS NULL")
-                         .arg(updating ? Raise(1407, QStringLiteral("cannot update (%1) to NULL").arg(target))
-                                       : Raise(1400, QStringLiteral("cannot insert NULL into (%1)").arg(target)),
-                              table, QuotedName(column)));
+        nullCases.append(QStringLiteral("WHEN %1%2 IS NULL THEN %3")
+                             .arg(rowAsWritten ? QStringLiteral("NEW.") : QString(), QuotedName(column),
+                                  updating ? Raise(1407, QStringLiteral("cannot update (%1) to NULL").arg(target))
+                                           : Raise(1400, QStringLiteral("cannot insert NULL into (%1)").arg(target))));
+    };
+    auto closeNullChecks = [&] {
+        if (nullCases.isEmpty())
+            return;
+        const QString test = QStringLiteral("CASE %1 END").arg(nullCases.join(u' '));
+        steps.append(rowAsWritten ? QStringLiteral("SELECT %1").arg(test)
+                                  : QStringLiteral("SELECT %1 FROM %2 WHERE rowid = NEW.rowid").arg(test, table));
+        nullCases.clear();
     };
     for (const TConstraint& c : TableConstraints(database, tableName)) {
         if (!c.Enabled)
@@ -155,9 +169,14 @@ QStringList ConstraintSteps(TEngineDatabase& database, const QString& tableName,
         if (c.Type == u'P') {
             for (const QString& column : c.Columns)
                 notNull(column);
-        } else if (!c.NotNullColumn().isEmpty()) {
+            continue;
+        }
+        if (!c.NotNullColumn().isEmpty()) {
             notNull(c.NotNullColumn());
-        } else if (c.Type == u'C') {
+            continue;
+        }
+        closeNullChecks();
+        if (c.Type == u'C') {
             steps.append(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = NEW.rowid AND NOT (%3)")
                              .arg(Raise(2290, QStringLiteral("check constraint ({USER}.%1) violated").arg(c.Name)), table,
                                   database.TranslateExpression(c.Condition)));
@@ -177,6 +196,7 @@ QStringList ConstraintSteps(TEngineDatabase& database, const QString& tableName,
             steps.append(QStringLiteral("SELECT ora_defer_check(%1, NEW.rowid)").arg(Literal(check)));
         }
     }
+    closeNullChecks();
     return steps;
 }
 
@@ -289,7 +309,7 @@ void RebuildTableProgram(TEngineDatabase& database, const QString& tableName)
             steps += IdentitySteps(database, tableName, table, event);
         steps += TriggerSteps(database, triggers, QStringLiteral("BEFORE"), event, table, columns);
         if (event != QLatin1String("DELETE"))
-            steps += ConstraintSteps(database, tableName, table, event);
+            steps += ConstraintSteps(database, tableName, table, event, steps.isEmpty());
         if (event != QLatin1String("INSERT"))
             steps += ParentSteps(database, tableName, event);
         steps += TriggerSteps(database, triggers, QStringLiteral("AFTER"), event, table, columns);
