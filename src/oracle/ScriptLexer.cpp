@@ -20,28 +20,112 @@ bool IsIdentifierChar(QChar c)
 
 }
 
+// The same reading as VisitScriptChars, written for speed: every line of a script goes through
+// here, so a run of string text or comment is skipped in one search rather than character by
+// character.
 TScriptLineScan ScanScriptLine(const QString& line, TScriptLexState& state)
 {
+    using S = TScriptLexState;
     TScriptLineScan scan;
-    VisitScriptChars(line, state, [&](qsizetype i, TScriptCharKind kind) {
-        if (kind == TScriptCharKind::Comment) {
+    const QStringView text(line);
+    const qsizetype n = text.size();
+    // Characters from..to-1 are string text: the last one that is not blank counts as code.
+    auto literalRun = [&](qsizetype from, qsizetype to) {
+        for (qsizetype k = to - 1; k >= from; --k)
+            if (!text[k].isSpace()) {
+                scan.LastCodeIndex = int(k);
+                return;
+            }
+    };
+    qsizetype i = 0;
+    while (i < n) {
+        switch (state.Mode) {
+        case S::Code: {
+            const QChar c = text[i];
+            const QChar next = i + 1 < n ? text[i + 1] : QChar();
+            if (c == u'-' && next == u'-') {
+                state.Mode = S::InLineComment;
+                scan.HasComment = true;
+                ++i;
+            } else if (c == u'/' && next == u'*') {
+                state.Mode = S::InBlockComment;
+                scan.HasComment = true;
+                i += 2;
+            } else if ((c == u'q' || c == u'Q') && next == u'\'' && i + 2 < n
+                       && (i == 0 || !ScriptLexerDetail::IsIdentifierChar(text[i - 1]))) {
+                state.Mode = S::InQString;
+                state.QStringCloser = ScriptLexerDetail::QStringCloserFor(text[i + 2]);
+                literalRun(i, i + 3);
+                i += 3;
+            } else if (c == u'\'' || c == u'"') {
+                state.Mode = c == u'\'' ? S::InString : S::InQuotedName;
+                scan.LastCodeIndex = int(i);
+                ++i;
+            } else {
+                if (!c.isSpace()) {
+                    scan.LastCodeIndex = int(i);
+                    if (scan.Semicolon >= 0)
+                        scan.CodeAfterSemicolon = true;
+                    else if (c == u';')
+                        scan.Semicolon = int(i);
+                }
+                ++i;
+            }
+            break;
+        }
+        case S::InString:
+        case S::InQuotedName: {
+            // A doubled quote closes and reopens the literal, as the lexer reads it.
+            const qsizetype close = text.indexOf(state.Mode == S::InString ? u'\'' : u'"', i);
+            if (close < 0) {
+                literalRun(i, n);
+                i = n;
+            } else {
+                scan.LastCodeIndex = int(close);
+                state.Mode = S::Code;
+                i = close + 1;
+            }
+            break;
+        }
+        case S::InQString: {
+            qsizetype close = text.indexOf(state.QStringCloser, i);
+            while (close >= 0 && !(close + 1 < n && text[close + 1] == u'\''))
+                close = text.indexOf(state.QStringCloser, close + 1);
+            if (close < 0) {
+                literalRun(i, n);
+                i = n;
+            } else {
+                scan.LastCodeIndex = int(close + 1);
+                state.Mode = S::Code;
+                i = close + 2;
+            }
+            break;
+        }
+        case S::InLineComment: {
+            qsizetype end = i;
+            while (end < n && text[end] != u'\n' && text[end] != u'\r')
+                ++end;
+            scan.HasComment = scan.HasComment || end > i;
+            if (end < n)
+                state.Mode = S::Code; // the line break itself is a blank of code
+            i = end < n ? end + 1 : n;
+            break;
+        }
+        case S::InBlockComment: {
             scan.HasComment = true;
-            return;
+            const qsizetype close = text.indexOf(u"*/", i);
+            if (close < 0) {
+                i = n;
+            } else {
+                state.Mode = S::Code;
+                i = close + 2;
+            }
+            break;
         }
-        if (line[i].isSpace())
-            return;
-        scan.LastCodeIndex = int(i);
-        if (kind != TScriptCharKind::Code)
-            return;
-        if (scan.Semicolon < 0) {
-            if (line[i] == ';')
-                scan.Semicolon = int(i);
-        } else {
-            scan.CodeAfterSemicolon = true;
         }
-    });
-    if (state.Mode == TScriptLexState::InLineComment)
-        state.Mode = TScriptLexState::Code;
+    }
+    if (state.Mode == S::InLineComment)
+        state.Mode = S::Code;
     return scan;
 }
 

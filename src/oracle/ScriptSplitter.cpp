@@ -67,7 +67,7 @@ bool StartsSqlStatement(const QStringList& k)
 
 bool IsSlashLine(const QString& line)
 {
-    return line.trimmed() == "/";
+    return QStringView(line).trimmed() == u"/";
 }
 
 }
@@ -116,6 +116,9 @@ QList<TScriptCommandText> SplitScript(const QStringList& rawLines)
     QStringList lines;
     QList<TLineInfo> info;
     QList<int> lineNumbers; // the script line each entry comes from
+    lines.reserve(rawLines.size());
+    info.reserve(rawLines.size());
+    lineNumbers.reserve(rawLines.size());
     TScriptLexState state;
     for (const QString& raw : rawLines) {
         TLineInfo line {{}, state, false};

@@ -1,5 +1,7 @@
 // The first words and the first character of a command are read from as little of its text as
-// they need: around every place the reading cuts the text, they are those of the whole text.
+// they need: around every place the reading cuts the text, they are those of the whole text. A
+// script line's scan, which skips string text and comments in one search, reads each line as the
+// character lexer does.
 #include "oracle/ScriptLexer.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +44,64 @@ TEST(ScriptLexerTest, FirstCodeCharacterIsThatOfTheTextWithoutComments)
     }
     EXPECT_EQ(FirstScriptCodeChar(" -- only a comment"), QChar());
     EXPECT_EQ(FirstScriptCodeChar(QString()), QChar());
+}
+
+// The scan of a line as the character lexer gives it, one character at a time.
+TScriptLineScan ScanByCharacters(const QString& line, TScriptLexState& state)
+{
+    TScriptLineScan scan;
+    VisitScriptChars(line, state, [&](qsizetype i, TScriptCharKind kind) {
+        if (kind == TScriptCharKind::Comment) {
+            scan.HasComment = true;
+            return;
+        }
+        if (line[i].isSpace())
+            return;
+        scan.LastCodeIndex = int(i);
+        if (kind != TScriptCharKind::Code)
+            return;
+        if (scan.Semicolon < 0) {
+            if (line[i] == ';')
+                scan.Semicolon = int(i);
+        } else {
+            scan.CodeAfterSemicolon = true;
+        }
+    });
+    if (state.Mode == TScriptLexState::InLineComment)
+        state.Mode = TScriptLexState::Code;
+    return scan;
+}
+
+TEST(ScriptLexerTest, LineScanReadsEachLineAsTheCharacterLexer)
+{
+    const QStringList lines = {
+        "", "   ", "select 1 from dual;", "select 1 from dual;  ", "a; b", "a;  -- c", "a; /* c */ b", "a; 'x'",
+        "insert into t values (1, 'it''s', \"Q\"\"x\");", "'open string  ", "\"open name ", "x := 'a;b'; y",
+        "q'[a;]' ;", "q'{x}'", "q'<a>b>'", "q'!a!'; z", "Q'(a) ) )' ", "aq'[x]'", "q'", "q'[", "q'[ unclosed  ",
+        "-- whole line", "a -- b ; c", "a --", "/* a */ ; b", "/* open", "/*/ still */ x;", "a */ b", "*/;",
+        "-", "/", "x -\r", "-- c\r", "a;\r", "'\r", "\t;\t", "a/*;*/;b", "\u00e9t\u00e9;", "\u00a0;\u00a0",
+    };
+    TScriptLexState starts[6];
+    starts[1].Mode = TScriptLexState::InString;
+    starts[2].Mode = TScriptLexState::InQuotedName;
+    starts[3].Mode = TScriptLexState::InQString;
+    starts[3].QStringCloser = ']';
+    starts[4].Mode = TScriptLexState::InLineComment;
+    starts[5].Mode = TScriptLexState::InBlockComment;
+    for (const QString& line : lines)
+        for (const TScriptLexState& start : starts) {
+            TScriptLexState fast = start;
+            TScriptLexState slow = start;
+            const TScriptLineScan got = ScanScriptLine(line, fast);
+            const TScriptLineScan want = ScanByCharacters(line, slow);
+            const std::string where = line.toStdString() + " from mode " + std::to_string(int(start.Mode));
+            EXPECT_EQ(got.LastCodeIndex, want.LastCodeIndex) << where;
+            EXPECT_EQ(got.HasComment, want.HasComment) << where;
+            EXPECT_EQ(got.Semicolon, want.Semicolon) << where;
+            EXPECT_EQ(got.CodeAfterSemicolon, want.CodeAfterSemicolon) << where;
+            EXPECT_EQ(fast.Mode, slow.Mode) << where;
+            EXPECT_EQ(fast.QStringCloser, slow.QStringCloser) << where;
+        }
 }
 
 }
