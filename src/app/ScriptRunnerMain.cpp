@@ -23,7 +23,6 @@
 #include <csignal>
 #include <cstdio>
 #include <pthread.h>
-#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -108,27 +107,24 @@ QString ReadPassword(TScriptTerminal& terminal, const TRunnerOptions& options)
     return in.readLine();
 }
 
-// The whole script file, a pipe or FIFO read to its end; "-" is standard input.
-std::optional<QByteArray> ReadScript(const QString& fileName)
+// The lines of the script file, a pipe or FIFO read to its end; "-" is standard input. The text
+// goes into lines as it is read, never held whole besides them.
+std::optional<QStringList> ReadScriptLines(const QString& fileName)
 {
     FILE* file = fileName == "-" ? stdin : std::fopen(QFile::encodeName(fileName).constData(), "rb");
     if (!file)
         return std::nullopt;
-    QByteArray bytes;
-    // A file's size is known: one buffer holds it, with no copies as it grows.
-    struct stat info {};
-    if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode))
-        bytes.reserve(qsizetype(info.st_size));
+    TScriptLineReader reader;
     char buffer[65536];
     size_t n = 0;
     while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        bytes.append(buffer, qsizetype(n));
+        reader.Add(QByteArrayView(buffer, qsizetype(n)));
     const bool failed = std::ferror(file) != 0;
     if (file != stdin)
         std::fclose(file);
     if (failed)
         return std::nullopt;
-    return bytes;
+    return reader.Finish();
 }
 
 // Ctrl+C: the first SIGINT breaks the running statement and ends the script, so the run still
@@ -195,8 +191,8 @@ int main(int argc, char** argv)
     const QString problem = ParseArguments(app.arguments(), options);
     if (!problem.isEmpty())
         return Usage(problem);
-    std::optional<QByteArray> text = ReadScript(options.File);
-    if (!text)
+    std::optional<QStringList> lines = ReadScriptLines(options.File);
+    if (!lines)
         return Usage("cannot read " + options.File);
 
     // Into a file or pipe, lines go out in large blocks; Ctrl+C and the end of the run flush
@@ -227,8 +223,8 @@ int main(int argc, char** argv)
     script.OnPrompt = [&terminal](const QString& prompt, bool hide) { return terminal.Ask(prompt, hide); };
     for (const auto& [name, value] : options.Defines)
         script.SetVariable(name, value);
-    script.SetLines(ScriptTextLines(*text));
-    text.reset(); // the script keeps its lines
+    script.SetLines(*lines);
+    lines.reset(); // the script keeps its lines
     RewriteDescribeAndExec(script);
 
     TResultMessage message;

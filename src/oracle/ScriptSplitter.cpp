@@ -4,6 +4,8 @@
 
 #include <QSet>
 
+#include <utility>
+
 namespace {
 
 const QSet<QString>& SqlVerbs()
@@ -245,22 +247,49 @@ QList<TScriptCommandText> SplitScript(const QStringList& rawLines)
     return commands;
 }
 
-QStringList ScriptTextLines(const QByteArray& utf8)
+void TScriptLineReader::Add(QByteArrayView bytes)
 {
     // Each line is decoded on its own: a line feed is never part of a multi-byte sequence, so
-    // the text comes out as decoding the whole would give it, without holding that copy too.
-    QByteArrayView body(utf8);
-    if (body.startsWith("\xEF\xBB\xBF"))
-        body = body.sliced(3);
-    QStringList lines;
-    lines.reserve(body.count('\n') + 1);
-    qsizetype start = 0;
-    while (start < body.size()) {
-        qsizetype end = body.indexOf('\n', start);
-        if (end < 0)
-            end = body.size();
-        lines << QString::fromUtf8(body.sliced(start, end - start));
-        start = end + 1;
+    // the text comes out as decoding the whole would give it.
+    while (!bytes.isEmpty()) {
+        const qsizetype end = bytes.indexOf('\n');
+        if (end < 0) {
+            Partial += bytes;
+            return;
+        }
+        if (Partial.isEmpty()) {
+            AddLine(bytes.first(end));
+        } else {
+            Partial += bytes.first(end);
+            AddLine(Partial);
+            Partial.clear();
+        }
+        bytes = bytes.sliced(end + 1);
     }
-    return lines;
+}
+
+QStringList TScriptLineReader::Finish()
+{
+    // A final line break ends the last line rather than starting an empty one; text after the
+    // last break is a line when it holds more than a byte order mark.
+    if (!Partial.isEmpty() && !(First && Partial == ByteOrderMark))
+        AddLine(Partial);
+    Partial.clear();
+    First = true;
+    return std::exchange(Lines, QStringList());
+}
+
+void TScriptLineReader::AddLine(QByteArrayView line)
+{
+    if (First && line.startsWith(ByteOrderMark))
+        line = line.sliced(3);
+    First = false;
+    Lines << QString::fromUtf8(line);
+}
+
+QStringList ScriptTextLines(const QByteArray& utf8)
+{
+    TScriptLineReader reader;
+    reader.Add(utf8);
+    return reader.Finish();
 }

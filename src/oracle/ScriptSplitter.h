@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -28,3 +29,22 @@ TScriptCommandKind ClassifyScriptCommand(const QString& text);
 // that a literal spanning lines reaches the database exactly as the file holds it. A UTF-8
 // byte order mark goes; a final line break ends the last line rather than adding an empty one.
 QStringList ScriptTextLines(const QByteArray& utf8);
+
+// The lines of ScriptTextLines from a text taken in pieces as it is read, so that a script file
+// is never held whole besides its lines.
+class TScriptLineReader
+{
+public:
+    void Add(QByteArrayView bytes);
+    // The lines read, leaving the reader empty for another text.
+    QStringList Finish();
+
+private:
+    static constexpr QByteArrayView ByteOrderMark {"\xEF\xBB\xBF"};
+
+    void AddLine(QByteArrayView line);
+
+    QStringList Lines;
+    QByteArray Partial; // the start of a line whose break has not come yet
+    bool First = true;  // no line added yet: a byte order mark may lead the text
+};

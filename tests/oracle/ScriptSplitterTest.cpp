@@ -104,6 +104,20 @@ TEST(ScriptTextLinesTest, SplitsAtLineFeedsKeepingCarriageReturns)
     EXPECT_TRUE(ScriptTextLines(QByteArray()).isEmpty());
     // A character of several bytes, and a broken sequence, decode as in the whole text.
     EXPECT_EQ(ScriptTextLines("\xC3\xA9t\xC3\n\xE2\x82\xAC"), QString::fromUtf8("\xC3\xA9t\xC3\n\xE2\x82\xAC").split('\n'));
+    EXPECT_TRUE(ScriptTextLines("\xEF\xBB\xBF").isEmpty());
+    EXPECT_EQ(ScriptTextLines("\xEF\xBB\xBF\n"), QStringList({""}));
+}
+
+TEST(ScriptTextLinesTest, TextReadInPiecesGivesTheLinesOfTheWhole)
+{
+    const QByteArray texts[] = {"\xEF\xBB\xBF" "select 1\r\nfrom dual;\n\n/\n", "a\n\xC3\xA9\xE2\x82\xAC\nlast", "\xEF\xBB\xBF", "\n\n", "x"};
+    for (const QByteArray& text : texts)
+        for (qsizetype piece : {1, 2, 3, 5}) {
+            TScriptLineReader reader;
+            for (qsizetype at = 0; at < text.size(); at += piece)
+                reader.Add(QByteArrayView(text).sliced(at, std::min(piece, text.size() - at)));
+            EXPECT_EQ(reader.Finish(), ScriptTextLines(text)) << text.toStdString() << " in pieces of " << piece;
+        }
 }
 
 }
