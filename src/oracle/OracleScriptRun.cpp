@@ -153,7 +153,9 @@ void TOracleScript::RunStatement()
     // The feedback and the created object's name come from the first few words. PL/SQL units,
     // and views made with FORCE over what does not exist yet, may be created with compilation
     // errors.
-    const QStringList words = LeadingScriptWords(CurrentCommandText, LeadingWords);
+    QStringList words = LeadingScriptWords(CurrentCommandText, 1);
+    if (!words.isEmpty() && FeedbackNeedsObjectWords(words[0]))
+        words = LeadingScriptWords(CurrentCommandText, LeadingWords);
     const bool creates = !words.isEmpty() && words[0].compare("CREATE", Qt::CaseInsensitive) == 0
                          && (Commands[CurrentIndex].Kind == TScriptCommandKind::PLSQL || CreatedObject(words).startsWith("VIEW "));
     const QString created = creates ? CreatedObject(words) : QString();

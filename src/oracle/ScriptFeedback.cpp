@@ -68,7 +68,9 @@ QString StatementFeedback(const QStringList& words, qint64 rowsProcessed)
     if (verb == "ANALYZE") return "Table analyzed.";
     if (verb == "AUDIT") return "Audit succeeded.";
     if (verb == "NOAUDIT") return "Noaudit succeeded.";
-    // The words after the verb name the object, for the statements that name one.
+    if (!FeedbackNeedsObjectWords(verb))
+        return QString();
+    // The words after the verb name the object.
     QStringList w;
     for (const QString& word : words)
         w << word.toUpper();
@@ -83,6 +85,15 @@ QString StatementFeedback(const QStringList& words, qint64 rowsProcessed)
         return QString();
     const QString kind = ObjectKind(w, 1);
     return kind.isEmpty() ? QString() : Capitalised(kind) + done;
+}
+
+bool FeedbackNeedsObjectWords(const QString& firstWord)
+{
+    const QString verb = firstWord.section(u'(', 0, 0);
+    for (const char* naming : {"CREATE", "DROP", "ALTER", "TRUNCATE", "SET"})
+        if (verb.compare(QLatin1StringView(naming), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
 QStringList ErrorLayout(const QString& commandText, int line, int column, const QString& message)

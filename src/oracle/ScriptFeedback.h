@@ -13,6 +13,10 @@ QString QueryFeedback(qint64 rows);
 // when the statement has none.
 QString StatementFeedback(const QStringList& words, qint64 rowsProcessed);
 
+// Whether a statement's feedback needs the words after its first one, which name the object it
+// acts on; every other statement is known by its first word alone.
+bool FeedbackNeedsObjectWords(const QString& firstWord);
+
 // A failing command's error as SQL*Plus shows it: the failing line, a "*" under the error
 // column and "ERROR at line N:" before the message; just "ERROR:" when the line is unknown.
 QStringList ErrorLayout(const QString& commandText, int line, int column, const QString& message);

@@ -183,7 +183,7 @@ QStringList LeadingScriptWords(const QString& text, int count)
 {
     // A cut pays only when it leaves out half the text or more: a short statement (one row of
     // an INSERT) is read whole at once rather than twice.
-    for (qsizetype length = 128; length * 2 <= text.size(); length *= 4) {
+    for (qsizetype length = 32; length * 2 <= text.size(); length *= 4) {
         // Up to the cut the words are those of the whole text; the last one may be cut short,
         // so one word more than asked for shows that the first ones are whole.
         QStringList words = SplitWordsUpTo(RemoveScriptComments(text.left(length)), count + 1);
