@@ -1,5 +1,7 @@
 #include "ScriptLexer.h"
 
+#include <algorithm>
+
 namespace ScriptLexerDetail {
 
 QChar QStringCloserFor(QChar opener)
@@ -182,8 +184,9 @@ QStringList SplitScriptWords(const QString& text)
 QStringList LeadingScriptWords(const QString& text, int count)
 {
     // A cut pays only when it leaves out half the text or more: a short statement (one row of
-    // an INSERT) is read whole at once rather than twice.
-    for (qsizetype length = 32; length * 2 <= text.size(); length *= 4) {
+    // an INSERT) is read whole at once rather than twice. The first cut allows some thirty
+    // characters a word.
+    for (qsizetype length = 32 * qsizetype(std::max(count, 1)); length * 2 <= text.size(); length *= 4) {
         // Up to the cut the words are those of the whole text; the last one may be cut short,
         // so one word more than asked for shows that the first ones are whole.
         QStringList words = SplitWordsUpTo(RemoveScriptComments(text.left(length)), count + 1);

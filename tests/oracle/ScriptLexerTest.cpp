@@ -8,7 +8,7 @@
 
 namespace {
 
-// Texts whose comments, q-quotes and words straddle the cuts at 32, 128 and 512 characters as the
+// Texts whose comments, q-quotes and words straddle the cuts (32, 96, 128, 384, 512, 1024 characters) as the
 // filler before them grows.
 QStringList TextsAroundTheCuts()
 {
@@ -18,7 +18,7 @@ QStringList TextsAroundTheCuts()
     QStringList texts;
     for (const QString& filler : fillers)
         for (const QString& tail : tails)
-            for (int length : {26, 30, 31, 32, 33, 40, 64, 118, 122, 124, 125, 126, 127, 128, 129, 240, 250, 254, 255, 256, 500, 505, 508, 509, 510, 511, 512, 1020, 1024}) {
+            for (int length : {26, 30, 31, 32, 33, 40, 64, 94, 95, 96, 97, 118, 122, 124, 125, 126, 127, 128, 129, 240, 250, 254, 255, 256, 380, 383, 384, 385, 500, 505, 508, 509, 510, 511, 512, 1020, 1024}) {
                 QString text;
                 while (text.size() < length)
                     text += filler;
