@@ -910,6 +910,11 @@ void TEngineDatabase::AlterSession(const TTranslation& translation)
                 throw TEngineError::Oracle(1821, QStringLiteral("date format not recognized"));
             std::lock_guard lock(StateMutex);
             (name == QLatin1String("NLS_DATE_FORMAT") ? NlsDateFormat : NlsTimestampFormat) = value;
+            if (name == QLatin1String("NLS_DATE_FORMAT") && Context.DateFormat != value) {
+                // The format sizes TO_CHAR of a date in the result columns of translated queries.
+                Context.DateFormat = value;
+                Translations.clear();
+            }
             continue;
         }
         if (name == QLatin1String("NLS_NUMERIC_CHARACTERS")) {

@@ -4,8 +4,10 @@
 
 #include "engine/EngineDate.h"
 
+#include <QHash>
 #include <QList>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -206,6 +208,41 @@ QString FormatDate(const QDateTime& value, const QString& model, int nanoseconds
         }
     }
     return out;
+}
+
+int DateModelLength(const QString& model)
+{
+    // Names are padded to the longest of their kind in the session language (American here),
+    // numbers to their full width; FM only drops padding, so the longest text stays the same.
+    auto longest = [](const auto& names) {
+        int length = 0;
+        for (const char* name : names)
+            length = std::max(length, int(std::strlen(name)));
+        return length;
+    };
+    static const QHash<QString, int> widths = {
+        {"SYYYY", 5}, {"YYYY", 4}, {"RRRR", 4}, {"IYYY", 4}, {"YYY", 3}, {"IYY", 3}, {"DDD", 3}, {"SCC", 3},
+        {"YY", 2}, {"IY", 2}, {"RR", 2}, {"MM", 2}, {"DD", 2}, {"HH24", 2}, {"HH12", 2}, {"HH", 2}, {"MI", 2},
+        {"SS", 2}, {"WW", 2}, {"IW", 2}, {"CC", 2}, {"Y", 1}, {"I", 1}, {"D", 1}, {"W", 1}, {"Q", 1}, {"X", 1},
+        {"J", 7}, {"SSSSS", 5}, {"RM", 4}, {"MON", 3}, {"DY", 3}, {"AM", 2}, {"PM", 2}, {"AD", 2}, {"BC", 2},
+        {"A.M.", 4}, {"P.M.", 4}, {"A.D.", 4}, {"B.C.", 4}, {"FM", 0}, {"FX", 0},
+        {"MONTH", longest(MonthNames)}, {"DAY", longest(DayNames)}};
+    int length = 0;
+    for (const TElement& e : ReadElements(model)) {
+        if (e.Name.isEmpty()) {
+            length += int(e.Text.size());
+            continue;
+        }
+        if (e.Name.startsWith(QLatin1String("FF")) && e.Name.size() > 2) {
+            length += e.Name.mid(2).toInt();
+            continue;
+        }
+        const auto it = widths.constFind(e.Name);
+        if (it == widths.constEnd())
+            return 0; // a bare FF or an invalid element
+        length += *it;
+    }
+    return length;
 }
 
 bool ParseDate(const QString& text, const QString& model, QDateTime& value, int& code, QString& error, int* nanoseconds)

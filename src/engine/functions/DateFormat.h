@@ -10,6 +10,10 @@ inline constexpr const char* DefaultDateModel = "DD-MON-RR";
 
 // nanoseconds, when 0 or more, is the fraction FF writes (value keeps milliseconds only).
 QString FormatDate(const QDateTime& value, const QString& model, int nanoseconds = -1);
+// The longest text FormatDate can write under model, as Oracle sizes TO_CHAR's result: names
+// padded to the longest of their kind, numbers to their full width. 0 when the model holds an
+// element of no fixed width (FF without digits) or is not valid.
+int DateModelLength(const QString& model);
 // False (ORA-01821) for a model holding text that is neither an element nor quoted or punctuation.
 bool CheckDateModel(const QString& model, QString& error);
 // On failure returns false and sets code and text to Oracle's error.

@@ -138,3 +138,14 @@ bool IsSupportedNumberModel(const QString& model)
             return false;
     return true;
 }
+
+int NumberModelLength(const QString& model)
+{
+    if (!IsSupportedNumberModel(model))
+        return 0;
+    // One place for the sign ("-" or a blank) before the model's own characters; FM only drops
+    // blanks.
+    const QString pattern = model.trimmed();
+    const bool fill = pattern.startsWith(QLatin1String("FM"), Qt::CaseInsensitive);
+    return 1 + int(pattern.size()) - (fill ? 2 : 0);
+}

@@ -29,3 +29,6 @@ bool ParseNumber(const QString& text, const QString& model, const TNumericCharac
 // True for a model made only of the elements FormatNumber and ParseNumber implement (FM, a
 // leading $, 9, 0, "." or D, "," or G); any other model is ORA-01481 rather than read wrongly.
 bool IsSupportedNumberModel(const QString& model);
+// The longest text FormatNumber can write under a supported model, as Oracle sizes TO_CHAR's
+// result: the sign's place and one character per element; 0 for a model it does not support.
+int NumberModelLength(const QString& model);

@@ -15,6 +15,7 @@ struct TRewriteContext
     QSet<QString> DateColumns; // upper-case names of DATE and TIMESTAMP columns of the file
     TSchemaTables Tables;      // declared columns of every table and view
     QSet<QString> Views;       // upper-case names of the views (synonyms' views included)
+    QString DateFormat;        // the session's NLS_DATE_FORMAT; empty for the default
 };
 
 // Names a result column as Oracle would: an expression without alias gets its own text,

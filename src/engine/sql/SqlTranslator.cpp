@@ -276,7 +276,7 @@ TTranslation TranslateTokens(const QString& text, const TRewriteContext& context
         result.ForUpdate = RemoveForUpdate(tokens);
         // A pivot's columns are those of the inline view it becomes.
         RewritePivots(tokens, context);
-        result.ColumnTypes = TTypeScope(tokens, context.Tables).ResultTypes();
+        result.ColumnTypes = TTypeScope(tokens, context.Tables, context.DateFormat).ResultTypes();
         RewriteSelectListNames(tokens);
         RewriteRowNum(tokens, context);
         break;

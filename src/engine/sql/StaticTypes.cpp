@@ -2,6 +2,8 @@
 // inline views, operators, CASE and Oracle's functions.
 #include "engine/sql/StaticTypes.h"
 
+#include "engine/functions/DateFormat.h"
+#include "engine/functions/NumberFormat.h"
 #include "engine/sql/SqlExpression.h"
 
 #include <QSet>
@@ -9,6 +11,7 @@
 namespace {
 
 constexpr int MaxDepth = 64;
+constexpr int MaxTextLength = 4000; // of a VARCHAR2 in SQL
 
 bool IsNameToken(const TSqlToken& t)
 {
@@ -249,9 +252,10 @@ QString SelectItemName(const TSqlTokens& tokens, int begin, int end)
     return text.toUpper();
 }
 
-TTypeScope::TTypeScope(const TSqlTokens& tokens, const TSchemaTables& tables)
+TTypeScope::TTypeScope(const TSqlTokens& tokens, const TSchemaTables& tables, const QString& dateFormat)
     : Tokens(tokens)
     , Tables(tables)
+    , DateFormat(dateFormat.isEmpty() ? QString::fromLatin1(DefaultDateModel) : dateFormat)
 {
     Collect();
 }
@@ -506,7 +510,7 @@ TStaticType TTypeScope::TypeOf(int begin, int end) const
         const TStaticType right = TypeOf(split + 1, end);
         const QString op = Tokens[split].Text;
         if (op == QLatin1String("||")) {
-            result = Text(left.Length > 0 && right.Length > 0 ? left.Length + right.Length : 0);
+            result = Text(left.Length > 0 && right.Length > 0 ? std::min(left.Length + right.Length, MaxTextLength) : 0);
         } else if (op == QLatin1String("-") && left.IsDateLike() && right.IsDateLike()) {
             // The days between two dates; timestamps give an interval, which is not typed here.
             result = left.Kind == TValueKind::Date && right.Kind == TValueKind::Date ? Number(false) : TStaticType();
@@ -688,14 +692,74 @@ TStaticType TTypeScope::Call(const QString& name, int open, int close) const
         return TStaticType::Of(TValueKind::Date);
     if (TimestampFunctions().contains(name))
         return TStaticType::Of(TValueKind::Timestamp);
-    if (TextFunctions().contains(name)) {
-        static const QSet<QString> keepLength = {"UPPER", "LOWER", "INITCAP", "LTRIM", "RTRIM", "TRIM", "SUBSTR"};
-        return Text(keepLength.contains(name) ? arg(0).Length : 0);
-    }
+    if (TextFunctions().contains(name))
+        return CharacterCall(name, args);
     if (name == QLatin1String("HEXTORAW") || name == QLatin1String("SYS_GUID") || name == QLatin1String("UTL_RAW.CAST_TO_RAW")
         || name == QLatin1String("ORA_CAST_TO_RAW"))
         return TStaticType::Of(TValueKind::Raw);
     return TStaticType();
+}
+
+TStaticType TTypeScope::CharacterCall(const QString& name, const QList<QPair<int, int>>& args) const
+{
+    auto arg = [&](int index) { return index < args.size() ? TypeOf(args[index].first, args[index].second) : TStaticType(); };
+    // A literal count of characters (SUBSTR's, LPAD's); 0 for anything else.
+    auto count = [&](int index) {
+        bool ok = false;
+        const int n = index < args.size() ? LiteralArgument(args[index]).toInt(&ok) : 0;
+        return ok && n > 0 ? std::min(n, MaxTextLength) : 0;
+    };
+    if (name == QLatin1String("TO_CHAR")) {
+        const TStaticType value = arg(0);
+        const QString model = args.size() > 1 ? LiteralArgument(args[1]) : QString();
+        if (args.size() > 1 && model.isEmpty())
+            return Text(); // a model that is no literal, or Null
+        switch (value.Kind) {
+        case TValueKind::Date:
+            return Text(DateModelLength(args.size() > 1 ? model : DateFormat));
+        case TValueKind::Timestamp:
+            return Text(args.size() > 1 ? DateModelLength(model) : 0);
+        case TValueKind::Number:
+            return Text(args.size() > 1 ? NumberModelLength(model) : 40);
+        case TValueKind::Text:
+            return Text(args.size() > 1 ? 0 : value.Length);
+        default:
+            return Text();
+        }
+    }
+    if (name == QLatin1String("SUBSTR")) {
+        const int length = arg(0).Length;
+        const int n = count(2);
+        return Text(n > 0 && length > 0 ? std::min(n, length) : n > 0 ? n : length);
+    }
+    if (name == QLatin1String("LPAD") || name == QLatin1String("RPAD"))
+        return Text(count(1));
+    if (name == QLatin1String("TRIM") && !args.isEmpty()) {
+        // TRIM([LEADING|TRAILING|BOTH] [set] FROM value) is as long as its value.
+        const auto [begin, end] = args[0];
+        int depth = 0;
+        for (int i = begin; i < end; ++i) {
+            if (Tokens[i].IsOperator(QLatin1StringView("(")))
+                ++depth;
+            else if (Tokens[i].IsOperator(QLatin1StringView(")")))
+                --depth;
+            else if (depth == 0 && Tokens[i].IsWord(QLatin1StringView("FROM")))
+                return Text(TypeOf(i + 1, end).Length);
+        }
+        return Text(arg(0).Length);
+    }
+    static const QSet<QString> keepLength = {"UPPER", "LOWER", "INITCAP", "LTRIM", "RTRIM"};
+    return Text(keepLength.contains(name) ? arg(0).Length : 0);
+}
+
+QString TTypeScope::LiteralArgument(const QPair<int, int>& arg) const
+{
+    if (arg.second - arg.first != 1)
+        return QString();
+    const TSqlToken& t = Tokens[arg.first];
+    if (t.Kind == TSqlTokenKind::String)
+        return StringTokenValue(t);
+    return t.Kind == TSqlTokenKind::Number ? t.Text : QString();
 }
 
 TStaticType TTypeScope::Column(int begin, int end) const

@@ -49,7 +49,8 @@ TStaticType TypeOfDeclared(const TDeclaredType& declared);
 class TTypeScope
 {
 public:
-    TTypeScope(const TSqlTokens& tokens, const TSchemaTables& tables);
+    // dateFormat is the session's NLS_DATE_FORMAT, which sizes TO_CHAR of a date without model.
+    TTypeScope(const TSqlTokens& tokens, const TSchemaTables& tables, const QString& dateFormat = QString());
 
     TStaticType TypeOf(int begin, int end) const;
     // The types of the result columns of the outermost query ("*" expanded where its sources
@@ -66,6 +67,9 @@ private:
     };
     TStaticType Primary(int begin, int end) const;
     TStaticType Call(const QString& name, int open, int close) const;
+    TStaticType CharacterCall(const QString& name, const QList<QPair<int, int>>& args) const;
+    // The value of a literal argument: a string's text or a number's; null for anything else.
+    QString LiteralArgument(const QPair<int, int>& arg) const;
     TStaticType Column(int begin, int end) const;
     TStaticType QueryType(int begin, int end) const; // first result column of a query range
     QList<TStaticType> QueryResultTypes(int begin, int end) const;
@@ -74,6 +78,7 @@ private:
 
     const TSqlTokens& Tokens;
     const TSchemaTables& Tables;
+    QString DateFormat;
     QHash<QString, TSource> Sources; // by upper-case alias or table name
     mutable int Depth = 0;           // guards against runaway recursion on odd input
 };
