@@ -4,6 +4,7 @@
 #include "engine/EngineDate.h"
 #include "engine/catalog/CatalogStore.h"
 #include "engine/catalog/Constraints.h"
+#include "engine/catalog/DictionaryViews.h"
 #include "engine/catalog/EngineDictionary.h"
 #include "engine/catalog/SchemaCatalog.h"
 #include "engine/catalog/SchemaColumns.h"
@@ -215,8 +216,7 @@ TEngineDatabase::TEngineDatabase(const QString& path, const QString& user, int l
         CatalogStandIns = OpenCatalog(*this);
         HadCatalogStandIns = CatalogStandIns;
         InstallSequenceViews(*this);
-        InstallDataDictionary(*this);
-        InstallSchemaDictionary(*this);
+        InstallDual(*this);
         SchemaChanged();
     } catch (...) {
         Close();
@@ -361,6 +361,8 @@ std::shared_ptr<const TTranslation> TEngineDatabase::Translate(const QString& sq
         LineAndColumn(sql, nul, line, column);
         throw TEngineError::Oracle(911, QStringLiteral("invalid character"), line, column);
     }
+    if (NamesDictionaryView(sql))
+        EnsureDictionaryViews(*this);
     TRewriteContext context;
     TLiteralShapes shapes;
     quint64 schema = 0;

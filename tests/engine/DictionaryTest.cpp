@@ -1,6 +1,8 @@
 // The data dictionary views over an embedded file, and synonyms.
 #include "EngineFixture.h"
 
+#include "engine/catalog/DictionaryViews.h"
+
 TEST_F(TEngineFixture, DictionaryViewsDescribeTablesViewsAndColumns)
 {
     Execute("create table orders (id number(9) not null, note varchar2(40) default 'none', placed date)");
@@ -68,4 +70,49 @@ TEST_F(TEngineFixture, SynonymsResolveAndAppearInTheDictionary)
     } catch (const TEngineError& error) {
         EXPECT_EQ(error.Code, 1434);
     }
+}
+
+// The dictionary views are made when a statement first names one, in whatever form it names
+// it, also from stored code in a later session and after a rollback undid them.
+TEST(DictionaryNamesTest, StatementsNamingAViewAreTold)
+{
+    const struct
+    {
+        const char* Sql;
+        bool Names;
+    } cases[] = {
+        {"select * from user_tables", true},
+        {"SELECT * FROM SYS.ALL_OBJECTS", true},
+        {"select * from \"USER_TAB_COLUMNS\"", true},
+        {"select value from nls_session_parameters", true},
+        {"select * from database_properties", true},
+        {"begin for r in (select * from user_errors) loop null; end loop; end;", true},
+        {"select * from dual", false},
+        {"select * from my_user_tables", false},
+        {"select user_tables_x from t", false},
+        {"insert into t (a_b, c) values (1, 'x_y'), (2, '_')", false},
+        {"_", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NamesDictionaryView(QString::fromLatin1(c.Sql)), c.Names) << c.Sql;
+}
+
+TEST_F(TEngineFixture, DictionaryViewsAreMadeOnFirstNeedAndAgainAfterARollback)
+{
+    Execute("create table t (a number)");
+    Execute("create procedure count_tables (n out number) is begin select count(*) into n from user_tables; end;");
+    Database = std::make_unique<TEngineDatabase>(Folder.filePath("test.db"), "scott", 200);
+    Binds.insert("N", TEngineValue());
+    Execute("begin count_tables(:n); end;");
+    EXPECT_EQ(Text(Binds.value("N")), "1");
+
+    Database = std::make_unique<TEngineDatabase>(Folder.filePath("test.db"), "scott", 200);
+    Execute("insert into t values (1)");
+    EXPECT_EQ(Value("select count(*) from user_objects"), "2");
+    Execute("rollback");
+    EXPECT_EQ(Value("select table_name from user_tables"), "T");
+    Execute("savepoint s");
+    EXPECT_EQ(Value("select count(*) from all_tab_columns where table_name = 'T'"), "1");
+    Execute("rollback to s");
+    EXPECT_EQ(Value("select count(*) from user_procedures"), "1");
 }

@@ -18,8 +18,9 @@ const char* const UserObjects =
     " AND type IN ('table', 'view', 'index', 'trigger')"
     " AND NOT (type = 'view' AND upper(name) IN (SELECT synonym_name FROM \"ENGINE$SYNONYMS\" WHERE has_view))";
 
+const char* const DualView = "CREATE TEMP VIEW DUAL AS SELECT 'X' AS DUMMY";
+
 const char* const DictionaryViews[] = {
-    "CREATE TEMP VIEW DUAL AS SELECT 'X' AS DUMMY",
     "CREATE TEMP VIEW ALL_OBJECTS AS"
     " SELECT user() AS OWNER, upper(o.name) AS OBJECT_NAME, NULL AS SUBOBJECT_NAME, upper(o.type) AS OBJECT_TYPE,"
     " t.created AS CREATED, t.created AS LAST_DDL_TIME,"
@@ -103,10 +104,34 @@ void RunCatalogSql(TEngineDatabase& database, const char* sql, const QStringList
         throw database.ErrorOf(rc, nullptr, QString());
 }
 
+void InstallDual(TEngineDatabase& database)
+{
+    Exec(database, QString::fromLatin1(DualView));
+}
+
 void InstallDataDictionary(TEngineDatabase& database)
 {
     for (const char* view : DictionaryViews)
-        Exec(database, QString::fromLatin1(view).replace(QLatin1String("{USER_OBJECTS}"), QLatin1String(UserObjects)));
+        Exec(database, MissingTempView(view).replace(QLatin1String("{USER_OBJECTS}"), QLatin1String(UserObjects)));
+}
+
+QStringList DataDictionaryViewNames()
+{
+    QStringList names;
+    for (const char* view : DictionaryViews)
+        names << TempViewName(view);
+    return names;
+}
+
+QString TempViewName(const char* createView)
+{
+    // "CREATE TEMP VIEW name AS ..."
+    return QString::fromLatin1(createView).section(u' ', 3, 3);
+}
+
+QString MissingTempView(const char* createView)
+{
+    return QString::fromLatin1(createView).replace(QLatin1String("CREATE TEMP VIEW "), QLatin1String("CREATE TEMP VIEW IF NOT EXISTS "));
 }
 
 void RecordObjectTimes(TEngineDatabase& database)

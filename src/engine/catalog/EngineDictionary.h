@@ -17,7 +17,17 @@ struct sqlite3_stmt;
 void RunCatalogSql(TEngineDatabase& database, const char* sql, const QStringList& parameters,
                    const std::function<void(sqlite3_stmt*)>& row = {});
 
+// DUAL, made when a connection opens.
+void InstallDual(TEngineDatabase& database);
+// The ALL_ and USER_ views over objects, tables, views, columns and synonyms; a view already
+// there stays as it is.
 void InstallDataDictionary(TEngineDatabase& database);
+QStringList DataDictionaryViewNames();
+
+// The name a "CREATE TEMP VIEW name AS ..." text makes, and the text that makes the view only
+// when it is missing.
+QString TempViewName(const char* createView);
+QString MissingTempView(const char* createView);
 
 // Notes the creation time of objects that appeared since the last call and forgets dropped ones.
 void RecordObjectTimes(TEngineDatabase& database);

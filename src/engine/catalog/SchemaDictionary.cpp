@@ -200,7 +200,15 @@ const TFunctionEntry Entries[] = {
 void InstallSchemaDictionary(TEngineDatabase& database)
 {
     for (const char* view : Views)
-        CatalogExec(database, view, {});
+        CatalogExec(database, MissingTempView(view).toUtf8().constData(), {});
+}
+
+QStringList SchemaDictionaryViewNames()
+{
+    QStringList names;
+    for (const char* view : Views)
+        names << TempViewName(view);
+    return names;
 }
 
 void RegisterSchemaDictionaryFunctions(sqlite3* db, TEngineDatabase* database)

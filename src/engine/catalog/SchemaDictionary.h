@@ -4,10 +4,14 @@
 // dictionary (catalog/EngineDictionary).
 #pragma once
 
+#include <QStringList>
+
 class TEngineDatabase;
 struct sqlite3;
 
+// A view already there stays as it is.
 void InstallSchemaDictionary(TEngineDatabase& database);
+QStringList SchemaDictionaryViewNames();
 
 // sys_context(namespace, parameter) and ora_row_count(table).
 void RegisterSchemaDictionaryFunctions(sqlite3* db, TEngineDatabase* database);
