@@ -182,12 +182,27 @@ bool ScanNumber(const char16_t* text, qsizetype n, qsizetype& i, bool negative, 
         return true;
     }
     value.Kind = TLiteralValue::Real;
-    value.Bytes.reserve(length + 1);
+    value.Bytes = QByteArray(length + (negative ? 1 : 0), Qt::Uninitialized);
+    char* out = value.Bytes.data();
     if (negative)
-        value.Bytes += '-';
+        *out++ = '-';
     for (qsizetype k = start; k < i; ++k)
-        value.Bytes += char(text[k]);
+        *out++ = char(text[k]);
     return true;
+}
+
+// The UTF-8 of a string literal's text. Nearly every literal of a load script is ASCII, which
+// is narrowed straight into its bytes: the general encoder costs more than the copy.
+QByteArray Utf8Of(QStringView text)
+{
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    char* out = bytes.data();
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return text.toUtf8();
+        *out++ = char(c.unicode());
+    }
+    return bytes;
 }
 
 // A '...' string from i (at its quote), its doubled quotes made single.
@@ -215,7 +230,7 @@ bool ScanString(const QString& source, const char16_t* text, qsizetype n, qsizet
     if (doubled)
         value.Bytes = source.mid(start, end - start).replace(QLatin1String("''"), QLatin1String("'")).toUtf8();
     else
-        value.Bytes = QStringView(source).mid(start, end - start).toUtf8();
+        value.Bytes = Utf8Of(QStringView(source).mid(start, end - start));
     return true;
 }
 
@@ -262,6 +277,9 @@ bool ScanLiteralRows(const QString& source, TSqlTokens& prefix, int& rowsOffset,
         ++i;
     rowsOffset = int(i);
     rows.Values.clear();
+    // A load script's statements are alike: the last one's number of values is a good guess.
+    thread_local qsizetype lastValueCount = 0;
+    rows.Values.reserve(lastValueCount);
     rows.Width = 0;
     for (;;) {
         if (i >= n || text[i] != u'(')
@@ -321,6 +339,7 @@ bool ScanLiteralRows(const QString& source, TSqlTokens& prefix, int& rowsOffset,
         for (; i < n; ++i)
             if (!IsBlank(text[i]) && text[i] != u';' && !(text[i] == u'/' && !(i + 1 < n && (text[i + 1] == u'*' || text[i + 1] == u'/'))))
                 return false;
+        lastValueCount = rows.Values.size();
         return true;
     }
 }

@@ -21,6 +21,8 @@ struct TLiteralValue
     qint64 Number = 0;
     QByteArray Bytes; // Text as UTF-8, Real as its literal text with the sign
 };
+// Moved in memory as a whole when the list of a statement's values grows.
+Q_DECLARE_TYPEINFO(TLiteralValue, Q_RELOCATABLE_TYPE);
 
 struct TLiteralRows
 {
