@@ -223,8 +223,8 @@ int main(int argc, char** argv)
     script.OnPrompt = [&terminal](const QString& prompt, bool hide) { return terminal.Ask(prompt, hide); };
     for (const auto& [name, value] : options.Defines)
         script.SetVariable(name, value);
-    script.SetLines(*lines);
-    lines.reset(); // the script keeps its lines
+    script.TakeLines(std::move(*lines));
+    lines.reset();
     RewriteDescribeAndExec(script);
 
     TResultMessage message;

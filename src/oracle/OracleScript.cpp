@@ -43,9 +43,24 @@ void TOracleScript::SetLines(const QStringList& lines)
 {
     ScriptLines = lines;
     LinesStale = false;
+    SetCommands(SplitScript(lines));
+}
+
+void TOracleScript::TakeLines(QStringList&& lines)
+{
+    QList<TScriptCommandText> commands = SplitScript(lines);
+    lines = QStringList();
+    ScriptLines.clear();
+    LinesStale = true;
+    SetCommands(std::move(commands));
+}
+
+void TOracleScript::SetCommands(QList<TScriptCommandText>&& commands)
+{
     Commands.clear();
-    for (const TScriptCommandText& command : SplitScript(lines))
-        Commands.append({command.Text, command.Kind, command.FirstLine});
+    Commands.reserve(commands.size());
+    for (TScriptCommandText& command : commands)
+        Commands.append({std::move(command.Text), command.Kind, command.FirstLine});
 }
 
 void TOracleScript::SetCommandText(int index, const QString& text)

@@ -53,6 +53,10 @@ public:
     // set, the lines are rebuilt from the commands when next read.
     QStringList Lines() const;
     void SetLines(const QStringList& lines);
+    // The commands of lines, which the script does not keep: Lines() gives the commands back
+    // with their terminators. For a run that never asks for the text again, so that a large
+    // script's lines are freed once split.
+    void TakeLines(QStringList&& lines);
 
     int CommandCount() const { return int(Commands.size()); }
     QString CommandText(int index) const { return Commands[index].Text; }
@@ -124,6 +128,7 @@ public:
     void ReportOsError(const QString& message);
 
 private:
+    void SetCommands(QList<TScriptCommandText>&& commands);
     struct TCommand
     {
         QString Text;

@@ -258,3 +258,25 @@ TEST_F(OracleScriptTest, NestedScriptSharesVariablesAndSettingsBothWays)
 }
 
 }
+
+// A script whose lines are taken rather than kept has the same commands, and gives them back as
+// lines that split into them again.
+TEST(OracleScriptLinesTest, TakenLinesGiveTheCommandsOfKeptLines)
+{
+    const QStringList lines = QString("-- load\nprompt start\ninsert into t values (1);insert into t values (2);\n\n"
+                                      "begin\n  null;\nend;\n/\nselect 'a;\nb' from dual\n/\ncommit;")
+                                  .split('\n');
+    TOracleScript kept;
+    kept.SetLines(lines);
+    TOracleScript taken;
+    taken.TakeLines(QStringList(lines));
+    TOracleScript again;
+    again.SetLines(taken.Lines());
+    ASSERT_EQ(taken.CommandCount(), kept.CommandCount());
+    ASSERT_EQ(again.CommandCount(), kept.CommandCount());
+    for (int i = 0; i < kept.CommandCount(); ++i) {
+        EXPECT_EQ(taken.CommandText(i), kept.CommandText(i)) << i;
+        EXPECT_EQ(taken.CommandKind(i), kept.CommandKind(i)) << i;
+        EXPECT_EQ(again.CommandText(i).trimmed(), kept.CommandText(i).trimmed()) << i;
+    }
+}
