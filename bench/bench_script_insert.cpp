@@ -18,7 +18,7 @@
 namespace {
 
 constexpr int Rows = 15000;
-constexpr int Rounds = 7;
+constexpr int Rounds = 15;
 
 const char* const Months[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 
