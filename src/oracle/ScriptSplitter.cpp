@@ -102,7 +102,10 @@ qsizetype TrimmedEnd(const QString& line)
 
 TScriptCommandKind ClassifyScriptCommand(const QString& text)
 {
-    const QStringList keywords = LeadingKeywords(text, 6);
+    // Only CREATE and SET are told apart by the words after them.
+    QStringList keywords = LeadingKeywords(text, 1);
+    if (!keywords.isEmpty() && (keywords[0] == "CREATE" || keywords[0] == "SET"))
+        keywords = LeadingKeywords(text, 6);
     if (StartsBlock(keywords))
         return TScriptCommandKind::PLSQL;
     if (StartsSqlStatement(keywords))
