@@ -329,8 +329,6 @@ TEST_F(TOracleQueryFormsTest, HierarchicalOperators)
     ExpectErrors({
         {"select id from cyc start with id = 1 connect by prior id = parent", 1436},
         {"select id, connect_by_iscycle from cyc start with id = 1 connect by prior id = parent", 30930},
-        // Which of a comma join's conditions join and which filter is not told apart: refused.
-        {"select e.ename from emp e, dept d where d.deptno = e.deptno start with e.mgr is null connect by prior e.empno = e.mgr", 3001},
         {"select e.ename from emp e join dept d using (deptno) start with e.mgr is null connect by prior e.empno = e.mgr", 3001},
     });
 }
@@ -352,6 +350,53 @@ TEST_F(TOracleQueryFormsTest, HierarchyOverAJoinConnectsTheJoinedRows)
         {"select d.dname, e.ename, level from dept d left join emp e on e.deptno = d.deptno and e.job = 'MANAGER'"
          " start with e.mgr = 7101 or e.empno is null connect by prior e.empno = e.mgr order by 1",
          {"ACCOUNTS|MARSH|1", "ENGINEERING|OKAFOR|1", "SALES|LINDQVIST|1", "SUPPORT|<null>|1"}},
+    });
+}
+
+// Over a FROM list the WHERE conditions naming columns of two or more of its tables join them
+// before the hierarchy is built; the others filter the hierarchy's rows, the walk still passing
+// through the rows they drop.
+TEST_F(TOracleQueryFormsTest, HierarchyOverAFromListJoinsWithItsJoinConditions)
+{
+    ExpectRows({
+        {"select e.ename, d.dname, level from emp e, dept d where d.deptno = e.deptno"
+         " start with e.mgr is null connect by prior e.empno = e.mgr order siblings by e.ename",
+         {"HARGREAVE|ACCOUNTS|1", "LINDQVIST|SALES|2", "ABARA|SALES|3", "DUMONT|SALES|3", "QUINLAN|SALES|3", "VOLKOVA|SALES|3",
+          "MARSH|ACCOUNTS|2", "ESPOSITO|ACCOUNTS|3", "FAIRLIE|ACCOUNTS|3", "OKAFOR|ENGINEERING|2", "BRENNAN|ENGINEERING|3",
+          "GUPTA|ENGINEERING|3", "NAKAMURA|ENGINEERING|3", "PEREIRA|ENGINEERING|3"}},
+        // Filtering the managers out before connecting would leave HARGREAVE alone.
+        {"select e.ename, d.dname, level from emp e, dept d where e.deptno = d.deptno and e.job <> 'MANAGER'"
+         " start with e.mgr is null connect by prior e.empno = e.mgr order siblings by e.ename",
+         {"HARGREAVE|ACCOUNTS|1", "ABARA|SALES|3", "DUMONT|SALES|3", "QUINLAN|SALES|3", "VOLKOVA|SALES|3", "ESPOSITO|ACCOUNTS|3",
+          "FAIRLIE|ACCOUNTS|3", "BRENNAN|ENGINEERING|3", "GUPTA|ENGINEERING|3", "NAKAMURA|ENGINEERING|3", "PEREIRA|ENGINEERING|3"}},
+        // Connecting the 56 rows of the product, then joining, would give 692 rows.
+        {"select count(*) from emp e, dept d where e.deptno = d.deptno start with e.mgr is null connect by prior e.empno = e.mgr",
+         {"14"}},
+        {"select count(*) from emp e, dept d start with e.mgr is null connect by prior e.empno = e.mgr", {"692"}},
+        // A BETWEEN over both tables joins; the grade condition filters.
+        {"select e.ename, s.grade, level from emp e, salgrade s where e.sal between s.losal and s.hisal and s.grade >= 4"
+         " start with e.mgr is null connect by prior e.empno = e.mgr order siblings by e.ename",
+         {"HARGREAVE|5|1", "LINDQVIST|5|2", "MARSH|4|2", "ESPOSITO|4|3", "OKAFOR|5|2", "BRENNAN|4|3", "NAKAMURA|4|3", "PEREIRA|4|3"}},
+        // An outer join's (+) condition joins too.
+        {"select e.ename, m.ename, level from emp e, emp m where e.mgr = m.empno(+) and e.deptno = 10"
+         " start with e.mgr is null connect by prior e.empno = e.mgr order siblings by e.ename",
+         {"HARGREAVE|<null>|1", "MARSH|HARGREAVE|2", "ESPOSITO|MARSH|3", "FAIRLIE|MARSH|3"}},
+        // Bare names belong to the one table that has them.
+        {"select ename, dname, level from emp, dept where emp.deptno = dept.deptno and loc = 'LEEDS'"
+         " start with mgr is null connect by prior empno = mgr order siblings by ename",
+         {"HARGREAVE|ACCOUNTS|1", "MARSH|ACCOUNTS|2", "ESPOSITO|ACCOUNTS|3", "FAIRLIE|ACCOUNTS|3"}},
+    });
+    ExpectErrors({
+        {"select e.ename from emp e, dept d where deptno = 10 start with e.mgr is null connect by prior e.empno = e.mgr", 918},
+        // A subquery's columns may come from either side: not told apart, refused.
+        {"select e.ename from emp e, dept d where e.deptno = d.deptno and exists (select 1 from bonus b where b.ename = e.ename)"
+         " start with e.mgr is null connect by prior e.empno = e.mgr",
+         3001},
+        {"select e.ename from emp e, dept d where e.deptno = d.deptno + level start with e.mgr is null connect by prior e.empno = e.mgr",
+         3001},
+        {"select e.ename from (select * from emp) e, dept d where e.deptno = d.deptno start with e.mgr is null"
+         " connect by prior e.empno = e.mgr",
+         3001},
     });
 }
 

@@ -5,13 +5,16 @@
 // Oracle's depth-first order with siblings in table order (or in their ORDER SIBLINGS BY rank); a child already on the path is a
 // loop, ORA-01436 unless NOCYCLE skips it. SYS_CONNECT_BY_PATH and CONNECT_BY_ROOT are columns
 // the recursion carries, CONNECT_BY_ISLEAF and CONNECT_BY_ISCYCLE look for a row joined to the
-// current one. WHERE filters the rows of the hierarchy, after it is built. Over tables joined
-// with JOIN ... ON the hierarchy is built on the joined rows, as Oracle joins before it connects.
+// current one. WHERE filters the rows of the hierarchy, after it is built. Over joined tables
+// (JOIN ... ON, or a FROM list with its join conditions in WHERE) the hierarchy is built on the
+// joined rows, as Oracle joins before it connects.
 // SELECT ... FROM DUAL CONNECT BY LEVEL <= n is the row generator: one row per level.
 #include "engine/EngineError.h"
 #include "engine/sql/QueryLevel.h"
 #include "engine/sql/SqlExpression.h"
 #include "engine/sql/SqlRewrites.h"
+
+#include <QSet>
 
 #include <functional>
 
@@ -171,8 +174,8 @@ bool IsJoinWord(const TSqlToken& token)
     return false;
 }
 
-// The tables of "t1 [a1] [INNER|LEFT [OUTER]|RIGHT [OUTER]|FULL [OUTER]|CROSS] JOIN t2 [a2] [ON
-// ...] ..." in [begin, end); false for anything else (a comma join, USING, NATURAL, a subquery).
+// The tables of "t1 [a1] {, | [INNER|LEFT [OUTER]|RIGHT [OUTER]|FULL [OUTER]|CROSS] JOIN} t2 [a2]
+// [ON ...] ..." in [begin, end); false for anything else (USING, NATURAL, a subquery).
 bool ReadJoinedTables(const TSqlTokens& tokens, int begin, int end, QList<TJoinedTable>& tables)
 {
     int i = begin;
@@ -191,12 +194,16 @@ bool ReadJoinedTables(const TSqlTokens& tokens, int begin, int end, QList<TJoine
                     ++depth;
                 else if (tokens[i].IsOperator(QLatin1StringView(")")))
                     --depth;
-                else if (depth == 0 && IsJoinWord(tokens[i]))
+                else if (depth == 0 && (IsJoinWord(tokens[i]) || tokens[i].IsOperator(QLatin1StringView(","))))
                     break;
             }
         }
         if (i >= end)
             return tables.size() > 1;
+        if (tokens[i].IsOperator(QLatin1StringView(","))) {
+            ++i;
+            continue;
+        }
         while (i < end && !tokens[i].IsWord(QLatin1StringView("JOIN"))) {
             if (!IsJoinWord(tokens[i]) || tokens[i].IsWord(QLatin1StringView("NATURAL")) || tokens[i].IsWord(QLatin1StringView("ON"))
                 || tokens[i].IsWord(QLatin1StringView("USING")))
@@ -204,6 +211,83 @@ bool ReadJoinedTables(const TSqlTokens& tokens, int begin, int end, QList<TJoine
             ++i;
         }
         ++i; // JOIN
+    }
+}
+
+// What a WHERE condition of a hierarchy over a join reads.
+struct TConditionReads
+{
+    QSet<int> Tables;       // the joined tables whose columns it names
+    bool HierarchyReads = false; // LEVEL or a hierarchical operator
+    bool Unsure = false;    // a subquery, ROWNUM or PRIOR
+};
+
+TConditionReads ReadsOf(const TSqlTokens& condition, const QList<TJoinedTable>& tables, const TRewriteContext& context)
+{
+    TConditionReads reads;
+    auto isName = [](const TSqlToken& t) { return (t.Kind == TSqlTokenKind::Word && !IsReservedWord(t)) || t.Kind == TSqlTokenKind::QuotedName; };
+    for (int i = 0; i < condition.size(); ++i) {
+        const TSqlToken& t = condition[i];
+        if (t.IsWord(QLatin1StringView("SELECT")) || t.IsWord(QLatin1StringView("ROWNUM")) || t.IsWord(QLatin1StringView("PRIOR"))) {
+            reads.Unsure = true;
+        } else if (IsLevel(condition, i) || IsMark(t, IsLeafMark) || IsMark(t, IsCycleMark)) {
+            reads.HierarchyReads = true;
+        } else if (!isName(t) || (i > 0 && condition[i - 1].IsOperator(QLatin1StringView(".")))
+                   || (i + 1 < condition.size() && condition[i + 1].IsOperator(QLatin1StringView("(")))) {
+            continue; // no column, a column read through its qualifier, or a function
+        } else if (i + 2 < condition.size() && condition[i + 1].IsOperator(QLatin1StringView("."))) {
+            if (t.Kind == TSqlTokenKind::QuotedName && t.Text == QLatin1String(Hierarchy))
+                reads.HierarchyReads = true;
+            for (int n = 0; n < tables.size(); ++n)
+                if (tables[n].Qualifier.Name() == t.Name())
+                    reads.Tables.insert(n);
+        } else {
+            // A bare name: the column of the one joined table that has it. A name no table has
+            // is a keyword, a function without arguments or a column of an enclosing query.
+            int owners = 0;
+            for (int n = 0; n < tables.size(); ++n) {
+                for (const TSchemaColumn& column : context.Tables.value(tables[n].Table.Name())) {
+                    if (column.Name == t.Name()) {
+                        reads.Tables.insert(n);
+                        ++owners;
+                    }
+                }
+            }
+            if (owners > 1)
+                throw TEngineError::Oracle(918, QStringLiteral("column ambiguously defined"));
+        }
+    }
+    return reads;
+}
+
+// Splits the WHERE clause [begin, end) of a hierarchy over a join as Oracle applies it: the
+// conditions naming columns of more than one of the joined tables join them, before the
+// hierarchy is built; the others filter the rows of the hierarchy. Refused when a condition
+// cannot be told apart.
+void SplitWhere(const TSqlTokens& tokens, int begin, int end, const QList<TJoinedTable>& tables, const TRewriteContext& context,
+                TSqlTokens& joins, TSqlTokens& filters)
+{
+    int depth = 0;
+    bool disjunction = false;
+    for (int i = begin; i < end; ++i) {
+        if (tokens[i].IsOperator(QLatin1StringView("(")))
+            ++depth;
+        else if (tokens[i].IsOperator(QLatin1StringView(")")))
+            --depth;
+        else if (depth == 0 && tokens[i].IsWord(QLatin1StringView("OR")))
+            disjunction = true;
+    }
+    const QList<TSqlTokens> conditions = disjunction ? QList<TSqlTokens>{tokens.mid(begin, end - begin)} : Conjuncts(tokens, begin, end);
+    for (const TSqlTokens& condition : conditions) {
+        const TConditionReads reads = ReadsOf(condition, tables, context);
+        const bool join = reads.Tables.size() > 1;
+        if (reads.Unsure || (join && reads.HierarchyReads))
+            throw Unsupported(QStringLiteral("CONNECT BY over a join with this WHERE condition"));
+        TSqlTokens& target = join ? joins : filters;
+        const int offset = condition.isEmpty() ? tokens[begin].Offset : condition.front().Offset;
+        if (!target.isEmpty())
+            target += GeneratedTokens(QStringLiteral("AND"), offset);
+        target += GeneratedTokens(QStringLiteral("("), offset) + condition + GeneratedTokens(QStringLiteral(")"), offset);
     }
 }
 
@@ -233,10 +317,16 @@ void RewriteLevel(TSqlTokens& tokens, TQueryLevel q, const TRewriteContext& cont
     // its tables, numbered once in a materialized WITH query.
     QList<TJoinedTable> joinedTables;
     const bool join = q.From >= 0 && ReadJoinedTables(tokens, q.From + 1, fromEnd, joinedTables);
+    TSqlTokens joins; // the WHERE conditions that join the tables, applied before the hierarchy is built
+    TSqlTokens filters = q.Where >= 0 ? tokens.mid(q.Where + 1, q.ClauseEnd(q.Where) - q.Where - 1) : TSqlTokens{};
     if (join) {
         for (const TJoinedTable& joinedTable : joinedTables)
             if (context.Views.contains(joinedTable.Table.Name()) || !context.Tables.contains(joinedTable.Table.Name()))
                 throw Unsupported(QStringLiteral("CONNECT BY over a join of views"));
+        if (q.Where >= 0) {
+            filters.clear();
+            SplitWhere(tokens, q.Where + 1, q.ClauseEnd(q.Where), joinedTables, context, joins, filters);
+        }
     } else {
         if (q.From < 0 || fromEnd - q.From < 2 || fromEnd - q.From > 4)
             throw Unsupported(QStringLiteral("CONNECT BY over a join"));
@@ -287,7 +377,10 @@ void RewriteLevel(TSqlTokens& tokens, TQueryLevel q, const TRewriteContext& cont
                 sourceAs += g(QStringLiteral("ON")) + TSqlTokens{joinedTable.Qualifier}
                             + g(QStringLiteral(".rowid = \"H$S\".\"H$R%1\"").arg(n + 1));
             }
-            joinedRows += g(QStringLiteral("FROM")) + tokens.mid(q.From + 1, fromEnd - q.From - 1) + g(QStringLiteral("),"));
+            joinedRows += g(QStringLiteral("FROM")) + tokens.mid(q.From + 1, fromEnd - q.From - 1);
+            if (!joins.isEmpty())
+                joinedRows += g(QStringLiteral("WHERE")) + joins;
+            joinedRows += g(QStringLiteral("),"));
         }
         // A row's place among its siblings: its rowid, or its rank by ORDER SIBLINGS BY.
         const TSqlTokens place = siblings ? g(QStringLiteral("(SELECT \"H$RANK\" FROM \"H$ORDER\" WHERE \"H$ORDER\".\"H$ROWID\" =")) + rowId
@@ -342,9 +435,9 @@ void RewriteLevel(TSqlTokens& tokens, TQueryLevel q, const TRewriteContext& cont
                       + g(QStringLiteral(") AND")) + onPath + g(QStringLiteral("> 0) THEN 1 ELSE 0 END)"));
     }
     TSqlTokens rewritten = with + g(QStringLiteral("SELECT")) + SelectList(tokens, q.Select + 1, q.From, level, isLeaf, isCycle) + from;
-    if (q.Where >= 0) {
+    if (!filters.isEmpty()) {
         rewritten += g(generator ? QStringLiteral("WHERE (") : QStringLiteral("AND ("));
-        rewritten += Substituted(tokens, q.Where + 1, q.ClauseEnd(q.Where), level, {}, isLeaf, isCycle);
+        rewritten += Substituted(filters, 0, int(filters.size()), level, {}, isLeaf, isCycle);
         rewritten += g(QStringLiteral(")"));
     }
     rewritten += Substituted(tokens, tail, tailEnd, level, {}, isLeaf, isCycle);
