@@ -150,6 +150,46 @@ TEST_F(TOracleQueryFormsTest, RownumUnderOrNumbersOnlyTheRowsThatPass)
     });
 }
 
+// ROWNUM numbers the rows a block's WHERE passes, joined rows included, before the block
+// groups or sorts them; a subquery numbers afresh for each outer row. Which rows come first
+// is unspecified over a join, so only what Oracle guarantees is checked.
+TEST_F(TOracleQueryFormsTest, RownumOverJoinsAndCorrelatedSubqueries)
+{
+    ExpectRows({
+        {"select count(*) from emp e, dept d where e.deptno = d.deptno and rownum <= 3", {"3"}},
+        {"select count(*) from emp e, dept d where e.deptno = d.deptno and rownum <= 20", {"14"}},
+        {"select count(*) from emp e join dept d on d.deptno = e.deptno where rownum > 1", {"0"}},
+        {"select count(*), count(distinct e.deptno) from emp e join dept d on d.deptno = e.deptno where d.loc = 'LEEDS'"
+         " and rownum between 1 and 3",
+         {"3|1"}},
+        // Numbered before the sort: 1 to 3 whatever the order.
+        {"select min(r), max(r), count(*) from (select rownum r, e.ename from emp e, dept d where e.deptno = d.deptno"
+         " and d.loc = 'LEEDS' and rownum <= 3 order by e.ename)",
+         {"1|3|3"}},
+        // The row an outer join adds for a department without staff is numbered too.
+        {"select count(*) from dept d, emp e where e.deptno(+) = d.deptno and rownum <= 20", {"15"}},
+        {"select count(*) from (select d.dname, e.ename from dept d, emp e where e.deptno(+) = d.deptno and rownum <= 3)", {"3"}},
+        {"select d.dname, count(e.empno) from dept d left join emp e on e.deptno = d.deptno where rownum <= 20 group by d.dname"
+         " order by 1",
+         {"ACCOUNTS|4", "ENGINEERING|5", "SALES|5", "SUPPORT|0"}},
+        {"select d.dname, (select count(*) from emp e where e.deptno = d.deptno and rownum <= 2) from dept d order by d.deptno",
+         {"ACCOUNTS|2", "ENGINEERING|2", "SALES|2", "SUPPORT|0"}},
+        {"select count(*) from dept d where (select e.deptno from emp e where e.deptno = d.deptno and rownum = 1 order by e.sal desc)"
+         " = d.deptno",
+         {"3"}},
+        // An ordered inline view numbers its rows in its order; the join takes them as they are.
+        {"select e.ename, d.dname from (select * from (select ename, deptno, sal from emp order by sal desc) where rownum <= 3) e,"
+         " dept d where e.deptno = d.deptno order by e.sal desc",
+         {"HARGREAVE|ACCOUNTS", "OKAFOR|ENGINEERING", "LINDQVIST|SALES"}},
+        // A hierarchy's rows are numbered in its depth-first order.
+        {"select level from emp where rownum <= 3 start with mgr is null connect by prior empno = mgr", {"1", "2", "3"}},
+    });
+    ExpectErrors({
+        {"select count(*) from dept_staff v, dept d where v.dname = d.dname and rownum <= 2", 904},
+        {"select ename from emp where rownum <= 3 start with mgr is null connect by prior empno = mgr order by ename", 904},
+    });
+}
+
 TEST_F(TOracleQueryFormsTest, ListaggJoinsValuesInTheirGroupOrder)
 {
     ExpectRows({

@@ -10,6 +10,7 @@
 // joined rows, as Oracle joins before it connects.
 // SELECT ... FROM DUAL CONNECT BY LEVEL <= n is the row generator: one row per level.
 #include "engine/EngineError.h"
+#include "engine/sql/FromTables.h"
 #include "engine/sql/QueryLevel.h"
 #include "engine/sql/SqlExpression.h"
 #include "engine/sql/SqlRewrites.h"
@@ -159,61 +160,6 @@ TSqlTokens SelectList(const TSqlTokens& tokens, int begin, int end, const TSqlTo
     return result;
 }
 
-// A table of a FROM clause joined with JOIN ... ON, and the name its columns go by.
-struct TJoinedTable
-{
-    TSqlToken Table;
-    TSqlToken Qualifier;
-};
-
-bool IsJoinWord(const TSqlToken& token)
-{
-    for (const char* word : {"INNER", "LEFT", "RIGHT", "FULL", "OUTER", "CROSS", "JOIN", "NATURAL", "ON", "USING"})
-        if (token.IsWord(QLatin1StringView(word)))
-            return true;
-    return false;
-}
-
-// The tables of "t1 [a1] {, | [INNER|LEFT [OUTER]|RIGHT [OUTER]|FULL [OUTER]|CROSS] JOIN} t2 [a2]
-// [ON ...] ..." in [begin, end); false for anything else (USING, NATURAL, a subquery).
-bool ReadJoinedTables(const TSqlTokens& tokens, int begin, int end, QList<TJoinedTable>& tables)
-{
-    int i = begin;
-    while (true) {
-        if (i >= end || tokens[i].Kind != TSqlTokenKind::Word || IsJoinWord(tokens[i]))
-            return false;
-        TJoinedTable table{tokens[i], tokens[i]};
-        ++i;
-        if (i < end && (tokens[i].Kind == TSqlTokenKind::Word || tokens[i].Kind == TSqlTokenKind::QuotedName) && !IsJoinWord(tokens[i]))
-            table.Qualifier = tokens[i++];
-        tables.append(table);
-        if (i < end && tokens[i].IsWord(QLatin1StringView("ON"))) {
-            int depth = 0;
-            for (++i; i < end; ++i) {
-                if (tokens[i].IsOperator(QLatin1StringView("(")))
-                    ++depth;
-                else if (tokens[i].IsOperator(QLatin1StringView(")")))
-                    --depth;
-                else if (depth == 0 && (IsJoinWord(tokens[i]) || tokens[i].IsOperator(QLatin1StringView(","))))
-                    break;
-            }
-        }
-        if (i >= end)
-            return tables.size() > 1;
-        if (tokens[i].IsOperator(QLatin1StringView(","))) {
-            ++i;
-            continue;
-        }
-        while (i < end && !tokens[i].IsWord(QLatin1StringView("JOIN"))) {
-            if (!IsJoinWord(tokens[i]) || tokens[i].IsWord(QLatin1StringView("NATURAL")) || tokens[i].IsWord(QLatin1StringView("ON"))
-                || tokens[i].IsWord(QLatin1StringView("USING")))
-                return false;
-            ++i;
-        }
-        ++i; // JOIN
-    }
-}
-
 // What a WHERE condition of a hierarchy over a join reads.
 struct TConditionReads
 {
@@ -222,7 +168,7 @@ struct TConditionReads
     bool Unsure = false;    // a subquery, ROWNUM or PRIOR
 };
 
-TConditionReads ReadsOf(const TSqlTokens& condition, const QList<TJoinedTable>& tables, const TRewriteContext& context)
+TConditionReads ReadsOf(const TSqlTokens& condition, const QList<TFromTable>& tables, const TRewriteContext& context)
 {
     TConditionReads reads;
     auto isName = [](const TSqlToken& t) { return (t.Kind == TSqlTokenKind::Word && !IsReservedWord(t)) || t.Kind == TSqlTokenKind::QuotedName; };
@@ -264,7 +210,7 @@ TConditionReads ReadsOf(const TSqlTokens& condition, const QList<TJoinedTable>& 
 // conditions naming columns of more than one of the joined tables join them, before the
 // hierarchy is built; the others filter the rows of the hierarchy. Refused when a condition
 // cannot be told apart.
-void SplitWhere(const TSqlTokens& tokens, int begin, int end, const QList<TJoinedTable>& tables, const TRewriteContext& context,
+void SplitWhere(const TSqlTokens& tokens, int begin, int end, const QList<TFromTable>& tables, const TRewriteContext& context,
                 TSqlTokens& joins, TSqlTokens& filters)
 {
     int depth = 0;
@@ -309,18 +255,19 @@ void RewriteLevel(TSqlTokens& tokens, TQueryLevel q, const TRewriteContext& cont
         throw TEngineError::Oracle(30930, QStringLiteral("NOCYCLE keyword is required with CONNECT_BY_ISCYCLE pseudo-column"));
     const int fromEnd = q.ClauseEnd(q.From);
     const bool siblings = q.OrderBy >= 0 && q.OrderBy + 2 < q.End && tokens[q.OrderBy + 1].IsWord(QLatin1StringView("SIBLINGS"));
-    const int tail = std::max({q.GroupBy, q.Having, q.OrderBy}) >= 0
-                         ? std::min({q.GroupBy < 0 ? q.End : q.GroupBy, q.Having < 0 ? q.End : q.Having, q.OrderBy < 0 ? q.End : q.OrderBy})
+    const int tail = std::max({q.GroupBy, q.Having, q.OrderBy, q.Limit}) >= 0
+                         ? std::min({q.GroupBy < 0 ? q.End : q.GroupBy, q.Having < 0 ? q.End : q.Having, q.OrderBy < 0 ? q.End : q.OrderBy,
+                                     q.Limit < 0 ? q.End : q.Limit})
                          : q.End;
     const int tailEnd = siblings ? q.OrderBy : q.End;
     // Over JOIN ... ON the hierarchy is built on the joined rows, each known by the rowids of
     // its tables, numbered once in a materialized WITH query.
-    QList<TJoinedTable> joinedTables;
-    const bool join = q.From >= 0 && ReadJoinedTables(tokens, q.From + 1, fromEnd, joinedTables);
+    QList<TFromTable> joinedTables;
+    const bool join = q.From >= 0 && ReadFromTables(tokens, q.From + 1, fromEnd, joinedTables) && joinedTables.size() > 1;
     TSqlTokens joins; // the WHERE conditions that join the tables, applied before the hierarchy is built
     TSqlTokens filters = q.Where >= 0 ? tokens.mid(q.Where + 1, q.ClauseEnd(q.Where) - q.Where - 1) : TSqlTokens{};
     if (join) {
-        for (const TJoinedTable& joinedTable : joinedTables)
+        for (const TFromTable& joinedTable : joinedTables)
             if (context.Views.contains(joinedTable.Table.Name()) || !context.Tables.contains(joinedTable.Table.Name()))
                 throw Unsupported(QStringLiteral("CONNECT BY over a join of views"));
         if (q.Where >= 0) {
@@ -369,7 +316,7 @@ void RewriteLevel(TSqlTokens& tokens, TQueryLevel q, const TRewriteContext& cont
             rowId = g(QStringLiteral("\"H$S\".\"H$RID\""));
             joinedRows = g(QStringLiteral("\"H$SOURCE\" AS MATERIALIZED (SELECT row_number() OVER () AS \"H$RID\""));
             for (int n = 0; n < joinedTables.size(); ++n) {
-                const TJoinedTable& joinedTable = joinedTables[n];
+                const TFromTable& joinedTable = joinedTables[n];
                 joinedRows += g(QStringLiteral(",")) + TSqlTokens{joinedTable.Qualifier} + g(QStringLiteral(".rowid AS \"H$R%1\"").arg(n + 1));
                 sourceAs += g(QStringLiteral("LEFT JOIN")) + TSqlTokens{joinedTable.Table};
                 if (joinedTable.Qualifier.Text != joinedTable.Table.Text)
@@ -440,9 +387,12 @@ void RewriteLevel(TSqlTokens& tokens, TQueryLevel q, const TRewriteContext& cont
         rewritten += Substituted(filters, 0, int(filters.size()), level, {}, isLeaf, isCycle);
         rewritten += g(QStringLiteral(")"));
     }
-    rewritten += Substituted(tokens, tail, tailEnd, level, {}, isLeaf, isCycle);
+    // A ROWNUM limit keeps the first rows of the hierarchy in its own order.
+    const int limit = q.Limit >= 0 && !siblings ? q.Limit : tailEnd;
+    rewritten += Substituted(tokens, tail, limit, level, {}, isLeaf, isCycle);
     if ((q.OrderBy < 0 || siblings) && q.GroupBy < 0 && !generator)
         rewritten += g(QStringLiteral("ORDER BY %1.\"H$PATH\"").arg(h));
+    rewritten += tokens.mid(limit, tailEnd - limit);
     tokens.remove(q.Select, q.End - q.Select);
     InsertTokens(tokens, q.Select, rewritten);
 }

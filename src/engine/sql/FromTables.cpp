@@ -1,0 +1,52 @@
+// Reading a FROM clause of joined tables.
+#include "engine/sql/FromTables.h"
+
+namespace {
+
+bool IsJoinWord(const TSqlToken& token)
+{
+    for (const char* word : {"INNER", "LEFT", "RIGHT", "FULL", "OUTER", "CROSS", "JOIN", "NATURAL", "ON", "USING"})
+        if (token.IsWord(QLatin1StringView(word)))
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool ReadFromTables(const TSqlTokens& tokens, int begin, int end, QList<TFromTable>& tables)
+{
+    int i = begin;
+    while (true) {
+        if (i >= end || tokens[i].Kind != TSqlTokenKind::Word || IsJoinWord(tokens[i]))
+            return false;
+        TFromTable table{tokens[i], tokens[i]};
+        ++i;
+        if (i < end && (tokens[i].Kind == TSqlTokenKind::Word || tokens[i].Kind == TSqlTokenKind::QuotedName) && !IsJoinWord(tokens[i]))
+            table.Qualifier = tokens[i++];
+        tables.append(table);
+        if (i < end && tokens[i].IsWord(QLatin1StringView("ON"))) {
+            int depth = 0;
+            for (++i; i < end; ++i) {
+                if (tokens[i].IsOperator(QLatin1StringView("(")))
+                    ++depth;
+                else if (tokens[i].IsOperator(QLatin1StringView(")")))
+                    --depth;
+                else if (depth == 0 && (IsJoinWord(tokens[i]) || tokens[i].IsOperator(QLatin1StringView(","))))
+                    break;
+            }
+        }
+        if (i >= end)
+            return true;
+        if (tokens[i].IsOperator(QLatin1StringView(","))) {
+            ++i;
+            continue;
+        }
+        while (i < end && !tokens[i].IsWord(QLatin1StringView("JOIN"))) {
+            if (!IsJoinWord(tokens[i]) || tokens[i].IsWord(QLatin1StringView("NATURAL")) || tokens[i].IsWord(QLatin1StringView("ON"))
+                || tokens[i].IsWord(QLatin1StringView("USING")))
+                return false;
+            ++i;
+        }
+        ++i; // JOIN
+    }
+}
