@@ -141,12 +141,13 @@ TEST_F(TOracleQueryFormsTest, RownumUnderOrNumbersOnlyTheRowsThatPass)
     });
     // Each run counts afresh.
     EXPECT_EQ(Rows("select count(*) from emp where rownum <= 3 or deptno = 10"), QStringList {"6"});
-    // A subquery may run once per outer row, a join may test the condition before all its
-    // sources are joined: there ROWNUM conditions stay refused.
+    // A subquery may run once per outer row, needing a fresh count each time, and a view may be
+    // merged into the query around it: there such ROWNUM conditions stay refused.
     ExpectErrors({
         {"select ename from emp e where exists (select 1 from emp m where m.mgr = e.empno and (rownum <= 1 or m.sal > 3000))", 904},
-        {"select e.ename from emp e join dept d on d.deptno = e.deptno where rownum <= 2 or d.loc = 'YORK'", 904},
+        {"select v.ename from dept_staff v, dept d where v.dname = d.dname and (rownum <= 2 or d.loc = 'YORK')", 904},
         {"create view v_first as select ename from emp where rownum <= 3 or deptno = 10", 3001},
+        {"create view v_joined as select e.ename from emp e, dept d where e.deptno = d.deptno and (rownum <= 2 or d.loc = 'YORK')", 3001},
     });
 }
 
@@ -181,6 +182,18 @@ TEST_F(TOracleQueryFormsTest, RownumOverJoinsAndCorrelatedSubqueries)
         {"select e.ename, d.dname from (select * from (select ename, deptno, sal from emp order by sal desc) where rownum <= 3) e,"
          " dept d where e.deptno = d.deptno order by e.sal desc",
          {"HARGREAVE|ACCOUNTS", "OKAFOR|ENGINEERING", "LINDQVIST|SALES"}},
+        // Under OR each joined row is tested with the next number and counted only when it
+        // passes: five rows, never the staff of five departments.
+        {"select count(*) from dept d, emp e where e.deptno = d.deptno and (rownum <= 5 or d.loc = 'NORWICH')", {"5"}},
+        {"select min(r), max(r), count(*) from (select rownum r from emp e, dept d where e.deptno = d.deptno"
+         " and (rownum <= 5 or d.loc = 'NORWICH'))",
+         {"1|5|5"}},
+        {"select count(*) from emp e join dept d on d.deptno = e.deptno where rownum < 1 or d.loc = 'YORK'", {"5"}},
+        {"select count(*) from emp e, dept d where e.deptno = d.deptno and mod(rownum, 2) = 0", {"0"}},
+        {"select * from dept d, salgrade s where d.deptno = 10 and (rownum < 1 or s.grade = 5)", {"10|ACCOUNTS|LEEDS|5|3500|9999"}},
+        {"select v.ename, d.dname from dept d, (select ename, deptno from emp where rownum <= 3 or deptno = 10) v"
+         " where v.deptno = d.deptno order by 1",
+         {"ESPOSITO|ACCOUNTS", "FAIRLIE|ACCOUNTS", "HARGREAVE|ACCOUNTS", "LINDQVIST|SALES", "MARSH|ACCOUNTS", "OKAFOR|ENGINEERING"}},
         // A hierarchy's rows are numbered in its depth-first order.
         {"select level from emp where rownum <= 3 start with mgr is null connect by prior empno = mgr", {"1", "2", "3"}},
     });

@@ -282,6 +282,7 @@ void RewriteRowNum(TSqlTokens& tokens, const TRewriteContext& context)
     for (int i = 0; i < tokens.size(); ++i)
         if (tokens[i].IsWord(QLatin1StringView("WHERE")))
             RewriteRowIdLimit(tokens, i, context);
+    RewriteRowNumFilters(tokens, context, true);
     // Elsewhere ROWNUM stays, and reads as an invalid identifier.
     for (int i = 1; i < tokens.size(); ++i) {
         const bool listItem = tokens[i - 1].IsWord(QLatin1StringView("SELECT")) || tokens[i - 1].IsOperator(QLatin1StringView(","));

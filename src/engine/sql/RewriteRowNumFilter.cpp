@@ -1,9 +1,14 @@
 // ROWNUM in a condition no LIMIT can stand for ("ROWNUM <= 3 OR deptno = 10", "MOD(ROWNUM, 2) = 1"):
 // Oracle gives a row the next number, tests the whole WHERE clause with it, and counts the row
 // only when it passes. The clause becomes a call that does exactly that over a counter of its
-// own, which the statement gets as a pointer parameter bound afresh for every execution.
+// own, which the statement gets as a pointer parameter bound afresh for every execution. A
+// query joining tables first becomes a query over one source of its joined rows.
+#include "engine/sql/FromTables.h"
 #include "engine/sql/QueryLevel.h"
+#include "engine/sql/SqlExpression.h"
 #include "engine/sql/SqlRewrites.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -72,7 +77,14 @@ TPlace PlaceOf(const TSqlTokens& tokens, const TQueryLevel& level)
         return TPlace::Top;
     const bool bracketed = level.Begin >= 2 && tokens[level.Begin - 1].IsOperator(QLatin1StringView("("))
                            && level.End < tokens.size() && tokens[level.End].IsOperator(QLatin1StringView(")"));
-    if (!bracketed || !(tokens[level.Begin - 2].IsWord(QLatin1StringView("FROM")) || tokens[level.Begin - 2].IsWord(QLatin1StringView("JOIN"))))
+    if (!bracketed)
+        return TPlace::Other;
+    // The view follows FROM, JOIN, or a comma of a FROM list (not one of a select list).
+    const TSqlToken& before = tokens[level.Begin - 2];
+    const TQueryLevel outer = FindQueryLevel(tokens, level.Begin - 1);
+    const bool listed = before.IsOperator(QLatin1StringView(",")) && outer.From >= 0 && level.Begin - 2 > outer.From
+                        && level.Begin - 2 < outer.ClauseEnd(outer.From);
+    if (!before.IsWord(QLatin1StringView("FROM")) && !before.IsWord(QLatin1StringView("JOIN")) && !listed)
         return TPlace::Other;
     for (int k = level.Begin; k < level.End; ++k)
         if (tokens[k].IsWord(QLatin1StringView("FETCH")) || tokens[k].IsWord(QLatin1StringView("OFFSET"))
@@ -87,18 +99,102 @@ void InsertTokens(TSqlTokens& tokens, int at, const TSqlTokens& inserted)
         tokens.insert(at + k, inserted[k]);
 }
 
-// Rewrites the WHERE clause at where; false when its ROWNUM stays (and so is refused).
-bool RewriteFilter(TSqlTokens& tokens, int where, int number, const TRewriteContext& context)
+bool HasOrAtTop(const TSqlTokens& tokens, int begin, int end)
 {
-    const TQueryLevel level = FindQueryLevel(tokens, where);
+    int depth = 0;
+    for (int i = begin; i < end; ++i) {
+        if (tokens[i].IsOperator(QLatin1StringView("(")))
+            ++depth;
+        else if (tokens[i].IsOperator(QLatin1StringView(")")))
+            --depth;
+        else if (depth == 0 && tokens[i].IsWord(QLatin1StringView("OR")))
+            return true;
+    }
+    return false;
+}
+
+// A level joining tables becomes a level over one source: its joined rows, known by the rowids
+// of its tables in a derived table that the conditions without ROWNUM filter, with the tables
+// joined back by rowid, so that the aliases keep working and the counter meets each joined row
+// once, after everything else has decided whether the row is there. A "*" item becomes each
+// table's columns, leaving the rowids out. False when the level is not made of tables alone.
+bool JoinIntoOneSource(TSqlTokens& tokens, const TQueryLevel& level, const TRewriteContext& context)
+{
+    QList<TFromTable> tables;
+    const int fromEnd = level.ClauseEnd(level.From);
+    if (!ReadFromTables(tokens, level.From + 1, fromEnd, tables) || tables.size() < 2)
+        return false;
+    for (const TFromTable& table : tables)
+        if (context.Views.contains(table.Table.Name()) || !context.Tables.contains(table.Table.Name()))
+            return false;
+    const int offset = tokens[level.From].Offset;
+    auto g = [offset](const QString& sql) { return GeneratedTokens(sql, offset); };
+    const int whereEnd = level.ClauseEnd(level.Where);
+    TSqlTokens numbered;
+    TSqlTokens others;
+    const QList<TSqlTokens> conditions = HasOrAtTop(tokens, level.Where + 1, whereEnd)
+                                             ? QList<TSqlTokens>{tokens.mid(level.Where + 1, whereEnd - level.Where - 1)}
+                                             : Conjuncts(tokens, level.Where + 1, whereEnd);
+    for (const TSqlTokens& condition : conditions) {
+        TSqlTokens& target = OwnRowNums(condition, 0, int(condition.size())).isEmpty() ? others : numbered;
+        if (!target.isEmpty())
+            target += g(QStringLiteral("AND"));
+        target += condition;
+    }
+    TSqlTokens source = g(QStringLiteral("(SELECT"));
+    TSqlTokens joinedBack;
+    TSqlTokens allColumns;
+    for (int n = 0; n < tables.size(); ++n) {
+        const TFromTable& table = tables[n];
+        source += (n > 0 ? g(QStringLiteral(",")) : TSqlTokens{}) + TSqlTokens{table.Qualifier}
+                  + g(QStringLiteral(".rowid AS \"R$%1\"").arg(n + 1));
+        joinedBack += g(QStringLiteral("LEFT JOIN")) + TSqlTokens{table.Table};
+        if (table.Qualifier.Text != table.Table.Text)
+            joinedBack.append(table.Qualifier);
+        joinedBack += g(QStringLiteral("ON")) + TSqlTokens{table.Qualifier} + g(QStringLiteral(".rowid = \"R$\".\"R$%1\"").arg(n + 1));
+        allColumns += (n > 0 ? g(QStringLiteral(",")) : TSqlTokens{}) + TSqlTokens{table.Qualifier} + g(QStringLiteral(". *"));
+    }
+    source += g(QStringLiteral("FROM")) + tokens.mid(level.From + 1, fromEnd - level.From - 1);
+    if (!others.isEmpty())
+        source += g(QStringLiteral("WHERE")) + others;
+    source += g(QStringLiteral("LIMIT -1) \"R$\"")) + joinedBack + g(QStringLiteral("WHERE")) + numbered;
+    tokens.remove(level.From + 1, whereEnd - level.From - 1);
+    InsertTokens(tokens, level.From + 1, source);
+    for (int i = level.From - 1; i > level.Select; --i) {
+        const bool item = tokens[i].IsOperator(QLatin1StringView("*"))
+                          && (tokens[i - 1].IsOperator(QLatin1StringView(",")) || tokens[i - 1].IsWord(QLatin1StringView("SELECT"))
+                              || tokens[i - 1].IsWord(QLatin1StringView("DISTINCT")) || tokens[i - 1].IsWord(QLatin1StringView("UNIQUE")))
+                          && (tokens[i + 1].IsOperator(QLatin1StringView(",")) || i + 1 == level.From);
+        if (item) {
+            tokens.remove(i);
+            InsertTokens(tokens, i, allColumns);
+        }
+    }
+    return true;
+}
+
+// Rewrites the WHERE clause at where; false when its ROWNUM stays (and so is refused). Levels
+// joining tables are taken only when joined is set.
+bool RewriteFilter(TSqlTokens& tokens, int where, int number, const TRewriteContext& context, bool joined)
+{
+    TQueryLevel level = FindQueryLevel(tokens, where);
     if (level.Where != where)
         return false;
-    const QList<int> rowNums = OwnRowNums(tokens, where + 1, level.ClauseEnd(where));
-    if (rowNums.isEmpty() || level.ConnectBy >= 0 || level.StartWith >= 0 || !ReadsOneTable(tokens, level, context))
+    QList<int> rowNums = OwnRowNums(tokens, where + 1, level.ClauseEnd(where));
+    if (rowNums.isEmpty() || level.ConnectBy >= 0 || level.StartWith >= 0 || level.Select < 0)
         return false;
     const TPlace place = PlaceOf(tokens, level);
     if (place == TPlace::Other)
         return false;
+    if (joined) {
+        if (level.From < 0 || !JoinIntoOneSource(tokens, level, context))
+            return false;
+        level = FindQueryLevel(tokens, level.Select);
+        where = level.Where;
+        rowNums = OwnRowNums(tokens, where + 1, level.ClauseEnd(where));
+    } else if (!ReadsOneTable(tokens, level, context)) {
+        return false;
+    }
     // The parameter's name is one token: the tokenizer would split it at its "@".
     const QString counter = QStringLiteral("@rownum_%1").arg(number);
     for (int k = int(rowNums.size()) - 1; k >= 0; --k) {
@@ -122,10 +218,14 @@ bool RewriteFilter(TSqlTokens& tokens, int where, int number, const TRewriteCont
 
 } // namespace
 
-void RewriteRowNumFilters(TSqlTokens& tokens, const TRewriteContext& context)
+void RewriteRowNumFilters(TSqlTokens& tokens, const TRewriteContext& context, bool joined)
 {
+    // Counters already named by an earlier pass keep their numbers.
     int number = 0;
+    for (const TSqlToken& t : tokens)
+        if (t.Kind == TSqlTokenKind::Word && t.Text.startsWith(QLatin1String("@rownum_")))
+            number = std::max(number, t.Text.mid(8).toInt());
     for (int i = 0; i < tokens.size(); ++i)
-        if (tokens[i].IsWord(QLatin1StringView("WHERE")) && RewriteFilter(tokens, i, number + 1, context))
+        if (tokens[i].IsWord(QLatin1StringView("WHERE")) && RewriteFilter(tokens, i, number + 1, context, joined))
             ++number;
 }
