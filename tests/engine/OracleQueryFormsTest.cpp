@@ -141,6 +141,13 @@ TEST_F(TOracleQueryFormsTest, RownumUnderOrNumbersOnlyTheRowsThatPass)
     });
     // Each run counts afresh.
     EXPECT_EQ(Rows("select count(*) from emp where rownum <= 3 or deptno = 10"), QStringList {"6"});
+    // A view's rows are counted as the view gives them: its own condition drops the well paid
+    // before any of them could take a number.
+    Execute("create view v_poor as select ename, deptno, sal from emp where sal < (select losal from salgrade where grade = 4)");
+    ExpectRows({
+        {"select ename from v_poor where rownum <= 2 or deptno = 10", {"ABARA", "VOLKOVA", "FAIRLIE"}},
+        {"select rownum, p.ename from scott.v_poor p where rownum <= 2 or p.deptno = 10", {"1|ABARA", "2|VOLKOVA", "3|FAIRLIE"}},
+    });
     // A subquery may run once per outer row, needing a fresh count each time, and a view may be
     // merged into the query around it: there such ROWNUM conditions stay refused.
     ExpectErrors({

@@ -35,9 +35,16 @@ QList<int> OwnRowNums(const TSqlTokens& tokens, int begin, int end)
     return found;
 }
 
-// True when the level reads one table of the schema: a view or a join would let the database
-// test the condition before all of a row's sources are joined, counting the wrong rows.
-bool ReadsOneTable(const TSqlTokens& tokens, const TQueryLevel& level, const TRewriteContext& context)
+void InsertTokens(TSqlTokens& tokens, int at, const TSqlTokens& inserted)
+{
+    for (int k = 0; k < inserted.size(); ++k)
+        tokens.insert(at + k, inserted[k]);
+}
+
+// True when the level reads one table or view of the schema, its name at source: a join
+// would let the database test the condition before all of a row's sources are joined,
+// counting the wrong rows.
+bool ReadsOneTable(const TSqlTokens& tokens, const TQueryLevel& level, const TRewriteContext& context, int& source)
 {
     if (level.From < 0)
         return false;
@@ -47,8 +54,8 @@ bool ReadsOneTable(const TSqlTokens& tokens, const TQueryLevel& level, const TRe
         at += 2; // user.table
     if (at >= end || tokens[at].Kind != TSqlTokenKind::Word)
         return false;
-    const QString table = tokens[at].Name();
-    if (!context.Tables.contains(table) || context.Views.contains(table))
+    source = at;
+    if (!context.Tables.contains(tokens[at].Name()))
         return false;
     const int rest = end - at - 1;
     if (rest == 0)
@@ -56,6 +63,21 @@ bool ReadsOneTable(const TSqlTokens& tokens, const TQueryLevel& level, const TRe
     if (rest == 1)
         return tokens[at + 1].Kind == TSqlTokenKind::Word || tokens[at + 1].Kind == TSqlTokenKind::QuotedName;
     return rest == 2 && tokens[at + 1].IsWord(QLatin1StringView("AS"));
+}
+
+// A view read by a counted level becomes "(SELECT * FROM view LIMIT -1) name": SQLite would
+// otherwise merge the view's query into the level, testing the counted condition before the
+// view's own conditions.
+void KeepViewWhole(TSqlTokens& tokens, const TQueryLevel& level, int source)
+{
+    const int offset = tokens[source].Offset;
+    const bool named = source + 1 < level.ClauseEnd(level.From);
+    TSqlTokens view = GeneratedTokens(QStringLiteral("(SELECT * FROM"), offset) + tokens.mid(level.From + 1, source - level.From)
+                      + GeneratedTokens(QStringLiteral("LIMIT -1)"), offset);
+    if (!named)
+        view.append(tokens[source]);
+    tokens.remove(level.From + 1, source - level.From);
+    InsertTokens(tokens, level.From + 1, view);
 }
 
 // Where the level stands: at the top of the statement (possibly one member of a set operation),
@@ -91,12 +113,6 @@ TPlace PlaceOf(const TSqlTokens& tokens, const TQueryLevel& level)
             || tokens[k].IsWord(QLatin1StringView("LIMIT")))
             return TPlace::Other; // limits itself already; a second LIMIT would not read
     return TPlace::InlineView;
-}
-
-void InsertTokens(TSqlTokens& tokens, int at, const TSqlTokens& inserted)
-{
-    for (int k = 0; k < inserted.size(); ++k)
-        tokens.insert(at + k, inserted[k]);
 }
 
 bool HasOrAtTop(const TSqlTokens& tokens, int begin, int end)
@@ -192,8 +208,16 @@ bool RewriteFilter(TSqlTokens& tokens, int where, int number, const TRewriteCont
         level = FindQueryLevel(tokens, level.Select);
         where = level.Where;
         rowNums = OwnRowNums(tokens, where + 1, level.ClauseEnd(where));
-    } else if (!ReadsOneTable(tokens, level, context)) {
-        return false;
+    } else {
+        int source = -1;
+        if (!ReadsOneTable(tokens, level, context, source))
+            return false;
+        if (context.Views.contains(tokens[source].Name())) {
+            KeepViewWhole(tokens, level, source);
+            level = FindQueryLevel(tokens, level.Select);
+            where = level.Where;
+            rowNums = OwnRowNums(tokens, where + 1, level.ClauseEnd(where));
+        }
     }
     // The parameter's name is one token: the tokenizer would split it at its "@".
     const QString counter = QStringLiteral("@rownum_%1").arg(number);
