@@ -142,17 +142,24 @@ TEST_F(TOracleQueryFormsTest, RownumUnderOrNumbersOnlyTheRowsThatPass)
     // Each run counts afresh.
     EXPECT_EQ(Rows("select count(*) from emp where rownum <= 3 or deptno = 10"), QStringList {"6"});
     // A view's rows are counted as the view gives them: its own condition drops the well paid
-    // before any of them could take a number.
+    // before any of them could take a number. Joined, it is read once with the joined rows.
     Execute("create view v_poor as select ename, deptno, sal from emp where sal < (select losal from salgrade where grade = 4)");
     ExpectRows({
         {"select ename from v_poor where rownum <= 2 or deptno = 10", {"ABARA", "VOLKOVA", "FAIRLIE"}},
         {"select rownum, p.ename from scott.v_poor p where rownum <= 2 or p.deptno = 10", {"1|ABARA", "2|VOLKOVA", "3|FAIRLIE"}},
+        {"select count(*) from v_poor v, dept d where v.deptno = d.deptno and (rownum <= 2 or d.loc = 'NORWICH')", {"2"}},
+        {"select count(*) from v_poor v, dept d where v.deptno = d.deptno and rownum <= 3", {"3"}},
+        {"select count(*) from dept d, v_poor v where v.deptno(+) = d.deptno and (rownum < 1 or d.loc = 'NORWICH')", {"1"}},
+        {"select * from v_poor v, dept d where v.deptno = d.deptno and d.loc = 'LEEDS' and (rownum < 1 or v.sal > 1000)",
+         {"FAIRLIE|10|1280|10|ACCOUNTS|LEEDS"}},
+        {"select v.*, d.dname from v_poor v join dept d on d.deptno = v.deptno where d.loc = 'LEEDS' and (rownum < 1 or v.sal > 0)",
+         {"FAIRLIE|10|1280|ACCOUNTS"}},
     });
     // A subquery may run once per outer row, needing a fresh count each time, and a view may be
     // merged into the query around it: there such ROWNUM conditions stay refused.
     ExpectErrors({
         {"select ename from emp e where exists (select 1 from emp m where m.mgr = e.empno and (rownum <= 1 or m.sal > 3000))", 904},
-        {"select v.ename from dept_staff v, dept d where v.dname = d.dname and (rownum <= 2 or d.loc = 'YORK')", 904},
+        {"select v.ename from dept_staff v, v_poor p where v.ename = p.ename and (rownum <= 2 or p.sal > 1000)", 904},
         {"create view v_first as select ename from emp where rownum <= 3 or deptno = 10", 3001},
         {"create view v_joined as select e.ename from emp e, dept d where e.deptno = d.deptno and (rownum <= 2 or d.loc = 'YORK')", 3001},
     });
@@ -205,7 +212,7 @@ TEST_F(TOracleQueryFormsTest, RownumOverJoinsAndCorrelatedSubqueries)
         {"select level from emp where rownum <= 3 start with mgr is null connect by prior empno = mgr", {"1", "2", "3"}},
     });
     ExpectErrors({
-        {"select count(*) from dept_staff v, dept d where v.dname = d.dname and rownum <= 2", 904},
+        {"select count(*) from dept_staff v, emp e, dept_staff w where v.ename = e.ename and w.ename = e.ename and rownum <= 2", 904},
         {"select ename from emp where rownum <= 3 start with mgr is null connect by prior empno = mgr order by ename", 904},
     });
 }

@@ -132,17 +132,25 @@ bool HasOrAtTop(const TSqlTokens& tokens, int begin, int end)
 // A level joining tables becomes a level over one source: its joined rows, known by the rowids
 // of its tables in a derived table that the conditions without ROWNUM filter, with the tables
 // joined back by rowid, so that the aliases keep working and the counter meets each joined row
-// once, after everything else has decided whether the row is there. A "*" item becomes each
-// table's columns, leaving the rowids out. False when the level is not made of tables alone.
+// once, after everything else has decided whether the row is there. One view of the join has
+// no rowid: the derived table carries its columns instead, under the view's own name. A "*"
+// item becomes each source's columns, leaving the rowids out. False for other FROM clauses.
 bool JoinIntoOneSource(TSqlTokens& tokens, const TQueryLevel& level, const TRewriteContext& context)
 {
     QList<TFromTable> tables;
     const int fromEnd = level.ClauseEnd(level.From);
     if (!ReadFromTables(tokens, level.From + 1, fromEnd, tables) || tables.size() < 2)
         return false;
-    for (const TFromTable& table : tables)
-        if (context.Views.contains(table.Table.Name()) || !context.Tables.contains(table.Table.Name()))
+    int view = -1;
+    for (int n = 0; n < tables.size(); ++n) {
+        if (!context.Tables.contains(tables[n].Table.Name()))
             return false;
+        if (context.Views.contains(tables[n].Table.Name())) {
+            if (view >= 0)
+                return false;
+            view = n;
+        }
+    }
     const int offset = tokens[level.From].Offset;
     auto g = [offset](const QString& sql) { return GeneratedTokens(sql, offset); };
     const int whereEnd = level.ClauseEnd(level.Where);
@@ -157,23 +165,52 @@ bool JoinIntoOneSource(TSqlTokens& tokens, const TQueryLevel& level, const TRewr
             target += g(QStringLiteral("AND"));
         target += condition;
     }
+    // The columns a "*" stands for, per source: a view's by name, since its derived table also
+    // holds the rowids.
+    QList<TSqlTokens> columns;
+    for (int n = 0; n < tables.size(); ++n) {
+        const TSqlTokens qualifier{tables[n].Qualifier};
+        if (n != view) {
+            columns.append(qualifier + g(QStringLiteral(". *")));
+            continue;
+        }
+        TSqlTokens named;
+        for (const TSchemaColumn& column : context.Tables.value(tables[n].Table.Name()))
+            named += (named.isEmpty() ? TSqlTokens{} : g(QStringLiteral(","))) + qualifier + g(QStringLiteral(".")) + TSqlTokens{MakeQuotedName(column.Name, offset)};
+        if (named.isEmpty())
+            return false;
+        columns.append(named);
+    }
     TSqlTokens source = g(QStringLiteral("(SELECT"));
     TSqlTokens joinedBack;
     TSqlTokens allColumns;
     for (int n = 0; n < tables.size(); ++n) {
         const TFromTable& table = tables[n];
-        source += (n > 0 ? g(QStringLiteral(",")) : TSqlTokens{}) + TSqlTokens{table.Qualifier}
-                  + g(QStringLiteral(".rowid AS \"R$%1\"").arg(n + 1));
+        allColumns += (n > 0 ? g(QStringLiteral(",")) : TSqlTokens{}) + columns[n];
+        if (n > 0)
+            source += g(QStringLiteral(","));
+        if (n == view) {
+            source += TSqlTokens{table.Qualifier} + g(QStringLiteral(". *"));
+            continue;
+        }
+        source += TSqlTokens{table.Qualifier} + g(QStringLiteral(".rowid AS \"R$%1\"").arg(n + 1));
         joinedBack += g(QStringLiteral("LEFT JOIN")) + TSqlTokens{table.Table};
         if (table.Qualifier.Text != table.Table.Text)
             joinedBack.append(table.Qualifier);
         joinedBack += g(QStringLiteral("ON")) + TSqlTokens{table.Qualifier} + g(QStringLiteral(".rowid = \"R$\".\"R$%1\"").arg(n + 1));
-        allColumns += (n > 0 ? g(QStringLiteral(",")) : TSqlTokens{}) + TSqlTokens{table.Qualifier} + g(QStringLiteral(". *"));
     }
+    const TSqlTokens name = view >= 0 ? TSqlTokens{tables[view].Qualifier} : g(QStringLiteral("\"R$\""));
     source += g(QStringLiteral("FROM")) + tokens.mid(level.From + 1, fromEnd - level.From - 1);
     if (!others.isEmpty())
         source += g(QStringLiteral("WHERE")) + others;
-    source += g(QStringLiteral("LIMIT -1) \"R$\"")) + joinedBack + g(QStringLiteral("WHERE")) + numbered;
+    source += g(QStringLiteral("LIMIT -1)")) + name;
+    // The joined-back tables read the rowids through the derived table's name.
+    if (view >= 0) {
+        for (TSqlToken& t : joinedBack)
+            if (t.Kind == TSqlTokenKind::QuotedName && t.Text == QLatin1String("\"R$\""))
+                t = name.front();
+    }
+    source += joinedBack + g(QStringLiteral("WHERE")) + numbered;
     tokens.remove(level.From + 1, whereEnd - level.From - 1);
     InsertTokens(tokens, level.From + 1, source);
     for (int i = level.From - 1; i > level.Select; --i) {
@@ -181,9 +218,16 @@ bool JoinIntoOneSource(TSqlTokens& tokens, const TQueryLevel& level, const TRewr
                           && (tokens[i - 1].IsOperator(QLatin1StringView(",")) || tokens[i - 1].IsWord(QLatin1StringView("SELECT"))
                               || tokens[i - 1].IsWord(QLatin1StringView("DISTINCT")) || tokens[i - 1].IsWord(QLatin1StringView("UNIQUE")))
                           && (tokens[i + 1].IsOperator(QLatin1StringView(",")) || i + 1 == level.From);
+        // "view.*" stands for the view's columns alone.
+        const bool viewItem = view >= 0 && tokens[i].IsOperator(QLatin1StringView("*")) && tokens[i - 1].IsOperator(QLatin1StringView("."))
+                              && i >= 2 && tokens[i - 2].Name() == tables[view].Qualifier.Name();
         if (item) {
             tokens.remove(i);
             InsertTokens(tokens, i, allColumns);
+        } else if (viewItem) {
+            tokens.remove(i - 2, 3);
+            InsertTokens(tokens, i - 2, columns[view]);
+            i -= 2;
         }
     }
     return true;
