@@ -154,12 +154,24 @@ TEST_F(TOracleQueryFormsTest, RownumUnderOrNumbersOnlyTheRowsThatPass)
          {"FAIRLIE|10|1280|10|ACCOUNTS|LEEDS"}},
         {"select v.*, d.dname from v_poor v join dept d on d.deptno = v.deptno where d.loc = 'LEEDS' and (rownum < 1 or v.sal > 0)",
          {"FAIRLIE|10|1280|ACCOUNTS"}},
+        // So is an inline view.
+        {"select count(*) from (select ename, deptno from emp where sal < 2000) x join dept d on d.deptno = x.deptno"
+         " where rownum <= 2 or d.loc = 'NORWICH'",
+         {"2"}},
+        {"select x.ename from (select ename, deptno from emp where sal < 2000) x, dept d where x.deptno = d.deptno"
+         " and d.loc = 'LEEDS' and (rownum < 1 or x.ename like 'F%')",
+         {"FAIRLIE"}},
+        {"select count(*) from (select x.ename, d.dname from (select ename, deptno, sal from emp order by sal desc) x, dept d"
+         " where x.deptno = d.deptno and rownum <= 3 order by d.dname)",
+         {"3"}},
     });
     // A subquery may run once per outer row, needing a fresh count each time, and a view may be
     // merged into the query around it: there such ROWNUM conditions stay refused.
     ExpectErrors({
         {"select ename from emp e where exists (select 1 from emp m where m.mgr = e.empno and (rownum <= 1 or m.sal > 3000))", 904},
         {"select v.ename from dept_staff v, v_poor p where v.ename = p.ename and (rownum <= 2 or p.sal > 1000)", 904},
+        // An inline view's columns are not known before it runs: no "*" over it.
+        {"select * from (select ename, deptno from emp) x, dept d where x.deptno = d.deptno and (rownum <= 2 or d.loc = 'YORK')", 904},
         {"create view v_first as select ename from emp where rownum <= 3 or deptno = 10", 3001},
         {"create view v_joined as select e.ename from emp e, dept d where e.deptno = d.deptno and (rownum <= 2 or d.loc = 'YORK')", 3001},
     });

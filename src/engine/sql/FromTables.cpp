@@ -1,6 +1,8 @@
 // Reading a FROM clause of joined tables.
 #include "engine/sql/FromTables.h"
 
+#include "engine/sql/SqlExpression.h"
+
 namespace {
 
 bool IsJoinWord(const TSqlToken& token)
@@ -13,17 +15,28 @@ bool IsJoinWord(const TSqlToken& token)
 
 } // namespace
 
-bool ReadFromTables(const TSqlTokens& tokens, int begin, int end, QList<TFromTable>& tables)
+bool ReadFromTables(const TSqlTokens& tokens, int begin, int end, QList<TFromTable>& tables, bool inlineViews)
 {
+    auto isName = [&](int i) {
+        return i < end && (tokens[i].Kind == TSqlTokenKind::Word || tokens[i].Kind == TSqlTokenKind::QuotedName) && !IsJoinWord(tokens[i]);
+    };
     int i = begin;
     while (true) {
-        if (i >= end || tokens[i].Kind != TSqlTokenKind::Word || IsJoinWord(tokens[i]))
-            return false;
-        TFromTable table{tokens[i], tokens[i]};
-        ++i;
-        if (i < end && (tokens[i].Kind == TSqlTokenKind::Word || tokens[i].Kind == TSqlTokenKind::QuotedName) && !IsJoinWord(tokens[i]))
-            table.Qualifier = tokens[i++];
-        tables.append(table);
+        if (inlineViews && i + 1 < end && tokens[i].IsOperator(QLatin1StringView("(")) && tokens[i + 1].IsWord(QLatin1StringView("SELECT"))) {
+            const int close = MatchingClose(tokens, i);
+            if (close >= end || !isName(close + 1))
+                return false; // an inline view is known by its alias only
+            tables.append({tokens[i], tokens[close + 1], tokens.mid(i, close - i + 1)});
+            i = close + 2;
+        } else {
+            if (i >= end || tokens[i].Kind != TSqlTokenKind::Word || IsJoinWord(tokens[i]))
+                return false;
+            TFromTable table{tokens[i], tokens[i], {}};
+            ++i;
+            if (isName(i))
+                table.Qualifier = tokens[i++];
+            tables.append(table);
+        }
         if (i < end && tokens[i].IsWord(QLatin1StringView("ON"))) {
             int depth = 0;
             for (++i; i < end; ++i) {

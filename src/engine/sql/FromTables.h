@@ -10,9 +10,11 @@ struct TFromTable
 {
     TSqlToken Table;
     TSqlToken Qualifier; // the name its columns go by: its alias, or the table's name
+    TSqlTokens Query;    // an inline view's bracketed query; empty for a table
 };
 
 // The tables of "t1 [a1] {, | [INNER|LEFT [OUTER]|RIGHT [OUTER]|FULL [OUTER]|CROSS] JOIN} t2
 // [a2] [ON ...] ..." in [begin, end), one table alone included; false for anything else (USING,
-// NATURAL, a subquery, a schema prefix).
-bool ReadFromTables(const TSqlTokens& tokens, int begin, int end, QList<TFromTable>& tables);
+// NATURAL, a schema prefix, and an inline view unless inlineViews is set, which then takes
+// "(SELECT ...) alias" as a table).
+bool ReadFromTables(const TSqlTokens& tokens, int begin, int end, QList<TFromTable>& tables, bool inlineViews = false);

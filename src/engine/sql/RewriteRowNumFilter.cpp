@@ -132,20 +132,21 @@ bool HasOrAtTop(const TSqlTokens& tokens, int begin, int end)
 // A level joining tables becomes a level over one source: its joined rows, known by the rowids
 // of its tables in a derived table that the conditions without ROWNUM filter, with the tables
 // joined back by rowid, so that the aliases keep working and the counter meets each joined row
-// once, after everything else has decided whether the row is there. One view of the join has
-// no rowid: the derived table carries its columns instead, under the view's own name. A "*"
-// item becomes each source's columns, leaving the rowids out. False for other FROM clauses.
+// once, after everything else has decided whether the row is there. One view or inline view of
+// the join has no rowid: the derived table carries its columns instead, under its own name. A
+// "*" item becomes each source's columns, leaving the rowids out. False for other FROM clauses.
 bool JoinIntoOneSource(TSqlTokens& tokens, const TQueryLevel& level, const TRewriteContext& context)
 {
     QList<TFromTable> tables;
     const int fromEnd = level.ClauseEnd(level.From);
-    if (!ReadFromTables(tokens, level.From + 1, fromEnd, tables) || tables.size() < 2)
+    if (!ReadFromTables(tokens, level.From + 1, fromEnd, tables, true) || tables.size() < 2)
         return false;
     int view = -1;
     for (int n = 0; n < tables.size(); ++n) {
-        if (!context.Tables.contains(tables[n].Table.Name()))
+        const bool inlineView = !tables[n].Query.isEmpty();
+        if (!inlineView && !context.Tables.contains(tables[n].Table.Name()))
             return false;
-        if (context.Views.contains(tables[n].Table.Name())) {
+        if (inlineView || context.Views.contains(tables[n].Table.Name())) {
             if (view >= 0)
                 return false;
             view = n;
@@ -175,10 +176,15 @@ bool JoinIntoOneSource(TSqlTokens& tokens, const TQueryLevel& level, const TRewr
             continue;
         }
         TSqlTokens named;
-        for (const TSchemaColumn& column : context.Tables.value(tables[n].Table.Name()))
-            named += (named.isEmpty() ? TSqlTokens{} : g(QStringLiteral(","))) + qualifier + g(QStringLiteral(".")) + TSqlTokens{MakeQuotedName(column.Name, offset)};
-        if (named.isEmpty())
-            return false;
+        if (tables[n].Query.isEmpty())
+            for (const TSchemaColumn& column : context.Tables.value(tables[n].Table.Name()))
+                named += (named.isEmpty() ? TSqlTokens{} : g(QStringLiteral(","))) + qualifier + g(QStringLiteral("."))
+                         + TSqlTokens{MakeQuotedName(column.Name, offset)};
+        // An inline view's columns are not known here: a "*" over it stays refused.
+        for (int i = level.Select + 1; i < level.From && named.isEmpty(); ++i)
+            if (tokens[i].IsOperator(QLatin1StringView("*")) && !EndsOperand(tokens, i - 1) && !tokens[i - 1].IsOperator(QLatin1StringView("("))
+                && (i + 1 == level.From || tokens[i + 1].IsOperator(QLatin1StringView(","))))
+                return false;
         columns.append(named);
     }
     TSqlTokens source = g(QStringLiteral("(SELECT"));
