@@ -26,12 +26,12 @@ bool ReadFromTables(const TSqlTokens& tokens, int begin, int end, QList<TFromTab
             const int close = MatchingClose(tokens, i);
             if (close >= end || !isName(close + 1))
                 return false; // an inline view is known by its alias only
-            tables.append({tokens[i], tokens[close + 1], tokens.mid(i, close - i + 1)});
+            tables.append({tokens[i], tokens[close + 1], true});
             i = close + 2;
         } else {
             if (i >= end || tokens[i].Kind != TSqlTokenKind::Word || IsJoinWord(tokens[i]))
                 return false;
-            TFromTable table{tokens[i], tokens[i], {}};
+            TFromTable table{tokens[i], tokens[i]};
             ++i;
             if (isName(i))
                 table.Qualifier = tokens[i++];

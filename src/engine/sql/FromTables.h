@@ -10,7 +10,7 @@ struct TFromTable
 {
     TSqlToken Table;
     TSqlToken Qualifier; // the name its columns go by: its alias, or the table's name
-    TSqlTokens Query;    // an inline view's bracketed query; empty for a table
+    bool InlineView = false; // "(SELECT ...) alias", Table being its bracket
 };
 
 // The tables of "t1 [a1] {, | [INNER|LEFT [OUTER]|RIGHT [OUTER]|FULL [OUTER]|CROSS] JOIN} t2

@@ -143,7 +143,7 @@ bool JoinIntoOneSource(TSqlTokens& tokens, const TQueryLevel& level, const TRewr
         return false;
     int view = -1;
     for (int n = 0; n < tables.size(); ++n) {
-        const bool inlineView = !tables[n].Query.isEmpty();
+        const bool inlineView = tables[n].InlineView;
         if (!inlineView && !context.Tables.contains(tables[n].Table.Name()))
             return false;
         if (inlineView || context.Views.contains(tables[n].Table.Name())) {
@@ -176,7 +176,7 @@ bool JoinIntoOneSource(TSqlTokens& tokens, const TQueryLevel& level, const TRewr
             continue;
         }
         TSqlTokens named;
-        if (tables[n].Query.isEmpty())
+        if (!tables[n].InlineView)
             for (const TSchemaColumn& column : context.Tables.value(tables[n].Table.Name()))
                 named += (named.isEmpty() ? TSqlTokens{} : g(QStringLiteral(","))) + qualifier + g(QStringLiteral("."))
                          + TSqlTokens{MakeQuotedName(column.Name, offset)};
