@@ -141,12 +141,91 @@ TEST_F(TOracleQueryFormsTest, RownumUnderOrNumbersOnlyTheRowsThatPass)
     });
     // Each run counts afresh.
     EXPECT_EQ(Rows("select count(*) from emp where rownum <= 3 or deptno = 10"), QStringList {"6"});
-    // A subquery may run once per outer row, a join may test the condition before all its
-    // sources are joined: there ROWNUM conditions stay refused.
+    // A view's rows are counted as the view gives them: its own condition drops the well paid
+    // before any of them could take a number. Joined, it is read once with the joined rows.
+    Execute("create view v_poor as select ename, deptno, sal from emp where sal < (select losal from salgrade where grade = 4)");
+    ExpectRows({
+        {"select ename from v_poor where rownum <= 2 or deptno = 10", {"ABARA", "VOLKOVA", "FAIRLIE"}},
+        {"select rownum, p.ename from scott.v_poor p where rownum <= 2 or p.deptno = 10", {"1|ABARA", "2|VOLKOVA", "3|FAIRLIE"}},
+        {"select count(*) from v_poor v, dept d where v.deptno = d.deptno and (rownum <= 2 or d.loc = 'NORWICH')", {"2"}},
+        {"select count(*) from v_poor v, dept d where v.deptno = d.deptno and rownum <= 3", {"3"}},
+        {"select count(*) from dept d, v_poor v where v.deptno(+) = d.deptno and (rownum < 1 or d.loc = 'NORWICH')", {"1"}},
+        {"select * from v_poor v, dept d where v.deptno = d.deptno and d.loc = 'LEEDS' and (rownum < 1 or v.sal > 1000)",
+         {"FAIRLIE|10|1280|10|ACCOUNTS|LEEDS"}},
+        {"select v.*, d.dname from v_poor v join dept d on d.deptno = v.deptno where d.loc = 'LEEDS' and (rownum < 1 or v.sal > 0)",
+         {"FAIRLIE|10|1280|ACCOUNTS"}},
+        // So is an inline view.
+        {"select count(*) from (select ename, deptno from emp where sal < 2000) x join dept d on d.deptno = x.deptno"
+         " where rownum <= 2 or d.loc = 'NORWICH'",
+         {"2"}},
+        {"select x.ename from (select ename, deptno from emp where sal < 2000) x, dept d where x.deptno = d.deptno"
+         " and d.loc = 'LEEDS' and (rownum < 1 or x.ename like 'F%')",
+         {"FAIRLIE"}},
+        {"select count(*) from (select x.ename, d.dname from (select ename, deptno, sal from emp order by sal desc) x, dept d"
+         " where x.deptno = d.deptno and rownum <= 3 order by d.dname)",
+         {"3"}},
+    });
+    // A subquery may run once per outer row, needing a fresh count each time, and a view may be
+    // merged into the query around it: there such ROWNUM conditions stay refused.
     ExpectErrors({
         {"select ename from emp e where exists (select 1 from emp m where m.mgr = e.empno and (rownum <= 1 or m.sal > 3000))", 904},
-        {"select e.ename from emp e join dept d on d.deptno = e.deptno where rownum <= 2 or d.loc = 'YORK'", 904},
+        {"select v.ename from dept_staff v, v_poor p where v.ename = p.ename and (rownum <= 2 or p.sal > 1000)", 904},
+        // An inline view's columns are not known before it runs: no "*" over it.
+        {"select * from (select ename, deptno from emp) x, dept d where x.deptno = d.deptno and (rownum <= 2 or d.loc = 'YORK')", 904},
         {"create view v_first as select ename from emp where rownum <= 3 or deptno = 10", 3001},
+        {"create view v_joined as select e.ename from emp e, dept d where e.deptno = d.deptno and (rownum <= 2 or d.loc = 'YORK')", 3001},
+    });
+}
+
+// ROWNUM numbers the rows a block's WHERE passes, joined rows included, before the block
+// groups or sorts them; a subquery numbers afresh for each outer row. Which rows come first
+// is unspecified over a join, so only what Oracle guarantees is checked.
+TEST_F(TOracleQueryFormsTest, RownumOverJoinsAndCorrelatedSubqueries)
+{
+    ExpectRows({
+        {"select count(*) from emp e, dept d where e.deptno = d.deptno and rownum <= 3", {"3"}},
+        {"select count(*) from emp e, dept d where e.deptno = d.deptno and rownum <= 20", {"14"}},
+        {"select count(*) from emp e join dept d on d.deptno = e.deptno where rownum > 1", {"0"}},
+        {"select count(*), count(distinct e.deptno) from emp e join dept d on d.deptno = e.deptno where d.loc = 'LEEDS'"
+         " and rownum between 1 and 3",
+         {"3|1"}},
+        // Numbered before the sort: 1 to 3 whatever the order.
+        {"select min(r), max(r), count(*) from (select rownum r, e.ename from emp e, dept d where e.deptno = d.deptno"
+         " and d.loc = 'LEEDS' and rownum <= 3 order by e.ename)",
+         {"1|3|3"}},
+        // The row an outer join adds for a department without staff is numbered too.
+        {"select count(*) from dept d, emp e where e.deptno(+) = d.deptno and rownum <= 20", {"15"}},
+        {"select count(*) from (select d.dname, e.ename from dept d, emp e where e.deptno(+) = d.deptno and rownum <= 3)", {"3"}},
+        {"select d.dname, count(e.empno) from dept d left join emp e on e.deptno = d.deptno where rownum <= 20 group by d.dname"
+         " order by 1",
+         {"ACCOUNTS|4", "ENGINEERING|5", "SALES|5", "SUPPORT|0"}},
+        {"select d.dname, (select count(*) from emp e where e.deptno = d.deptno and rownum <= 2) from dept d order by d.deptno",
+         {"ACCOUNTS|2", "ENGINEERING|2", "SALES|2", "SUPPORT|0"}},
+        {"select count(*) from dept d where (select e.deptno from emp e where e.deptno = d.deptno and rownum = 1 order by e.sal desc)"
+         " = d.deptno",
+         {"3"}},
+        // An ordered inline view numbers its rows in its order; the join takes them as they are.
+        {"select e.ename, d.dname from (select * from (select ename, deptno, sal from emp order by sal desc) where rownum <= 3) e,"
+         " dept d where e.deptno = d.deptno order by e.sal desc",
+         {"HARGREAVE|ACCOUNTS", "OKAFOR|ENGINEERING", "LINDQVIST|SALES"}},
+        // Under OR each joined row is tested with the next number and counted only when it
+        // passes: five rows, never the staff of five departments.
+        {"select count(*) from dept d, emp e where e.deptno = d.deptno and (rownum <= 5 or d.loc = 'NORWICH')", {"5"}},
+        {"select min(r), max(r), count(*) from (select rownum r from emp e, dept d where e.deptno = d.deptno"
+         " and (rownum <= 5 or d.loc = 'NORWICH'))",
+         {"1|5|5"}},
+        {"select count(*) from emp e join dept d on d.deptno = e.deptno where rownum < 1 or d.loc = 'YORK'", {"5"}},
+        {"select count(*) from emp e, dept d where e.deptno = d.deptno and mod(rownum, 2) = 0", {"0"}},
+        {"select * from dept d, salgrade s where d.deptno = 10 and (rownum < 1 or s.grade = 5)", {"10|ACCOUNTS|LEEDS|5|3500|9999"}},
+        {"select v.ename, d.dname from dept d, (select ename, deptno from emp where rownum <= 3 or deptno = 10) v"
+         " where v.deptno = d.deptno order by 1",
+         {"ESPOSITO|ACCOUNTS", "FAIRLIE|ACCOUNTS", "HARGREAVE|ACCOUNTS", "LINDQVIST|SALES", "MARSH|ACCOUNTS", "OKAFOR|ENGINEERING"}},
+        // A hierarchy's rows are numbered in its depth-first order.
+        {"select level from emp where rownum <= 3 start with mgr is null connect by prior empno = mgr", {"1", "2", "3"}},
+    });
+    ExpectErrors({
+        {"select count(*) from dept_staff v, emp e, dept_staff w where v.ename = e.ename and w.ename = e.ename and rownum <= 2", 904},
+        {"select ename from emp where rownum <= 3 start with mgr is null connect by prior empno = mgr order by ename", 904},
     });
 }
 
@@ -329,8 +408,6 @@ TEST_F(TOracleQueryFormsTest, HierarchicalOperators)
     ExpectErrors({
         {"select id from cyc start with id = 1 connect by prior id = parent", 1436},
         {"select id, connect_by_iscycle from cyc start with id = 1 connect by prior id = parent", 30930},
-        // Which of a comma join's conditions join and which filter is not told apart: refused.
-        {"select e.ename from emp e, dept d where d.deptno = e.deptno start with e.mgr is null connect by prior e.empno = e.mgr", 3001},
         {"select e.ename from emp e join dept d using (deptno) start with e.mgr is null connect by prior e.empno = e.mgr", 3001},
     });
 }
@@ -352,6 +429,53 @@ TEST_F(TOracleQueryFormsTest, HierarchyOverAJoinConnectsTheJoinedRows)
         {"select d.dname, e.ename, level from dept d left join emp e on e.deptno = d.deptno and e.job = 'MANAGER'"
          " start with e.mgr = 7101 or e.empno is null connect by prior e.empno = e.mgr order by 1",
          {"ACCOUNTS|MARSH|1", "ENGINEERING|OKAFOR|1", "SALES|LINDQVIST|1", "SUPPORT|<null>|1"}},
+    });
+}
+
+// Over a FROM list the WHERE conditions naming columns of two or more of its tables join them
+// before the hierarchy is built; the others filter the hierarchy's rows, the walk still passing
+// through the rows they drop.
+TEST_F(TOracleQueryFormsTest, HierarchyOverAFromListJoinsWithItsJoinConditions)
+{
+    ExpectRows({
+        {"select e.ename, d.dname, level from emp e, dept d where d.deptno = e.deptno"
+         " start with e.mgr is null connect by prior e.empno = e.mgr order siblings by e.ename",
+         {"HARGREAVE|ACCOUNTS|1", "LINDQVIST|SALES|2", "ABARA|SALES|3", "DUMONT|SALES|3", "QUINLAN|SALES|3", "VOLKOVA|SALES|3",
+          "MARSH|ACCOUNTS|2", "ESPOSITO|ACCOUNTS|3", "FAIRLIE|ACCOUNTS|3", "OKAFOR|ENGINEERING|2", "BRENNAN|ENGINEERING|3",
+          "GUPTA|ENGINEERING|3", "NAKAMURA|ENGINEERING|3", "PEREIRA|ENGINEERING|3"}},
+        // Filtering the managers out before connecting would leave HARGREAVE alone.
+        {"select e.ename, d.dname, level from emp e, dept d where e.deptno = d.deptno and e.job <> 'MANAGER'"
+         " start with e.mgr is null connect by prior e.empno = e.mgr order siblings by e.ename",
+         {"HARGREAVE|ACCOUNTS|1", "ABARA|SALES|3", "DUMONT|SALES|3", "QUINLAN|SALES|3", "VOLKOVA|SALES|3", "ESPOSITO|ACCOUNTS|3",
+          "FAIRLIE|ACCOUNTS|3", "BRENNAN|ENGINEERING|3", "GUPTA|ENGINEERING|3", "NAKAMURA|ENGINEERING|3", "PEREIRA|ENGINEERING|3"}},
+        // Connecting the 56 rows of the product, then joining, would give 692 rows.
+        {"select count(*) from emp e, dept d where e.deptno = d.deptno start with e.mgr is null connect by prior e.empno = e.mgr",
+         {"14"}},
+        {"select count(*) from emp e, dept d start with e.mgr is null connect by prior e.empno = e.mgr", {"692"}},
+        // A BETWEEN over both tables joins; the grade condition filters.
+        {"select e.ename, s.grade, level from emp e, salgrade s where e.sal between s.losal and s.hisal and s.grade >= 4"
+         " start with e.mgr is null connect by prior e.empno = e.mgr order siblings by e.ename",
+         {"HARGREAVE|5|1", "LINDQVIST|5|2", "MARSH|4|2", "ESPOSITO|4|3", "OKAFOR|5|2", "BRENNAN|4|3", "NAKAMURA|4|3", "PEREIRA|4|3"}},
+        // An outer join's (+) condition joins too.
+        {"select e.ename, m.ename, level from emp e, emp m where e.mgr = m.empno(+) and e.deptno = 10"
+         " start with e.mgr is null connect by prior e.empno = e.mgr order siblings by e.ename",
+         {"HARGREAVE|<null>|1", "MARSH|HARGREAVE|2", "ESPOSITO|MARSH|3", "FAIRLIE|MARSH|3"}},
+        // Bare names belong to the one table that has them.
+        {"select ename, dname, level from emp, dept where emp.deptno = dept.deptno and loc = 'LEEDS'"
+         " start with mgr is null connect by prior empno = mgr order siblings by ename",
+         {"HARGREAVE|ACCOUNTS|1", "MARSH|ACCOUNTS|2", "ESPOSITO|ACCOUNTS|3", "FAIRLIE|ACCOUNTS|3"}},
+    });
+    ExpectErrors({
+        {"select e.ename from emp e, dept d where deptno = 10 start with e.mgr is null connect by prior e.empno = e.mgr", 918},
+        // A subquery's columns may come from either side: not told apart, refused.
+        {"select e.ename from emp e, dept d where e.deptno = d.deptno and exists (select 1 from bonus b where b.ename = e.ename)"
+         " start with e.mgr is null connect by prior e.empno = e.mgr",
+         3001},
+        {"select e.ename from emp e, dept d where e.deptno = d.deptno + level start with e.mgr is null connect by prior e.empno = e.mgr",
+         3001},
+        {"select e.ename from (select * from emp) e, dept d where e.deptno = d.deptno start with e.mgr is null"
+         " connect by prior e.empno = e.mgr",
+         3001},
     });
 }
 

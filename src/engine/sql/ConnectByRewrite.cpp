@@ -5,13 +5,17 @@
 // Oracle's depth-first order with siblings in table order (or in their ORDER SIBLINGS BY rank); a child already on the path is a
 // loop, ORA-01436 unless NOCYCLE skips it. SYS_CONNECT_BY_PATH and CONNECT_BY_ROOT are columns
 // the recursion carries, CONNECT_BY_ISLEAF and CONNECT_BY_ISCYCLE look for a row joined to the
-// current one. WHERE filters the rows of the hierarchy, after it is built. Over tables joined
-// with JOIN ... ON the hierarchy is built on the joined rows, as Oracle joins before it connects.
+// current one. WHERE filters the rows of the hierarchy, after it is built. Over joined tables
+// (JOIN ... ON, or a FROM list with its join conditions in WHERE) the hierarchy is built on the
+// joined rows, as Oracle joins before it connects.
 // SELECT ... FROM DUAL CONNECT BY LEVEL <= n is the row generator: one row per level.
 #include "engine/EngineError.h"
+#include "engine/sql/FromTables.h"
 #include "engine/sql/QueryLevel.h"
 #include "engine/sql/SqlExpression.h"
 #include "engine/sql/SqlRewrites.h"
+
+#include <QSet>
 
 #include <functional>
 
@@ -156,54 +160,80 @@ TSqlTokens SelectList(const TSqlTokens& tokens, int begin, int end, const TSqlTo
     return result;
 }
 
-// A table of a FROM clause joined with JOIN ... ON, and the name its columns go by.
-struct TJoinedTable
+// What a WHERE condition of a hierarchy over a join reads.
+struct TConditionReads
 {
-    TSqlToken Table;
-    TSqlToken Qualifier;
+    QSet<int> Tables;       // the joined tables whose columns it names
+    bool HierarchyReads = false; // LEVEL or a hierarchical operator
+    bool Unsure = false;    // a subquery, ROWNUM or PRIOR
 };
 
-bool IsJoinWord(const TSqlToken& token)
+TConditionReads ReadsOf(const TSqlTokens& condition, const QList<TFromTable>& tables, const TRewriteContext& context)
 {
-    for (const char* word : {"INNER", "LEFT", "RIGHT", "FULL", "OUTER", "CROSS", "JOIN", "NATURAL", "ON", "USING"})
-        if (token.IsWord(QLatin1StringView(word)))
-            return true;
-    return false;
+    TConditionReads reads;
+    auto isName = [](const TSqlToken& t) { return (t.Kind == TSqlTokenKind::Word && !IsReservedWord(t)) || t.Kind == TSqlTokenKind::QuotedName; };
+    for (int i = 0; i < condition.size(); ++i) {
+        const TSqlToken& t = condition[i];
+        if (t.IsWord(QLatin1StringView("SELECT")) || t.IsWord(QLatin1StringView("ROWNUM")) || t.IsWord(QLatin1StringView("PRIOR"))) {
+            reads.Unsure = true;
+        } else if (IsLevel(condition, i) || IsMark(t, IsLeafMark) || IsMark(t, IsCycleMark)) {
+            reads.HierarchyReads = true;
+        } else if (!isName(t) || (i > 0 && condition[i - 1].IsOperator(QLatin1StringView(".")))
+                   || (i + 1 < condition.size() && condition[i + 1].IsOperator(QLatin1StringView("(")))) {
+            continue; // no column, a column read through its qualifier, or a function
+        } else if (i + 2 < condition.size() && condition[i + 1].IsOperator(QLatin1StringView("."))) {
+            if (t.Kind == TSqlTokenKind::QuotedName && t.Text == QLatin1String(Hierarchy))
+                reads.HierarchyReads = true;
+            for (int n = 0; n < tables.size(); ++n)
+                if (tables[n].Qualifier.Name() == t.Name())
+                    reads.Tables.insert(n);
+        } else {
+            // A bare name: the column of the one joined table that has it. A name no table has
+            // is a keyword, a function without arguments or a column of an enclosing query.
+            int owners = 0;
+            for (int n = 0; n < tables.size(); ++n) {
+                for (const TSchemaColumn& column : context.Tables.value(tables[n].Table.Name())) {
+                    if (column.Name == t.Name()) {
+                        reads.Tables.insert(n);
+                        ++owners;
+                    }
+                }
+            }
+            if (owners > 1)
+                throw TEngineError::Oracle(918, QStringLiteral("column ambiguously defined"));
+        }
+    }
+    return reads;
 }
 
-// The tables of "t1 [a1] [INNER|LEFT [OUTER]|RIGHT [OUTER]|FULL [OUTER]|CROSS] JOIN t2 [a2] [ON
-// ...] ..." in [begin, end); false for anything else (a comma join, USING, NATURAL, a subquery).
-bool ReadJoinedTables(const TSqlTokens& tokens, int begin, int end, QList<TJoinedTable>& tables)
+// Splits the WHERE clause [begin, end) of a hierarchy over a join as Oracle applies it: the
+// conditions naming columns of more than one of the joined tables join them, before the
+// hierarchy is built; the others filter the rows of the hierarchy. Refused when a condition
+// cannot be told apart.
+void SplitWhere(const TSqlTokens& tokens, int begin, int end, const QList<TFromTable>& tables, const TRewriteContext& context,
+                TSqlTokens& joins, TSqlTokens& filters)
 {
-    int i = begin;
-    while (true) {
-        if (i >= end || tokens[i].Kind != TSqlTokenKind::Word || IsJoinWord(tokens[i]))
-            return false;
-        TJoinedTable table{tokens[i], tokens[i]};
-        ++i;
-        if (i < end && (tokens[i].Kind == TSqlTokenKind::Word || tokens[i].Kind == TSqlTokenKind::QuotedName) && !IsJoinWord(tokens[i]))
-            table.Qualifier = tokens[i++];
-        tables.append(table);
-        if (i < end && tokens[i].IsWord(QLatin1StringView("ON"))) {
-            int depth = 0;
-            for (++i; i < end; ++i) {
-                if (tokens[i].IsOperator(QLatin1StringView("(")))
-                    ++depth;
-                else if (tokens[i].IsOperator(QLatin1StringView(")")))
-                    --depth;
-                else if (depth == 0 && IsJoinWord(tokens[i]))
-                    break;
-            }
-        }
-        if (i >= end)
-            return tables.size() > 1;
-        while (i < end && !tokens[i].IsWord(QLatin1StringView("JOIN"))) {
-            if (!IsJoinWord(tokens[i]) || tokens[i].IsWord(QLatin1StringView("NATURAL")) || tokens[i].IsWord(QLatin1StringView("ON"))
-                || tokens[i].IsWord(QLatin1StringView("USING")))
-                return false;
-            ++i;
-        }
-        ++i; // JOIN
+    int depth = 0;
+    bool disjunction = false;
+    for (int i = begin; i < end; ++i) {
+        if (tokens[i].IsOperator(QLatin1StringView("(")))
+            ++depth;
+        else if (tokens[i].IsOperator(QLatin1StringView(")")))
+            --depth;
+        else if (depth == 0 && tokens[i].IsWord(QLatin1StringView("OR")))
+            disjunction = true;
+    }
+    const QList<TSqlTokens> conditions = disjunction ? QList<TSqlTokens>{tokens.mid(begin, end - begin)} : Conjuncts(tokens, begin, end);
+    for (const TSqlTokens& condition : conditions) {
+        const TConditionReads reads = ReadsOf(condition, tables, context);
+        const bool join = reads.Tables.size() > 1;
+        if (reads.Unsure || (join && reads.HierarchyReads))
+            throw Unsupported(QStringLiteral("CONNECT BY over a join with this WHERE condition"));
+        TSqlTokens& target = join ? joins : filters;
+        const int offset = condition.isEmpty() ? tokens[begin].Offset : condition.front().Offset;
+        if (!target.isEmpty())
+            target += GeneratedTokens(QStringLiteral("AND"), offset);
+        target += GeneratedTokens(QStringLiteral("("), offset) + condition + GeneratedTokens(QStringLiteral(")"), offset);
     }
 }
 
@@ -225,18 +255,25 @@ void RewriteLevel(TSqlTokens& tokens, TQueryLevel q, const TRewriteContext& cont
         throw TEngineError::Oracle(30930, QStringLiteral("NOCYCLE keyword is required with CONNECT_BY_ISCYCLE pseudo-column"));
     const int fromEnd = q.ClauseEnd(q.From);
     const bool siblings = q.OrderBy >= 0 && q.OrderBy + 2 < q.End && tokens[q.OrderBy + 1].IsWord(QLatin1StringView("SIBLINGS"));
-    const int tail = std::max({q.GroupBy, q.Having, q.OrderBy}) >= 0
-                         ? std::min({q.GroupBy < 0 ? q.End : q.GroupBy, q.Having < 0 ? q.End : q.Having, q.OrderBy < 0 ? q.End : q.OrderBy})
+    const int tail = std::max({q.GroupBy, q.Having, q.OrderBy, q.Limit}) >= 0
+                         ? std::min({q.GroupBy < 0 ? q.End : q.GroupBy, q.Having < 0 ? q.End : q.Having, q.OrderBy < 0 ? q.End : q.OrderBy,
+                                     q.Limit < 0 ? q.End : q.Limit})
                          : q.End;
     const int tailEnd = siblings ? q.OrderBy : q.End;
     // Over JOIN ... ON the hierarchy is built on the joined rows, each known by the rowids of
     // its tables, numbered once in a materialized WITH query.
-    QList<TJoinedTable> joinedTables;
-    const bool join = q.From >= 0 && ReadJoinedTables(tokens, q.From + 1, fromEnd, joinedTables);
+    QList<TFromTable> joinedTables;
+    const bool join = q.From >= 0 && ReadFromTables(tokens, q.From + 1, fromEnd, joinedTables) && joinedTables.size() > 1;
+    TSqlTokens joins; // the WHERE conditions that join the tables, applied before the hierarchy is built
+    TSqlTokens filters = q.Where >= 0 ? tokens.mid(q.Where + 1, q.ClauseEnd(q.Where) - q.Where - 1) : TSqlTokens{};
     if (join) {
-        for (const TJoinedTable& joinedTable : joinedTables)
+        for (const TFromTable& joinedTable : joinedTables)
             if (context.Views.contains(joinedTable.Table.Name()) || !context.Tables.contains(joinedTable.Table.Name()))
                 throw Unsupported(QStringLiteral("CONNECT BY over a join of views"));
+        if (q.Where >= 0) {
+            filters.clear();
+            SplitWhere(tokens, q.Where + 1, q.ClauseEnd(q.Where), joinedTables, context, joins, filters);
+        }
     } else {
         if (q.From < 0 || fromEnd - q.From < 2 || fromEnd - q.From > 4)
             throw Unsupported(QStringLiteral("CONNECT BY over a join"));
@@ -279,7 +316,7 @@ void RewriteLevel(TSqlTokens& tokens, TQueryLevel q, const TRewriteContext& cont
             rowId = g(QStringLiteral("\"H$S\".\"H$RID\""));
             joinedRows = g(QStringLiteral("\"H$SOURCE\" AS MATERIALIZED (SELECT row_number() OVER () AS \"H$RID\""));
             for (int n = 0; n < joinedTables.size(); ++n) {
-                const TJoinedTable& joinedTable = joinedTables[n];
+                const TFromTable& joinedTable = joinedTables[n];
                 joinedRows += g(QStringLiteral(",")) + TSqlTokens{joinedTable.Qualifier} + g(QStringLiteral(".rowid AS \"H$R%1\"").arg(n + 1));
                 sourceAs += g(QStringLiteral("LEFT JOIN")) + TSqlTokens{joinedTable.Table};
                 if (joinedTable.Qualifier.Text != joinedTable.Table.Text)
@@ -287,7 +324,10 @@ void RewriteLevel(TSqlTokens& tokens, TQueryLevel q, const TRewriteContext& cont
                 sourceAs += g(QStringLiteral("ON")) + TSqlTokens{joinedTable.Qualifier}
                             + g(QStringLiteral(".rowid = \"H$S\".\"H$R%1\"").arg(n + 1));
             }
-            joinedRows += g(QStringLiteral("FROM")) + tokens.mid(q.From + 1, fromEnd - q.From - 1) + g(QStringLiteral("),"));
+            joinedRows += g(QStringLiteral("FROM")) + tokens.mid(q.From + 1, fromEnd - q.From - 1);
+            if (!joins.isEmpty())
+                joinedRows += g(QStringLiteral("WHERE")) + joins;
+            joinedRows += g(QStringLiteral("),"));
         }
         // A row's place among its siblings: its rowid, or its rank by ORDER SIBLINGS BY.
         const TSqlTokens place = siblings ? g(QStringLiteral("(SELECT \"H$RANK\" FROM \"H$ORDER\" WHERE \"H$ORDER\".\"H$ROWID\" =")) + rowId
@@ -342,14 +382,17 @@ void RewriteLevel(TSqlTokens& tokens, TQueryLevel q, const TRewriteContext& cont
                       + g(QStringLiteral(") AND")) + onPath + g(QStringLiteral("> 0) THEN 1 ELSE 0 END)"));
     }
     TSqlTokens rewritten = with + g(QStringLiteral("SELECT")) + SelectList(tokens, q.Select + 1, q.From, level, isLeaf, isCycle) + from;
-    if (q.Where >= 0) {
+    if (!filters.isEmpty()) {
         rewritten += g(generator ? QStringLiteral("WHERE (") : QStringLiteral("AND ("));
-        rewritten += Substituted(tokens, q.Where + 1, q.ClauseEnd(q.Where), level, {}, isLeaf, isCycle);
+        rewritten += Substituted(filters, 0, int(filters.size()), level, {}, isLeaf, isCycle);
         rewritten += g(QStringLiteral(")"));
     }
-    rewritten += Substituted(tokens, tail, tailEnd, level, {}, isLeaf, isCycle);
+    // A ROWNUM limit keeps the first rows of the hierarchy in its own order.
+    const int limit = q.Limit >= 0 && !siblings ? q.Limit : tailEnd;
+    rewritten += Substituted(tokens, tail, limit, level, {}, isLeaf, isCycle);
     if ((q.OrderBy < 0 || siblings) && q.GroupBy < 0 && !generator)
         rewritten += g(QStringLiteral("ORDER BY %1.\"H$PATH\"").arg(h));
+    rewritten += tokens.mid(limit, tailEnd - limit);
     tokens.remove(q.Select, q.End - q.Select);
     InsertTokens(tokens, q.Select, rewritten);
 }

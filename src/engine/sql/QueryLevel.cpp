@@ -12,7 +12,7 @@ bool IsWordPair(const TSqlTokens& tokens, int position, const char* first, const
 int TQueryLevel::ClauseEnd(int position) const
 {
     int end = End;
-    for (int clause : {From, Where, StartWith, ConnectBy, GroupBy, Having, OrderBy})
+    for (int clause : {From, Where, StartWith, ConnectBy, GroupBy, Having, OrderBy, Limit})
         if (clause > position)
             end = std::min(end, clause);
     return end;
@@ -75,6 +75,8 @@ TQueryLevel FindQueryLevel(const TSqlTokens& tokens, int index)
                 first(level.Having);
             else if (tokens[k].IsWord(QLatin1StringView("ORDER")))
                 first(level.OrderBy);
+            else if (tokens[k].IsWord(QLatin1StringView("LIMIT")))
+                first(level.Limit);
         }
     }
     return level;

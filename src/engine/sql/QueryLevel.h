@@ -16,6 +16,7 @@ struct TQueryLevel
     int GroupBy = -1;
     int Having = -1;
     int OrderBy = -1;
+    int Limit = -1; // SQLite's LIMIT, which rewrites put where a query's rows are cut
 
     // The end of the clause starting at position: the next clause's start, or End.
     int ClauseEnd(int position) const;

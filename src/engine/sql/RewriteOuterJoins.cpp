@@ -59,34 +59,6 @@ QList<TFromItem> FromItems(const TSqlTokens& tokens, int begin, int end)
     return items;
 }
 
-// The conditions [begin, end) joined by AND at depth 0 (the AND of a BETWEEN is no join).
-QList<TSqlTokens> Conjuncts(const TSqlTokens& tokens, int begin, int end)
-{
-    QList<TSqlTokens> conjuncts;
-    int depth = 0;
-    int start = begin;
-    bool between = false;
-    for (int i = begin; i <= end; ++i) {
-        if (i == end) {
-            conjuncts.append(tokens.mid(start, i - start));
-        } else if (tokens[i].IsOperator(QLatin1StringView("("))) {
-            ++depth;
-        } else if (tokens[i].IsOperator(QLatin1StringView(")"))) {
-            --depth;
-        } else if (depth == 0 && tokens[i].IsWord(QLatin1StringView("BETWEEN"))) {
-            between = true;
-        } else if (depth == 0 && tokens[i].IsWord(QLatin1StringView("AND"))) {
-            if (between) {
-                between = false;
-            } else {
-                conjuncts.append(tokens.mid(start, i - start));
-                start = i + 1;
-            }
-        }
-    }
-    return conjuncts;
-}
-
 class TOuterJoinLevel
 {
 public:

@@ -1,4 +1,6 @@
 // ROWNUM, which Oracle numbers as rows pass the WHERE clause, before grouping and ordering.
+#include "engine/sql/FromTables.h"
+#include "engine/sql/QueryLevel.h"
 #include "engine/sql/SqlExpression.h"
 #include "engine/sql/SqlRewrites.h"
 
@@ -144,6 +146,15 @@ bool Aggregates(const TSqlTokens& tokens, int where)
     return false;
 }
 
+// Several conditions: the smallest of their limits, "-1" standing for none.
+QString SmallestLimit(const QStringList& limits)
+{
+    QString limit = limits.front();
+    for (int k = 1; k < limits.size(); ++k)
+        limit = QStringLiteral("(CASE WHEN %1 < 0 THEN %2 WHEN %2 < 0 OR %1 < %2 THEN %1 ELSE %2 END)").arg(limit, limits[k]);
+    return limit;
+}
+
 void RewriteRowNumCondition(TSqlTokens& tokens, int where)
 {
     int end = 0;
@@ -168,15 +179,96 @@ void RewriteRowNumCondition(TSqlTokens& tokens, int where)
     }
     if (limits.isEmpty())
         return;
-    // Several conditions: the smallest of their limits, "-1" standing for none.
-    QString limit = limits.front();
-    for (int k = 1; k < limits.size(); ++k)
-        limit = QStringLiteral("(CASE WHEN %1 < 0 THEN %2 WHEN %2 < 0 OR %1 < %2 THEN %1 ELSE %2 END)").arg(limit, limits[k]);
-    TSqlTokens clause = TokenizeSql(QStringLiteral("LIMIT ") + limit);
+    TSqlTokens clause = TokenizeSql(QStringLiteral("LIMIT ") + SmallestLimit(limits));
     for (TSqlToken& t : clause)
         t.Offset = offset;
     for (int k = 0; k < clause.size(); ++k)
         tokens.insert(end + k, clause[k]);
+}
+
+// True when condition reads ROWNUM outside any subquery within it.
+bool ReadsOwnRowNum(const TSqlTokens& condition)
+{
+    QList<bool> subquery; // per open bracket: whether it holds a query
+    for (int i = 0; i < condition.size(); ++i) {
+        if (condition[i].IsOperator(QLatin1StringView("(")))
+            subquery.append(i + 1 < condition.size()
+                            && (condition[i + 1].IsWord(QLatin1StringView("SELECT")) || condition[i + 1].IsWord(QLatin1StringView("WITH"))));
+        else if (condition[i].IsOperator(QLatin1StringView(")")) && !subquery.isEmpty())
+            subquery.removeLast();
+        else if (IsRowNum(condition, i) && !subquery.contains(true))
+            return true;
+    }
+    return false;
+}
+
+// ROWNUM conditions joined by AND where no LIMIT can end the block, because it groups, orders
+// or aggregates, and no counter can number its rows, because it joins tables or is a subquery
+// run once per outer row: the rows the block numbers are the first ones its other conditions
+// pass, so the conditions become "(rowids) IN (SELECT rowids FROM ... WHERE others LIMIT n)"
+// over the rowids of the block's tables.
+void RewriteRowIdLimit(TSqlTokens& tokens, int where, const TRewriteContext& context)
+{
+    const TQueryLevel q = FindQueryLevel(tokens, where);
+    if (q.Where != where || q.From < 0 || q.ConnectBy >= 0 || q.StartWith >= 0)
+        return;
+    const int end = q.ClauseEnd(where);
+    QList<TFromTable> tables;
+    if (HasOr(tokens, where, end) || !ReadFromTables(tokens, q.From + 1, q.ClauseEnd(q.From), tables))
+        return;
+    for (const TFromTable& table : tables)
+        if (context.Views.contains(table.Table.Name()) || !context.Tables.contains(table.Table.Name()))
+            return;
+    QStringList limits;
+    TSqlTokens others;
+    const int offset = tokens[where].Offset;
+    for (const TSqlTokens& condition : Conjuncts(tokens, where + 1, end)) {
+        int length = 0;
+        const QString limit = LimitOf(condition, 0, int(condition.size()), length);
+        if (!limit.isEmpty() && length == condition.size()) {
+            limits.append(limit);
+            continue;
+        }
+        if (ReadsOwnRowNum(condition))
+            return;
+        if (!others.isEmpty())
+            others += GeneratedTokens(QStringLiteral("AND"), offset);
+        others += condition;
+    }
+    if (limits.isEmpty())
+        return;
+    // An outer join's missing row has no rowid, and SQLite would take "rowid IN ..." to drop it:
+    // there each rowid is matched with IS.
+    bool outer = false;
+    for (int i = q.From; i < end; ++i)
+        outer = outer || tokens[i].IsWord(QLatin1StringView("LEFT")) || tokens[i].IsWord(QLatin1StringView("RIGHT"))
+                || tokens[i].IsWord(QLatin1StringView("FULL")) || tokens[i].IsOperator(QLatin1StringView("+"));
+    auto g = [offset](const QString& sql) { return GeneratedTokens(sql, offset); };
+    TSqlTokens rowIds;
+    TSqlTokens matches;
+    for (int n = 0; n < tables.size(); ++n) {
+        const TSqlTokens rowId = TSqlTokens{tables[n].Qualifier} + g(QStringLiteral(".rowid"));
+        rowIds += (n > 0 ? g(QStringLiteral(",")) : TSqlTokens{}) + rowId + g(QStringLiteral("AS \"R$%1\"").arg(n + 1));
+        matches += (n > 0 ? g(QStringLiteral("AND")) : TSqlTokens{}) + g(QStringLiteral("\"R$\".\"R$%1\" IS").arg(n + 1)) + rowId;
+    }
+    TSqlTokens first = g(QStringLiteral("SELECT")) + rowIds + g(QStringLiteral("FROM")) + tokens.mid(q.From + 1, q.ClauseEnd(q.From) - q.From - 1);
+    if (!others.isEmpty())
+        first += g(QStringLiteral("WHERE")) + others;
+    first += g(QStringLiteral("LIMIT ") + SmallestLimit(limits));
+    TSqlTokens condition = others;
+    if (!condition.isEmpty())
+        condition += g(QStringLiteral("AND"));
+    if (outer) {
+        condition += g(QStringLiteral("EXISTS (SELECT 1 FROM (")) + first + g(QStringLiteral(") \"R$\" WHERE")) + matches + g(QStringLiteral(")"));
+    } else {
+        TSqlTokens own;
+        for (int n = 0; n < tables.size(); ++n)
+            own += (n > 0 ? g(QStringLiteral(",")) : TSqlTokens{}) + TSqlTokens{tables[n].Qualifier} + g(QStringLiteral(".rowid"));
+        condition += g(QStringLiteral("(")) + own + g(QStringLiteral(") IN (SELECT * FROM (")) + first + g(QStringLiteral("))"));
+    }
+    tokens.remove(where + 1, end - where - 1);
+    for (int k = 0; k < condition.size(); ++k)
+        tokens.insert(where + 1 + k, condition[k]);
 }
 
 } // namespace
@@ -187,6 +279,10 @@ void RewriteRowNum(TSqlTokens& tokens, const TRewriteContext& context)
         if (tokens[i].IsWord(QLatin1StringView("WHERE")))
             RewriteRowNumCondition(tokens, i);
     RewriteRowNumFilters(tokens, context);
+    for (int i = 0; i < tokens.size(); ++i)
+        if (tokens[i].IsWord(QLatin1StringView("WHERE")))
+            RewriteRowIdLimit(tokens, i, context);
+    RewriteRowNumFilters(tokens, context, true);
     // Elsewhere ROWNUM stays, and reads as an invalid identifier.
     for (int i = 1; i < tokens.size(); ++i) {
         const bool listItem = tokens[i - 1].IsWord(QLatin1StringView("SELECT")) || tokens[i - 1].IsOperator(QLatin1StringView(","));

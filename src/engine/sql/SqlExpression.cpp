@@ -235,3 +235,30 @@ void ReplaceByCall(TSqlTokens& tokens, int begin, int end, const QString& name, 
     for (int i = 0; i < call.size(); ++i)
         tokens.insert(begin + i, call[i]);
 }
+
+QList<TSqlTokens> Conjuncts(const TSqlTokens& tokens, int begin, int end)
+{
+    QList<TSqlTokens> conjuncts;
+    int depth = 0;
+    int start = begin;
+    bool between = false;
+    for (int i = begin; i <= end; ++i) {
+        if (i == end) {
+            conjuncts.append(tokens.mid(start, i - start));
+        } else if (tokens[i].IsOperator(QLatin1StringView("("))) {
+            ++depth;
+        } else if (tokens[i].IsOperator(QLatin1StringView(")"))) {
+            --depth;
+        } else if (depth == 0 && tokens[i].IsWord(QLatin1StringView("BETWEEN"))) {
+            between = true;
+        } else if (depth == 0 && tokens[i].IsWord(QLatin1StringView("AND"))) {
+            if (between) {
+                between = false;
+            } else {
+                conjuncts.append(tokens.mid(start, i - start));
+                start = i + 1;
+            }
+        }
+    }
+    return conjuncts;
+}

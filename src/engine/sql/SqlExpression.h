@@ -30,6 +30,10 @@ int SumStart(const TSqlTokens& tokens, int end);
 // True when the token at index ends an operand, so that an operator after it is binary.
 bool EndsOperand(const TSqlTokens& tokens, int index);
 
+// The conditions [begin, end) joined by AND at depth 0 (the AND of a BETWEEN joins nothing).
+// Callers see to OR at depth 0 themselves: it binds looser than AND.
+QList<TSqlTokens> Conjuncts(const TSqlTokens& tokens, int begin, int end);
+
 // Replaces tokens [begin, end) by name(args...), each argument being a token range.
 void ReplaceByCall(TSqlTokens& tokens, int begin, int end, const QString& name,
                    const QList<QPair<int, int>>& arguments);

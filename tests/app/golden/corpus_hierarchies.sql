@@ -1,6 +1,7 @@
 -- Hierarchical queries over the demo schema: CONNECT BY with LEVEL, ORDER SIBLINGS BY,
 -- SYS_CONNECT_BY_PATH, CONNECT_BY_ROOT, CONNECT_BY_ISLEAF, walking up the tree, the row
--- generator and a hierarchy over a join. Every answer worked out by hand.
+-- generator and hierarchies over joins, where the join conditions of a FROM list's WHERE join
+-- before the tree is built and the other conditions filter it after. Every answer worked out by hand.
 column tree format a16
 column path format a28
 column boss format a10
@@ -18,4 +19,6 @@ select ename, level as lvl from emp where job <> 'CLERK' start with empno = 7233
  order siblings by ename;
 select sum(connect_by_isleaf) as leaves from emp start with mgr is null connect by prior empno = mgr;
 select e.ename, d.loc, level as lvl from emp e join dept d on d.deptno = e.deptno where level <= 2
+ start with e.mgr is null connect by prior e.empno = e.mgr order siblings by e.ename;
+select e.ename, d.dname, level as lvl from emp e, dept d where d.deptno = e.deptno and e.job <> 'MANAGER'
  start with e.mgr is null connect by prior e.empno = e.mgr order siblings by e.ename;

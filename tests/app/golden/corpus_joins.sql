@@ -1,5 +1,6 @@
 -- Joins over the demo schema: inner and non-equi joins, ANSI and (+) outer joins, self joins,
--- semi and anti joins, NOT IN and IN meeting Nulls. Every answer worked out by hand.
+-- semi and anti joins, NOT IN and IN meeting Nulls, ROWNUM over joins and in a correlated
+-- subquery. Every answer worked out by hand.
 select e.ename, e.sal, s.grade from emp e join salgrade s on e.sal between s.losal and s.hisal
  where e.deptno = 30 order by e.sal desc;
 select d.deptno, d.dname, count(e.empno) as staff from dept d left join emp e on e.deptno = d.deptno and e.sal > 3000
@@ -20,3 +21,5 @@ select (select count(*) from emp where comm in (0, null)) as in_null,
        (select count(*) from emp where comm not in (350, null)) as not_in_null from dual;
 select deptno, count(*) as n from emp join dept using (deptno) where loc = 'YORK' group by deptno;
 select count(*) as n from dept cross join salgrade;
+select count(*) as n from dept d, emp e where e.deptno(+) = d.deptno and rownum <= 20;
+select d.dname, (select count(*) from emp e where e.deptno = d.deptno and rownum <= 2) as firsts from dept d order by d.deptno;
