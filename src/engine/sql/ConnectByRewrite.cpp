@@ -213,16 +213,7 @@ TConditionReads ReadsOf(const TSqlTokens& condition, const QList<TFromTable>& ta
 void SplitWhere(const TSqlTokens& tokens, int begin, int end, const QList<TFromTable>& tables, const TRewriteContext& context,
                 TSqlTokens& joins, TSqlTokens& filters)
 {
-    int depth = 0;
-    bool disjunction = false;
-    for (int i = begin; i < end; ++i) {
-        if (tokens[i].IsOperator(QLatin1StringView("(")))
-            ++depth;
-        else if (tokens[i].IsOperator(QLatin1StringView(")")))
-            --depth;
-        else if (depth == 0 && tokens[i].IsWord(QLatin1StringView("OR")))
-            disjunction = true;
-    }
+    const bool disjunction = FindTopLevelWord(tokens, begin, end, {"OR"}) < end;
     const QList<TSqlTokens> conditions = disjunction ? QList<TSqlTokens>{tokens.mid(begin, end - begin)} : Conjuncts(tokens, begin, end);
     for (const TSqlTokens& condition : conditions) {
         const TConditionReads reads = ReadsOf(condition, tables, context);

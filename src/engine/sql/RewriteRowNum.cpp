@@ -108,22 +108,6 @@ bool BlockEnd(const TSqlTokens& tokens, int where, int& end)
     return true;
 }
 
-// True when the WHERE clause [where, end) joins its conditions with OR at its own depth: then
-// a ROWNUM condition cannot be taken out of it.
-bool HasOr(const TSqlTokens& tokens, int where, int end)
-{
-    int depth = 0;
-    for (int i = where + 1; i < end; ++i) {
-        if (tokens[i].IsOperator(QLatin1StringView("(")))
-            ++depth;
-        else if (tokens[i].IsOperator(QLatin1StringView(")")))
-            --depth;
-        else if (depth == 0 && tokens[i].IsWord(QLatin1StringView("OR")))
-            return true;
-    }
-    return false;
-}
-
 // True when the select list of the block whose WHERE is at where aggregates or removes
 // duplicates: a LIMIT would then cut the result instead of the rows read.
 bool Aggregates(const TSqlTokens& tokens, int where)
@@ -158,7 +142,8 @@ QString SmallestLimit(const QStringList& limits)
 void RewriteRowNumCondition(TSqlTokens& tokens, int where)
 {
     int end = 0;
-    if (!BlockEnd(tokens, where, end) || HasOr(tokens, where, end) || Aggregates(tokens, where))
+    // Conditions joined by OR at the WHERE's own depth keep their ROWNUM condition among them.
+    if (!BlockEnd(tokens, where, end) || FindTopLevelWord(tokens, where + 1, end, {"OR"}) < end || Aggregates(tokens, where))
         return;
     QStringList limits;
     int offset = tokens[where].Offset;
@@ -214,7 +199,7 @@ void RewriteRowIdLimit(TSqlTokens& tokens, int where, const TRewriteContext& con
         return;
     const int end = q.ClauseEnd(where);
     QList<TFromTable> tables;
-    if (HasOr(tokens, where, end) || !ReadFromTables(tokens, q.From + 1, q.ClauseEnd(q.From), tables))
+    if (FindTopLevelWord(tokens, where + 1, end, {"OR"}) < end || !ReadFromTables(tokens, q.From + 1, q.ClauseEnd(q.From), tables))
         return;
     for (const TFromTable& table : tables)
         if (context.Views.contains(table.Table.Name()) || !context.Tables.contains(table.Table.Name()))

@@ -115,20 +115,6 @@ TPlace PlaceOf(const TSqlTokens& tokens, const TQueryLevel& level)
     return TPlace::InlineView;
 }
 
-bool HasOrAtTop(const TSqlTokens& tokens, int begin, int end)
-{
-    int depth = 0;
-    for (int i = begin; i < end; ++i) {
-        if (tokens[i].IsOperator(QLatin1StringView("(")))
-            ++depth;
-        else if (tokens[i].IsOperator(QLatin1StringView(")")))
-            --depth;
-        else if (depth == 0 && tokens[i].IsWord(QLatin1StringView("OR")))
-            return true;
-    }
-    return false;
-}
-
 // A level joining tables becomes a level over one source: its joined rows, known by the rowids
 // of its tables in a derived table that the conditions without ROWNUM filter, with the tables
 // joined back by rowid, so that the aliases keep working and the counter meets each joined row
@@ -157,7 +143,7 @@ bool JoinIntoOneSource(TSqlTokens& tokens, const TQueryLevel& level, const TRewr
     const int whereEnd = level.ClauseEnd(level.Where);
     TSqlTokens numbered;
     TSqlTokens others;
-    const QList<TSqlTokens> conditions = HasOrAtTop(tokens, level.Where + 1, whereEnd)
+    const QList<TSqlTokens> conditions = FindTopLevelWord(tokens, level.Where + 1, whereEnd, {"OR"}) < whereEnd
                                              ? QList<TSqlTokens>{tokens.mid(level.Where + 1, whereEnd - level.Where - 1)}
                                              : Conjuncts(tokens, level.Where + 1, whereEnd);
     for (const TSqlTokens& condition : conditions) {
