@@ -2,6 +2,7 @@
 
 #include "engine/catalog/EngineDictionary.h"
 #include "engine/catalog/SchemaDictionary.h"
+#include "engine/sql/SqlToken.h"
 
 #include <QSet>
 
@@ -18,11 +19,6 @@ const QSet<QString>& ViewNames()
     return names;
 }
 
-bool IsNameChar(QChar c)
-{
-    return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#';
-}
-
 } // namespace
 
 bool NamesDictionaryView(QStringView sql)
@@ -31,10 +27,10 @@ bool NamesDictionaryView(QStringView sql)
     // long INSERT of literal rows costs one search.
     for (qsizetype at = sql.indexOf(u'_'); at >= 0;) {
         qsizetype begin = at;
-        while (begin > 0 && IsNameChar(sql[begin - 1]))
+        while (begin > 0 && IsNamePart(sql[begin - 1]))
             --begin;
         qsizetype end = at;
-        while (end < sql.size() && IsNameChar(sql[end]))
+        while (end < sql.size() && IsNamePart(sql[end]))
             ++end;
         if (ViewNames().contains(sql.sliced(begin, end - begin).toString().toUpper()))
             return true;

@@ -251,7 +251,7 @@ bool ScanLiteralRows(const QString& source, TSqlTokens& prefix, int& rowsOffset,
         values = source.indexOf(QLatin1StringView("VALUES"), values, Qt::CaseInsensitive);
         if (values < 0)
             return false;
-        const bool wordStart = values == 0 || !(QChar(text[values - 1]).isLetterOrNumber() || text[values - 1] == u'_' || text[values - 1] == u'$' || text[values - 1] == u'#');
+        const bool wordStart = values == 0 || !IsNamePart(QChar(text[values - 1]));
         const bool wordEnd = values + 6 < n && (IsBlank(text[values + 6]) || text[values + 6] == u'(');
         if (wordStart && wordEnd)
             break;

@@ -1,16 +1,16 @@
 // Tokenizer of the Oracle SQL dialect.
 #include "engine/sql/SqlToken.h"
 
+bool IsNamePart(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#';
+}
+
 namespace {
 
 bool IsNameStart(QChar c)
 {
     return c.isLetter() || c == u'_';
-}
-
-bool IsNamePart(QChar c)
-{
-    return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#';
 }
 
 // Two-character operators of the dialect; everything else is one character.

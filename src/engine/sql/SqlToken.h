@@ -45,6 +45,9 @@ TSqlTokens GeneratedTokens(const QString& sql, int offset);
 // one empty part.
 QList<QPair<int, int>> SplitTopLevelList(const TSqlTokens& tokens, int begin, int end);
 
+// A character that may follow the first of an unquoted name.
+bool IsNamePart(QChar c);
+
 // Index of the first token in [begin, end) outside brackets that is one of words; end if none.
 int FindTopLevelWord(const TSqlTokens& tokens, int begin, int end, std::initializer_list<const char*> words);
 
