@@ -218,7 +218,9 @@ void TForm1::FormActivate()
     }
     TOracleClient::ReleaseLibrary();
 
-    if (ProgramSettings.OpenLastProject && ProgramSettings.LastProject != "Untitled.opr")
+    if (!CommandLineProject.isEmpty() || !CommandLineScripts.isEmpty())
+        OpenCommandLineFiles();
+    else if (ProgramSettings.OpenLastProject && ProgramSettings.LastProject != "Untitled.opr")
         OpenLastProject();
     Mediator->UpdateControls();
 
