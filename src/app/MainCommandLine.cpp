@@ -2,7 +2,6 @@
 // project file becomes the project, and each script file a query of it, opened in a tab.
 #include "Main.h"
 
-#include "coordinator/Mediator.h"
 #include "project/BasicNodeData.h"
 #include "project/ImportScriptFiles.h"
 #include "project/Project.h"
