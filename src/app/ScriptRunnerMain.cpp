@@ -38,6 +38,7 @@ struct TRunnerOptions
     int ColumnWidth = ProgramSettings.MaxColumnWidth;
     QList<QPair<QString, QString>> Defines;
     QString File;
+    bool Create = false; // a missing embedded:NAME database may be created
 };
 
 void PrintLine(FILE* stream, const QString& line)
@@ -50,7 +51,7 @@ void PrintLine(FILE* stream, const QString& line)
 int Usage(const QString& problem)
 {
     PrintLine(stderr, "tarnwick-script: " + problem);
-    PrintLine(stderr, "usage: tarnwick-script [-u USER] [-d DATABASE] [-D NAME=VALUE]... [-w WIDTH] FILE");
+    PrintLine(stderr, "usage: tarnwick-script [-u USER] [-d DATABASE] [--create] [-D NAME=VALUE]... [-w WIDTH] FILE");
     return ExitUsage;
 }
 
@@ -59,7 +60,9 @@ QString ParseArguments(const QStringList& args, TRunnerOptions& options)
 {
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString& arg = args[i];
-        if (arg == "-u" || arg == "-d" || arg == "-D" || arg == "-w") {
+        if (arg == "--create") {
+            options.Create = true;
+        } else if (arg == "-u" || arg == "-d" || arg == "-D" || arg == "-w") {
             if (i + 1 >= args.size())
                 return "option " + arg + " needs a value";
             const QString value = args[++i];
@@ -205,6 +208,11 @@ int main(int argc, char** argv)
     const QString password = IsEmbeddedDatabase(options.Database) ? QString() : ReadPassword(terminal, options);
     TOracleSession session;
     try {
+        const QString missing = MissingEmbeddedDatabaseName(options.Database);
+        if (!missing.isEmpty() && !options.Create) {
+            PrintLine(stderr, "tarnwick-script: the database " + missing + " does not exist; give --create to create it");
+            return ExitStopped;
+        }
         session.LogOn(options.User, password, options.Database);
     } catch (const TOracleError& error) {
         PrintLine(stdout, "ERROR:");

@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -342,4 +343,28 @@ TEST_F(MainWindowTest, ExitLogsTheMainSessionOffCommittingItsWork)
     count.SetSQL("select count(*) from t");
     count.Execute();
     EXPECT_EQ(count.Field(0).ToInt64(), 1);
+}
+
+// At the default window size (600 by 400) the result area cannot have its remembered 300
+// pixels: it gives way, and the editor keeps a few lines, on a query tab and on the preview.
+TEST_F(MainWindowTest, TheEditorStaysVisibleInASmallWindow)
+{
+    ProgramSettings.WindowMaximized = false;
+    AnswerLogonWithKeys(*Dialogs, {Press(Qt::Key_Escape)});
+    TForm1 form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.FirstActivation; }, 5000));
+    ASSERT_EQ(form.size(), QSize(600, 400));
+    for (int page : {1, 0}) {
+        form.Pages->setCurrentIndex(page);
+        QCoreApplication::processEvents();
+        const TEditor* editor = form.Pages->Sheet(page)->Editor;
+        EXPECT_GE(editor->height(), 4 * editor->fontMetrics().height()) << "page " << page;
+        EXPECT_TRUE(editor->isVisible()) << "page " << page;
+    }
+    // Made larger, the window gives the result area its remembered height again.
+    form.resize(900, 900);
+    form.Pages->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.Pages->Sheet(1)->ResultSplitter->sizes().value(1), ProgramSettings.GridHeight);
 }

@@ -69,7 +69,8 @@ TEST_F(OptionsTest, FirstSaveWritesEveryKeyInOrderScrambled)
         "FontSize", "FontCharset", "FontColor", "FontStyle1", "FontStyle2", "FontStyle3", "FontStyle4",
         "SFontName", "SFontSize", "SFontCharset", "SFontColor", "SFontStyle1", "SFontStyle2", "SFontStyle3",
         "SFontStyle4", "Panel2Width", "SessionTreeHeight", "GridHeight", "WindowHeight", "WindowWidth",
-        "WindowLeft", "WindowTop", "WindowMaximized", "PasswdHist"};
+        "WindowLeft", "WindowTop", "WindowMaximized", "PasswdHist",
+        "ShowNoClientWarning"};
     ASSERT_EQ(lines.size(), expectedKeys.size() + 1);
     EXPECT_EQ(lines[0], "[Options]");
     for (qsizetype i = 0; i < expectedKeys.size(); ++i)
