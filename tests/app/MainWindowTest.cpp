@@ -71,7 +71,7 @@ TEST_F(MainWindowTest, FirstStartBuildsTheWindowAndWritesTheSettingsFile)
     QFile file(Dir.FilePath("Tarnwick.ini"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = SplitSettingsLines(file.readAll());
-    ASSERT_EQ(lines.size(), 43);
+    ASSERT_EQ(lines.size(), 44);
     for (const QByteArray& line : lines)
         EXPECT_TRUE(line.startsWith("Crypted"));
 }
@@ -104,6 +104,9 @@ TEST_F(MainWindowTest, ExitWritesTheReopenedPanelWidthAndTheBounds)
     form.cxSplitter1->Collapse();
     form.TreeSplitter->Collapse();
     EXPECT_EQ(form.cxSplitter1->ControlledSize(), 0);
+    // Left and top are the frame's, as the window manager places windows; width and height the
+    // inside's.
+    const QPoint frame = form.frameGeometry().topLeft();
 
     form.exit_form();
 
@@ -115,13 +118,14 @@ TEST_F(MainWindowTest, ExitWritesTheReopenedPanelWidthAndTheBounds)
     EXPECT_EQ(written.SessionTreeHeight, 190);
     EXPECT_EQ(written.LastProject, "Untitled.opr");
     EXPECT_FALSE(written.WindowMaximized);
-    EXPECT_EQ(written.WindowLeft, 40);
-    EXPECT_EQ(written.WindowTop, 50);
+    EXPECT_EQ(written.WindowLeft, frame.x());
+    EXPECT_EQ(written.WindowTop, frame.y());
     EXPECT_EQ(written.WindowWidth, 700);
     EXPECT_EQ(written.WindowHeight, 500);
 
     ProgramSettings = TProgramSettings();
     TForm1 again;
+    again.show();
     EXPECT_EQ(again.geometry(), QRect(40, 50, 700, 500));
     EXPECT_EQ(again.cxSplitter1->ControlledSize(), 240);
 }
