@@ -359,12 +359,14 @@ TEST_F(MainWindowTest, TheEditorStaysVisibleInASmallWindow)
     form.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !form.FirstActivation; }, 5000));
     ASSERT_EQ(form.size(), QSize(600, 400));
-    for (int page : {1, 0}) {
-        form.Pages->setCurrentIndex(page);
-        QCoreApplication::processEvents();
-        const TEditor* editor = form.Pages->Sheet(page)->Editor;
-        EXPECT_GE(editor->height(), 4 * editor->fontMetrics().height()) << "page " << page;
-        EXPECT_TRUE(editor->isVisible()) << "page " << page;
+    for (int height : {400, 300}) {
+        form.resize(600, height);
+        for (int page : {1, 0}) {
+            form.Pages->setCurrentIndex(page);
+            QCoreApplication::processEvents();
+            const TEditor* editor = form.Pages->Sheet(page)->Editor;
+            EXPECT_GE(editor->height(), 4 * editor->fontMetrics().height()) << "page " << page << " at " << height;
+        }
     }
     // Made larger, the window gives the result area its remembered height again.
     form.resize(900, 900);

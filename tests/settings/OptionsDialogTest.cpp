@@ -17,7 +17,9 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTest>
 #include <QTimer>
 
@@ -270,7 +272,8 @@ TEST_F(OptionsDialogTest, HelpOpensAboveTheDialogAndIsActive)
 {
     TfrmOptions options;
     QWidget* activeAfterHelp = nullptr;
-    QWidget* help = nullptr;
+    TfrmHelp* help = nullptr;
+    int scrolledBy = 0;
     QTimer::singleShot(0, &options, [&] {
         QApplication::setActiveWindow(&options);
         Click(options.btnHelp);
@@ -279,11 +282,21 @@ TEST_F(OptionsDialogTest, HelpOpensAboveTheDialogAndIsActive)
         for (QWidget* window : QApplication::topLevelWidgets())
             if (auto* shown = qobject_cast<TfrmHelp*>(window); shown && shown->isVisible())
                 help = shown;
+        if (help) {
+            // A key typed at the help window reaches it, as it would not while the dialog
+            // blocked it.
+            help->resize(300, 120);
+            QCoreApplication::processEvents();
+            help->Browser()->setFocus();
+            QTest::keyClick(help->windowHandle(), Qt::Key_End);
+            scrolledBy = help->Browser()->verticalScrollBar()->value();
+        }
         options.reject();
     });
     options.exec();
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(activeAfterHelp, help);
+    EXPECT_GT(scrolledBy, 0) << "the help window takes keys while the dialog is open";
     EXPECT_TRUE(help->isVisible()) << "the help stays open after the dialog";
     help->close();
 }
