@@ -195,7 +195,8 @@ TEST_F(TSessionTest, TheLogonDialogMakesRoomForItsNoticeAndStaysOnTheScreen)
     const QList<TLogonKey> keys = {Press(Qt::Key_Tab), Press(Qt::Key_Tab), Type("embedded:demo")};
     AnswerLogonWithKeys(*Dialogs, keys, [&](TOracleLogon& logon) {
         QCoreApplication::processEvents();
-        dialogWidth = logon.frameGeometry().width();
+        // The width the dialog asks for, which a window manager grants even beyond the screen.
+        dialogWidth = std::max(logon.frameGeometry().width(), logon.sizeHint().width());
         screenWidth = logon.screen()->availableGeometry().width();
         const QList<QWidget*> fields = {logon.UserNameField(), logon.PasswordField(), logon.DatabaseField(),
                                         logon.ConnectAsField()};
