@@ -374,3 +374,16 @@ TEST_F(MainWindowTest, TheEditorStaysVisibleInASmallWindow)
     QCoreApplication::processEvents();
     EXPECT_EQ(form.Pages->Sheet(1)->ResultSplitter->sizes().value(1), ProgramSettings.GridHeight);
 }
+
+// A window kept maximised shows maximised from the start, so the first dialogs (the client
+// warning, the logon) are centred on the window's final place, not on its small size.
+TEST_F(MainWindowTest, AMaximisedWindowIsMaximisedWhenItFirstShows)
+{
+    ProgramSettings.WindowMaximized = true;
+    AnswerLogonWithKeys(*Dialogs, {Press(Qt::Key_Escape)});
+    TForm1 form;
+    form.show();
+    const bool maximisedAtShow = form.isMaximized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.FirstActivation; }, 5000));
+    EXPECT_TRUE(maximisedAtShow);
+}
