@@ -38,6 +38,7 @@ struct TRunnerOptions
     int ColumnWidth = ProgramSettings.MaxColumnWidth;
     QList<QPair<QString, QString>> Defines;
     QString File;
+    bool Create = false; // a missing embedded:NAME database may be created
     // --help or --version: shown instead of a run.
     enum class TInformation { None, Help, Version };
     TInformation Information = TInformation::None;
@@ -50,7 +51,7 @@ void PrintLine(FILE* stream, const QString& line)
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
 }
 
-const char* const UsageLine = "usage: tarnwick-script [-u USER] [-d DATABASE] [-D NAME=VALUE]... [-w WIDTH] FILE";
+const char* const UsageLine = "usage: tarnwick-script [-u USER] [-d DATABASE] [--create] [-D NAME=VALUE]... [-w WIDTH] FILE";
 
 int Usage(const QString& problem)
 {
@@ -69,6 +70,7 @@ void PrintHelp()
                       "  -u USER          the user to log on as (default DEMO)\n"
                       "  -d DATABASE      the database string (default embedded:demo; a path ending in\n"
                       "                   .db is an embedded database file)\n"
+                      "  --create         create the embedded database named by -d when it is missing\n"
                       "  -D NAME=VALUE    sets a substitution variable before the run (repeatable)\n"
                       "  -w WIDTH         caps the width of query output columns (0: no cap)\n"
                       "  -h, --help       show this help and exit\n"
@@ -87,6 +89,8 @@ QString ParseArguments(const QStringList& args, TRunnerOptions& options)
             options.Information = arg == "--version" ? TRunnerOptions::TInformation::Version
                                                      : TRunnerOptions::TInformation::Help;
             return QString();
+        } else if (arg == "--create") {
+            options.Create = true;
         } else if (arg == "-u" || arg == "-d" || arg == "-D" || arg == "-w") {
             if (i + 1 >= args.size())
                 return "option " + arg + " needs a value";
@@ -241,6 +245,11 @@ int main(int argc, char** argv)
     const QString password = IsEmbeddedDatabase(options.Database) ? QString() : ReadPassword(terminal, options);
     TOracleSession session;
     try {
+        const QString missing = MissingEmbeddedDatabaseName(options.Database);
+        if (!missing.isEmpty() && !options.Create) {
+            PrintLine(stderr, "tarnwick-script: the database " + missing + " does not exist; give --create to create it");
+            return ExitStopped;
+        }
         session.LogOn(options.User, password, options.Database);
     } catch (const TOracleError& error) {
         PrintLine(stdout, "ERROR:");

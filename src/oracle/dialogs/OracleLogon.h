@@ -9,6 +9,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -35,6 +37,9 @@ public:
     int HistorySize = 10;
     bool HistoryWithPassword = false;
     int Options = ldAuto | ldDatabase | ldDatabaseList | ldLogonHistory | ldConnectAs;
+    // Asks the user a yes/no question over the dialog (the program's dialog service); without
+    // it the answer is No.
+    std::function<bool(const QString& question)> AskYesNo;
 
     // Why the history could not be written after the dialog ended; empty when it was.
     QString HistoryError() const { return HistoryWriteError; }
@@ -60,8 +65,10 @@ private:
     void Prepare();
     void FillFromHistory(int index);
     void ShowEmbeddedNotice();
+    void FitHeight();
     TLogonEntry TypedEntry() const;
     void RewriteHistory(const TLogonEntry* latest);
+    bool ConfirmNewDatabase(const QString& database);
 
     QComboBox* UserName;
     QLineEdit* Password;
