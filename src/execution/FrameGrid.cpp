@@ -15,6 +15,9 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QHBoxLayout>
+#include <QProgressBar>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -29,8 +32,55 @@ TFrame_grid::TFrame_grid(TUserDataSource* dataSource, QWidget* parent)
     CreateGrid();
     CreateStatusBar();
     CreatePopupMenu();
+    ConnectSorting();
     layout->addWidget(dbgrid, 1);
-    layout->addWidget(GridBar);
+    auto* bottom = new QHBoxLayout;
+    bottom->setSpacing(0);
+    bottom->addWidget(GridBar, 1);
+    bottom->addWidget(SortProgressBar);
+    layout->addLayout(bottom);
+}
+
+void TFrame_grid::ConnectSorting()
+{
+    SortProgressBar = new QProgressBar(this);
+    SortProgressBar->setObjectName("SortProgressBar");
+    SortProgressBar->setFixedSize(150, 17);
+    SortProgressBar->setRange(0, 100);
+    SortProgressBar->setFormat("Sorting %p%");
+    SortProgressBar->hide();
+    connect(Sorted, &TGridSortModel::SortProgress, this, [this](int percent) {
+        SortProgressBar->setValue(percent);
+        SortProgressBar->show();
+    });
+    connect(Sorted, &TGridSortModel::SortEnded, this, [this](bool applied) {
+        SortProgressBar->hide();
+        if (applied)
+            return;
+        // The arrow goes back to the order the rows still show.
+        QHeaderView* header = dbgrid->horizontalHeader();
+        const QSignalBlocker quiet(header);
+        header->setSortIndicator(Sorted->ShownSortColumn(), Sorted->ShownSortOrder());
+    });
+    dbgrid->installEventFilter(this);
+}
+
+// Esc stops a running sort before any shortcut of the window sees the key.
+bool TFrame_grid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == dbgrid && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && Sorted->Sorting()) {
+        event->accept();
+        if (event->type() == QEvent::KeyPress)
+            StopSort();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFrame_grid::StopSort()
+{
+    Sorted->CancelSort();
 }
 
 void TFrame_grid::CreateGrid()

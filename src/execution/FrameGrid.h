@@ -8,6 +8,7 @@
 
 class QAction;
 class QMenu;
+class QProgressBar;
 class QTableView;
 class TGridSortModel;
 class TStatusHeader;
@@ -52,9 +53,12 @@ public:
     void FitColumns();
     // While the run's fetch goes on, the rows section counts the rows that arrived.
     void EndFetch() { FetchRunning = false; }
+    // Stops a sort that is still running (Stop, Esc); the rows keep the order they show.
+    void StopSort();
 
     QTableView* dbgrid = nullptr;
     TStatusHeader* GridBar = nullptr;
+    QProgressBar* SortProgressBar = nullptr; // shown while a sort runs
     QMenu* GridPopupMenu = nullptr;
     QAction* grCut = nullptr;
     QAction* grCopy = nullptr;
@@ -80,6 +84,8 @@ private:
     void CreateGrid();
     void CreateStatusBar();
     void CreatePopupMenu();
+    void ConnectSorting();
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void FGridViewFocusedItemChanged();
     void FGridViewFocusedRecordChanged();
 

@@ -291,6 +291,52 @@ TCellValue ResultRow::Value(int cell) const
     return Decode(p);
 }
 
+TSortKey ResultRow::SortKey(int cell) const
+{
+    TSortKey key;
+    if (cell < 0 || cell >= StoredCells())
+        return key;
+    const quint8* p = CellAt(Block.get(), cell);
+    switch (*p++) {
+    case tFloat:
+        key.Rank = TSortKey::Number;
+        key.Form = TSortKey::FloatNumber;
+        key.Float = GetRaw<double>(p);
+        break;
+    case tInteger: {
+        const quint64 z = GetVarint(p);
+        key.Rank = TSortKey::Number;
+        key.Form = TSortKey::IntegerNumber;
+        key.Integer = qint64(z >> 1) ^ -qint64(z & 1);
+        break;
+    }
+    case tDate:
+        key.Rank = TSortKey::Date;
+        key.Integer = qint64(GetVarint(p));
+        break;
+    case tDateTime:
+        key.Rank = TSortKey::Date;
+        key.Integer = GetRaw<qint32>(p);
+        key.Length = quint32(GetRaw<qint32>(p + 4));
+        break;
+    case tLatin1:
+    case tUtf16:
+        key.Rank = TSortKey::Text;
+        key.Form = p[-1] == tLatin1 ? TSortKey::Latin1Text : TSortKey::Utf16Text;
+        key.Length = quint32(GetVarint(p));
+        key.Bytes = p;
+        break;
+    case tBinary:
+        key.Rank = TSortKey::Binary;
+        key.Length = quint32(GetVarint(p));
+        key.Bytes = p;
+        break;
+    default: // Null or unassigned
+        break;
+    }
+    return key;
+}
+
 namespace {
 
 using TSavedEntries = QList<std::pair<int, TCellValue>>;

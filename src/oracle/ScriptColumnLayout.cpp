@@ -214,9 +214,10 @@ QString ScriptValueText(const TOracleValue& value, const QLocale& locale)
     case TOracleValue::Integer:
         return QString::number(value.ToInt64());
     case TOracleValue::DateTime: {
-        const QDateTime dt = value.ToDateTime();
-        const QString date = locale.toString(dt.date(), QLocale::ShortFormat);
-        return dt.time() == QTime(0, 0) ? date : date + ' ' + dt.time().toString("HH:mm:ss");
+        // The parts as stored: a QDateTime would look up the time zone for every value.
+        const QString date = locale.toString(value.DatePart(), QLocale::ShortFormat);
+        const QTime time = value.TimePart();
+        return time == QTime(0, 0) ? date : date + ' ' + time.toString("HH:mm:ss");
     }
     case TOracleValue::Text:
         return value.ToString();

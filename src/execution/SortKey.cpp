@@ -1,0 +1,66 @@
+#include "SortKey.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+template <class T>
+int Sign(const T& a, const T& b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+char16_t Utf16At(const quint8* bytes, quint32 i)
+{
+    return char16_t(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+}
+
+char16_t CharAt(const TSortKey& key, quint32 i)
+{
+    return key.Form == TSortKey::Latin1Text ? char16_t(key.Bytes[i]) : Utf16At(key.Bytes, i);
+}
+
+// Code unit by code unit, as QString::compare does.
+int CompareTexts(const TSortKey& a, const TSortKey& b)
+{
+    const quint32 common = std::min(a.Length, b.Length);
+    if (a.Form == TSortKey::Latin1Text && b.Form == TSortKey::Latin1Text) {
+        if (const int bytes = std::memcmp(a.Bytes, b.Bytes, common))
+            return bytes;
+    } else {
+        for (quint32 i = 0; i < common; ++i)
+            if (const char16_t ca = CharAt(a, i), cb = CharAt(b, i); ca != cb)
+                return ca < cb ? -1 : 1;
+    }
+    return Sign(a.Length, b.Length);
+}
+
+}
+
+int CompareSortKeys(const TSortKey& a, const TSortKey& b)
+{
+    if (a.Rank != b.Rank)
+        return a.Rank - b.Rank;
+    switch (a.Rank) {
+    case TSortKey::Number:
+        if (a.Form == TSortKey::IntegerNumber && b.Form == TSortKey::IntegerNumber)
+            return Sign(a.Integer, b.Integer);
+        return Sign(a.Form == TSortKey::IntegerNumber ? double(a.Integer) : a.Float,
+                    b.Form == TSortKey::IntegerNumber ? double(b.Integer) : b.Float);
+    case TSortKey::Date: {
+        const int byDay = Sign(a.Integer, b.Integer);
+        return byDay != 0 ? byDay : Sign(a.Length, b.Length);
+    }
+    case TSortKey::Text:
+        return CompareTexts(a, b);
+    case TSortKey::Binary: {
+        if (const int bytes = std::memcmp(a.Bytes, b.Bytes, std::min(a.Length, b.Length)))
+            return bytes;
+        return Sign(a.Length, b.Length);
+    }
+    case TSortKey::Null:
+        break;
+    }
+    return 0;
+}
