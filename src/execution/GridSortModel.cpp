@@ -33,6 +33,37 @@ struct TKeyedRowLess
     }
 };
 
+// A number or date column's keys as plain numbers (OrderedNumber), half the size and one
+// comparison each.
+struct TNumberedRow
+{
+    quint64 Key;
+    int Row;
+};
+
+struct TNumberedRowLess
+{
+    bool Descending;
+    bool operator()(const TNumberedRow& a, const TNumberedRow& b) const
+    {
+        return Descending ? b.Key < a.Key : a.Key < b.Key;
+    }
+};
+
+// The keys as numbers when every one of them has one, else nothing.
+std::optional<std::vector<TNumberedRow>> NumberedRows(const std::vector<TKeyedRow>& keys)
+{
+    const auto valued = std::find_if(keys.begin(), keys.end(), [](const TKeyedRow& k) { return k.Key.Rank != TSortKey::Null; });
+    const TSortKey::TRank rank = valued == keys.end() ? TSortKey::Null : valued->Key.Rank;
+    std::vector<TNumberedRow> numbered(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (!OrderedNumber(keys[i].Key, rank, numbered[i].Key))
+            return std::nullopt;
+        numbered[i].Row = keys[i].Row;
+    }
+    return numbered;
+}
+
 }
 
 // A sort under way: the keys of the rows the store had when it started, then their merge sort.
@@ -44,12 +75,37 @@ struct TGridSortJob
     bool Stepped = false; // the window has seen it run
     std::vector<TKeyedRow> Keys;
     std::optional<TSteppedSort<TKeyedRow, TKeyedRowLess>> Sorter;
+    std::optional<TSteppedSort<TNumberedRow, TNumberedRowLess>> NumberSorter;
+
+    bool Started() const { return Sorter || NumberSorter; }
+    void Start()
+    {
+        const bool descending = Order == Qt::DescendingOrder;
+        if (auto numbered = NumberedRows(Keys)) {
+            std::vector<TKeyedRow>().swap(Keys);
+            NumberSorter.emplace(std::move(*numbered), TNumberedRowLess {descending});
+        } else {
+            Sorter.emplace(std::move(Keys), TKeyedRowLess {descending});
+        }
+    }
+    bool Step() { return Sorter ? Sorter->Step() : NumberSorter->Step(); }
+    // The sorted rows followed by those that arrived while the sort ran, in the store's order.
+    std::vector<int> SortedRows(int rowCount)
+    {
+        std::vector<int> rows(static_cast<size_t>(rowCount));
+        const auto rowOf = [](const auto& keyed) { return keyed.Row; };
+        const auto end = Sorter ? std::transform(Sorter->Result().begin(), Sorter->Result().end(), rows.begin(), rowOf)
+                                : std::transform(NumberSorter->Result().begin(), NumberSorter->Result().end(),
+                                                 rows.begin(), rowOf);
+        std::iota(end, rows.end(), int(end - rows.begin()));
+        return rows;
+    }
 
     double Progress() const
     {
-        if (!Sorter)
+        if (!Started())
             return KeyShare * double(Keys.size()) / std::max(1, Rows);
-        return KeyShare + (1 - KeyShare) * Sorter->Progress();
+        return KeyShare + (1 - KeyShare) * (Sorter ? Sorter->Progress() : NumberSorter->Progress());
     }
 };
 
@@ -178,22 +234,19 @@ void TGridSortModel::ContinueSort()
     slice.start();
     const std::vector<ResultRow>& rows = Source->RowStore->Rows;
     do {
-        if (int(Job->Keys.size()) < Job->Rows) {
+        if (!Job->Started() && int(Job->Keys.size()) < Job->Rows) {
             const int end = std::min(Job->Rows, int(Job->Keys.size()) + KeysPerStep);
             for (int row = int(Job->Keys.size()); row < end; ++row)
                 Job->Keys.push_back({rows[size_t(row)].SortKey(Job->Column), row});
             continue;
         }
-        if (!Job->Sorter)
-            Job->Sorter.emplace(std::move(Job->Keys), TKeyedRowLess {Job->Order == Qt::DescendingOrder});
-        if (Job->Sorter->Step()) {
-            const std::vector<TKeyedRow>& sorted = Job->Sorter->Result();
-            std::vector<int> order(size_t(Source->rowCount()));
-            std::transform(sorted.begin(), sorted.end(), order.begin(), [](const TKeyedRow& k) { return k.Row; });
-            // Rows that arrived while the sort ran follow in the store's order.
-            std::iota(order.begin() + ptrdiff_t(sorted.size()), order.end(), int(sorted.size()));
+        if (!Job->Started()) {
+            Job->Start();
+            continue;
+        }
+        if (Job->Step()) {
             const std::unique_ptr<TGridSortJob> done = std::move(Job);
-            ApplyOrder(std::move(order), done->Column, done->Order);
+            ApplyOrder(done->SortedRows(Source->rowCount()), done->Column, done->Order);
             if (done->Stepped)
                 emit SortEnded(true);
             return;

@@ -1,6 +1,8 @@
 #include "SortKey.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -63,4 +65,41 @@ int CompareSortKeys(const TSortKey& a, const TSortKey& b)
         break;
     }
     return 0;
+}
+
+bool OrderedNumber(const TSortKey& key, TSortKey::TRank rank, quint64& number)
+{
+    constexpr quint64 SignBit = quint64(1) << 63;
+    constexpr qint64 ExactInDouble = qint64(1) << 53;
+    constexpr qint64 DayRange = qint64(1) << 35;
+    constexpr qint64 MillisecondsPerDay = 86400000;
+    if (key.Rank == TSortKey::Null) {
+        number = ~quint64(0);
+        return true;
+    }
+    if (key.Rank != rank)
+        return false;
+    if (rank == TSortKey::Date) {
+        if (key.Integer <= -DayRange || key.Integer >= DayRange)
+            return false;
+        number = quint64(key.Integer + DayRange) * MillisecondsPerDay + key.Length;
+        return true;
+    }
+    if (rank != TSortKey::Number)
+        return false;
+    double value = key.Float;
+    if (key.Form == TSortKey::IntegerNumber) {
+        // Integers compare with each other exactly; as doubles they do only within 2^53.
+        if (key.Integer <= -ExactInDouble || key.Integer >= ExactInDouble)
+            return false;
+        value = double(key.Integer);
+    }
+    if (std::isnan(value))
+        return false;
+    if (value == 0)
+        value = 0; // -0 equals 0
+    const quint64 bits = std::bit_cast<quint64>(value);
+    // Negative doubles order backwards by their bits; flipping them all puts them first.
+    number = (bits & SignBit) ? ~bits : bits | SignBit;
+    return true;
 }

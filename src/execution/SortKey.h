@@ -25,3 +25,8 @@ struct TSortKey
 
 // Negative, zero or positive, as CompareCellValues would answer for the cells' values.
 int CompareSortKeys(const TSortKey& a, const TSortKey& b);
+
+// The key as one unsigned number whose order is the keys' order, for keys of one rank: numbers
+// that a double holds exactly, or dates of a sane range, with Nulls as the largest number.
+// False for texts, binaries and values outside those ranges.
+bool OrderedNumber(const TSortKey& key, TSortKey::TRank rank, quint64& number);

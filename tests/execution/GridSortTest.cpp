@@ -53,6 +53,24 @@ TEST(GridSortTest, KeysFromPackedRowsCompareAsTheCellValues)
             EXPECT_EQ(SignOf(CompareSortKeys(rows[a].SortKey(0), rows[b].SortKey(0))),
                       SignOf(CompareCellValues(valueOf(a), valueOf(b))))
                 << valueOf(a).ToString().toStdString() << " vs " << valueOf(b).ToString().toStdString();
+
+    // A number or date column sorts by plain numbers where every key has one, in the same order.
+    int converted = 0;
+    for (const TSortKey::TRank rank : {TSortKey::Number, TSortKey::Date})
+        for (size_t a = 0; a < rows.size(); ++a)
+            for (size_t b = 0; b < rows.size(); ++b) {
+                quint64 first = 0;
+                quint64 second = 0;
+                if (!OrderedNumber(rows[a].SortKey(0), rank, first) || !OrderedNumber(rows[b].SortKey(0), rank, second))
+                    continue;
+                ++converted;
+                EXPECT_EQ((first > second) - (first < second), SignOf(CompareCellValues(valueOf(a), valueOf(b))))
+                    << valueOf(a).ToString().toStdString() << " vs " << valueOf(b).ToString().toStdString();
+            }
+    EXPECT_EQ(converted, 7 * 7 + 6 * 6); // five numbers (not 2^60) or four dates, and the two Nulls
+    quint64 unused = 0;
+    EXPECT_FALSE(OrderedNumber(rows[3].SortKey(0), TSortKey::Number, unused)); // 2^60 is no exact double
+    EXPECT_FALSE(OrderedNumber(rows[7].SortKey(0), TSortKey::Number, unused)); // a date among numbers
 }
 
 TEST(GridSortTest, SteppedSortGivesTheStableOrderInSeveralSteps)
