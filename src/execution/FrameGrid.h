@@ -10,6 +10,7 @@ class QAction;
 class QMenu;
 class QProgressBar;
 class QTableView;
+class TGridExportJob;
 class TGridSortModel;
 class TStatusHeader;
 class TUserDataSource;
@@ -53,12 +54,13 @@ public:
     void FitColumns();
     // While the run's fetch goes on, the rows section counts the rows that arrived.
     void EndFetch() { FetchRunning = false; }
-    // Stops a sort that is still running (Stop, Esc); the rows keep the order they show.
-    void StopSort();
+    // Stops a sort or a Save As that is still running (Stop, Esc): the rows keep the order they
+    // show, the file stays as it was.
+    void StopWork();
 
     QTableView* dbgrid = nullptr;
     TStatusHeader* GridBar = nullptr;
-    QProgressBar* SortProgressBar = nullptr; // shown while a sort runs
+    QProgressBar* ProgressBar = nullptr; // shown while a sort or a Save As runs
     QMenu* GridPopupMenu = nullptr;
     QAction* grCut = nullptr;
     QAction* grCopy = nullptr;
@@ -85,11 +87,14 @@ private:
     void CreateStatusBar();
     void CreatePopupMenu();
     void ConnectSorting();
+    void StopExportOnRowChanges();
+    void ShowProgress(const QString& format, int percent);
     bool eventFilter(QObject* watched, QEvent* event) override;
     void FGridViewFocusedItemChanged();
     void FGridViewFocusedRecordChanged();
 
     TUserDataSource* Source;
     TGridSortModel* Sorted = nullptr;
+    TGridExportJob* Export = nullptr; // the running Save As
     bool FetchRunning = true;
 };

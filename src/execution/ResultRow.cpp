@@ -65,7 +65,7 @@ T GetRaw(const quint8* p)
 
 bool IsLatin1(const QString& s)
 {
-    return std::all_of(s.cbegin(), s.cend(), [](QChar c) { return c.unicode() <= 0xff; });
+    return QtPrivate::isLatin1(QStringView(s));
 }
 
 // A null pointer stands for an unassigned cell.
@@ -109,7 +109,10 @@ void Encode(std::vector<quint8>& out, const TOracleValue* cell)
             PutVarint(out, quint64(s.size()));
             const size_t at = out.size();
             out.resize(at + size_t(s.size()));
-            std::transform(s.cbegin(), s.cend(), out.begin() + qsizetype(at), [](QChar c) { return quint8(c.unicode()); });
+            const ushort* from = s.utf16();
+            quint8* to = out.data() + at;
+            for (qsizetype i = 0; i < s.size(); ++i)
+                to[i] = quint8(from[i]);
         } else {
             out.push_back(tUtf16);
             PutVarint(out, quint64(s.size()));

@@ -238,7 +238,7 @@ void TMyTabSheet::StartThread()
 void TMyTabSheet::StopRun()
 {
     if (GridFrame)
-        GridFrame->StopSort();
+        GridFrame->StopWork();
     if (Queued) {
         Coordinator->DequeueRun(TabId, false);
         Coordinator->SetRunImage(TabId, -1);

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -162,7 +163,7 @@ TEST_F(GridFrameTest, HeaderClickOnALargeResultSortsInStepsWhileTheWindowServesE
     QTRY_VERIFY_WITH_TIMEOUT(!sorted->Sorting(), 20000);
     EXPECT_GT(ticks, 0);
     EXPECT_GT(progressReports, 0);
-    EXPECT_FALSE(Frame.SortProgressBar->isVisible());
+    EXPECT_FALSE(Frame.ProgressBar->isVisible());
     std::stable_sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return a.compare(b) < 0; });
     ASSERT_EQ(View()->model()->rowCount(), Rows);
     for (int row = 0; row < Rows; row += 997)
@@ -176,7 +177,7 @@ TEST_F(GridFrameTest, HeaderClickOnALargeResultSortsInStepsWhileTheWindowServesE
     QTest::keyClick(View(), Qt::Key_Escape);
     EXPECT_FALSE(sorted->Sorting());
     EXPECT_EQ(View()->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
-    EXPECT_FALSE(Frame.SortProgressBar->isVisible());
+    EXPECT_FALSE(Frame.ProgressBar->isVisible());
     EXPECT_EQ(S(Cell(0, 0)), S(names[0]));
 }
 
@@ -374,6 +375,50 @@ TEST_F(GridFrameTest, SaveAsCsvXmlHtmlAndTextReadBackByTheirReaders)
                                 "delimiter='\\t', quoting=csv.QUOTE_NONE))[-1])\n",
                                 SaveAs("grid.txt"));
     EXPECT_EQ(S(text), "['7369', '800', '1980-12-17', 'SMITH']");
+}
+
+// A large Save As writes in steps with its progress shown, the window serving its events; the
+// file appears only once complete, and Esc stops an export without leaving a file behind.
+TEST_F(GridFrameTest, SaveAsOfALargeResultStreamsInStepsAndEscLeavesNoFile)
+{
+    constexpr int Rows = 120000;
+    Source.AddColumn("ID", TColumnType::Double);
+    Source.AddColumn("NAME", TColumnType::String);
+    std::vector<ResultRow> fetched;
+    for (int i = 0; i < Rows; ++i) {
+        const TOracleValue values[] = {TOracleValue(qint64(i)), TOracleValue(QString("Name, number %1").arg(i))};
+        fetched.emplace_back(2, values);
+    }
+    Source.AppendFetchedRows(fetched);
+    Frame.EndFetch();
+    Frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Frame));
+
+    for (const QString name : {"big.xlsx", "big.csv"}) {
+        const QString path = SaveAs(name);
+        ASSERT_TRUE(Frame.ProgressBar->isVisible()) << S(name);
+        EXPECT_FALSE(QFile::exists(path));
+        QTest::keyClick(View(), Qt::Key_Escape);
+        EXPECT_FALSE(Frame.ProgressBar->isVisible());
+        QTest::qWait(50);
+        EXPECT_EQ(QDir(Folder.path()).entryList(QDir::Files).join("|").toStdString(), "") << S(name);
+    }
+
+    ClickHeader(0);
+    ClickHeader(0); // descending: the file follows the grid's order
+    const QString path = SaveAs("big.csv");
+    int ticks = 0;
+    QTimer ticker;
+    ticker.setInterval(0);
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start();
+    QTRY_VERIFY_WITH_TIMEOUT(!Frame.ProgressBar->isVisible(), 20000);
+    EXPECT_GT(ticks, 0);
+    const QString summary = Python("import sys, csv\n"
+                                   "rows = list(csv.reader(open(sys.argv[1], newline='', encoding='utf-8')))\n"
+                                   "print(len(rows), rows[1], rows[-1])\n",
+                                   path);
+    EXPECT_EQ(S(summary), "120001 ['119999', 'Name, number 119999'] ['0', 'Name, number 0']");
 }
 
 TEST_F(GridFrameTest, NavigatorMovesAndInsertsAtTheFocusedRecord)
