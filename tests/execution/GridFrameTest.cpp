@@ -406,6 +406,7 @@ TEST_F(GridFrameTest, SaveAsOfALargeResultStreamsInStepsAndEscLeavesNoFile)
 
     ClickHeader(0);
     ClickHeader(0); // descending: the file follows the grid's order
+    QTRY_VERIFY_WITH_TIMEOUT(!Frame.SortModel()->Sorting(), 20000);
     const QString path = SaveAs("big.csv");
     int ticks = 0;
     QTimer ticker;
