@@ -1,6 +1,7 @@
 // Saving and loading projects of 1,000 and 20,000 queries through the query tree, with the tree
 // shown, so that work done per node (rather than per visible row) shows up as non-linear growth.
-// After the runs the 20,000-query costs are compared with 25 times the 1,000-query ones.
+// The 20,000-query costs are compared with 21 times the 1,000-query ones, as medians of the
+// processor time of runs of the two sizes in turns.
 #include "coordinator/Mediator.h"
 #include "project/Tree.h"
 #include "workspace/PC.h"
@@ -9,7 +10,10 @@
 
 #include <QApplication>
 
-#include <chrono>
+#include <ctime>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -53,55 +57,118 @@ struct TFixture
     std::unique_ptr<TTree> Tree;
 };
 
-std::map<std::pair<std::string, int>, double> SecondsPerRun;
-
 // A user saves or opens a project once, with cold caches; without this a 1,000-query project
-// would stay in the processor's cache between runs while a 20,000-query one cannot.
+// would stay in the processor's cache between runs while a 20,000-query one cannot. The sweep
+// covers twice the last-level cache, so that neither size finds its nodes there.
 void EvictCaches()
 {
-    static std::vector<char> sweep(16 * 1024 * 1024);
+    static std::vector<char> sweep = [] {
+        const long cache = sysconf(_SC_LEVEL3_CACHE_SIZE);
+        return std::vector<char>(size_t(2 * std::max(cache, 32L * 1024 * 1024)));
+    }();
     for (size_t i = 0; i < sweep.size(); i += 64)
         sweep[i] = static_cast<char>(sweep[i] + 1);
     benchmark::ClobberMemory();
 }
 
-template <typename Body>
-void Measure(benchmark::State& state, const char* name, Body body)
+double Median(std::vector<double> values)
 {
-    const int queries = static_cast<int>(state.range(0));
-    double total = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        EvictCaches();
-        state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
-        body();
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-    SecondsPerRun[{name, queries}] = total / static_cast<double>(state.iterations());
-    state.SetItemsProcessed(state.iterations() * queries);
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+double ThreadSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// The processor time the body takes on this thread: on a machine shared with other work, wall
+// time would also count the waits for a processor, which fall more often on longer runs.
+template <typename Body>
+double SecondsOf(Body body)
+{
+    EvictCaches();
+    const double start = ThreadSeconds();
+    body();
+    return ThreadSeconds() - start;
+}
+
+void Save(TFixture& fixture)
+{
+    benchmark::DoNotOptimize(fixture.Tree->SaveToStream());
+}
+
+void Load(TFixture& fixture, const QByteArray& stream)
+{
+    fixture.Tree->LoadFromStream(stream);
+    // Let the view lay out and paint what is visible.
+    fixture.Tree->viewport()->repaint();
+    QApplication::processEvents();
 }
 
 void BM_SaveProject(benchmark::State& state)
 {
     TFixture fixture(static_cast<int>(state.range(0)));
-    Measure(state, "save", [&] { benchmark::DoNotOptimize(fixture.Tree->SaveToStream()); });
+    for (auto _ : state)
+        Save(fixture);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 void BM_LoadProject(benchmark::State& state)
 {
     TFixture fixture(static_cast<int>(state.range(0)));
     const QByteArray stream = fixture.Tree->SaveToStream();
-    Measure(state, "load", [&] {
-        fixture.Tree->LoadFromStream(stream);
-        // Let the view lay out and paint what is visible.
-        fixture.Tree->viewport()->repaint();
-        QApplication::processEvents();
-    });
+    for (auto _ : state)
+        Load(fixture, stream);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 BENCHMARK(BM_SaveProject)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadProject)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// The two sizes in turns, each run with cold caches, so that a busy moment of the shared
+// machine weighs on both alike; the ratios of the medians are what main checks.
+std::map<std::string, double> Ratios;
+
+void BM_ScalingSideBySide(benchmark::State& state)
+{
+    constexpr int Rounds = 31;
+    TFixture small(1000);
+    TFixture large(20000);
+    const QByteArray smallStream = small.Tree->SaveToStream();
+    const QByteArray largeStream = large.Tree->SaveToStream();
+    std::vector<double> saveSmall, saveLarge, loadSmall, loadLarge;
+    const auto inTurns = [](const auto& smallRun, const auto& largeRun) {
+        for (int round = 0; round < Rounds; ++round) {
+            if (round % 2 == 0) {
+                smallRun();
+                largeRun();
+            } else {
+                largeRun();
+                smallRun();
+            }
+        }
+    };
+    for (auto _ : state) {
+        // Saves first, of the trees as built; then loads, which rebuild them.
+        inTurns([&] { saveSmall.push_back(SecondsOf([&] { Save(small); })); },
+                [&] { saveLarge.push_back(SecondsOf([&] { Save(large); })); });
+        inTurns([&] { loadSmall.push_back(SecondsOf([&] { Load(small, smallStream); })); },
+                [&] { loadLarge.push_back(SecondsOf([&] { Load(large, largeStream); })); });
+    }
+    Ratios["save"] = Median(saveLarge) / Median(saveSmall);
+    Ratios["load"] = Median(loadLarge) / Median(loadSmall);
+    state.counters["save_ms_1000"] = Median(saveSmall) * 1e3;
+    state.counters["save_ms_20000"] = Median(saveLarge) * 1e3;
+    state.counters["load_ms_1000"] = Median(loadSmall) * 1e3;
+    state.counters["load_ms_20000"] = Median(loadLarge) * 1e3;
+    state.counters["save_ratio"] = Ratios["save"];
+    state.counters["load_ratio"] = Ratios["load"];
+}
+BENCHMARK(BM_ScalingSideBySide)->Unit(benchmark::kMillisecond)->Iterations(1);
 }
 
 int main(int argc, char** argv)
@@ -118,15 +185,12 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
+    // Linear growth would be 20 times; a little room for the larger one's cache misses.
+    constexpr double Limit = 21;
     int status = 0;
-    for (const char* name : {"save", "load"}) {
-        const auto small = SecondsPerRun.find({name, 1000});
-        const auto large = SecondsPerRun.find({name, 20000});
-        if (small == SecondsPerRun.end() || large == SecondsPerRun.end())
-            continue;
-        const double ratio = large->second / small->second;
-        std::printf("%s: 20,000 queries cost %.1f times 1,000 (limit 25)\n", name, ratio);
-        if (ratio > 25)
+    for (const auto& [name, ratio] : Ratios) {
+        std::printf("%s: 20,000 queries cost %.1f times 1,000 (limit %.0f)\n", name.c_str(), ratio, Limit);
+        if (ratio > Limit)
             status = 1;
     }
     return status;

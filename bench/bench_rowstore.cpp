@@ -8,13 +8,13 @@
 #include "oracle/OracleSession.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <algorithm>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -52,6 +52,15 @@ TOracleSession& BenchSession()
     return session;
 }
 
+// The processor time of this thread: on a machine shared with other work, wall time would also
+// count the waits for a processor, which would fall on either side by chance.
+double ThreadSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 size_t HeapInUse()
 {
     return mallinfo2().uordblks;
@@ -77,7 +86,7 @@ size_t RawSize(const TOracleValue& value)
 
 // Reads every row of the table into buffer; with a store, also keeps each row the way the
 // execution thread does (a packed row per fetched row, moved to the store in batches).
-// Returns the seconds taken and, with a store, the heap bytes per cell it holds.
+// Returns the processor seconds taken and, with a store, the heap bytes per cell it holds.
 double Fetch(TOracleSession& session, TGridList* store, double* bytesPerCell, double* rawPerCell)
 {
     TOracleQuery query(&session);
@@ -85,8 +94,7 @@ double Fetch(TOracleSession& session, TGridList* store, double* bytesPerCell, do
     std::vector<TOracleValue> buffer(1001);
     std::vector<ResultRow> batch;
     const size_t before = HeapInUse();
-    QElapsedTimer timer;
-    timer.start();
+    const double start = ThreadSeconds();
     query.Execute();
     const size_t cursor = HeapInUse() - before;
     while (!query.Eof()) {
@@ -106,7 +114,7 @@ double Fetch(TOracleSession& session, TGridList* store, double* bytesPerCell, do
     }
     if (store)
         store->Rows.insert(store->Rows.end(), std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end()));
-    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    const double seconds = ThreadSeconds() - start;
     if (store) {
         std::vector<ResultRow>().swap(batch);
         const size_t used = HeapInUse() - before - cursor;
@@ -129,7 +137,7 @@ double Median(std::vector<double> values)
 
 // Both fetches, several rounds, interleaved (the order alternating), so that a busy moment of a
 // shared machine falls on both sides alike; "ratio" is the median of the rounds' rate ratios
-// (with store over without). Target: 0.7 or more, memory_ratio 1.4 or less.
+// (with store over without). Target: 0.8 or more, memory_ratio 1.4 or less.
 void BM_FetchIntoRowStoreAgainstBareFetch(benchmark::State& state)
 {
     TOracleSession& session = BenchSession();

@@ -1,6 +1,7 @@
-// Laying out 100,000 rows of script output: tarnwick-script running a query against an
-// embedded database file, and the sqlite3 shell's ".mode column" output of the same query on
-// the same file, both as processes writing to /dev/null, measured in the same run.
+// Laying out 100,000 rows of script output, with a DATE and a TIMESTAMP column among them:
+// tarnwick-script running a query against an embedded database file, and the sqlite3 shell's
+// ".mode column" output of the same query on the same file, both as processes writing to
+// /dev/null, measured in the same run.
 // Target: tarnwick-script no slower than the shell. BM_SideBySide runs the two in turns (the
 // order alternating from round to round, so a busy machine weighs on both alike) and reports
 // the median time of each and the shell's median over tarnwick-script's as speed_vs_sqlite3
@@ -24,7 +25,7 @@
 namespace {
 
 constexpr int Rows = 100000;
-const char* const Query = "select id, name, amount, code, qty from big";
+const char* const Query = "select id, name, amount, code, qty, created, stamp from big";
 
 void Sql(TOracleSession& session, const QString& text)
 {
@@ -48,9 +49,11 @@ struct TBenchFiles
         for (int d = 0; d < 10; ++d)
             Sql(session, QString("insert into digits values (%1)").arg(d));
         Sql(session, "create table big (id number(9), name varchar2(20), amount number(9,2), code varchar2(3), "
-                     "qty number(5))");
+                     "qty number(5), created date, stamp timestamp)");
         Sql(session, "insert into big select a.d + 10 * b.d + 100 * c.d + 1000 * e.d + 10000 * f.d, "
-                     "'Customer ' || (a.d + 10 * b.d), (a.d * 37 + c.d) / 7, 'K' || e.d, f.d * 13 "
+                     "'Customer ' || (a.d + 10 * b.d), (a.d * 37 + c.d) / 7, 'K' || e.d, f.d * 13, "
+                     "to_date('2020-01-01', 'YYYY-MM-DD') + (b.d * 100 + c.d * 10 + e.d), "
+                     "to_timestamp('2021-03-04 05:06:07', 'YYYY-MM-DD HH24:MI:SS') + (a.d * 10 + f.d) / 24 "
                      "from digits a, digits b, digits c, digits e, digits f");
         session.LogOff();
         Database = Folder.filePath("output.db");

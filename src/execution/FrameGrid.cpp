@@ -4,6 +4,7 @@
 #include "execution/CellText.h"
 #include "execution/GridDateEditor.h"
 #include "execution/GridExport.h"
+#include "execution/GridExportJob.h"
 #include "execution/GridSortModel.h"
 #include "execution/UserDataSource.h"
 #include "widgets/DialogService.h"
@@ -15,12 +16,17 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QHBoxLayout>
+#include <QProgressBar>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <map>
+#include <memory>
+#include <vector>
 
 TFrame_grid::TFrame_grid(TUserDataSource* dataSource, QWidget* parent)
     : QWidget(parent), Source(dataSource)
@@ -31,8 +37,79 @@ TFrame_grid::TFrame_grid(TUserDataSource* dataSource, QWidget* parent)
     CreateGrid();
     CreateStatusBar();
     CreatePopupMenu();
+    ConnectSorting();
+    StopExportOnRowChanges();
     layout->addWidget(dbgrid, 1);
-    layout->addWidget(GridBar);
+    auto* bottom = new QHBoxLayout;
+    bottom->setSpacing(0);
+    bottom->addWidget(GridBar, 1);
+    bottom->addWidget(ProgressBar);
+    layout->addLayout(bottom);
+}
+
+void TFrame_grid::ConnectSorting()
+{
+    ProgressBar = new QProgressBar(this);
+    ProgressBar->setObjectName("ProgressBar");
+    ProgressBar->setFixedSize(150, 17);
+    ProgressBar->setRange(0, 100);
+    ProgressBar->hide();
+    connect(Sorted, &TGridSortModel::SortProgress, this, [this](int percent) { ShowProgress("Sorting %p%", percent); });
+    connect(Sorted, &TGridSortModel::SortEnded, this, [this](bool applied) {
+        ProgressBar->hide();
+        if (applied)
+            return;
+        // The arrow goes back to the order the rows still show.
+        QHeaderView* header = dbgrid->horizontalHeader();
+        const QSignalBlocker quiet(header);
+        header->setSortIndicator(Sorted->ShownSortColumn(), Sorted->ShownSortOrder());
+    });
+    dbgrid->installEventFilter(this);
+}
+
+void TFrame_grid::ShowProgress(const QString& format, int percent)
+{
+    ProgressBar->setFormat(format);
+    ProgressBar->setValue(percent);
+    ProgressBar->show();
+}
+
+// Esc stops a running sort or Save As before any shortcut of the window sees the key.
+bool TFrame_grid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == dbgrid && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && (Sorted->Sorting() || Export)) {
+        event->accept();
+        if (event->type() == QEvent::KeyPress)
+            StopWork();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFrame_grid::StopWork()
+{
+    Sorted->CancelSort();
+    if (Export)
+        Export->Stop();
+}
+
+// A running Save As reads rows by their record index: inserted or removed rows would shift it.
+void TFrame_grid::StopExportOnRowChanges()
+{
+    const auto stop = [this] {
+        if (!Export)
+            return;
+        Export->Stop();
+        Dialogs().MessageBox("Save As was stopped: rows were inserted or deleted while the file was written.",
+                             TMsgIcon::Warning, TMsgButtons::Ok);
+    };
+    connect(Source, &QAbstractItemModel::rowsAboutToBeRemoved, this, stop);
+    connect(Source, &QAbstractItemModel::modelAboutToBeReset, this, stop);
+    connect(Source, &QAbstractItemModel::rowsAboutToBeInserted, this, [this, stop](const QModelIndex&, int first) {
+        if (first < Source->rowCount())
+            stop();
+    });
 }
 
 void TFrame_grid::CreateGrid()
@@ -294,8 +371,23 @@ void TFrame_grid::grSaveAsClick()
         table.Types << Source->ColumnTypes[size_t(column)];
     }
     table.RowCount = RecordCount();
-    table.Value = [this](int row, int column) { return Source->GetCellValue(RecordIndex(row), column); };
-    ExportGrid(table, GridExportKindOf(path), path);
+    // The rows in the order shown now: a sort while the file is written does not change it.
+    auto records = std::make_shared<std::vector<int>>(size_t(table.RowCount));
+    for (int row = 0; row < table.RowCount; ++row)
+        (*records)[size_t(row)] = RecordIndex(row);
+    table.Value = [this, records](int row, int column) { return Source->GetCellValue((*records)[size_t(row)], column); };
+    if (Export)
+        Export->Stop();
+    Export = new TGridExportJob(StartGridExport(table, GridExportKindOf(path), path), table.RowCount, this);
+    connect(Export, &TGridExportJob::Progress, this, [this](int percent) { ShowProgress("Saving %p%", percent); });
+    connect(Export, &TGridExportJob::Ended, this, [this](bool, const QString& error) {
+        ProgressBar->hide();
+        Export->deleteLater();
+        Export = nullptr;
+        if (!error.isEmpty())
+            Dialogs().MessageBox(error, TMsgIcon::Error, TMsgButtons::Ok);
+    });
+    Export->Start();
 }
 
 void TFrame_grid::GridCloseQuery1Click()

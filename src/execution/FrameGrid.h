@@ -8,7 +8,9 @@
 
 class QAction;
 class QMenu;
+class QProgressBar;
 class QTableView;
+class TGridExportJob;
 class TGridSortModel;
 class TStatusHeader;
 class TUserDataSource;
@@ -52,9 +54,13 @@ public:
     void FitColumns();
     // While the run's fetch goes on, the rows section counts the rows that arrived.
     void EndFetch() { FetchRunning = false; }
+    // Stops a sort or a Save As that is still running (Stop, Esc): the rows keep the order they
+    // show, the file stays as it was.
+    void StopWork();
 
     QTableView* dbgrid = nullptr;
     TStatusHeader* GridBar = nullptr;
+    QProgressBar* ProgressBar = nullptr; // shown while a sort or a Save As runs
     QMenu* GridPopupMenu = nullptr;
     QAction* grCut = nullptr;
     QAction* grCopy = nullptr;
@@ -80,11 +86,16 @@ private:
     void CreateGrid();
     void CreateStatusBar();
     void CreatePopupMenu();
+    void ConnectSorting();
+    void StopExportOnRowChanges();
+    void ShowProgress(const QString& format, int percent);
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void FGridViewFocusedItemChanged();
     void FGridViewFocusedRecordChanged();
     void WidenColumnsToRowsInView();
 
     TUserDataSource* Source;
     TGridSortModel* Sorted = nullptr;
+    TGridExportJob* Export = nullptr; // the running Save As
     bool FetchRunning = true;
 };

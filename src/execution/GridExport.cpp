@@ -4,6 +4,7 @@
 #include "settings/AtomicFile.h"
 
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QXmlStreamWriter>
 
 QString GridExportFilter()
@@ -37,120 +38,169 @@ QString KindName(TColumnType type)
     }
 }
 
-// Joins the display texts of a header row and every row, each field passed through quote.
-QByteArray DelimitedRows(const TGridExportTable& table, QChar separator, const std::function<QString(const QString&)>& quote)
+// The text formats write through a QSaveFile, which replaces the target only on commit.
+class TSavedFileWriter : public TGridExportWriter
 {
-    QString text;
-    auto addLine = [&](const QStringList& fields) {
+public:
+    TSavedFileWriter(const TGridExportTable& table, const QString& path) : Table(table), File(path)
+    {
+        if (!File.open(QIODevice::WriteOnly))
+            throw EFileError("Cannot create file " + path + ". " + File.errorString());
+    }
+
+    void Finish() override
+    {
+        WriteTail();
+        if (!File.commit())
+            throw EFileError("Cannot write file " + File.fileName() + ". " + File.errorString());
+    }
+
+protected:
+    virtual void WriteTail() {}
+    void Write(const QString& text) { File.write(text.toUtf8()); }
+
+    const TGridExportTable Table;
+    QSaveFile File;
+};
+
+// Tab-separated text and CSV: a header line and a line per row, each field passed through Quote.
+class TDelimitedWriter : public TSavedFileWriter
+{
+public:
+    TDelimitedWriter(const TGridExportTable& table, const QString& path, QChar separator,
+                     std::function<QString(const QString&)> quote)
+        : TSavedFileWriter(table, path), Separator(separator), Quote(std::move(quote))
+    {
+        WriteLine(Table.Names);
+    }
+
+    void WriteRow(int row) override
+    {
+        QStringList fields;
+        for (int column = 0; column < Table.Names.size(); ++column)
+            fields << CellDisplayText(Table.Value(row, column));
+        WriteLine(fields);
+    }
+
+private:
+    void WriteLine(const QStringList& fields)
+    {
         QStringList quoted;
         for (const QString& field : fields)
-            quoted << quote(field);
-        text += quoted.join(separator) + "\r\n";
-    };
-    addLine(table.Names);
-    for (int row = 0; row < table.RowCount; ++row) {
-        QStringList fields;
-        for (int column = 0; column < table.Names.size(); ++column)
-            fields << CellDisplayText(table.Value(row, column));
-        addLine(fields);
+            quoted << Quote(field);
+        Write(quoted.join(Separator) + "\r\n");
     }
-    return text.toUtf8();
-}
 
-}
+    QChar Separator;
+    std::function<QString(const QString&)> Quote;
+};
 
-QByteArray GridAsXml(const TGridExportTable& table)
+class TXmlWriter : public TSavedFileWriter
 {
-    QByteArray bytes;
-    QXmlStreamWriter xml(&bytes);
-    xml.setAutoFormatting(true);
-    xml.writeStartDocument();
-    xml.writeStartElement("Grid");
-    xml.writeStartElement("Columns");
-    for (qsizetype column = 0; column < table.Names.size(); ++column) {
-        xml.writeEmptyElement("Column");
-        xml.writeAttribute("Name", table.Names[column]);
-        xml.writeAttribute("Type", KindName(table.Types.value(column)));
+public:
+    TXmlWriter(const TGridExportTable& table, const QString& path) : TSavedFileWriter(table, path), Xml(&File)
+    {
+        Xml.setAutoFormatting(true);
+        Xml.writeStartDocument();
+        Xml.writeStartElement("Grid");
+        Xml.writeStartElement("Columns");
+        for (qsizetype column = 0; column < Table.Names.size(); ++column) {
+            Xml.writeEmptyElement("Column");
+            Xml.writeAttribute("Name", Table.Names[column]);
+            Xml.writeAttribute("Type", KindName(Table.Types.value(column)));
+        }
+        Xml.writeEndElement();
+        Xml.writeStartElement("Rows");
     }
-    xml.writeEndElement();
-    xml.writeStartElement("Rows");
-    for (int row = 0; row < table.RowCount; ++row) {
-        xml.writeStartElement("Row");
-        for (int column = 0; column < table.Names.size(); ++column) {
-            const TOracleValue value = table.Value(row, column);
+
+    void WriteRow(int row) override
+    {
+        Xml.writeStartElement("Row");
+        for (int column = 0; column < Table.Names.size(); ++column) {
+            const TOracleValue value = Table.Value(row, column);
             if (value.IsNull()) {
-                xml.writeEmptyElement("Cell");
-                xml.writeAttribute("Null", "true");
+                Xml.writeEmptyElement("Cell");
+                Xml.writeAttribute("Null", "true");
             } else {
-                xml.writeTextElement("Cell", CellDisplayText(value));
+                Xml.writeTextElement("Cell", CellDisplayText(value));
             }
         }
-        xml.writeEndElement();
+        Xml.writeEndElement();
     }
-    xml.writeEndElement();
-    xml.writeEndElement();
-    xml.writeEndDocument();
-    return bytes;
-}
 
-QByteArray GridAsHtml(const TGridExportTable& table, const QString& title)
+private:
+    void WriteTail() override
+    {
+        Xml.writeEndElement();
+        Xml.writeEndElement();
+        Xml.writeEndDocument();
+    }
+
+    QXmlStreamWriter Xml;
+};
+
+class THtmlWriter : public TSavedFileWriter
 {
-    QString html = "<!DOCTYPE html>\r\n<html>\r\n<head>\r\n<meta charset=\"utf-8\">\r\n<title>" + title.toHtmlEscaped()
-                   + "</title>\r\n</head>\r\n<body>\r\n<table border=\"1\">\r\n<thead>\r\n<tr>";
-    for (const QString& name : table.Names)
-        html += "<th>" + name.toHtmlEscaped() + "</th>";
-    html += "</tr>\r\n</thead>\r\n<tbody>\r\n";
-    for (int row = 0; row < table.RowCount; ++row) {
-        html += "<tr>";
-        for (int column = 0; column < table.Names.size(); ++column) {
-            const TColumnType type = table.Types.value(column);
+public:
+    THtmlWriter(const TGridExportTable& table, const QString& path) : TSavedFileWriter(table, path)
+    {
+        QString html = "<!DOCTYPE html>\r\n<html>\r\n<head>\r\n<meta charset=\"utf-8\">\r\n<title>"
+                       + QFileInfo(path).completeBaseName().toHtmlEscaped()
+                       + "</title>\r\n</head>\r\n<body>\r\n<table border=\"1\">\r\n<thead>\r\n<tr>";
+        for (const QString& name : Table.Names)
+            html += "<th>" + name.toHtmlEscaped() + "</th>";
+        html += "</tr>\r\n</thead>\r\n<tbody>\r\n";
+        Write(html);
+    }
+
+    void WriteRow(int row) override
+    {
+        QString html = "<tr>";
+        for (int column = 0; column < Table.Names.size(); ++column) {
+            const TColumnType type = Table.Types.value(column);
             html += type == TColumnType::Double ? "<td align=\"right\">" : "<td>";
-            html += CellDisplayText(table.Value(row, column)).toHtmlEscaped() + "</td>";
+            html += CellDisplayText(Table.Value(row, column)).toHtmlEscaped() + "</td>";
         }
-        html += "</tr>\r\n";
+        Write(html + "</tr>\r\n");
     }
-    html += "</tbody>\r\n</table>\r\n</body>\r\n</html>\r\n";
-    return html.toUtf8();
-}
 
-QByteArray GridAsText(const TGridExportTable& table)
+private:
+    void WriteTail() override { Write("</tbody>\r\n</table>\r\n</body>\r\n</html>\r\n"); }
+};
+
+// Tabs and line breaks inside a value would split its row, so they read as blanks.
+QString FlatTextField(const QString& field)
 {
-    // Tabs and line breaks inside a value would split its row, so they read as blanks.
-    return DelimitedRows(table, '\t', [](const QString& field) {
-        QString flat = field;
-        for (QChar& c : flat)
-            if (c == '\t' || c == '\r' || c == '\n')
-                c = ' ';
-        return flat;
-    });
+    QString flat = field;
+    for (QChar& c : flat)
+        if (c == '\t' || c == '\r' || c == '\n')
+            c = ' ';
+    return flat;
 }
 
-QByteArray GridAsCsv(const TGridExportTable& table)
+QString CsvField(const QString& field)
 {
-    return DelimitedRows(table, ',', [](const QString& field) {
-        if (!field.contains(',') && !field.contains('"') && !field.contains('\r') && !field.contains('\n'))
-            return field;
-        return '"' + QString(field).replace("\"", "\"\"") + '"';
-    });
+    if (!field.contains(',') && !field.contains('"') && !field.contains('\r') && !field.contains('\n'))
+        return field;
+    return '"' + QString(field).replace("\"", "\"\"") + '"';
 }
 
-void ExportGrid(const TGridExportTable& table, TGridExportKind kind, const QString& path)
+}
+
+std::unique_ptr<TGridExportWriter> StartGridExport(const TGridExportTable& table, TGridExportKind kind,
+                                                   const QString& path)
 {
     switch (kind) {
     case TGridExportKind::Excel:
-        WriteGridWorkbook(table, path);
-        return;
+        return StartGridWorkbook(table, path);
     case TGridExportKind::Xml:
-        WriteFileAtomically(path, GridAsXml(table));
-        return;
+        return std::make_unique<TXmlWriter>(table, path);
     case TGridExportKind::Html:
-        WriteFileAtomically(path, GridAsHtml(table, QFileInfo(path).completeBaseName()));
-        return;
+        return std::make_unique<THtmlWriter>(table, path);
     case TGridExportKind::Text:
-        WriteFileAtomically(path, GridAsText(table));
-        return;
+        return std::make_unique<TDelimitedWriter>(table, path, '\t', FlatTextField);
     case TGridExportKind::Csv:
-        WriteFileAtomically(path, GridAsCsv(table));
-        return;
+        break;
     }
+    return std::make_unique<TDelimitedWriter>(table, path, ',', CsvField);
 }

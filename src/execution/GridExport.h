@@ -1,6 +1,7 @@
 // Saving a result grid to a file: an Excel workbook (.xlsx), XML, HTML, tab-separated text or
-// CSV. Each export writes the header row and every row in the grid's order, and replaces the
-// file only once it is complete. Failures throw EFileError.
+// CSV. Each export writes the header row and every row in the grid's order, streaming row by
+// row (so a million rows cost no more memory than a few), and replaces the file only once it
+// is complete. Failures throw EFileError.
 #pragma once
 
 #include "execution/UserDataSource.h"
@@ -9,6 +10,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 enum class TGridExportKind { Excel, Xml, Html, Text, Csv };
 
@@ -26,11 +28,18 @@ QString GridExportFilter();
 // The kind a file name asks for by its extension; plain text for an unknown one.
 TGridExportKind GridExportKindOf(const QString& path);
 
-void ExportGrid(const TGridExportTable& table, TGridExportKind kind, const QString& path);
+// An export under way: the head is written when it starts, then the rows one at a time in the
+// table's order. Destroying a writer before Finish leaves the target file as it was.
+class TGridExportWriter
+{
+public:
+    virtual ~TGridExportWriter() = default;
+    virtual void WriteRow(int row) = 0;
+    // Writes the end and puts the file in place.
+    virtual void Finish() = 0;
+};
 
-// The single formats, for the exporters and their tests.
-QByteArray GridAsXml(const TGridExportTable& table);
-QByteArray GridAsHtml(const TGridExportTable& table, const QString& title);
-QByteArray GridAsText(const TGridExportTable& table);
-QByteArray GridAsCsv(const TGridExportTable& table);
-void WriteGridWorkbook(const TGridExportTable& table, const QString& path);
+std::unique_ptr<TGridExportWriter> StartGridExport(const TGridExportTable& table, TGridExportKind kind,
+                                                   const QString& path);
+// The Excel kind (execution/GridWorkbook).
+std::unique_ptr<TGridExportWriter> StartGridWorkbook(const TGridExportTable& table, const QString& path);

@@ -15,7 +15,7 @@
 
 namespace {
 
-// Closes the workbook if an error leaves before it was closed.
+// Closes the workbook if it is left before Finish closed it.
 struct TWorkbook
 {
     lxw_workbook* Book = nullptr;
@@ -32,78 +32,104 @@ void Check(lxw_error error, const QString& path)
         throw EFileError("Cannot write file " + path + ". " + QString::fromUtf8(lxw_strerror(error)));
 }
 
-}
-
-void WriteGridWorkbook(const TGridExportTable& table, const QString& path)
+// The workbook is written in libxlsxwriter's constant-memory mode (each row goes to a temporary
+// file as it is written, in order) to a file beside the target, which it replaces once closed.
+class TWorkbookWriter : public TGridExportWriter
 {
-    // A worksheet holds 1,048,576 rows, one of them the header.
-    constexpr int MaxRows = 1048575;
-    if (table.RowCount > MaxRows)
-        throw EFileError(QString("Cannot write file %1. A worksheet holds at most %2 rows; the grid has %3.")
-                             .arg(path)
-                             .arg(MaxRows)
-                             .arg(table.RowCount));
+public:
+    TWorkbookWriter(const TGridExportTable& table, const QString& path)
+        : Table(table), Path(path), Temporary(QFileInfo(path).absoluteDir().filePath("XXXXXX.xlsx.tmp"))
+    {
+        // A worksheet holds 1,048,576 rows, one of them the header.
+        constexpr int MaxRows = 1048575;
+        if (table.RowCount > MaxRows)
+            throw EFileError(QString("Cannot write file %1. A worksheet holds at most %2 rows; the grid has %3.")
+                                 .arg(path)
+                                 .arg(MaxRows)
+                                 .arg(table.RowCount));
+        if (!Temporary.open())
+            throw EFileError("Cannot create file " + path + ". " + Temporary.errorString());
+        Temporary.close();
+        TemporaryName = QFile::encodeName(Temporary.fileName());
+        lxw_workbook_options options {};
+        options.constant_memory = LXW_TRUE;
+        Workbook.Book = workbook_new_opt(TemporaryName.constData(), &options);
+        if (!Workbook.Book)
+            throw EFileError("Cannot create file " + path + ".");
+        Sheet = workbook_add_worksheet(Workbook.Book, nullptr);
+        lxw_format* bold = workbook_add_format(Workbook.Book);
+        format_set_bold(bold);
+        DateFormat = workbook_add_format(Workbook.Book);
+        format_set_num_format(DateFormat, "yyyy-mm-dd");
+        DateTimeFormat = workbook_add_format(Workbook.Book);
+        format_set_num_format(DateTimeFormat, "yyyy-mm-dd hh:mm:ss");
+        for (qsizetype column = 0; column < Table.Names.size(); ++column)
+            Check(worksheet_write_string(Sheet, 0, lxw_col_t(column), Table.Names[column].toUtf8().constData(), bold),
+                  Path);
+    }
 
-    // The workbook is written beside the target and moved over it once complete.
-    QTemporaryFile temporary(QFileInfo(path).absoluteDir().filePath("XXXXXX.xlsx.tmp"));
-    if (!temporary.open())
-        throw EFileError("Cannot create file " + path + ". " + temporary.errorString());
-    temporary.close();
-    const QByteArray temporaryName = QFile::encodeName(temporary.fileName());
-
-    TWorkbook workbook;
-    workbook.Book = workbook_new(temporaryName.constData());
-    if (!workbook.Book)
-        throw EFileError("Cannot create file " + path + ".");
-    lxw_worksheet* sheet = workbook_add_worksheet(workbook.Book, nullptr);
-    lxw_format* bold = workbook_add_format(workbook.Book);
-    format_set_bold(bold);
-    lxw_format* dateFormat = workbook_add_format(workbook.Book);
-    format_set_num_format(dateFormat, "yyyy-mm-dd");
-    lxw_format* dateTimeFormat = workbook_add_format(workbook.Book);
-    format_set_num_format(dateTimeFormat, "yyyy-mm-dd hh:mm:ss");
-
-    for (qsizetype column = 0; column < table.Names.size(); ++column)
-        Check(worksheet_write_string(sheet, 0, lxw_col_t(column), table.Names[column].toUtf8().constData(), bold), path);
-    for (int row = 0; row < table.RowCount; ++row) {
+    void WriteRow(int row) override
+    {
         const lxw_row_t sheetRow = lxw_row_t(row + 1);
-        for (int column = 0; column < table.Names.size(); ++column) {
-            const TOracleValue value = table.Value(row, column);
+        for (int column = 0; column < Table.Names.size(); ++column) {
+            const TOracleValue value = Table.Value(row, column);
             const lxw_col_t sheetColumn = lxw_col_t(column);
             switch (value.Kind()) {
             case TOracleValue::Null:
                 break;
             case TOracleValue::Float:
             case TOracleValue::Integer:
-                Check(worksheet_write_number(sheet, sheetRow, sheetColumn, value.ToDouble(), nullptr), path);
+                Check(worksheet_write_number(Sheet, sheetRow, sheetColumn, value.ToDouble(), nullptr), Path);
                 break;
             case TOracleValue::DateTime: {
                 const QDate date = value.DatePart();
                 // A workbook counts days from 1900; earlier dates stay text.
                 if (date.year() < 1900) {
-                    Check(worksheet_write_string(sheet, sheetRow, sheetColumn, CellDisplayText(value).toUtf8().constData(),
+                    Check(worksheet_write_string(Sheet, sheetRow, sheetColumn, CellDisplayText(value).toUtf8().constData(),
                                                  nullptr),
-                          path);
+                          Path);
                     break;
                 }
                 const QTime time = value.TimePart();
                 lxw_datetime cell {date.year(), date.month(), date.day(), time.hour(), time.minute(),
                                    time.second() + time.msec() / 1000.0};
-                Check(worksheet_write_datetime(sheet, sheetRow, sheetColumn, &cell,
-                                               time == QTime(0, 0) ? dateFormat : dateTimeFormat),
-                      path);
+                Check(worksheet_write_datetime(Sheet, sheetRow, sheetColumn, &cell,
+                                               time == QTime(0, 0) ? DateFormat : DateTimeFormat),
+                      Path);
                 break;
             }
             default:
-                Check(worksheet_write_string(sheet, sheetRow, sheetColumn, value.ToString().toUtf8().constData(), nullptr),
-                      path);
+                Check(worksheet_write_string(Sheet, sheetRow, sheetColumn, value.ToString().toUtf8().constData(), nullptr),
+                      Path);
                 break;
             }
         }
     }
-    lxw_workbook* book = workbook.Book;
-    workbook.Book = nullptr;
-    Check(workbook_close(book), path);
-    if (std::rename(temporaryName.constData(), QFile::encodeName(path).constData()) != 0)
-        throw EFileError("Cannot write file " + path + ".");
+
+    void Finish() override
+    {
+        lxw_workbook* book = Workbook.Book;
+        Workbook.Book = nullptr;
+        Check(workbook_close(book), Path);
+        if (std::rename(TemporaryName.constData(), QFile::encodeName(Path).constData()) != 0)
+            throw EFileError("Cannot write file " + Path + ".");
+    }
+
+private:
+    const TGridExportTable Table;
+    const QString Path;
+    QTemporaryFile Temporary; // removed with the writer unless renamed into place
+    QByteArray TemporaryName;
+    TWorkbook Workbook; // closed before the temporary file goes
+
+    lxw_worksheet* Sheet = nullptr;
+    lxw_format* DateFormat = nullptr;
+    lxw_format* DateTimeFormat = nullptr;
+};
+
+}
+
+std::unique_ptr<TGridExportWriter> StartGridWorkbook(const TGridExportTable& table, const QString& path)
+{
+    return std::make_unique<TWorkbookWriter>(table, path);
 }

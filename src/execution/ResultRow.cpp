@@ -65,7 +65,7 @@ T GetRaw(const quint8* p)
 
 bool IsLatin1(const QString& s)
 {
-    return std::all_of(s.cbegin(), s.cend(), [](QChar c) { return c.unicode() <= 0xff; });
+    return QtPrivate::isLatin1(QStringView(s));
 }
 
 // A null pointer stands for an unassigned cell.
@@ -109,7 +109,10 @@ void Encode(std::vector<quint8>& out, const TOracleValue* cell)
             PutVarint(out, quint64(s.size()));
             const size_t at = out.size();
             out.resize(at + size_t(s.size()));
-            std::transform(s.cbegin(), s.cend(), out.begin() + qsizetype(at), [](QChar c) { return quint8(c.unicode()); });
+            const ushort* from = s.utf16();
+            quint8* to = out.data() + at;
+            for (qsizetype i = 0; i < s.size(); ++i)
+                to[i] = quint8(from[i]);
         } else {
             out.push_back(tUtf16);
             PutVarint(out, quint64(s.size()));
@@ -289,6 +292,52 @@ TCellValue ResultRow::Value(int cell) const
         return TCellValue();
     const quint8* p = CellAt(Block.get(), cell);
     return Decode(p);
+}
+
+TSortKey ResultRow::SortKey(int cell) const
+{
+    TSortKey key;
+    if (cell < 0 || cell >= StoredCells())
+        return key;
+    const quint8* p = CellAt(Block.get(), cell);
+    switch (*p++) {
+    case tFloat:
+        key.Rank = TSortKey::Number;
+        key.Form = TSortKey::FloatNumber;
+        key.Float = GetRaw<double>(p);
+        break;
+    case tInteger: {
+        const quint64 z = GetVarint(p);
+        key.Rank = TSortKey::Number;
+        key.Form = TSortKey::IntegerNumber;
+        key.Integer = qint64(z >> 1) ^ -qint64(z & 1);
+        break;
+    }
+    case tDate:
+        key.Rank = TSortKey::Date;
+        key.Integer = qint64(GetVarint(p));
+        break;
+    case tDateTime:
+        key.Rank = TSortKey::Date;
+        key.Integer = GetRaw<qint32>(p);
+        key.Length = quint32(GetRaw<qint32>(p + 4));
+        break;
+    case tLatin1:
+    case tUtf16:
+        key.Rank = TSortKey::Text;
+        key.Form = p[-1] == tLatin1 ? TSortKey::Latin1Text : TSortKey::Utf16Text;
+        key.Length = quint32(GetVarint(p));
+        key.Bytes = p;
+        break;
+    case tBinary:
+        key.Rank = TSortKey::Binary;
+        key.Length = quint32(GetVarint(p));
+        key.Bytes = p;
+        break;
+    default: // Null or unassigned
+        break;
+    }
+    return key;
 }
 
 namespace {

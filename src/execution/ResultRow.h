@@ -4,6 +4,7 @@
 // cells are edited: a fetched row costs one pointer and one allocation.
 #pragma once
 
+#include "execution/SortKey.h"
 #include "oracle/OracleValue.h"
 
 #include <memory>
@@ -38,6 +39,8 @@ public:
     TCellValue Value(int cell) const;
     void SetValue(int cell, const TCellValue& value);
     int StoredCells() const;
+    // The cell's key for sorting, read from the block in place; valid until the row changes.
+    TSortKey SortKey(int cell) const;
 
     // The value the cell had before its first edit; meaningful while the cell is listed as changed.
     TCellValue SavedValue(int cell) const;

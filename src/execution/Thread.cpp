@@ -55,15 +55,19 @@ void TMyThread::run()
         // Reading server output between commands failed (the connection is gone).
         ReportError(error);
     }
-    ElapsedText = ElapsedSecondsText(timer.elapsed());
+    const qint64 executeMs = timer.elapsed();
+    ElapsedText = ElapsedSecondsText(executeMs);
     Executed = true;
     OnUiThread([this] { In.Reporter->SetRunImage(In.TabId, 4); });
     if (Cancelled)
         return;
-    if (In.AsScript)
+    if (In.AsScript) {
         OnUiThread([this] { ShowScriptOutput(); });
-    else
-        FetchRows();
+        return;
+    }
+    // A grid run's seconds read "execute / fetch": the fetch lasts until the last row arrived.
+    if (FetchRows())
+        ElapsedText += " / " + ElapsedSecondsText(timer.elapsed() - executeMs);
 }
 
 void TMyThread::ShowScriptOutput()
@@ -79,7 +83,7 @@ constexpr qint64 DeliveryIntervalMs = 100;
 constexpr size_t MaxBatchRows = 50000;
 }
 
-void TMyThread::FetchRows()
+bool TMyThread::FetchRows()
 {
     FetchedRows = 0;
     TOracleQuery* query = In.Script->Query();
@@ -88,11 +92,11 @@ void TMyThread::FetchRows()
         ResultMessage.Set(QStringLiteral("Tarnwick-005: The result has %1 columns; at most %2 can be shown")
                               .arg(fields)
                               .arg(ResultRow::MaxCells));
-        return;
+        return false;
     }
     OnUiThread([this] { BuildResultColumns(); });
     if (fields == 0)
-        return;
+        return false;
     std::vector<TOracleValue> buffer(size_t(ResultRow::MaxCells));
     std::vector<ResultRow> batch;
     QElapsedTimer sinceDelivery;
@@ -118,6 +122,7 @@ void TMyThread::FetchRows()
         ReportError(error);
     }
     HandOverRows(batch);
+    return true;
 }
 
 void TMyThread::HandOverRows(std::vector<ResultRow>& batch)

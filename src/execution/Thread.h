@@ -59,7 +59,8 @@ protected:
     void run() override; // Execute
 
 private:
-    void FetchRows();
+    // Reads the rows into the store; false when the result has no columns to fetch.
+    bool FetchRows();
     // Worker: queues fetched rows for the UI thread. UI thread: moves the queued rows into the
     // row store through the grid's model, so the store is only ever touched on the UI thread.
     void HandOverRows(std::vector<ResultRow>& batch);

@@ -55,10 +55,8 @@ TEngineValue EngineValue(const TOracleValue& value)
         return value.ToDouble();
     case TOracleValue::Integer:
         return value.ToInt64();
-    case TOracleValue::DateTime: {
-        const QDateTime date = value.ToDateTime();
-        return TEngineDateTime{date.date(), date.time()};
-    }
+    case TOracleValue::DateTime:
+        return TEngineDateTime{value.DatePart(), value.TimePart()};
     case TOracleValue::Text:
         return value.ToString();
     case TOracleValue::Binary:

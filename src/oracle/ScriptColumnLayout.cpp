@@ -5,7 +5,9 @@
 
 #include <QLocale>
 
+#include <array>
 #include <cmath>
+#include <limits>
 #include <QStringList>
 
 namespace {
@@ -195,6 +197,43 @@ QString WithNumericCharacters(const QString& text, const QLocale& locale, QChar 
     return result;
 }
 
+namespace {
+
+// A date in the locale's short format. Formatting reads the format anew for every value, and
+// the dates of a column repeat, so recent texts are kept per day.
+QString ShortDateText(const QDate& date, const QLocale& locale)
+{
+    struct TEntry
+    {
+        qint64 Day = std::numeric_limits<qint64>::min();
+        QLocale Locale;
+        QString Text;
+    };
+    thread_local std::array<TEntry, 256> recent;
+    const qint64 day = date.toJulianDay();
+    TEntry& entry = recent[size_t(quint64(day) % recent.size())];
+    if (entry.Day != day || entry.Locale != locale) {
+        entry.Day = day;
+        entry.Locale = locale;
+        entry.Text = locale.toString(date, QLocale::ShortFormat);
+    }
+    return entry.Text;
+}
+
+// "HH:mm:ss" without reading a format.
+QString TimeText(const QTime& time)
+{
+    const int parts[] = {time.hour(), time.minute(), time.second()};
+    QString text(8, u':');
+    for (int i = 0; i < 3; ++i) {
+        text[3 * i] = QChar(u'0' + parts[i] / 10);
+        text[3 * i + 1] = QChar(u'0' + parts[i] % 10);
+    }
+    return text;
+}
+
+}
+
 QString ScriptValueText(const TOracleValue& value, const QLocale& locale)
 {
     switch (value.Kind()) {
@@ -214,9 +253,10 @@ QString ScriptValueText(const TOracleValue& value, const QLocale& locale)
     case TOracleValue::Integer:
         return QString::number(value.ToInt64());
     case TOracleValue::DateTime: {
-        const QDateTime dt = value.ToDateTime();
-        const QString date = locale.toString(dt.date(), QLocale::ShortFormat);
-        return dt.time() == QTime(0, 0) ? date : date + ' ' + dt.time().toString("HH:mm:ss");
+        // The parts as stored: a QDateTime would look up the time zone for every value.
+        const QString date = ShortDateText(value.DatePart(), locale);
+        const QTime time = value.TimePart();
+        return time == QTime(0, 0) ? date : date + ' ' + TimeText(time);
     }
     case TOracleValue::Text:
         return value.ToString();

@@ -9,6 +9,9 @@
 #include <QStringEncoder>
 #include <QtEndian>
 
+#include <algorithm>
+#include <cstring>
+
 namespace NodeStreamWriting {
 constexpr qint32 NodeChunk = 1;
 constexpr qint32 BaseChunk = 2;
@@ -16,86 +19,89 @@ constexpr qint32 CaptionChunk = 3;
 constexpr qint32 DataChunk = 4;
 constexpr quint16 AlwaysZeroStates = (1 << 1) | (1 << 2) | (1 << 4) | (1 << 9) | (1 << 13);
 
-// The buffer is sized once from an upper bound of the stream's length (untouched reserve costs
-// nothing), so writing twenty thousand nodes never moves the bytes already written.
+// One pass over the tree: the buffer grows geometrically as records are added, so each node,
+// its name and its text are visited once (a separate sizing pass would read every node twice,
+// and a large project twice from memory rather than from the cache). Chunks are addressed by
+// offsets, since growing moves the bytes.
 class TWriter
 {
 public:
-    explicit TWriter(qsizetype capacity)
-    {
-        Out.resize(capacity);
-        Cursor = Out.data();
-    }
-
     template <typename T>
     void Append(T value)
     {
-        qToLittleEndian(value, Cursor);
-        Cursor += sizeof(T);
+        qToLittleEndian(value, Cursor());
+        Used += sizeof(T);
+    }
+
+    // Makes room for at least bytes more.
+    void Reserve(qsizetype bytes)
+    {
+        if (Used + bytes > Out.size())
+            Out.resize(std::max(Out.size() * 2, Used + bytes));
     }
 
     // Writes the text as UTF-8 followed by a zero byte, preceded by the byte count including
-    // that zero; the text ends at its first zero character, as a reader will see it.
+    // that zero; the text ends at its first zero character, as a reader will see it. The zero
+    // is looked for in the bytes just written (UTF-8 has a zero byte only for it), which are in
+    // the cache, rather than in the text, which is read once.
     void AppendSqlText(const QString& text)
     {
-        QStringView view(text);
-        if (const qsizetype zero = view.indexOf(QChar(0)); zero >= 0)
-            view.truncate(zero);
-        char* sizeField = Cursor;
-        Cursor += 4;
+        Reserve(4 + 3 * text.size() + 1); // at most three UTF-8 bytes per UTF-16 unit
+        const qsizetype sizeField = Used;
+        char* start = Cursor() + 4;
         QStringEncoder utf8(QStringEncoder::Utf8);
-        Cursor = utf8.appendToBuffer(Cursor, view);
-        *Cursor++ = '\0';
-        qToLittleEndian(static_cast<qint32>(Cursor - sizeField - 4), sizeField);
+        char* end = utf8.appendToBuffer(start, text);
+        if (const void* zero = std::memchr(start, 0, size_t(end - start)))
+            end = static_cast<char*>(const_cast<void*>(zero));
+        *end++ = '\0';
+        Used = end - Out.data();
+        qToLittleEndian(static_cast<qint32>(Used - sizeField - 4), Out.data() + sizeField);
     }
 
     void AppendUtf16(const QString& text)
     {
-        for (QChar unit : text)
-            Append<quint16>(unit.unicode());
+        Reserve(2 * text.size());
+        qToLittleEndian<quint16>(text.utf16(), text.size(), Cursor());
+        Used += 2 * text.size();
     }
 
     // Starts a chunk and returns where its size field is, to be filled in by EndChunk.
-    char* BeginChunk(qint32 type)
+    qsizetype BeginChunk(qint32 type)
     {
         Append(type);
-        char* sizeField = Cursor;
+        const qsizetype sizeField = Used;
         Append<qint32>(0);
         return sizeField;
     }
 
-    void EndChunk(char* sizeField) { qToLittleEndian(static_cast<qint32>(Cursor - sizeField - 4), sizeField); }
+    void EndChunk(qsizetype sizeField)
+    {
+        qToLittleEndian(static_cast<qint32>(Used - sizeField - 4), Out.data() + sizeField);
+    }
 
     QByteArray Finish()
     {
-        Out.truncate(Cursor - Out.data());
+        Out.truncate(Used);
         return std::move(Out);
     }
 
 private:
+    char* Cursor() { return Out.data() + Used; }
+
     QByteArray Out;
-    char* Cursor = nullptr;
+    qsizetype Used = 0;
 };
 
-// At most three UTF-8 bytes per UTF-16 unit.
-template <typename View, typename Node>
-qsizetype MaxRecordSize(const View& view, Node node)
-{
-    const qsizetype nameSize = 2 * view.Name(node).size();
-    qsizetype size = 8 + 8 + 17 + 8 + 4 + nameSize + 4 + 8 + nameSize;
-    if (const auto& text = view.SqlText(node))
-        size += 3 * text->size() + 1;
-    for (int row = 0; row < view.ChildCount(node); ++row)
-        size += MaxRecordSize(view, view.Child(node, row));
-    return size;
-}
+// The fixed part of one node's record: chunk heads, the base fields and the name's length.
+constexpr qsizetype FixedRecordSize = 8 + 8 + 17 + 8 + 4 + 4 + 8;
 
 template <typename View, typename Node>
 void WriteNode(TWriter& out, const View& view, Node node)
 {
-    char* record = out.BeginChunk(NodeChunk);
+    out.Reserve(FixedRecordSize);
+    const qsizetype record = out.BeginChunk(NodeChunk);
 
-    char* base = out.BeginChunk(BaseChunk);
+    const qsizetype base = out.BeginChunk(BaseChunk);
     const int childCount = view.ChildCount(node);
     // A reader takes a node's children only when it is marked initialised, so a node written
     // with children is always marked so.
@@ -113,7 +119,8 @@ void WriteNode(TWriter& out, const View& view, Node node)
     out.EndChunk(base);
 
     const QString& name = view.Name(node);
-    char* data = out.BeginChunk(DataChunk);
+    out.Reserve(FixedRecordSize);
+    const qsizetype data = out.BeginChunk(DataChunk);
     out.Append(static_cast<qint32>(name.size()));
     out.AppendUtf16(name);
     if (const auto& sqlText = view.SqlText(node))
@@ -123,7 +130,8 @@ void WriteNode(TWriter& out, const View& view, Node node)
     out.EndChunk(data);
 
     if (!name.isEmpty()) {
-        char* caption = out.BeginChunk(CaptionChunk);
+        out.Reserve(8);
+        const qsizetype caption = out.BeginChunk(CaptionChunk);
         out.AppendUtf16(name);
         out.EndChunk(caption);
     }
@@ -135,10 +143,8 @@ template <typename View, typename Node>
 QByteArray WriteNodeTree(const View& view, const std::vector<Node>& roots)
 {
     using namespace NodeStreamWriting;
-    qsizetype capacity = 16;
-    for (Node node : roots)
-        capacity += MaxRecordSize(view, node);
-    TWriter out(capacity);
+    TWriter out;
+    out.Reserve(16);
     for (char16_t unit : {u'\x2045', u'V', u'T', u'\x0002', u' ', u'\x2046'})
         out.Append<quint16>(unit);
     out.Append(static_cast<qint32>(roots.size()));

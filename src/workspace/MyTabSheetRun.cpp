@@ -237,6 +237,8 @@ void TMyTabSheet::StartThread()
 
 void TMyTabSheet::StopRun()
 {
+    if (GridFrame)
+        GridFrame->StopWork();
     if (Queued) {
         Coordinator->DequeueRun(TabId, false);
         Coordinator->SetRunImage(TabId, -1);

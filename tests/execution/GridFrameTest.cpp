@@ -6,18 +6,22 @@
 #include "execution/FrameGridNav.h"
 #include "execution/GridDateEditor.h"
 #include "execution/GridList.h"
+#include "execution/GridSortModel.h"
 #include "execution/UserDataSource.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
+#include <QProgressBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -119,6 +123,62 @@ TEST_F(GridFrameTest, HeaderClickSortsOnStoredValuesWithNullsTogether)
     ClickHeader(2); // HIREDATE: dates as dates
     EXPECT_EQ(S(Column(2).join("|")), "1979-04-02|1980-12-17|1981-02-22 13:05:09|");
     EXPECT_EQ(S(Column(0).join("|")), "7566|7369|7521|7499");
+}
+
+// A large result sorts in steps: the arrow shows at once, the window serves its events and
+// shows progress while the sort runs, the new order replaces the old one at the end, and Esc
+// stops a sort, leaving the rows and the arrow as they were.
+TEST_F(GridFrameTest, HeaderClickOnALargeResultSortsInStepsWhileTheWindowServesEvents)
+{
+    constexpr int Rows = 250000;
+    Source.AddColumn("NAME", TColumnType::String);
+    Source.AddColumn("AMOUNT", TColumnType::Double);
+    QStringList names;
+    std::vector<ResultRow> fetched;
+    for (int i = 0; i < Rows; ++i) {
+        const quint32 n = quint32(i) * 2654435761u; // a scrambled order
+        names << "N" + QString::number(n % 1000003) + (n % 5 == 0 ? QString::fromUtf8("\u00e9\u4e2d") : QString());
+        const TOracleValue values[] = {TOracleValue(names.last()), TOracleValue(double(n % 977))};
+        fetched.emplace_back(2, values);
+    }
+    Source.AppendFetchedRows(fetched);
+    Frame.EndFetch();
+    Frame.resize(800, 400);
+    Frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Frame));
+    TGridSortModel* sorted = Frame.SortModel();
+    int progressReports = 0;
+    QObject::connect(sorted, &TGridSortModel::SortProgress, &Frame, [&] { ++progressReports; });
+    int ticks = 0;
+    QTimer ticker;
+    ticker.setInterval(0);
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start();
+
+    ClickHeader(0);
+    EXPECT_EQ(View()->horizontalHeader()->sortIndicatorSection(), 0);
+    ASSERT_TRUE(sorted->Sorting());
+    EXPECT_EQ(S(Cell(0, 0)), S(names[0])); // the old order stays until the new one is complete
+    ticks = 0;
+    QTRY_VERIFY_WITH_TIMEOUT(!sorted->Sorting(), 20000);
+    EXPECT_GT(ticks, 0);
+    EXPECT_GT(progressReports, 0);
+    EXPECT_FALSE(Frame.ProgressBar->isVisible());
+    std::stable_sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return a.compare(b) < 0; });
+    ASSERT_EQ(View()->model()->rowCount(), Rows);
+    for (int row = 0; row < Rows; row += 997)
+        ASSERT_EQ(S(Cell(row, 0)), S(names[row])) << row;
+    EXPECT_EQ(S(Cell(Rows - 1, 0)), S(names.last()));
+
+    // Descending, stopped with Esc: the ascending order and its arrow stay.
+    ClickHeader(0);
+    ASSERT_TRUE(sorted->Sorting());
+    EXPECT_EQ(View()->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+    QTest::keyClick(View(), Qt::Key_Escape);
+    EXPECT_FALSE(sorted->Sorting());
+    EXPECT_EQ(View()->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
+    EXPECT_FALSE(Frame.ProgressBar->isVisible());
+    EXPECT_EQ(S(Cell(0, 0)), S(names[0]));
 }
 
 TEST_F(GridFrameTest, SortedForUpdateRowKeepsItsRowidAndPendingEdit)
@@ -315,6 +375,51 @@ TEST_F(GridFrameTest, SaveAsCsvXmlHtmlAndTextReadBackByTheirReaders)
                                 "delimiter='\\t', quoting=csv.QUOTE_NONE))[-1])\n",
                                 SaveAs("grid.txt"));
     EXPECT_EQ(S(text), "['7369', '800', '1980-12-17', 'SMITH']");
+}
+
+// A large Save As writes in steps with its progress shown, the window serving its events; the
+// file appears only once complete, and Esc stops an export without leaving a file behind.
+TEST_F(GridFrameTest, SaveAsOfALargeResultStreamsInStepsAndEscLeavesNoFile)
+{
+    constexpr int Rows = 120000;
+    Source.AddColumn("ID", TColumnType::Double);
+    Source.AddColumn("NAME", TColumnType::String);
+    std::vector<ResultRow> fetched;
+    for (int i = 0; i < Rows; ++i) {
+        const TOracleValue values[] = {TOracleValue(qint64(i)), TOracleValue(QString("Name, number %1").arg(i))};
+        fetched.emplace_back(2, values);
+    }
+    Source.AppendFetchedRows(fetched);
+    Frame.EndFetch();
+    Frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Frame));
+
+    for (const QString name : {"big.xlsx", "big.csv"}) {
+        const QString path = SaveAs(name);
+        ASSERT_TRUE(Frame.ProgressBar->isVisible()) << S(name);
+        EXPECT_FALSE(QFile::exists(path));
+        QTest::keyClick(View(), Qt::Key_Escape);
+        EXPECT_FALSE(Frame.ProgressBar->isVisible());
+        QTest::qWait(50);
+        EXPECT_EQ(QDir(Folder.path()).entryList(QDir::Files).join("|").toStdString(), "") << S(name);
+    }
+
+    ClickHeader(0);
+    ClickHeader(0); // descending: the file follows the grid's order
+    QTRY_VERIFY_WITH_TIMEOUT(!Frame.SortModel()->Sorting(), 20000);
+    const QString path = SaveAs("big.csv");
+    int ticks = 0;
+    QTimer ticker;
+    ticker.setInterval(0);
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start();
+    QTRY_VERIFY_WITH_TIMEOUT(!Frame.ProgressBar->isVisible(), 20000);
+    EXPECT_GT(ticks, 0);
+    const QString summary = Python("import sys, csv\n"
+                                   "rows = list(csv.reader(open(sys.argv[1], newline='', encoding='utf-8')))\n"
+                                   "print(len(rows), rows[1], rows[-1])\n",
+                                   path);
+    EXPECT_EQ(S(summary), "120001 ['119999', 'Name, number 119999'] ['0', 'Name, number 0']");
 }
 
 TEST_F(GridFrameTest, NavigatorMovesAndInsertsAtTheFocusedRecord)

@@ -14,7 +14,9 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QLocale>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -317,6 +319,21 @@ TEST_F(ThreadTest, ResultWiderThanTheStoreEndsWithAMessageInsteadOfLosingColumns
     EXPECT_EQ(Reporter.Message, "Tarnwick-005: The result has 1002 columns; at most 1001 can be shown");
     EXPECT_EQ(Reporter.RowCount, 0);
     EXPECT_EQ(Source->ColumnCount(), 0);
+}
+
+TEST_F(ThreadTest, GridRunSecondsCountExecuteAndFetchScriptRunOnlyItsRun)
+{
+    const QString seconds = "[0-9]+(\\" + QLocale().decimalPoint() + "[0-9]+)?";
+    Start("select n from nums;", false);
+    WaitForCompletion();
+    EXPECT_TRUE(QRegularExpression("^" + seconds + " / " + seconds + "$").match(Reporter.ElapsedText).hasMatch())
+        << Reporter.ElapsedText.toStdString();
+
+    Reporter = TRecordingReporter();
+    Start("select n from nums;", true);
+    WaitForCompletion();
+    EXPECT_TRUE(QRegularExpression("^" + seconds + "$").match(Reporter.ElapsedText).hasMatch())
+        << Reporter.ElapsedText.toStdString();
 }
 
 TEST_F(ThreadTest, ElapsedTextIsSecondsInShortestForm)
