@@ -87,7 +87,8 @@ TSQueueTree::TSQueueTree(QWidget* parent)
 
 QString TSQueueTree::SessionCaption(const TOracleSession& session)
 {
-    return session.LogonUsername() + "@" + session.LogonDatabase();
+    // Whatever follows a "/" in a user name would be a password.
+    return session.LogonUsername().section('/', 0, 0) + "@" + session.LogonDatabase();
 }
 
 TSQueueItem* TSQueueTree::Root() const
@@ -113,6 +114,7 @@ void TSQueueTree::BuildSessionTree(const TOracleSession* mainSession)
     if (mainSession && mainSession->Connected()) {
         TSQueueNode node(SessionCaption(*mainSession), sqiSession);
         node.TabId = -1;
+        node.Session = mainSession;
         sessionNode = new TSQueueItem(node);
         root->addChild(sessionNode);
     }
@@ -128,6 +130,7 @@ void TSQueueTree::AddSessionNode(const TOracleSession* session, int tabId)
         return;
     TSQueueNode node(SessionCaption(*session), sqiSession);
     node.TabId = tabId;
+    node.Session = session;
     root->addChild(new TSQueueItem(node));
     root->setExpanded(true);
 }
@@ -136,15 +139,15 @@ void TSQueueTree::RemoveSessionNode(const TOracleSession* session, int tabId)
 {
     if (!session)
         return;
-    if (TSQueueItem* node = FindSessionNode(SessionCaption(*session), tabId))
+    if (TSQueueItem* node = FindSessionNode(session, tabId))
         DeleteNode(node);
 }
 
-TSQueueItem* TSQueueTree::FindSessionNode(const QString& caption, int tabId) const
+TSQueueItem* TSQueueTree::FindSessionNode(const TOracleSession* session, int tabId) const
 {
-    for (TSQueueItem* session : SessionNodes())
-        if (session->Node.Name == caption && session->Node.TabId == tabId)
-            return session;
+    for (TSQueueItem* node : SessionNodes())
+        if (node->Node.Session == session && node->Node.TabId == tabId)
+            return node;
     return nullptr;
 }
 

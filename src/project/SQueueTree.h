@@ -34,7 +34,8 @@ public:
     void BuildSessionTree(const TOracleSession* mainSession);
     void AddSessionNode(const TOracleSession* session, int tabId);
     void RemoveSessionNode(const TOracleSession* session, int tabId);
-    TSQueueItem* FindSessionNode(const QString& caption, int tabId) const;
+    // The node of a session with its tab id (-1 for the main session).
+    TSQueueItem* FindSessionNode(const TOracleSession* session, int tabId) const;
     TSQueueItem* FindRequestNode(int tabId) const;
     // Appends a waiting request for a tab as the session's last child.
     TSQueueItem* AddRequestNode(TSQueueItem* sessionNode, const QString& name, int tabId);

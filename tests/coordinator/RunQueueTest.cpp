@@ -1,7 +1,7 @@
 // The run queue of the session tree: one statement per session, later requests waiting under
 // the session's node and started by the queue timer, withdrawn, renamed and dropped with their
 // session. Tabs are marked queued the way the run commands do before they place a request.
-#include "app/SessionFixture.h"
+#include "app/RunFixture.h"
 
 #include "project/Tree.h"
 #include "workspace/Editor.h"
@@ -9,6 +9,7 @@
 #include "workspace/PC.h"
 
 #include <QAction>
+#include <QDir>
 #include <QTimer>
 
 namespace {
@@ -158,4 +159,27 @@ TEST_F(RunQueueTest, ALostSessionAtDispatchStartsNothingAndSaysNothing)
     EXPECT_EQ(SessionTreeLines(), QStringList({"Transaction Queue"}));
     EXPECT_FALSE(Form->tbRunC->isEnabled());
     EXPECT_TRUE(Dialogs->Messages().isEmpty());
+}
+
+// The session tree cuts a caption to 255 characters; the queue must still find the session of
+// a long user@database (a database path of 280 characters here) and run what F5 asks for.
+TEST_F(TRunTest, ASessionWithACaptionLongerThanTheTreeKeepsRunsGoing)
+{
+    const QString folder = Dir.FilePath(QString(120, 'a') + "/" + QString(120, 'b'));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString database = folder + "/long.db";
+    ASSERT_GT(("DEMO@" + database).size(), 255);
+    Start({::Type("DEMO"), ::Press(Qt::Key_Tab), ::Type("pw"), ::Press(Qt::Key_Tab), ::Type(database),
+           ::Press(Qt::Key_Return)});
+    ASSERT_TRUE(Main()->Connected());
+    EXPECT_EQ(SessionTreeLines().last(), "  " + ("DEMO@" + database).left(255));
+
+    for (const QString& sql : {"select 1 from dual", "select 2 from dual"}) {
+        Type(sql);
+        Press(Qt::Key_F5);
+        WaitForRun();
+        EXPECT_EQ(Column(0), QStringList(sql.mid(7, 1)));
+    }
+    EXPECT_EQ(SessionTreeLines().size(), 2) << "no request is left behind";
+    EXPECT_TRUE(Dialogs->Messages().isEmpty()) << S(Dialogs->Messages().join("|"));
 }
