@@ -120,3 +120,15 @@ TEST_F(TSessionTest, NoFileTheProgramWritesHoldsThePassword)
     EXPECT_EQ(TPasswordKeyring::Read("SCANNED@embedded:demo").Password, Secret);
     TPasswordKeyring::Remove("SCANNED@embedded:demo");
 }
+
+TEST_F(TSessionTest, APasswordTypedAfterTheUserNameGoesOnlyToTheKeyring)
+{
+    ProgramSettings.SavePassword = true;
+    Start({Type("SLASHED/" + Secret + "@embedded:demo"), Press(Qt::Key_Return)});
+    ASSERT_TRUE(Main()->Connected());
+    EXPECT_EQ(Main()->LogonUsername(), "SLASHED");
+    EXPECT_EQ(FileText(Dir.FilePath("log_hist.ini")), "[Logon]\r\n0=SLASHED@embedded:demo\r\n");
+    EXPECT_EQ(TPasswordKeyring::Read("SLASHED@embedded:demo").Password, Secret);
+    EXPECT_EQ(FilesContaining(Dir.Path(), Secret), QStringList());
+    TPasswordKeyring::Remove("SLASHED@embedded:demo");
+}

@@ -36,8 +36,10 @@ protected:
     }
 };
 
-// The keyring's absence is told once per program run, not at every logon.
+// The keyring's absence, and its refusal to store a password, are told once per program run,
+// not at every logon.
 bool KeyringAbsenceTold = false;
+bool KeyringRefusalTold = false;
 
 const QStringList ConnectAsChoices = {QStringLiteral("Normal"), QStringLiteral("SYSDBA"), QStringLiteral("SYSOPER")};
 }
@@ -183,7 +185,7 @@ void TOracleLogon::FillFromHistory(int index)
 
 void TOracleLogon::ShowEmbeddedNotice()
 {
-    Notice->setText(EmbeddedLogonNotice());
+    Notice->setText(EmbeddedLogonNotice(HistoryWithPassword && KeyringAnswers));
     Notice->setVisible(IsEmbeddedDatabase(Database->currentText().trimmed()));
 }
 
@@ -196,8 +198,27 @@ TLogonEntry TOracleLogon::TypedEntry() const
     return entry;
 }
 
+// SQL*Plus's "user/password@database as ROLE" typed into the user field is spread over the
+// fields, so the password ends up only in the password field (and from there in the keyring),
+// never in the history file or the session tree's caption.
+void TOracleLogon::SplitConnectString()
+{
+    const QString typed = UserName->currentText().trimmed();
+    if (!typed.contains('/') && !typed.contains('@'))
+        return;
+    const TLogonEntry entry = ParseLogonEntry(typed);
+    UserName->setEditText(entry.User);
+    if (!entry.Password.isEmpty())
+        Password->setText(entry.Password);
+    if (!entry.Database.isEmpty())
+        Database->setEditText(entry.Database);
+    if (!entry.Role.isEmpty())
+        ConnectAs->setCurrentIndex(std::max<int>(0, ConnectAsChoices.indexOf(entry.Role)));
+}
+
 void TOracleLogon::accept()
 {
+    SplitConnectString();
     if (Options & ldAuto) {
         if (!Session)
             return;
@@ -234,12 +255,13 @@ void TOracleLogon::RewriteHistory(const TLogonEntry* latest)
 {
     QList<TLogonEntry> entries = latest ? WithLatestLogon(History, *latest, HistorySize) : History;
     const bool keepPasswords = HistoryWithPassword && KeyringAnswers;
+    bool refused = false;
     if (keepPasswords) {
         if (latest && !Password->text().isEmpty())
-            TPasswordKeyring::Write(latest->Key(), Password->text());
+            refused |= TPasswordKeyring::Write(latest->Key(), Password->text()) != TKeyringStatus::Ok;
         for (const TLogonEntry& entry : entries)
             if (!entry.Password.isEmpty())
-                TPasswordKeyring::Write(entry.Key(), entry.Password);
+                refused |= TPasswordKeyring::Write(entry.Key(), entry.Password) != TKeyringStatus::Ok;
         for (const TLogonEntry& old : History)
             if (std::none_of(entries.begin(), entries.end(), [&](const TLogonEntry& kept) { return kept.SameLogon(old); }))
                 TPasswordKeyring::Remove(old.Key());
@@ -251,6 +273,12 @@ void TOracleLogon::RewriteHistory(const TLogonEntry* latest)
         WriteLogonHistory(HistoryFile, entries);
     } catch (const std::exception& failure) {
         HistoryWriteError = QString::fromUtf8(failure.what());
+    }
+    if (refused && !KeyringRefusalTold) {
+        KeyringRefusalTold = true;
+        if (!HistoryWriteError.isEmpty())
+            HistoryWriteError += '\n';
+        HistoryWriteError += "The desktop keyring refused to store the password, so it will not be offered at the next logon.";
     }
     History = entries;
     Password->clear();

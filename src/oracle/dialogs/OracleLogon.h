@@ -36,7 +36,8 @@ public:
     bool HistoryWithPassword = false;
     int Options = ldAuto | ldDatabase | ldDatabaseList | ldLogonHistory | ldConnectAs;
 
-    // Why the history could not be written after the dialog ended; empty when it was.
+    // Why the history could not be written after the dialog ended, or that the keyring refused
+    // a password (told once per program run); empty when all went well.
     QString HistoryError() const { return HistoryWriteError; }
 
     // The fields, for callers without ldAuto and for tests.
@@ -60,6 +61,7 @@ private:
     void Prepare();
     void FillFromHistory(int index);
     void ShowEmbeddedNotice();
+    void SplitConnectString();
     TLogonEntry TypedEntry() const;
     void RewriteHistory(const TLogonEntry* latest);
 
