@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -40,6 +41,9 @@ protected:
 // not at every logon.
 bool KeyringAbsenceTold = false;
 bool KeyringRefusalTold = false;
+
+// How long the keyring may think before the dialog says that it waits.
+constexpr int KeyringPatienceMs = 300;
 
 const QStringList ConnectAsChoices = {QStringLiteral("Normal"), QStringLiteral("SYSDBA"), QStringLiteral("SYSOPER")};
 }
@@ -145,14 +149,20 @@ void TOracleLogon::Prepare()
         Database->addItems(LogonDatabaseChoices(History, TnsNamesAliases(TnsNamesFile()), EmbeddedDatabaseFolder()));
     Database->setEditText(QString());
 
+    // The keyring is asked in the background: a slow one must not hold up the dialog. Its first
+    // answer tells whether it works and brings the password of the last logon.
     if (withHistory && HistoryWithPassword) {
-        const QString probeKey = History.isEmpty() ? QStringLiteral("probe") : History.first().Key();
-        KeyringAnswers = TPasswordKeyring::Read(probeKey).Status != TKeyringStatus::Unavailable;
-        if (!KeyringAnswers && !KeyringAbsenceTold) {
-            KeyringAbsenceTold = true;
-            KeyringNotice->setText("No desktop keyring answers, so the password will not be saved.");
+        KeyringAsking = true;
+        // Said only when the wait is long enough to notice.
+        QTimer::singleShot(KeyringPatienceMs, this, [this] {
+            if (!KeyringAsking)
+                return;
+            KeyringNotice->setText("Waiting for the desktop keyring: the password is saved only once it answers.");
             KeyringNotice->show();
-        }
+        });
+        const QString key = History.isEmpty() ? QStringLiteral("probe") : History.first().Key();
+        TPasswordKeyring::ReadInBackground(key, this,
+                                           [this, key](const TKeyringRead& answer) { KeyringAnswered(key, answer); });
     }
 
     for (const TLogonEntry& entry : History)
@@ -174,13 +184,35 @@ void TOracleLogon::FillFromHistory(int index)
     UserName->setEditText(entry.User);
     Database->setEditText(entry.Database);
     ConnectAs->setCurrentIndex(entry.Role.isEmpty() ? 0 : std::max<int>(0, ConnectAsChoices.indexOf(entry.Role)));
-    QString password = entry.Password;
-    if (password.isEmpty() && HistoryWithPassword && KeyringAnswers) {
-        const TKeyringRead stored = TPasswordKeyring::Read(entry.Key());
-        if (stored.Status == TKeyringStatus::Ok)
-            password = stored.Password;
+    Password->setText(entry.Password);
+    if (entry.Password.isEmpty() && HistoryWithPassword && KeyringAnswers) {
+        const QString key = entry.Key();
+        TPasswordKeyring::ReadInBackground(key, this, [this, key](const TKeyringRead& stored) {
+            if (stored.Status == TKeyringStatus::Ok)
+                OfferPassword(key, stored.Password);
+        });
     }
-    Password->setText(password);
+}
+
+void TOracleLogon::KeyringAnswered(const QString& key, const TKeyringRead& answer)
+{
+    KeyringAsking = false;
+    KeyringAnswers = answer.Status != TKeyringStatus::Unavailable;
+    KeyringNotice->hide();
+    if (!KeyringAnswers && !KeyringAbsenceTold) {
+        KeyringAbsenceTold = true;
+        KeyringNotice->setText("No desktop keyring answers, so the password will not be saved.");
+        KeyringNotice->show();
+    }
+    if (answer.Status == TKeyringStatus::Ok)
+        OfferPassword(key, answer.Password);
+    ShowEmbeddedNotice();
+}
+
+void TOracleLogon::OfferPassword(const QString& key, const QString& password)
+{
+    if (TypedEntry().Key() == key && Password->text().isEmpty())
+        Password->setText(password);
 }
 
 void TOracleLogon::ShowEmbeddedNotice()

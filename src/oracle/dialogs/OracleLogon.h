@@ -6,6 +6,7 @@
 #pragma once
 
 #include "oracle/LogonHistory.h"
+#include "oracle/PasswordKeyring.h"
 
 #include <QDialog>
 
@@ -48,6 +49,8 @@ public:
     QLabel* ErrorLabel() const { return Error; }
     QLabel* NoticeLabel() const { return Notice; }
     QLabel* KeyringLabel() const { return KeyringNotice; }
+    // Whether the dialog still waits for the keyring's first answer; it takes keys meanwhile.
+    bool KeyringPending() const { return KeyringAsking; }
 
     // Fills the fields (the history, and the keyring's answer) before the dialog shows.
     int exec() override;
@@ -60,6 +63,10 @@ protected:
 private:
     void Prepare();
     void FillFromHistory(int index);
+    void KeyringAnswered(const QString& key, const TKeyringRead& answer);
+    // Puts the stored password of the entry into its field, unless the user has moved on to
+    // another entry or typed a password already.
+    void OfferPassword(const QString& key, const QString& password);
     void ShowEmbeddedNotice();
     void SplitConnectString();
     TLogonEntry TypedEntry() const;
@@ -77,5 +84,6 @@ private:
     QList<TLogonEntry> History;
     bool Prepared = false;
     bool KeyringAnswers = false;
+    bool KeyringAsking = false;
     QString HistoryWriteError;
 };
