@@ -274,10 +274,13 @@ QVariant TQueryTreeModel::data(const QModelIndex& index, int role) const
         const int image = NodeImageIndex(node);
         if (node->Data())
             node->Data()->ImageIndex = image;
-        const QStyle* style = QApplication::style();
-        return style->standardIcon(image == 1 ? QStyle::SP_FileIcon
-                                   : image == 0 ? QStyle::SP_DirIcon
-                                                : QStyle::SP_DirOpenIcon);
+        // Made once: a fresh icon at every paint would fill the pixmap cache with copies.
+        if (Images.isEmpty()) {
+            const QStyle* style = QApplication::style();
+            for (const QStyle::StandardPixmap kind : {QStyle::SP_DirIcon, QStyle::SP_FileIcon, QStyle::SP_DirOpenIcon})
+                Images.append(style->standardIcon(kind));
+        }
+        return Images.value(image);
     }
     default:
         return {};

@@ -7,6 +7,8 @@
 #include "project/NodeStream.h"
 
 #include <QAbstractItemModel>
+#include <QIcon>
+#include <QList>
 #include <QMimeData>
 
 #include <functional>
@@ -128,4 +130,5 @@ private:
     static void Renumber(TQueryNode* parent, int fromRow);
 
     std::unique_ptr<TQueryNode> RootNode;
+    mutable QList<QIcon> Images; // by image index, made at the first paint
 };

@@ -61,8 +61,10 @@ QVariant TSQueueItem::data(int column, int role) const
 {
     if (column == 0 && role == Qt::DisplayRole)
         return Node.Name;
-    if (column == 0 && role == Qt::DecorationRole)
-        return SQueueImage(Node.ImageIndex);
+    if (column == 0 && role == Qt::DecorationRole) {
+        const auto* tree = static_cast<const TSQueueTree*>(treeWidget());
+        return tree ? tree->Image(Node.ImageIndex) : QIcon();
+    }
     return QTreeWidgetItem::data(column, role);
 }
 
@@ -83,6 +85,13 @@ TSQueueTree::TSQueueTree(QWidget* parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
     ApplyFont(this, ProgramFont(), ProgramFontColor());
+    for (int image = sqiRoot; image <= sqiExecuting; ++image)
+        Images.append(SQueueImage(image));
+}
+
+QIcon TSQueueTree::Image(int imageIndex) const
+{
+    return imageIndex >= 0 && imageIndex < Images.size() ? Images[imageIndex] : QIcon();
 }
 
 QString TSQueueTree::SessionCaption(const TOracleSession& session)

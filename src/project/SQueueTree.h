@@ -6,6 +6,8 @@
 
 #include "project/SQueueNode.h"
 
+#include <QIcon>
+#include <QList>
 #include <QTreeWidget>
 
 class TOracleSession;
@@ -45,4 +47,10 @@ public:
     TSQueueItem* Root() const;
     QList<TSQueueItem*> SessionNodes() const;
     static TSQueueItem* Item(QTreeWidgetItem* item) { return static_cast<TSQueueItem*>(item); }
+    // The image of an index of imglSQ. Drawn once: an icon made afresh at every paint would
+    // fill the pixmap cache with copies of itself.
+    QIcon Image(int imageIndex) const;
+
+private:
+    QList<QIcon> Images;
 };

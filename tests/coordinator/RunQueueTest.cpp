@@ -183,3 +183,28 @@ TEST_F(TRunTest, ASessionWithACaptionLongerThanTheTreeKeepsRunsGoing)
     EXPECT_EQ(SessionTreeLines().size(), 2) << "no request is left behind";
     EXPECT_TRUE(Dialogs->Messages().isEmpty()) << S(Dialogs->Messages().join("|"));
 }
+
+// Every paint asks the trees for their images; an icon made afresh each time would put new
+// copies into the pixmap cache at every repaint, so the window's memory grew with each logon.
+TEST_F(RunQueueTest, TheTreesHandOutTheSameImageAtEveryPaint)
+{
+    Request(First, LongBlock);
+    Request(Second, "select 1 from dual");
+    const auto sameIconTwice = [](const QVariant& first, const QVariant& second) {
+        return !first.value<QIcon>().isNull() && first.value<QIcon>().cacheKey() == second.value<QIcon>().cacheKey();
+    };
+    QList<QTreeWidgetItem*> sessionItems = {Form->SessionTree->Root()};
+    for (int i = 0; i < sessionItems.size(); ++i) {
+        QTreeWidgetItem* item = sessionItems[i];
+        EXPECT_TRUE(sameIconTwice(item->data(0, Qt::DecorationRole), item->data(0, Qt::DecorationRole))) << S(item->text(0));
+        for (int child = 0; child < item->childCount(); ++child)
+            sessionItems.append(item->child(child));
+    }
+    EXPECT_EQ(sessionItems.size(), 4);
+    TQueryTreeModel* nodes = Form->QueryTree->Model();
+    for (TQueryNode* node = nodes->FirstNode(); node; node = TQueryTreeModel::NextNode(node)) {
+        const QModelIndex index = nodes->IndexOf(node);
+        EXPECT_TRUE(sameIconTwice(nodes->data(index, Qt::DecorationRole), nodes->data(index, Qt::DecorationRole)))
+            << S(node->Data()->Name);
+    }
+}
