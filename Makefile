@@ -1,9 +1,12 @@
 # Two everyday commands: `make run` starts Tarnwick, `make test` runs the whole test suite.
+# `make install` installs it under PREFIX (DESTDIR is honoured), `make package` builds its
+# Debian package in $(BUILD_DIR)/package.
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test bench sanitize clean
+.PHONY: all deps configure build run test install package bench sanitize clean
 
 all: build
 
@@ -21,6 +24,12 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+
+install: build
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX) --strip
+
+package: build
+	@cmake --build $(BUILD_DIR) --target package
 
 bench: build
 	@set -e; for b in $(BUILD_DIR)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done

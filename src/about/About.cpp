@@ -1,3 +1,4 @@
+// The About window: the program's name, version and web address.
 #include "About.h"
 
 #include <QDialogButtonBox>
@@ -9,6 +10,10 @@
 #ifndef TARNWICK_VERSION_MAJOR
 #error "TARNWICK_VERSION_MAJOR, _MINOR, _RELEASE and TARNWICK_HOMEPAGE come from the build"
 #endif
+
+namespace {
+constexpr int TitleBarButtonsRoom = 160;
+}
 
 QString ProgramVersionText(int major, int minor, int release)
 {
@@ -61,4 +66,7 @@ TfrmAbout::TfrmAbout(QWidget* parent)
     layout->addWidget(lblWebLink);
     layout->addSpacing(8);
     layout->addWidget(buttons);
+    // The dialog is as small as its contents allow; it stays wide enough for a window manager to
+    // show its whole title beside the title bar's buttons.
+    layout->addStrut(fontMetrics().horizontalAdvance(windowTitle()) + TitleBarButtonsRoom);
 }

@@ -79,7 +79,7 @@ void TForm1::Paste1Click()
 
 void TForm1::Clear1Click()
 {
-    if (TMyTabSheet* sheet = Pages->ActiveSheet(); sheet && sheet->Editor->hasSelectedText())
+    if (TMyTabSheet* sheet = Pages->ActiveSheet(); sheet && sheet->Editor->HasSelection())
         sheet->Editor->removeSelectedText();
 }
 

@@ -178,8 +178,16 @@ void TForm1::ApplyWindowSettings()
     const QScreen* screen = QGuiApplication::screenAt(savedTopLeft);
     if (!screen)
         screen = QGuiApplication::primaryScreen();
-    setGeometry(FitIntoArea(ProgramSettings.WindowLeft, ProgramSettings.WindowTop, ProgramSettings.WindowWidth,
-                            ProgramSettings.WindowHeight, screen->availableGeometry()));
+    const QRect bounds = FitIntoArea(ProgramSettings.WindowLeft, ProgramSettings.WindowTop, ProgramSettings.WindowWidth,
+                                     ProgramSettings.WindowHeight, screen->availableGeometry());
+    // Left and top place the window's frame, so that a window saved at the top of the screen
+    // shows its title bar; width and height are its inside.
+    resize(bounds.size());
+    move(bounds.topLeft());
+    // A window to be maximised is shown so from the start: maximised only at its first
+    // activation, it still had its small size when the first dialogs were placed over it.
+    if (ProgramSettings.WindowMaximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
     cxSplitter1->SetControlledSize(ProgramSettings.Panel2Width);
     TreeSplitter->SetControlledSize(ProgramSettings.SessionTreeHeight);
 }
@@ -211,14 +219,23 @@ void TForm1::FormActivate()
     // Without an Oracle client the embedded databases still work, so Login stays enabled.
     NoOracleClient = false;
     if (!TOracleClient::LoadLibrary()) {
-        Dialogs().MessageBox("To use Tarnwick you must install Oracle client before.\r"
-                             "Until then only embedded databases are available.",
-                             TMsgIcon::Warning, TMsgButtons::Ok);
         NoOracleClient = true;
+        if (ProgramSettings.ShowNoClientWarning) {
+            bool dontShowAgain = false;
+            Dialogs().MessageBoxWithCheck("To use Tarnwick you must install Oracle client before.\r"
+                                          "Until then only embedded databases are available.",
+                                          TMsgIcon::Warning, TMsgButtons::Ok, "Do not show this again", dontShowAgain);
+            if (dontShowAgain) {
+                TfrmOptions store(this);
+                ProgramSettings.ShowNoClientWarning = false;
+            }
+        }
     }
     TOracleClient::ReleaseLibrary();
 
-    if (ProgramSettings.OpenLastProject && ProgramSettings.LastProject != "Untitled.opr")
+    if (!CommandLineProject.isEmpty() || !CommandLineScripts.isEmpty())
+        OpenCommandLineFiles();
+    else if (ProgramSettings.OpenLastProject && ProgramSettings.LastProject != "Untitled.opr")
         OpenLastProject();
     Mediator->UpdateControls();
 
@@ -322,8 +339,9 @@ void TForm1::WriteSettingsBack(int gridHeight)
     ProgramSettings.SessionTreeHeight = TreeSplitter->ControlledSize();
     ProgramSettings.WindowMaximized = isMaximized();
     const QRect bounds = isMaximized() ? normalGeometry() : geometry();
-    ProgramSettings.WindowLeft = bounds.left();
-    ProgramSettings.WindowTop = bounds.top();
+    const QPoint frameOffset = geometry().topLeft() - frameGeometry().topLeft();
+    ProgramSettings.WindowLeft = bounds.left() - frameOffset.x();
+    ProgramSettings.WindowTop = bounds.top() - frameOffset.y();
     ProgramSettings.WindowHeight = bounds.height();
     ProgramSettings.WindowWidth = bounds.width();
 }

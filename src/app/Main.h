@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QStringList>
 
 #include <memory>
 
@@ -43,6 +44,10 @@ public:
     void exit_form();
     void Exit1Click();
     void SetProjectCaption();
+    // Files named on the command line, opened at the first activation in place of the last
+    // project: the project file, then each script file as a query of it.
+    QString CommandLineProject;
+    QStringList CommandLineScripts;
     // Closes every idle query tab, asking about modified ones. With showRunningMessage the user
     // is told when running tabs had to stay open.
     TCloseAllResult MyCloseAllPages(bool showRunningMessage);
@@ -297,6 +302,7 @@ private:
     void CloseActiveQuery();
     void CreateWorkspace();
     void OpenLastProject();
+    void OpenCommandLineFiles(); // MainCommandLine.cpp
     void EndMainSession(bool projectModified);
     // Removes the main session's node, interrupts it and logs it off without committing.
     void DisconnectMainSession();

@@ -10,22 +10,18 @@
 #include "project/SQueueTree.h"
 #include "project/Tree.h"
 #include "settings/HomeSelector.h"
-#include "settings/ProgramDir.h"
 #include "settings/ProgramSettings.h"
 #include "widgets/DialogService.h"
 #include "workspace/MyTabSheet.h"
 #include "workspace/PC.h"
+#include "workspace/ProgramLogon.h"
 
 void TForm1::LogonMain()
 {
     SelectOracleHomeForLogon(NoOracleClient);
     TOracleLogon logon(this);
     logon.setWindowTitle("Tarnwick Logon");
-    logon.HistorySize = ProgramSettings.PasswdHist;
-    logon.Session = MainSession.get();
-    logon.HistoryFile = ProgramDir() + "log_hist.ini";
-    logon.HistoryWithPassword = ProgramSettings.SavePassword;
-    logon.Options = ldAuto | ldDatabase | ldDatabaseList | ldLogonHistory | ldConnectAs;
+    PrepareProgramLogon(logon, MainSession.get());
     Dialogs().Execute(logon);
     if (!logon.HistoryError().isEmpty())
         Dialogs().MessageBox(logon.HistoryError(), TMsgIcon::Error, TMsgButtons::Ok);

@@ -56,7 +56,7 @@ void TForm1::Edit1Click()
 {
     const TMyTabSheet* active = Pages->ActiveSheet();
     const TEditor* editor = active ? active->Editor : nullptr;
-    const bool selection = editor && editor->hasSelectedText();
+    const bool selection = editor && editor->HasSelection();
     Undo1->setEnabled(editor && editor->CanUndo());
     Redo1->setEnabled(editor && editor->CanRedo());
     const bool queryTab = Pages->currentIndex() > 0;

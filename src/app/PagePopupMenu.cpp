@@ -56,7 +56,7 @@ void TForm1::PagePopupMenuPopup()
 {
     const TMyTabSheet* sheet = Pages->ActiveSheet();
     const TEditor* editor = sheet ? sheet->Editor : nullptr;
-    const bool selection = editor && editor->hasSelectedText();
+    const bool selection = editor && editor->HasSelection();
     Copy2->setEnabled(selection);
     const bool queryTab = Pages->count() > 1 && Pages->currentIndex() != 0;
     pmCloseSheet->setEnabled(queryTab);

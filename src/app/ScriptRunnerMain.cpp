@@ -38,6 +38,10 @@ struct TRunnerOptions
     int ColumnWidth = ProgramSettings.MaxColumnWidth;
     QList<QPair<QString, QString>> Defines;
     QString File;
+    bool Create = false; // a missing embedded:NAME database may be created
+    // --help or --version: shown instead of a run.
+    enum class TInformation { None, Help, Version };
+    TInformation Information = TInformation::None;
 };
 
 void PrintLine(FILE* stream, const QString& line)
@@ -47,11 +51,33 @@ void PrintLine(FILE* stream, const QString& line)
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
 }
 
+const char* const UsageLine = "usage: tarnwick-script [-u USER] [-d DATABASE] [--create] [-D NAME=VALUE]... [-w WIDTH] FILE";
+
 int Usage(const QString& problem)
 {
     PrintLine(stderr, "tarnwick-script: " + problem);
-    PrintLine(stderr, "usage: tarnwick-script [-u USER] [-d DATABASE] [-D NAME=VALUE]... [-w WIDTH] FILE");
+    PrintLine(stderr, UsageLine);
     return ExitUsage;
+}
+
+void PrintHelp()
+{
+    PrintLine(stdout, UsageLine);
+    PrintLine(stdout, "\n"
+                      "Runs a SQL script against a database the way Tarnwick's Run As Script does and prints\n"
+                      "its output. FILE is read to its end; - reads standard input.\n"
+                      "\n"
+                      "  -u USER          the user to log on as (default DEMO)\n"
+                      "  -d DATABASE      the database string (default embedded:demo; a path ending in\n"
+                      "                   .db is an embedded database file)\n"
+                      "  --create         create the embedded database named by -d when it is missing\n"
+                      "  -D NAME=VALUE    sets a substitution variable before the run (repeatable)\n"
+                      "  -w WIDTH         caps the width of query output columns (0: no cap)\n"
+                      "  -h, --help       show this help and exit\n"
+                      "  --version        show the version and exit\n"
+                      "\n"
+                      "Exit status: 0 when every command succeeded, 1 when one failed or the run was\n"
+                      "interrupted, the status an EXIT or WHENEVER ... EXIT names, 2 for bad usage.");
 }
 
 // Returns an empty problem when the arguments make sense.
@@ -59,7 +85,13 @@ QString ParseArguments(const QStringList& args, TRunnerOptions& options)
 {
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString& arg = args[i];
-        if (arg == "-u" || arg == "-d" || arg == "-D" || arg == "-w") {
+        if (arg == "-h" || arg == "--help" || arg == "--version") {
+            options.Information = arg == "--version" ? TRunnerOptions::TInformation::Version
+                                                     : TRunnerOptions::TInformation::Help;
+            return QString();
+        } else if (arg == "--create") {
+            options.Create = true;
+        } else if (arg == "-u" || arg == "-d" || arg == "-D" || arg == "-w") {
             if (i + 1 >= args.size())
                 return "option " + arg + " needs a value";
             const QString value = args[++i];
@@ -191,6 +223,14 @@ int main(int argc, char** argv)
     const QString problem = ParseArguments(app.arguments(), options);
     if (!problem.isEmpty())
         return Usage(problem);
+    if (options.Information == TRunnerOptions::TInformation::Help) {
+        PrintHelp();
+        return 0;
+    }
+    if (options.Information == TRunnerOptions::TInformation::Version) {
+        PrintLine(stdout, "tarnwick-script " TARNWICK_VERSION);
+        return 0;
+    }
     std::optional<QStringList> lines = ReadScriptLines(options.File);
     if (!lines)
         return Usage("cannot read " + options.File);
@@ -205,6 +245,11 @@ int main(int argc, char** argv)
     const QString password = IsEmbeddedDatabase(options.Database) ? QString() : ReadPassword(terminal, options);
     TOracleSession session;
     try {
+        const QString missing = MissingEmbeddedDatabaseName(options.Database);
+        if (!missing.isEmpty() && !options.Create) {
+            PrintLine(stderr, "tarnwick-script: the database " + missing + " does not exist; give --create to create it");
+            return ExitStopped;
+        }
         session.LogOn(options.User, password, options.Database);
     } catch (const TOracleError& error) {
         PrintLine(stdout, "ERROR:");

@@ -15,7 +15,9 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <map>
@@ -67,6 +69,13 @@ void TFrame_grid::CreateGrid()
         if (FetchRunning)
             SetRowsText(QString::number(Source->rowCount()));
     });
+    // Other rows come into view by scrolling, Last or a sort; their values are judged then.
+    auto* widen = new QTimer(this);
+    widen->setSingleShot(true);
+    connect(widen, &QTimer::timeout, this, &TFrame_grid::WidenColumnsToRowsInView);
+    const auto widenSoon = [widen] { widen->start(0); };
+    connect(dbgrid->verticalScrollBar(), &QScrollBar::valueChanged, widen, widenSoon);
+    connect(Sorted, &QAbstractItemModel::layoutChanged, widen, widenSoon);
     connect(Source, &TUserDataSource::CellValueRefused, this,
             [](const QString& message) { Dialogs().MessageBox(message, TMsgIcon::Error, TMsgButtons::Ok); });
 }
@@ -297,6 +306,28 @@ void TFrame_grid::GridCloseQuery1Click()
 void TFrame_grid::GridCloseAll1Click()
 {
     emit CloseAllRequested();
+}
+
+// FitColumns judged the first rows only: a column grows to the widest value in view, so that no
+// value shown is cut, and never narrows on its own.
+void TFrame_grid::WidenColumnsToRowsInView()
+{
+    const int top = dbgrid->rowAt(0);
+    if (top < 0)
+        return;
+    int bottom = dbgrid->rowAt(dbgrid->viewport()->height() - 1);
+    if (bottom < 0)
+        bottom = Sorted->rowCount() - 1;
+    const int gridLine = dbgrid->showGrid() ? 1 : 0;
+    for (int column = 0; column < Sorted->columnCount(); ++column) {
+        if (dbgrid->isColumnHidden(column))
+            continue;
+        int width = dbgrid->columnWidth(column);
+        for (int row = top; row <= bottom; ++row)
+            width = std::max(width, dbgrid->sizeHintForIndex(Sorted->index(row, column)).width() + gridLine);
+        if (width > dbgrid->columnWidth(column))
+            dbgrid->setColumnWidth(column, width);
+    }
 }
 
 void TFrame_grid::FitColumns()

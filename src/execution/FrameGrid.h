@@ -82,6 +82,7 @@ private:
     void CreatePopupMenu();
     void FGridViewFocusedItemChanged();
     void FGridViewFocusedRecordChanged();
+    void WidenColumnsToRowsInView();
 
     TUserDataSource* Source;
     TGridSortModel* Sorted = nullptr;

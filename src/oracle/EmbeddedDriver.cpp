@@ -133,12 +133,51 @@ bool IsEmbeddedDatabase(const QString& database)
            || text.endsWith(QLatin1String(".sqlite3"), Qt::CaseInsensitive);
 }
 
+namespace {
+
+bool IsNamedDatabase(const QString& database)
+{
+    return database.trimmed().startsWith(EmbeddedPrefix, Qt::CaseInsensitive);
+}
+
+QString DatabaseName(const QString& database)
+{
+    return database.trimmed().mid(EmbeddedPrefix.size()).trimmed();
+}
+
+// A name stays inside the Databases folder: no folders of its own, no ".." and no absolute
+// path, since a file elsewhere is given as a path ending in ".db".
+bool IsPlainName(const QString& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") && !name.contains('/')
+           && !name.contains('\\') && !name.contains(QChar(0));
+}
+
+} // namespace
+
 QString EmbeddedDatabasePath(const QString& database)
 {
-    const QString text = database.trimmed();
-    if (!text.startsWith(EmbeddedPrefix, Qt::CaseInsensitive))
-        return text;
-    return QDir(EmbeddedDatabaseFolder()).filePath(text.mid(EmbeddedPrefix.size()).trimmed() + QStringLiteral(".db"));
+    if (!IsNamedDatabase(database))
+        return database.trimmed();
+    const QString name = DatabaseName(database);
+    if (!IsPlainName(name))
+        throw TOracleError::Make(12154, QStringLiteral("\"%1\" names no embedded database: after \"embedded:\" give a "
+                                                       "plain name of a database in the Databases folder, or give "
+                                                       "the path of a file ending in .db")
+                                            .arg(database.trimmed()));
+    return QDir(EmbeddedDatabaseFolder()).filePath(name + QStringLiteral(".db"));
+}
+
+bool IsDemoDatabase(const QString& database)
+{
+    return database.trimmed().compare(EmbeddedPrefix + QLatin1String("demo"), Qt::CaseInsensitive) == 0;
+}
+
+QString MissingEmbeddedDatabaseName(const QString& database)
+{
+    if (!IsNamedDatabase(database) || IsDemoDatabase(database) || !IsPlainName(DatabaseName(database)))
+        return QString();
+    return QFileInfo::exists(EmbeddedDatabasePath(database)) ? QString() : DatabaseName(database);
 }
 
 std::shared_ptr<TOracleConnection> OpenEmbeddedConnection(const QString& user, const QString& database)
@@ -146,11 +185,12 @@ std::shared_ptr<TOracleConnection> OpenEmbeddedConnection(const QString& user, c
     if (user.trimmed().isEmpty())
         throw TOracleError::Make(1017, QStringLiteral("invalid username/password; logon denied"));
     const QString path = EmbeddedDatabasePath(database);
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    // Only the program's own folder is made; a path names a folder that must exist.
+    if (IsNamedDatabase(database))
+        QDir().mkpath(EmbeddedDatabaseFolder());
     const bool isNew = !QFileInfo::exists(path);
     auto connection = Translated([&] { return std::make_shared<TEmbeddedConnection>(path, user.trimmed()); });
-    const bool isDemo = database.trimmed().compare(EmbeddedPrefix + QLatin1String("demo"), Qt::CaseInsensitive) == 0;
-    if (isNew && isDemo)
+    if (isNew && IsDemoDatabase(database))
         Translated([&] { CreateDemoSchema(connection->Database); });
     return connection;
 }

@@ -3,6 +3,7 @@
 // WHENEVER, ACCEPT, COLUMN and SHOW ERRORS.
 #include "OracleScript.h"
 
+#include "oracle/EmbeddedDriver.h"
 #include "oracle/OracleError.h"
 #include "oracle/OracleSession.h"
 #include "oracle/ScriptLexer.h"
@@ -408,6 +409,11 @@ void TOracleScript::Connect(const QString& arguments)
     }
     if (user.isEmpty())
         user = LastUser;
+    // A script cannot ask whether to create a database, and a mistyped name must not become an
+    // empty one: it is refused as an unknown database is.
+    if (const QString missing = MissingEmbeddedDatabaseName(database); !missing.isEmpty())
+        throw TOracleError::Make(12154, "TNS:could not resolve the connect identifier specified (no embedded "
+                                        "database " + missing + ")");
     ScriptSession->LogOff();
     ScriptSession->LogOn(user, password, database);
     WriteOutput("Connected.");

@@ -1,7 +1,9 @@
+// The main window's print commands over the shared print component and printer choices.
 #include "PrintCommands.h"
 
 #include "app/Main.h"
 #include "coordinator/Mediator.h"
+#include "printing/PrintJob.h"
 #include "printing/PrintPreview.h"
 #include "printing/QueryTreePrint.h"
 #include "printing/SynEditPrint.h"
@@ -68,7 +70,7 @@ bool TPrintCommands::HandActiveEditorOver()
 
 void TPrintCommands::PrintAllPages()
 {
-    if (!SynEditPrint->Print(*CurrentPrinter))
+    if (!SynEditPrint->Print(*PrinterForJob(*CurrentPrinter)))
         ReportPrintFailure();
 }
 
@@ -120,6 +122,6 @@ void TPrintCommands::PrinterSetup1Click()
 void TPrintCommands::PrintTreeClick()
 {
     const QString title = QFileInfo(Coordinator->Project->FileName).fileName();
-    if (!PrintQueryTree(*Coordinator->QueryTree, title, *CurrentPrinter))
+    if (!PrintQueryTree(*Coordinator->QueryTree, title, *PrinterForJob(*CurrentPrinter)))
         ReportPrintFailure();
 }

@@ -1,7 +1,7 @@
 // The print commands of the main window: print the active query or a query of the tree, preview
 // the active query, set the page up and print the query tree. They share one print component
 // and one printer, owned by the main window, so the printer chosen in a dialog and the editor's
-// colouring carry over from one print to the next.
+// colouring carry over from one print to the next; each job prints on a copy (PrintJob).
 #pragma once
 
 #include <QObject>

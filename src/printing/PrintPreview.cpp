@@ -1,5 +1,7 @@
+// The print preview window: its pages, zoom, and printing from it.
 #include "PrintPreview.h"
 
+#include "printing/PrintJob.h"
 #include "printing/SynEditPrint.h"
 #include "widgets/DialogService.h"
 
@@ -151,7 +153,7 @@ void TfrmPrintPreview::CloseCmdExecute()
 
 void TfrmPrintPreview::PrintCmdExecute()
 {
-    if (!Print->Print(*Printer))
+    if (!Print->Print(*PrinterForJob(*Printer)))
         Dialogs().MessageBox("The document could not be printed.", TMsgIcon::Error, TMsgButtons::Ok);
     SynEditPrintPreview1->updatePreview();
 }

@@ -104,23 +104,42 @@ TImportScripts::TImportScripts(QWidget* owner, TMediator* mediator)
     layout->addLayout(buttons);
 }
 
+namespace {
+// The folder the user last imported from, in this run of the program.
+QString LastImportFolder;
+
+// The choosers start where the user last imported from, else in the projects' folder when it
+// exists, else in the home folder: never in a folder that is not there.
+QString ImportStartFolder()
+{
+    for (const QString& folder : {LastImportFolder, ProgramSettings.DefaultProjectDir})
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return folder;
+    return QDir::homePath();
+}
+}
+
 void TImportScripts::Button1Click()
 {
     // A file that cannot be read ends the import; what was imported before it stays.
     try {
         bool imported = true;
         if (rbImportDirectory->isChecked()) {
-            const QString folder = Dialogs().FolderName("Import Directory", ProgramSettings.DefaultProjectDir);
-            if (!folder.isEmpty())
+            const QString folder = Dialogs().FolderName("Import Directory", ImportStartFolder());
+            if (!folder.isEmpty()) {
+                LastImportFolder = folder;
                 imported = ImportChosenDirectory(folder);
+            }
         } else {
             TFileDialogRequest request;
             request.Caption = "Import Scripts";
-            request.Directory = ProgramSettings.DefaultProjectDir;
+            request.Directory = ImportStartFolder();
             request.Filter = "SQL scripts(*.sql);;All files(*)";
             const QStringList files = Dialogs().OpenFileNames(request);
-            if (!files.isEmpty())
+            if (!files.isEmpty()) {
+                LastImportFolder = QFileInfo(files.first()).absolutePath();
                 imported = ImportChosenFiles(files);
+            }
         }
         if (!imported)
             return;

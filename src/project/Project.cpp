@@ -37,7 +37,14 @@ TProject::TProject(TMediator* mediator)
 void TProject::LoadProject()
 {
     if (QFileInfo::exists(FileName)) {
-        Coordinator->QueryTree->LoadFromStream(ReadWholeFile(FileName));
+        try {
+            Coordinator->QueryTree->LoadFromStream(ReadWholeFile(FileName));
+        } catch (...) {
+            // What was read stays in the tree, but under no file name: a Save must ask where to
+            // write rather than replace the file that could not be read.
+            FileName = "Untitled.opr";
+            throw;
+        }
         Coordinator->MainForm->SetProjectCaption();
     } else {
         FileName = "Untitled.opr";

@@ -19,7 +19,8 @@ public:
     explicit TProject(TMediator* mediator);
 
     // Loads FileName into the query tree (a missing file makes the project untitled) and
-    // rebuilds the tabs. A damaged file throws; the tree then holds what was read.
+    // rebuilds the tabs. A damaged file throws; the tree then holds what was read and the
+    // project is untitled, so that no Save overwrites the damaged file.
     void LoadProject();
     void CreatePreviewTab();
     // Writes the tree to FileName, keeping the previous file as ".bak" when the settings ask.

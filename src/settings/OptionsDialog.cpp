@@ -6,6 +6,7 @@
 #include "FontSettings.h"
 #include "ProgramDir.h"
 #include "ProgramSettings.h"
+#include "oracle/OracleHomes.h"
 #include "widgets/DialogService.h"
 #include "widgets/HelpWindow.h"
 
@@ -192,6 +193,8 @@ void TfrmOptions::CreateControls()
     layout->addLayout(buttons);
 
     cbxOraHome->addItem(WorkStationDefault);
+    for (const TOracleHome& home : InstalledOracleHomes())
+        cbxOraHome->addItem(home.Name);
 
     connect(btnOk, &QPushButton::clicked, this, &TfrmOptions::btnOkClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);

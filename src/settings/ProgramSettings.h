@@ -45,6 +45,8 @@ struct TProgramSettings
     int WindowTop = 0;
     bool WindowMaximized = true;
     int PasswdHist = 10;
+    // Off once the user asked not to be warned again that no Oracle client is installed.
+    bool ShowNoClientWarning = true;
 };
 
 extern TProgramSettings ProgramSettings;

@@ -114,6 +114,7 @@ QList<TSettingKey> BuildKeys()
         IntKey("WindowTop", &S::WindowTop, 0),
         BoolKey("WindowMaximized", &S::WindowMaximized, true),
         IntKey("PasswdHist", &S::PasswdHist, 10),
+        BoolKey("ShowNoClientWarning", &S::ShowNoClientWarning, true),
     };
     return keys;
 }

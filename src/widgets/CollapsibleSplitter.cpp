@@ -1,3 +1,4 @@
+// The collapsible splitter: its handle, and the sizes it gives its two panes.
 #include "CollapsibleSplitter.h"
 
 #include <QMouseEvent>
@@ -87,11 +88,20 @@ void TCollapsibleSplitter::SetControlledSize(int size)
         ApplySize(size);
 }
 
+// The other pane never goes below its minimum (nor collapses): when the splitter is too small
+// for both, the controlled pane gives way, and gets its size back when there is room again.
 void TCollapsibleSplitter::ApplySize(int size)
 {
     if (count() < 2)
         return;
-    const int other = std::max(0, Total() - size - handleWidth());
+    setCollapsible(1 - ControlledIndex, false);
+    const QWidget* otherPane = widget(1 - ControlledIndex);
+    const QSize minimum = otherPane->minimumSize().expandedTo(otherPane->minimumSizeHint());
+    const int otherMinimum = orientation() == Qt::Horizontal ? minimum.width() : minimum.height();
+    const int room = std::max(0, Total() - handleWidth());
+    if (size > 0)
+        size = std::max(0, std::min(size, room - otherMinimum));
+    const int other = std::max(0, room - size);
     QList<int> newSizes = {0, 0};
     newSizes[ControlledIndex] = size;
     newSizes[1 - ControlledIndex] = other;

@@ -34,6 +34,10 @@ public:
 
     // "\r" in a message is a line break.
     virtual TMsgAnswer MessageBox(const QString& text, TMsgIcon icon, TMsgButtons buttons) = 0;
+    // The same with a check box under the text ("Do not show this again"); checked gives the
+    // box's first state and receives its last.
+    virtual TMsgAnswer MessageBoxWithCheck(const QString& text, TMsgIcon icon, TMsgButtons buttons,
+                                           const QString& checkText, bool& checked) = 0;
     // Each returns an empty result when the user cancels.
     virtual QString OpenFileName(const TFileDialogRequest& request) = 0;
     virtual QStringList OpenFileNames(const TFileDialogRequest& request) = 0;

@@ -2,6 +2,7 @@
 #include "widgets/HelpWindow.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QPointer>
 #include <QTextBrowser>
@@ -50,6 +51,20 @@ TfrmHelp* ShowHelpTopic(const QString& topic)
         window = new TfrmHelp;
         window->setAttribute(Qt::WA_DeleteOnClose);
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, window.data(), &QObject::deleteLater);
+    }
+    // A modal dialog (Options, Import Scripts) blocks every window but its own: the help opened
+    // from it becomes its window for that time, so that it shows above the dialog and takes
+    // keys, and goes back to being a window of its own when the dialog ends.
+    if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        modal && window->parentWidget() != modal) {
+        window->setParent(modal, Qt::Window);
+        QObject::connect(
+            modal, &QDialog::finished, window.data(),
+            [help = window.data()] {
+                help->setParent(nullptr, Qt::Window);
+                help->show();
+            },
+            Qt::SingleShotConnection);
     }
     window->ShowTopic(topic);
     window->show();

@@ -1,6 +1,7 @@
 #include "QtDialogService.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
@@ -60,6 +61,19 @@ TMsgAnswer TQtDialogService::MessageBox(const QString& text, TMsgIcon icon, TMsg
     QMessageBox box(IconOf(icon), QApplication::applicationName(), QString(text).replace('\r', '\n'),
                     ButtonsOf(buttons), DialogParent());
     return AnswerOf(box.exec());
+}
+
+TMsgAnswer TQtDialogService::MessageBoxWithCheck(const QString& text, TMsgIcon icon, TMsgButtons buttons,
+                                                 const QString& checkText, bool& checked)
+{
+    QMessageBox box(IconOf(icon), QApplication::applicationName(), QString(text).replace('\r', '\n'),
+                    ButtonsOf(buttons), DialogParent());
+    auto* check = new QCheckBox(checkText, &box);
+    check->setChecked(checked);
+    box.setCheckBox(check);
+    const TMsgAnswer answer = AnswerOf(box.exec());
+    checked = check->isChecked();
+    return answer;
 }
 
 QString TQtDialogService::OpenFileName(const TFileDialogRequest& request)

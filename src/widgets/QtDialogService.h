@@ -7,6 +7,8 @@ class TQtDialogService : public TDialogService
 {
 public:
     TMsgAnswer MessageBox(const QString& text, TMsgIcon icon, TMsgButtons buttons) override;
+    TMsgAnswer MessageBoxWithCheck(const QString& text, TMsgIcon icon, TMsgButtons buttons, const QString& checkText,
+                                   bool& checked) override;
     QString OpenFileName(const TFileDialogRequest& request) override;
     QStringList OpenFileNames(const TFileDialogRequest& request) override;
     QString SaveFileName(const TFileDialogRequest& request) override;

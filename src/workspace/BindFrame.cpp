@@ -1,3 +1,4 @@
+// The bind variables panel: the "&" variables of the tab's text with the values to use.
 #include "BindFrame.h"
 
 #include "coordinator/Mediator.h"
@@ -6,7 +7,9 @@
 
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 Tframe_bindv::Tframe_bindv(QWidget* parent) : QWidget(parent)
@@ -53,11 +56,18 @@ std::optional<QString> Tframe_bindv::TypedValue(const QString& name) const
     return std::nullopt;
 }
 
+// The value column stretches over what the name column leaves; going to the first value must
+// not scroll the names out of sight, which it did when the panel had just opened and the value
+// column still had the width of an earlier layout. The view goes back to its left edge once the
+// panel's layout has settled.
 void Tframe_bindv::FocusValues()
 {
     vleBindList->setFocus();
     if (vleBindList->rowCount() > 0)
         vleBindList->setCurrentCell(0, 1);
+    QScrollBar* horizontal = vleBindList->horizontalScrollBar();
+    horizontal->setValue(0);
+    QTimer::singleShot(0, horizontal, [horizontal] { horizontal->setValue(0); });
 }
 
 void Tframe_bindv::btnClearAllClick()

@@ -141,7 +141,7 @@ bool TEditor::TypeSmartIndent(const QKeyEvent& event)
 {
     const int key = event.key();
     if ((key != Qt::Key_Tab && key != Qt::Key_Backspace) || event.modifiers() != Qt::NoModifier || isReadOnly()
-        || hasSelectedText())
+        || HasSelection())
         return false;
     int line = 0;
     int index = 0;
@@ -276,7 +276,7 @@ bool TEditor::FindFrom(const TSearchOptions& options)
         return false;
     int line = 0;
     int index = 0;
-    if (hasSelectedText()) {
+    if (HasSelection()) {
         int lineFrom = 0, indexFrom = 0, lineTo = 0, indexTo = 0;
         getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
         line = options.Down ? lineTo : lineFrom;
@@ -299,7 +299,7 @@ void TEditor::CollapseSelection(bool toEnd)
 {
     int line = 0;
     int index = 0;
-    if (hasSelectedText()) {
+    if (HasSelection()) {
         int lineFrom = 0, indexFrom = 0, lineTo = 0, indexTo = 0;
         getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
         line = toEnd ? lineTo : lineFrom;

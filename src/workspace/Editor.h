@@ -32,6 +32,9 @@ public:
     // 1-based, as the status line shows them.
     int CaretLine() const;
     int CaretColumn() const;
+    // Whether text is selected, asked of the editor itself: QScintilla's own hasSelectedText()
+    // keeps saying yes after a selection was typed over.
+    bool HasSelection() const { return SendScintilla(SCI_GETSELECTIONEMPTY) == 0; }
     bool InsertMode() const { return !overwriteMode(); }
     void SetInsertMode(bool insert) { setOverwriteMode(!insert); }
 

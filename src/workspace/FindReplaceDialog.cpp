@@ -1,3 +1,4 @@
+// The find and replace dialogs: the fields, options and buttons, in the order Tab visits them.
 #include "workspace/FindReplaceDialog.h"
 
 #include <QCheckBox>
@@ -18,7 +19,10 @@ TSearchDialog::TSearchDialog(const QString& title, QWidget* parent)
     auto* fieldsAndOptions = new QVBoxLayout;
     Fields = new QGridLayout;
     FindEdit = new QLineEdit(this);
-    Fields->addWidget(new QLabel(tr("Fi&nd what:"), this), 0, 0);
+    FindEdit->setObjectName("FindEdit");
+    auto* findLabel = new QLabel(tr("Fi&nd what:"), this);
+    findLabel->setBuddy(FindEdit);
+    Fields->addWidget(findLabel, 0, 0);
     Fields->addWidget(FindEdit, 0, 1);
     fieldsAndOptions->addLayout(Fields);
 
@@ -31,10 +35,10 @@ TSearchDialog::TSearchDialog(const QString& title, QWidget* parent)
     options->addLayout(checks);
     auto* direction = new QGroupBox(tr("Direction"), this);
     auto* directionLayout = new QHBoxLayout(direction);
-    auto* upButton = new QRadioButton(tr("&Up"), direction);
+    UpButton = new QRadioButton(tr("&Up"), direction);
     DownButton = new QRadioButton(tr("&Down"), direction);
     DownButton->setChecked(true);
-    directionLayout->addWidget(upButton);
+    directionLayout->addWidget(UpButton);
     directionLayout->addWidget(DownButton);
     options->addWidget(direction);
     fieldsAndOptions->addLayout(options);
@@ -54,6 +58,7 @@ TSearchDialog::TSearchDialog(const QString& title, QWidget* parent)
         ReplaceAllPressed = false;
         emit Find();
     });
+    OrderTabs();
 }
 
 QPushButton* TSearchDialog::AddButton(const QString& caption)
@@ -61,6 +66,21 @@ QPushButton* TSearchDialog::AddButton(const QString& caption)
     auto* button = new QPushButton(caption, this);
     Buttons->insertWidget(Buttons->count() - 2, button);
     return button;
+}
+
+// Tab goes through the fields first, then the options, then the buttons from the top, whatever
+// order they were made in.
+void TSearchDialog::OrderTabs()
+{
+    QList<QWidget*> order {FindEdit};
+    if (ReplaceEdit)
+        order << ReplaceEdit;
+    order << WholeWordBox << MatchCaseBox << UpButton << DownButton;
+    for (int i = 0; i < Buttons->count(); ++i)
+        if (QWidget* button = Buttons->itemAt(i)->widget())
+            order << button;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
 }
 
 TSearchOptions TSearchDialog::Options() const
@@ -90,7 +110,9 @@ TReplaceDialog::TReplaceDialog(QWidget* parent)
 {
     ReplaceEdit = new QLineEdit(this);
     ReplaceEdit->setObjectName("ReplaceEdit");
-    Fields->addWidget(new QLabel(tr("Re&place with:"), this), 1, 0);
+    auto* replaceLabel = new QLabel(tr("Re&place with:"), this);
+    replaceLabel->setBuddy(ReplaceEdit);
+    Fields->addWidget(replaceLabel, 1, 0);
     Fields->addWidget(ReplaceEdit, 1, 1);
     const auto replaceButton = [this](const QString& caption, bool all) {
         connect(AddButton(caption), &QPushButton::clicked, this, [this, all] {
@@ -100,4 +122,5 @@ TReplaceDialog::TReplaceDialog(QWidget* parent)
     };
     replaceButton(tr("&Replace"), false);
     replaceButton(tr("Replace &All"), true);
+    OrderTabs();
 }

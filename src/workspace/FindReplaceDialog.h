@@ -30,6 +30,7 @@ protected:
     TSearchDialog(const QString& title, QWidget* parent);
     // Buttons go in a column on the right, above Cancel.
     QPushButton* AddButton(const QString& caption);
+    void OrderTabs();
 
     QGridLayout* Fields;
     QLineEdit* ReplaceEdit = nullptr;
@@ -39,6 +40,7 @@ private:
     QLineEdit* FindEdit;
     QCheckBox* MatchCaseBox;
     QCheckBox* WholeWordBox;
+    QRadioButton* UpButton;
     QRadioButton* DownButton;
     QVBoxLayout* Buttons;
 };

@@ -31,6 +31,8 @@
 
 namespace {
 constexpr int DefaultBindPanelWidth = 185;
+// The result area, when open, keeps room for its navigator and a few rows.
+constexpr int MinimumResultHeight = 90;
 }
 
 TMyTabSheet::TMyTabSheet(TPC* container)
@@ -68,6 +70,7 @@ TMyTabSheet::TMyTabSheet(TPC* container)
     ResultPanel = new QWidget(ResultSplitter);
     new QVBoxLayout(ResultPanel);
     ResultPanel->layout()->setContentsMargins(0, 0, 0, 0);
+    ResultPanel->setMinimumHeight(MinimumResultHeight);
     ResultSplitter->addWidget(BindSplitter);
     ResultSplitter->addWidget(ResultPanel);
     ResultSplitter->setStretchFactor(0, 1);
@@ -145,6 +148,8 @@ void TMyTabSheet::CreateEditor()
     Editor->setFocusPolicy(Qt::StrongFocus);
     // A right click in the editor opens the tab container's pop-up menu, not the editor's own.
     Editor->setContextMenuPolicy(Qt::NoContextMenu);
+    // A few lines of text stay visible however small the window: the splitters give way to them.
+    Editor->setMinimumSize(120, 4 * Editor->fontMetrics().height());
     layout->addWidget(Editor, 1);
     Editor->installEventFilter(this);
     Editor->viewport()->installEventFilter(this);

@@ -5,10 +5,10 @@
 #include "oracle/dialogs/OracleLogon.h"
 #include "project/QueryTreeModel.h"
 #include "settings/FontSettings.h"
-#include "settings/ProgramDir.h"
 #include "settings/ProgramSettings.h"
 #include "widgets/DialogService.h"
 #include "workspace/MyTabSheet.h"
+#include "workspace/ProgramLogon.h"
 #include "workspace/TabImages.h"
 
 
@@ -117,10 +117,6 @@ void TPC::LogOnTabSession(TMyTabSheet* sheet, const QString& name)
     sheet->ReportConnectionLoss = false;
     TOracleLogon logon(this);
     logon.setWindowTitle(tabText(sheet->PageIndex()).replace("&&", "&") + " Logon");
-    logon.HistorySize = ProgramSettings.PasswdHist;
-    logon.HistoryFile = ProgramDir() + "log_hist.ini";
-    logon.HistoryWithPassword = ProgramSettings.SavePassword;
-    logon.Options = ldAuto | ldDatabase | ldDatabaseList | ldLogonHistory | ldConnectAs;
     if (sheet->TabSession) {
         Coordinator->RemoveSessionNode(sheet->TabSession, sheet->TabId);
         Coordinator->EndTabConnection(sheet->TabId, name);
@@ -128,7 +124,7 @@ void TPC::LogOnTabSession(TMyTabSheet* sheet, const QString& name)
     auto session = std::make_unique<TOracleSession>();
     session->SetAutoCommit(ProgramSettings.AutoCommit);
     session->SetRollbackOnDisconnect(ProgramSettings.RollbackOnExit);
-    logon.Session = session.get();
+    PrepareProgramLogon(logon, session.get());
     Dialogs().Execute(logon);
     if (!logon.HistoryError().isEmpty())
         Dialogs().MessageBox(logon.HistoryError(), TMsgIcon::Error, TMsgButtons::Ok);

@@ -55,7 +55,7 @@ void TPC::ShowExecutionResult(int tabId, int rowCount, const QString& message, c
                 grid->hide();
                 sheet->NavFrame->hide();
                 sheet->CreateOutputMemo();
-                if (!sheet->Editor->hasSelectedText())
+                if (!sheet->Editor->HasSelection())
                     sheet->OutputMemo->appendPlainText(sheet->DescribeUsageError
                                                            ? "Usage: DESCRIBE [schema.]object[@db_link]"
                                                            : "ERROR: ORA-04043: object does not exist");

@@ -41,3 +41,13 @@ TEST(AboutTest, WindowShowsNameVersionAndLinkAndClosesWithOk)
     result = Dialogs().Execute(about);
     EXPECT_EQ(result, QDialog::Accepted);
 }
+
+// The window is only as large as its contents, yet wide enough for its whole title beside the
+// title bar's buttons.
+TEST(AboutTest, TheWindowIsWideEnoughForItsTitle)
+{
+    TfrmAbout about;
+    about.show();
+    const int title = about.fontMetrics().horizontalAdvance(about.windowTitle());
+    EXPECT_GE(about.width(), title + 150);
+}

@@ -9,6 +9,7 @@
 #include "support/TempProgramDir.h"
 
 #include <QAction>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,38 @@ TEST(ClientCheckTest, WithoutAClientTheFirstActivationSaysSoOnceAndLoginStaysEna
         EXPECT_TRUE(form.NoOracleClient);
         EXPECT_TRUE(form.mmLogin->isEnabled());
     }
+    TOracleHomeSearch standin;
+    standin.LibraryPath = QStringLiteral(TARNWICK_STANDIN_DIR);
+    SetOracleHomeSearch(standin);
+    ProgramSettings = TProgramSettings();
+}
+
+// The warning is for users of Oracle databases; one who uses the embedded ones only says "Do not
+// show this again", and later starts stay quiet.
+TEST(ClientCheckTest, DoNotShowThisAgainKeepsLaterStartsQuiet)
+{
+    TTempProgramDir dir;
+    TScriptedDialogsScope dialogs;
+    ProgramSettings = TProgramSettings();
+    ProgramSettings.WindowMaximized = false;
+    SetOracleHomeSearch(TOracleHomeSearch());
+    ReleaseOciLibrary();
+    const auto startOnce = [&] {
+        AnswerLogonWithKeys(*dialogs, {Press(Qt::Key_Escape)});
+        TForm1 form;
+        form.show();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !form.FirstActivation; }, 5000));
+        EXPECT_TRUE(form.NoOracleClient);
+    };
+    dialogs->AnswerMessage(TMsgAnswer::Ok, true);
+    startOnce();
+    ASSERT_EQ(dialogs->Messages().size(), 1);
+    EXPECT_EQ(dialogs->Shown().first().CheckText, "Do not show this again");
+    ProgramSettings = TProgramSettings();
+    ProgramSettings.WindowMaximized = false;
+    startOnce();
+    EXPECT_EQ(dialogs->Messages().size(), 1) << "no warning at the second start";
+
     TOracleHomeSearch standin;
     standin.LibraryPath = QStringLiteral(TARNWICK_STANDIN_DIR);
     SetOracleHomeSearch(standin);

@@ -245,3 +245,43 @@ TEST_F(EditCommandsTest, TheTabPopupMenuOpensInTheEditorWithTheRulesOfTheTab)
     EXPECT_TRUE(Form->pmSSOutput->isEnabled());
     CloseMenu(Form->PagePopupMenu);
 }
+
+// The replace dialog is filled in with the keyboard alone: Tab goes from "Find what" to "Replace
+// with", the labels' mnemonics reach their fields, and Alt+A replaces with what was typed.
+TEST_F(EditCommandsTest, TheReplaceDialogIsFilledInWithTabAndMnemonics)
+{
+    Type("select ename from emp where ename like 'A%'");
+    Editor()->setCursorPosition(0, 0);
+    EXPECT_TRUE(Choose(Form->Edit2, Form->Replace1));
+    TReplaceDialog* dialog = Form->LSReplaceDialogW;
+    ASSERT_TRUE(dialog->isVisible());
+    QApplication::setActiveWindow(dialog);
+    auto* findEdit = dialog->findChild<QLineEdit*>("FindEdit");
+    auto* replaceEdit = dialog->findChild<QLineEdit*>("ReplaceEdit");
+    EXPECT_EQ(QApplication::focusWidget(), findEdit);
+
+    Key(Qt::Key_P, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), replaceEdit) << "Alt+P goes to Replace with";
+    Key(Qt::Key_N, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), findEdit) << "Alt+N goes to Find what";
+    QTest::keyClicks(findEdit, "ename");
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), replaceEdit);
+    QTest::keyClicks(QApplication::focusWidget(), "job");
+    Key(Qt::Key_A, Qt::AltModifier);
+    // A button's mnemonic clicks it with its short press animation.
+    QTest::qWaitFor([this] { return !Editor()->text().contains("ename"); }, 1000);
+    EXPECT_EQ(S(Editor()->text()), "select job from emp where job like 'A%'");
+}
+
+// A selection typed over is gone: Clear and UnComment, which work on a selection, are disabled.
+TEST_F(EditCommandsTest, ClearAndUnCommentNeedASelectionEvenAfterOneWasTypedOver)
+{
+    Type("select 1 from dual");
+    Editor()->setFocus();
+    Key(Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(Editor(), "select 2 from dual");
+    EXPECT_FALSE(Choose(Form->Edit2, Form->Clear1));
+    EXPECT_FALSE(Choose(Form->Edit2, Form->UnComment1));
+    EXPECT_EQ(Editor()->text(), "select 2 from dual");
+}

@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 namespace {
 class FileMenuTest : public TMenuTest
@@ -206,4 +208,62 @@ TEST_F(FileMenuTest, ExitClosesTheWindowWhenNothingIsLeftToAsk)
     EXPECT_TRUE(Choose(Form->Fi1, Form->Exit1));
     EXPECT_TRUE(Form->CanClose);
     EXPECT_FALSE(Form->isVisible());
+}
+
+// A project file that cannot be read is reported and never overwritten: the project becomes
+// untitled, so Save asks where to write.
+TEST_F(FileMenuTest, ADamagedProjectIsNeverOverwrittenBySave)
+{
+    Start();
+    Type("select 42 from dual");
+    const QString path = Dir.FilePath("damaged.opr");
+    Dialogs->AnswerMessage(TMsgAnswer::Yes);
+    Dialogs->AnswerFile(path);
+    Form->tbSave->trigger();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QByteArray damaged = file.readAll().left(int(file.size() / 2));
+    ASSERT_TRUE(file.resize(damaged.size()));
+    file.close();
+
+    Dialogs->Clear();
+    Dialogs->AnswerFile(path);
+    Dialogs->AnswerMessage(TMsgAnswer::Ok);
+    EXPECT_TRUE(Choose(Form->Fi1, Form->mmOpen));
+    ASSERT_EQ(Dialogs->Messages().size(), 1);
+    EXPECT_EQ(Dialogs->Shown()[1].Icon, TMsgIcon::Error) << "the reading error is told";
+    EXPECT_EQ(Form->windowTitle(), "Untitled.opr - Tarnwick");
+
+    AddQuery();
+    Dialogs->AnswerFile(QString()); // the user cancels the save dialog
+    EXPECT_TRUE(Choose(Form->Fi1, Form->mmSave));
+    EXPECT_EQ(Dialogs->Shown().last().Kind, "save");
+    QFile reread(path);
+    ASSERT_TRUE(reread.open(QIODevice::ReadOnly));
+    EXPECT_EQ(reread.readAll(), damaged);
+}
+
+// A print that fails (Print in the preview with no printer chosen) leaves no printer behind in
+// a state that refuses the next print: File > Print Query to a PDF file then prints.
+TEST_F(FileMenuTest, AFailedPrintDoesNotBlockTheNextOne)
+{
+    Start();
+    Type("select 1 from dual");
+    Dialogs->AnswerForm([](QDialog& preview) {
+        preview.show();
+        for (QAction* action : preview.findChildren<QAction*>())
+            if (action->text() == "Print")
+                action->trigger();
+        return int(QDialog::Rejected);
+    });
+    Dialogs->AnswerMessage(TMsgAnswer::Ok);
+    EXPECT_TRUE(Choose(Form->Fi1, Form->mmPrintPreview));
+    EXPECT_EQ(Dialogs->Messages(), QStringList({"The document could not be printed."}));
+
+    QTemporaryDir output;
+    const QString pdf = output.filePath("query.pdf");
+    Dialogs->AnswerPrintToFile(pdf);
+    EXPECT_TRUE(Choose(Form->Fi1, Form->mmPrintSheet));
+    EXPECT_EQ(Dialogs->Messages().size(), 1) << S(Dialogs->Messages().join(" | "));
+    EXPECT_GT(QFileInfo(pdf).size(), 0);
 }

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -75,6 +76,11 @@ TEST_F(TSessionTest, TheHistoryOffersTheLastLogonAndItsDatabases)
     ASSERT_TRUE(history.open(QIODevice::WriteOnly));
     history.write("[Logon]\r\n0=SCOTT/tiger@embedded:sales\r\n1=DEMO@embedded:demo\r\n");
     history.close();
+    // An existing database: logging on to it asks nothing.
+    ASSERT_TRUE(QDir().mkpath(Dir.FilePath("Databases")));
+    QFile sales(Dir.FilePath("Databases/sales.db"));
+    ASSERT_TRUE(sales.open(QIODevice::WriteOnly));
+    sales.close();
 
     TLogonSeen seen;
     Start({Press(Qt::Key_Return)}, &seen);
@@ -191,4 +197,86 @@ TEST_F(TSessionTest, PipesInPlaceOfTheStartUpFilesNeverHangTheStart)
     ASSERT_FALSE(Dialogs->Messages().isEmpty());
     EXPECT_TRUE(Dialogs->Messages().first().startsWith("Cannot open file " + settings + ". It is not a regular file\n"))
         << Dialogs->Messages().first().toStdString();
+}
+
+// A mistyped embedded database must not become an empty new one: the logon asks first, No goes
+// back to the Database field with the typed name selected for correcting, and Yes creates it.
+TEST_F(TSessionTest, AMissingEmbeddedDatabaseIsCreatedOnlyWhenTheUserSaysSo)
+{
+    {
+        TfrmOptions save;
+    }
+    bool databaseSelected = false;
+    AnswerLogonWithKeys(
+        *Dialogs,
+        {Type("DEMO"), Press(Qt::Key_Tab), Type("pw"), Press(Qt::Key_Tab), Type("embedded:dmeo"), Press(Qt::Key_Return)},
+        [&](TOracleLogon& logon) {
+            QLineEdit* field = logon.DatabaseField()->lineEdit();
+            const QWidget* focused = QApplication::focusWidget();
+            databaseSelected = (focused == field || focused == logon.DatabaseField())
+                               && field->selectedText() == "embedded:dmeo";
+            PressKeys(logon, {Type("embedded:demo"), Press(Qt::Key_Return)});
+        });
+    Dialogs->AnswerMessage(TMsgAnswer::No);
+    Form = std::make_unique<TForm1>();
+    Form->show();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Form->FirstActivation; }, 5000));
+
+    ASSERT_EQ(Dialogs->Messages(), QStringList({"The database dmeo does not exist. Create it?"}));
+    EXPECT_EQ(Dialogs->Shown()[1].Icon, TMsgIcon::Confirmation);
+    EXPECT_EQ(Dialogs->Shown()[1].Buttons, TMsgButtons::YesNo);
+    EXPECT_TRUE(databaseSelected) << "No returns to the Database field with the name selected";
+    EXPECT_FALSE(QFile::exists(Dir.FilePath("Databases/dmeo.db")));
+    EXPECT_EQ(SessionTreeLines(), QStringList({"Transaction Queue", "  DEMO@embedded:demo"}))
+        << "the demo database needs no question";
+
+    Dialogs->Clear();
+    Dialogs->AnswerMessage(TMsgAnswer::Yes); // the commit question of Log in over a session
+    AnswerLogonWithKeys(*Dialogs, {Press(Qt::Key_Tab), Press(Qt::Key_Tab), Type("embedded:sales"), Press(Qt::Key_Return)});
+    Dialogs->AnswerMessage(TMsgAnswer::Yes);
+    Form->mmLogin->trigger();
+    EXPECT_EQ(Dialogs->Messages().last(), "The database sales does not exist. Create it?");
+    EXPECT_TRUE(QFile::exists(Dir.FilePath("Databases/sales.db")));
+    EXPECT_EQ(SessionTreeLines(), QStringList({"Transaction Queue", "  DEMO@embedded:sales"}));
+}
+
+// The notice under the fields wraps; when typing a database brings it up, the dialog grows
+// rather than squeezing the fields, and a very long database name in the history does not widen
+// the dialog beyond the screen.
+TEST_F(TSessionTest, TheLogonDialogMakesRoomForItsNoticeAndStaysOnTheScreen)
+{
+    QFile history(Dir.FilePath("log_hist.ini"));
+    ASSERT_TRUE(history.open(QIODevice::WriteOnly));
+    history.write("[Logon]\r\n0=SCOTT@" + QByteArray(300, 'x') + "\r\n");
+    history.close();
+
+    {
+        TfrmOptions save;
+    }
+    QStringList squeezed;
+    int dialogWidth = 0;
+    int screenWidth = 0;
+    const QList<TLogonKey> keys = {Press(Qt::Key_Tab), Press(Qt::Key_Tab), Type("embedded:demo")};
+    AnswerLogonWithKeys(*Dialogs, keys, [&](TOracleLogon& logon) {
+        QCoreApplication::processEvents();
+        // The width the dialog asks for, which a window manager grants even beyond the screen.
+        dialogWidth = std::max(logon.frameGeometry().width(), logon.sizeHint().width());
+        screenWidth = logon.screen()->availableGeometry().width();
+        const QList<QWidget*> fields = {logon.UserNameField(), logon.PasswordField(), logon.DatabaseField(),
+                                        logon.ConnectAsField()};
+        for (QWidget* field : fields)
+            if (field->height() < field->minimumSizeHint().height())
+                squeezed << field->objectName();
+        QLabel* notice = logon.NoticeLabel();
+        EXPECT_TRUE(notice->isVisible());
+        if (notice->height() < notice->heightForWidth(notice->width()))
+            squeezed << "notice";
+        PressKeys(logon, {Press(Qt::Key_Escape)});
+    });
+    Form = std::make_unique<TForm1>();
+    Form->show();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Form->FirstActivation; }, 5000));
+    EXPECT_TRUE(squeezed.isEmpty()) << squeezed.join(", ").toStdString();
+    EXPECT_GT(dialogWidth, 0);
+    EXPECT_LE(dialogWidth, screenWidth);
 }

@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -70,7 +71,7 @@ TEST_F(MainWindowTest, FirstStartBuildsTheWindowAndWritesTheSettingsFile)
     QFile file(Dir.FilePath("Tarnwick.ini"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = SplitSettingsLines(file.readAll());
-    ASSERT_EQ(lines.size(), 43);
+    ASSERT_EQ(lines.size(), 44);
     for (const QByteArray& line : lines)
         EXPECT_TRUE(line.startsWith("Crypted"));
 }
@@ -103,6 +104,9 @@ TEST_F(MainWindowTest, ExitWritesTheReopenedPanelWidthAndTheBounds)
     form.cxSplitter1->Collapse();
     form.TreeSplitter->Collapse();
     EXPECT_EQ(form.cxSplitter1->ControlledSize(), 0);
+    // Left and top are the frame's, as the window manager places windows; width and height the
+    // inside's.
+    const QPoint frame = form.frameGeometry().topLeft();
 
     form.exit_form();
 
@@ -114,13 +118,14 @@ TEST_F(MainWindowTest, ExitWritesTheReopenedPanelWidthAndTheBounds)
     EXPECT_EQ(written.SessionTreeHeight, 190);
     EXPECT_EQ(written.LastProject, "Untitled.opr");
     EXPECT_FALSE(written.WindowMaximized);
-    EXPECT_EQ(written.WindowLeft, 40);
-    EXPECT_EQ(written.WindowTop, 50);
+    EXPECT_EQ(written.WindowLeft, frame.x());
+    EXPECT_EQ(written.WindowTop, frame.y());
     EXPECT_EQ(written.WindowWidth, 700);
     EXPECT_EQ(written.WindowHeight, 500);
 
     ProgramSettings = TProgramSettings();
     TForm1 again;
+    again.show();
     EXPECT_EQ(again.geometry(), QRect(40, 50, 700, 500));
     EXPECT_EQ(again.cxSplitter1->ControlledSize(), 240);
 }
@@ -342,4 +347,43 @@ TEST_F(MainWindowTest, ExitLogsTheMainSessionOffCommittingItsWork)
     count.SetSQL("select count(*) from t");
     count.Execute();
     EXPECT_EQ(count.Field(0).ToInt64(), 1);
+}
+
+// At the default window size (600 by 400) the result area cannot have its remembered 300
+// pixels: it gives way, and the editor keeps a few lines, on a query tab and on the preview.
+TEST_F(MainWindowTest, TheEditorStaysVisibleInASmallWindow)
+{
+    ProgramSettings.WindowMaximized = false;
+    AnswerLogonWithKeys(*Dialogs, {Press(Qt::Key_Escape)});
+    TForm1 form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.FirstActivation; }, 5000));
+    ASSERT_EQ(form.size(), QSize(600, 400));
+    for (int height : {400, 300}) {
+        form.resize(600, height);
+        for (int page : {1, 0}) {
+            form.Pages->setCurrentIndex(page);
+            QCoreApplication::processEvents();
+            const TEditor* editor = form.Pages->Sheet(page)->Editor;
+            EXPECT_GE(editor->height(), 4 * editor->fontMetrics().height()) << "page " << page << " at " << height;
+        }
+    }
+    // Made larger, the window gives the result area its remembered height again.
+    form.resize(900, 900);
+    form.Pages->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.Pages->Sheet(1)->ResultSplitter->sizes().value(1), ProgramSettings.GridHeight);
+}
+
+// A window kept maximised shows maximised from the start, so the first dialogs (the client
+// warning, the logon) are centred on the window's final place, not on its small size.
+TEST_F(MainWindowTest, AMaximisedWindowIsMaximisedWhenItFirstShows)
+{
+    ProgramSettings.WindowMaximized = true;
+    AnswerLogonWithKeys(*Dialogs, {Press(Qt::Key_Escape)});
+    TForm1 form;
+    form.show();
+    const bool maximisedAtShow = form.isMaximized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.FirstActivation; }, 5000));
+    EXPECT_TRUE(maximisedAtShow);
 }

@@ -9,8 +9,10 @@
 #include "oracle/OracleScript.h"
 
 #include <QFile>
+#include <QHeaderView>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QToolButton>
 
 namespace {
 
@@ -240,4 +242,58 @@ TEST_F(RunRoadTest, F5OnThePreviewTabRunsNothing)
     EXPECT_FALSE(Form->mmRunC->isEnabled());
 }
 
+}
+
+// Text typed over a selection leaves none, so F5 runs the statement under the caret: a DESC of a
+// missing object shows Oracle's message, not an empty output pane.
+TEST_F(RunRoadTest, F5AfterTypingOverASelectionRunsTheTypedStatement)
+{
+    Start();
+    Type("select 1 from dual");
+    Tab()->Editor->setFocus();
+    Press(Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(Tab()->Editor, "desc nosuch");
+    Press(Qt::Key_F5);
+    WaitForRun();
+    ASSERT_NE(Tab()->OutputMemo, nullptr);
+    EXPECT_TRUE(Tab()->OutputMemo->toPlainText().contains("ORA-04043")) << S(Tab()->OutputMemo->toPlainText());
+}
+
+// Columns were fitted to the first rows; a longer value further down is shown whole once it
+// comes into view, through the navigator's Last button or a sort on the column.
+TEST_F(RunRoadTest, ColumnsWidenForLongerValuesThatComeIntoView)
+{
+    ProgramSettings.MaxFetchRecords = 2000;
+    Start();
+    Type("select case when level = 1500 then rpad('9', 30, '9') else '1' end as v, level as n "
+         "from dual connect by level <= 1500");
+    Press(Qt::Key_F5);
+    WaitForRun();
+    ASSERT_EQ(Grid()->rowCount(), 1500);
+    const auto neededWidth = [this](int row) { return View()->sizeHintForIndex(Grid()->index(row, 0)).width(); };
+    const int fitted = View()->columnWidth(0);
+    ASSERT_LT(fitted, neededWidth(1499)) << "the first rows need less room";
+
+    const auto clickButton = [](QAction* action) {
+        for (QObject* widget : action->associatedObjects())
+            if (auto* button = qobject_cast<QToolButton*>(widget); button && button->isVisible()) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                return;
+            }
+        ADD_FAILURE() << "no button for " << S(action->text());
+    };
+    clickButton(Tab()->NavFrame->tbLast);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return View()->columnWidth(0) >= neededWidth(1499); }, 2000))
+        << View()->columnWidth(0) << " < " << neededWidth(1499);
+
+    // A fresh run fits the first rows again; a sort on the second column brings the long value
+    // to the top.
+    Press(Qt::Key_F5);
+    WaitForRun();
+    ASSERT_LT(View()->columnWidth(0), neededWidth(1499));
+    QHeaderView* header = View()->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(1) + 5, 5));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(1) + 5, 5));
+    EXPECT_EQ(Grid()->index(0, 1).data().toString(), "1500");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return View()->columnWidth(0) >= neededWidth(0); }, 2000));
 }

@@ -272,4 +272,35 @@ TEST(ScriptRunnerInterruptTest, FirstInterruptBreaksRollsBackKeepsTheOutputAndFa
     EXPECT_EQ(query.Field(0).ToInt64(), 0) << "the update was not rolled back";
 }
 
+// A mistyped embedded database name must not become an empty database: without --create the
+// runner refuses a missing one (exit status 1) and makes no file; with it, the run creates it.
+TEST(ScriptRunnerCreateTest, AMissingEmbeddedDatabaseIsCreatedOnlyWithCreate)
+{
+    QTemporaryDir work;
+    QFile script(work.filePath("one.sql"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("create table t (n number);\n");
+    script.close();
+    const QString name = QString("create_test_%1").arg(QCoreApplication::applicationPid());
+    const QString file = QCoreApplication::applicationDirPath() + "/../bin/Databases/" + name + ".db";
+    const auto run = [&](const QStringList& extra) {
+        QProcess runner;
+        runner.setWorkingDirectory(work.path());
+        runner.start(RunnerPath(), QStringList({"-d", "embedded:" + name}) + extra + QStringList({"one.sql"}));
+        EXPECT_TRUE(runner.waitForFinished(30000));
+        return std::pair(runner.exitCode(), QString::fromUtf8(runner.readAllStandardError() + runner.readAllStandardOutput()));
+    };
+
+    const auto [refusedStatus, refusedText] = run({});
+    EXPECT_EQ(refusedStatus, 1);
+    EXPECT_EQ(refusedText, "tarnwick-script: the database " + name + " does not exist; give --create to create it\n");
+    EXPECT_FALSE(QFile::exists(file));
+
+    const auto [createdStatus, createdText] = run({"--create"});
+    EXPECT_EQ(createdStatus, 0) << createdText.toStdString();
+    EXPECT_EQ(createdText, "Table created.\n");
+    EXPECT_TRUE(QFile::exists(file));
+    QFile::remove(file);
+}
+
 }

@@ -7,6 +7,7 @@
 #include "workspace/BindFrame.h"
 
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 
 namespace {
@@ -94,4 +95,18 @@ TEST_F(VariablesTest, ClearAllEmptiesEveryValueAndKeepsTheNames)
     EXPECT_EQ(S(Tab()->Script->GetVariable("a")), "");
 }
 
+}
+
+// The panel opens on the first value with the names in view, not scrolled to the right.
+TEST_F(VariablesTest, ThePanelOpensWithTheNamesInView)
+{
+    Start();
+    Type("select * from &dept");
+    Press(Qt::Key_F5);
+    WaitForRun();
+    ASSERT_TRUE(List()->isVisible());
+    QTest::qWait(50);
+    EXPECT_EQ(List()->horizontalScrollBar()->value(), 0);
+    EXPECT_GE(List()->visualRect(List()->model()->index(0, 0)).left(), 0);
+    EXPECT_EQ(List()->currentColumn(), 1);
 }

@@ -4,6 +4,7 @@
 #include "oracle/OracleScript.h"
 #include "oracle/OracleSession.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -110,6 +111,16 @@ TEST_F(OracleScriptTest, DisconnectAndConnectActOnTheScriptsSession)
     EXPECT_TRUE(Session.Connected());
     Run("disconnect");
     EXPECT_FALSE(Session.Connected());
+}
+
+// A mistyped database in CONNECT is refused and makes no empty database.
+TEST_F(OracleScriptTest, ConnectToAMissingEmbeddedDatabaseIsRefused)
+{
+    Script.OutputOptions = {TOracleScript::ooError};
+    const QStringList output = Run("conn scott@embedded:scirpts");
+    EXPECT_TRUE(Lines(output).find("ORA-12154") != std::string::npos) << Lines(output);
+    EXPECT_FALSE(QFile::exists(Folder.filePath("scirpts.db")));
+    EXPECT_TRUE(Session.Connected()) << "the script's session stays as it was";
 }
 
 TEST_F(OracleScriptTest, EventsComeInOrderAndCanSkipTheRest)

@@ -5,6 +5,7 @@
 #include "oracle/EmbeddedDatabases.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 
 #include <atomic>
 #include <thread>
@@ -225,4 +226,34 @@ TEST_F(TEmbeddedFixture, ServerOutputIsReadLineByLine)
     Session->DisableServerOutput();
     Run(*Session, "begin dbms_output.put_line('dropped'); end;");
     EXPECT_FALSE(Session->ReadServerOutputLine(line));
+}
+
+// "embedded:NAME" is a database in the Databases folder and nothing else: a name that leaves the
+// folder, names one of its own or is empty is refused, and no file or folder is made for it.
+TEST_F(TEmbeddedFixture, AnEmbeddedNameMustBeAPlainNameInsideTheDatabasesFolder)
+{
+    const QString outside = Folder.filePath("outside");
+    const QStringList refused = {"embedded:../escaped", "embedded:../../x", "embedded:sub/x",
+                                 "embedded:" + outside + "/deep/x", "embedded:/dev/null", "embedded:",
+                                 "embedded:  ", "embedded:..", "embedded:a\\b"};
+    for (const QString& database : refused) {
+        TOracleSession session;
+        try {
+            session.LogOn("SCOTT", QString(), database);
+            ADD_FAILURE() << "accepted " << database.toStdString();
+        } catch (const TOracleError& error) {
+            EXPECT_EQ(error.ErrorCode(), 12154) << database.toStdString();
+            EXPECT_TRUE(error.Message().contains("plain name")) << error.Message().toStdString();
+        }
+        EXPECT_FALSE(session.Connected());
+    }
+    EXPECT_FALSE(QFileInfo::exists(Folder.filePath("../escaped.db")));
+    EXPECT_FALSE(QFileInfo::exists(outside));
+    EXPECT_FALSE(QFileInfo::exists("/dev/null.db"));
+
+    // A file elsewhere is given as its path; its folder is not made for it.
+    EXPECT_NE(ErrorCodeOf([&] { LogOn(outside + "/deep/x.db"); }), 0);
+    EXPECT_FALSE(QFileInfo::exists(outside));
+    EXPECT_NO_THROW(LogOn(Folder.filePath("elsewhere.db")));
+    EXPECT_TRUE(QFileInfo::exists(Folder.filePath("elsewhere.db")));
 }

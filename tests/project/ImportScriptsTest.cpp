@@ -312,3 +312,19 @@ TEST_F(ImportScriptsTest, AFolderTreeDeeperThanTheProjectFileHoldsIsCutAtTheLimi
     ASSERT_TRUE(Node({"lib"}));
     EXPECT_EQ(Levels(Node({"lib"})), MaxNodeDepth);
 }
+
+// The file and folder choosers never start in a folder that is not there: the projects' folder
+// when it exists, else the home folder, and after an import the folder imported from.
+TEST_F(ImportScriptsTest, TheChoosersStartInAFolderThatExists)
+{
+    ProgramSettings.DefaultProjectDir = Scripts.filePath("Projects"); // never made
+    Write("lib/a.sql", "select 'a' from dual");
+
+    RunImport(TSource::Files, TDestination::Append, [&] { Dialogs->AnswerFiles({Scripts.filePath("lib/a.sql")}); });
+    EXPECT_EQ(Dialogs->Shown().last().Kind, "open");
+    EXPECT_EQ(Dialogs->Shown().last().File.Directory, QDir::homePath());
+
+    RunImport(TSource::Directory, TDestination::Append, [&] { Dialogs->AnswerFolder(""); });
+    EXPECT_EQ(Dialogs->Shown().last().Kind, "folder");
+    EXPECT_EQ(Dialogs->Shown().last().File.Directory, Scripts.filePath("lib"));
+}

@@ -3,19 +3,25 @@
 #include "settings/ProgramSettings.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempProgramDir.h"
+#include "widgets/HelpWindow.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 class OptionsDialogTest : public testing::Test
@@ -238,4 +244,59 @@ TEST_F(OptionsDialogTest, OkOnAFileWithoutOraHomeStoresTheListsDefault)
     }
     ReloadFromFile();
     EXPECT_EQ(ProgramSettings.OraHome, "Work station default");
+}
+
+// The list offers the installed homes after "Work station default" (here the stand-in client),
+// and the one chosen with the keyboard is kept.
+TEST_F(OptionsDialogTest, TheDefaultOracleHomeIsChosenAmongTheInstalledHomes)
+{
+    const QString standinHome = QDir::cleanPath(TARNWICK_STANDIN_DIR);
+    {
+        TfrmOptions options;
+        options.show();
+        QComboBox* homes = options.cbxOraHome;
+        QStringList items;
+        for (int i = 0; i < homes->count(); ++i)
+            items << homes->itemText(i);
+        EXPECT_EQ(items, QStringList({"Work station default", standinHome}));
+        homes->setFocus();
+        QTest::keyClick(homes, Qt::Key_Down);
+        Click(options.btnOk);
+    }
+    ReloadFromFile();
+    EXPECT_EQ(ProgramSettings.OraHome, standinHome);
+}
+
+// Help opened from the dialog while it runs modally shows above it and takes the keyboard.
+TEST_F(OptionsDialogTest, HelpOpensAboveTheDialogAndIsActive)
+{
+    TfrmOptions options;
+    QWidget* activeAfterHelp = nullptr;
+    TfrmHelp* help = nullptr;
+    int scrolledBy = 0;
+    QTimer::singleShot(0, &options, [&] {
+        QApplication::setActiveWindow(&options);
+        Click(options.btnHelp);
+        QCoreApplication::processEvents();
+        activeAfterHelp = QApplication::activeWindow();
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* shown = qobject_cast<TfrmHelp*>(window); shown && shown->isVisible())
+                help = shown;
+        if (help) {
+            // A key typed at the help window reaches it, as it would not while the dialog
+            // blocked it.
+            help->resize(300, 120);
+            QCoreApplication::processEvents();
+            help->Browser()->setFocus();
+            QTest::keyClick(help->windowHandle(), Qt::Key_End);
+            scrolledBy = help->Browser()->verticalScrollBar()->value();
+        }
+        options.reject();
+    });
+    options.exec();
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(activeAfterHelp, help);
+    EXPECT_GT(scrolledBy, 0) << "the help window takes keys while the dialog is open";
+    EXPECT_TRUE(help->isVisible()) << "the help stays open after the dialog";
+    help->close();
 }

@@ -10,6 +10,11 @@ void TScriptedDialogs::AnswerMessage(TMsgAnswer answer)
     Answers.push_back({"message", answer, {}, false, {}, std::nullopt, QColor()});
 }
 
+void TScriptedDialogs::AnswerMessage(TMsgAnswer answer, bool checkBox)
+{
+    Answers.push_back({"message", answer, {}, checkBox, {}, std::nullopt, QColor()});
+}
+
 void TScriptedDialogs::AnswerFile(const QString& path)
 {
     Answers.push_back({"file", TMsgAnswer::Cancel, {path}, false, {}, std::nullopt, QColor()});
@@ -92,6 +97,16 @@ TMsgAnswer TScriptedDialogs::MessageBox(const QString& text, TMsgIcon icon, TMsg
 {
     const auto answer = Take({"message", text, icon, buttons, {}});
     return answer ? answer->Message : TMsgAnswer::Cancel;
+}
+
+TMsgAnswer TScriptedDialogs::MessageBoxWithCheck(const QString& text, TMsgIcon icon, TMsgButtons buttons,
+                                                 const QString& checkText, bool& checked)
+{
+    const auto answer = Take({"message", text, icon, buttons, {}, checkText});
+    if (!answer)
+        return TMsgAnswer::Cancel;
+    checked = answer->Accept;
+    return answer->Message;
 }
 
 QString TScriptedDialogs::OpenFileName(const TFileDialogRequest& request)

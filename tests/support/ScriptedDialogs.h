@@ -19,6 +19,7 @@ struct TShownDialog
     TMsgIcon Icon = TMsgIcon::None;
     TMsgButtons Buttons = TMsgButtons::Ok;
     TFileDialogRequest File;
+    QString CheckText; // the message box's check box, if it has one
 };
 
 class TScriptedDialogs : public TDialogService
@@ -26,6 +27,8 @@ class TScriptedDialogs : public TDialogService
 public:
     // Answers are taken in order; each names the kind of dialog it answers.
     void AnswerMessage(TMsgAnswer answer);
+    // Answers a message box that has a check box, leaving the box checked or not.
+    void AnswerMessage(TMsgAnswer answer, bool checkBox);
     void AnswerFile(const QString& path);             // an empty path cancels
     void AnswerFiles(const QStringList& paths);
     void AnswerFolder(const QString& path);
@@ -45,6 +48,8 @@ public:
     void Clear();
 
     TMsgAnswer MessageBox(const QString& text, TMsgIcon icon, TMsgButtons buttons) override;
+    TMsgAnswer MessageBoxWithCheck(const QString& text, TMsgIcon icon, TMsgButtons buttons, const QString& checkText,
+                                   bool& checked) override;
     QString OpenFileName(const TFileDialogRequest& request) override;
     QStringList OpenFileNames(const TFileDialogRequest& request) override;
     QString SaveFileName(const TFileDialogRequest& request) override;

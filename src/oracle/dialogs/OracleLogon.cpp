@@ -45,6 +45,8 @@ bool KeyringRefusalTold = false;
 // How long the keyring may think before the dialog says that it waits.
 constexpr int KeyringPatienceMs = 300;
 
+constexpr int FieldCharacters = 30;
+
 const QStringList ConnectAsChoices = {QStringLiteral("Normal"), QStringLiteral("SYSDBA"), QStringLiteral("SYSOPER")};
 }
 
@@ -63,10 +65,14 @@ TOracleLogon::TOracleLogon(QWidget* parent)
     setObjectName("OracleLogon");
     setModal(true);
     // Completion would turn a typed "DEMO" into a longer history entry behind the user's back.
+    // The fields' width never follows their entries, so that a very long database name in the
+    // history cannot widen the dialog beyond the screen.
     for (QComboBox* box : {UserName, Database}) {
         box->setEditable(true);
         box->setCompleter(nullptr);
         box->setInsertPolicy(QComboBox::NoInsert);
+        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        box->setMinimumContentsLength(FieldCharacters);
         box->setMinimumWidth(240);
     }
     UserName->setObjectName("UserName");
@@ -159,6 +165,7 @@ void TOracleLogon::Prepare()
                 return;
             KeyringNotice->setText("Waiting for the desktop keyring: the password is saved only once it answers.");
             KeyringNotice->show();
+            FitHeight();
         });
         const QString key = History.isEmpty() ? QStringLiteral("probe") : History.first().Key();
         TPasswordKeyring::ReadInBackground(key, this,
@@ -219,6 +226,23 @@ void TOracleLogon::ShowEmbeddedNotice()
 {
     Notice->setText(EmbeddedLogonNotice(HistoryWithPassword && KeyringAnswers));
     Notice->setVisible(IsEmbeddedDatabase(Database->currentText().trimmed()));
+    FitHeight();
+}
+
+// A notice shown or hidden changes the height the dialog needs at its width (the notices wrap);
+// the dialog grows rather than squeezing its fields, and gives the room back.
+// Before the dialog first shows, its size is still to be made from its contents.
+void TOracleLogon::FitHeight()
+{
+    if (!isVisible())
+        return;
+    layout()->activate();
+    int needed = layout()->totalMinimumSize().height();
+    if (layout()->hasHeightForWidth())
+        needed = std::max(needed, layout()->totalHeightForWidth(width()));
+    setMinimumHeight(needed);
+    if (height() != needed)
+        resize(width(), needed);
 }
 
 TLogonEntry TOracleLogon::TypedEntry() const
@@ -255,15 +279,32 @@ void TOracleLogon::accept()
         if (!Session)
             return;
         const TLogonEntry typed = TypedEntry();
+        if (!ConfirmNewDatabase(typed.Database))
+            return;
         try {
             Session->LogOn(typed.User, Password->text(), typed.Database, typed.Role);
         } catch (const std::exception& failure) {
             Error->setText(QString::fromUtf8(failure.what()));
             Error->show();
+            FitHeight();
             return;
         }
     }
     QDialog::accept();
+}
+
+// A named embedded database that does not exist is created only when the user says so; No goes
+// back to the Database field with its text selected for correcting.
+bool TOracleLogon::ConfirmNewDatabase(const QString& database)
+{
+    const QString missing = MissingEmbeddedDatabaseName(database);
+    if (missing.isEmpty())
+        return true;
+    if (AskYesNo && AskYesNo(QStringLiteral("The database %1 does not exist. Create it?").arg(missing)))
+        return true;
+    Database->setFocus(Qt::OtherFocusReason);
+    Database->lineEdit()->selectAll();
+    return false;
 }
 
 void TOracleLogon::done(int result)

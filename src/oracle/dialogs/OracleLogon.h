@@ -10,6 +10,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -36,6 +38,9 @@ public:
     int HistorySize = 10;
     bool HistoryWithPassword = false;
     int Options = ldAuto | ldDatabase | ldDatabaseList | ldLogonHistory | ldConnectAs;
+    // Asks the user a yes/no question over the dialog (the program's dialog service); without
+    // it the answer is No.
+    std::function<bool(const QString& question)> AskYesNo;
 
     // Why the history could not be written after the dialog ended, or that the keyring refused
     // a password (told once per program run); empty when all went well.
@@ -69,8 +74,10 @@ private:
     void OfferPassword(const QString& key, const QString& password);
     void ShowEmbeddedNotice();
     void SplitConnectString();
+    void FitHeight();
     TLogonEntry TypedEntry() const;
     void RewriteHistory(const TLogonEntry* latest);
+    bool ConfirmNewDatabase(const QString& database);
 
     QComboBox* UserName;
     QLineEdit* Password;

@@ -1,0 +1,19 @@
+// The program's settings for a run of the logon dialog.
+#include "workspace/ProgramLogon.h"
+
+#include "oracle/dialogs/OracleLogon.h"
+#include "settings/ProgramDir.h"
+#include "settings/ProgramSettings.h"
+#include "widgets/DialogService.h"
+
+void PrepareProgramLogon(TOracleLogon& logon, TOracleSession* session)
+{
+    logon.HistorySize = ProgramSettings.PasswdHist;
+    logon.Session = session;
+    logon.HistoryFile = ProgramDir() + "log_hist.ini";
+    logon.HistoryWithPassword = ProgramSettings.SavePassword;
+    logon.Options = ldAuto | ldDatabase | ldDatabaseList | ldLogonHistory | ldConnectAs;
+    logon.AskYesNo = [](const QString& question) {
+        return Dialogs().MessageBox(question, TMsgIcon::Confirmation, TMsgButtons::YesNo) == TMsgAnswer::Yes;
+    };
+}
