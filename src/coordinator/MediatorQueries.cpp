@@ -6,6 +6,7 @@
 #include "project/Project.h"
 #include "project/Tree.h"
 #include "widgets/CollapsibleSplitter.h"
+#include "widgets/DialogService.h"
 #include "workspace/MyTabSheet.h"
 #include "workspace/PC.h"
 
@@ -26,6 +27,10 @@ void TMediator::AddQuery(bool asSubquery)
         if (asSubquery) {
             const TQueryNode* root = nodes->Root();
             parent = selected ? selected : root->HasChildren() ? root->Child(root->ChildCount() - 1) : nodes->Root();
+            if (!TQueryTreeModel::FitsUnder(parent, 1)) {
+                Dialogs().MessageBox(TreeDepthLimitMessage(), TMsgIcon::Information, TMsgButtons::Ok);
+                return;
+            }
             if (parent != root && !parent->HasChildren())
                 QueryTree->TurnQueryIntoGroup(parent, false);
         } else {

@@ -24,7 +24,7 @@ void TMediator::RemoveSessionNode(TOracleSession* session, int tabId)
 
 void TMediator::EnqueueRun(int tabId, int sessionKey, TOracleSession* session)
 {
-    TSQueueItem* sessionNode = SessionTree->FindSessionNode(TSQueueTree::SessionCaption(*session), sessionKey);
+    TSQueueItem* sessionNode = SessionTree->FindSessionNode(session, sessionKey);
     if (!sessionNode)
         return;
     SessionTree->AddRequestNode(sessionNode, QueryTree->QueryNameForTab(tabId), tabId);
@@ -33,8 +33,7 @@ void TMediator::EnqueueRun(int tabId, int sessionKey, TOracleSession* session)
 
 void TMediator::DispatchRun(TOracleSession* session, int sessionKey)
 {
-    const QString caption = TSQueueTree::SessionCaption(*session);
-    TSQueueItem* sessionNode = SessionTree->FindSessionNode(caption, sessionKey);
+    TSQueueItem* sessionNode = SessionTree->FindSessionNode(session, sessionKey);
     if (!sessionNode)
         return;
     if (sessionNode->Node.Busy) {

@@ -59,12 +59,13 @@ void TMyThread::run()
     ElapsedText = ElapsedSecondsText(executeMs);
     Executed = true;
     OnUiThread([this] { In.Reporter->SetRunImage(In.TabId, 4); });
-    if (Cancelled)
-        return;
+    // A script stopped by the user still shows what it wrote before the stop.
     if (In.AsScript) {
         OnUiThread([this] { ShowScriptOutput(); });
         return;
     }
+    if (Cancelled)
+        return;
     // A grid run's seconds read "execute / fetch": the fetch lasts until the last row arrived.
     if (FetchRows())
         ElapsedText += " / " + ElapsedSecondsText(timer.elapsed() - executeMs);
@@ -72,8 +73,15 @@ void TMyThread::run()
 
 void TMyThread::ShowScriptOutput()
 {
-    if (In.OutputMemo)
-        In.OutputMemo->setPlainText(In.Script->Output.join('\n'));
+    if (!In.OutputMemo)
+        return;
+    QStringList lines = In.Script->Output;
+    // The broken statement reports the cancel itself; a stop between statements has no error.
+    const QString cancelText =
+        TOracleError::Make(TOracleError::UserCancel, "user requested cancel of current operation").Message();
+    if (Cancelled && !(lines.size() > 0 && lines.last().contains(cancelText)))
+        lines << cancelText;
+    In.OutputMemo->setPlainText(lines.join('\n'));
 }
 
 namespace {
@@ -212,7 +220,7 @@ void TMyThread::ThreadDone()
     // Rows handed over last are still queued; the completion reports them in the store.
     DeliverRows();
     const QString message = ResultMessage.Get();
-    if (In.AsScript && In.OutputMemo && (message.isEmpty() || !KeepFetching))
+    if (In.AsScript && In.OutputMemo && (message.isEmpty() || !KeepFetching || Cancelled))
         In.OutputMemo->setVisible(true);
     // The script outlives this run: it must not call back into it.
     Commands->Detach();

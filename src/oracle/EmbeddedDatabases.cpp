@@ -40,9 +40,12 @@ int EmbeddedLockWait()
     return LockWait;
 }
 
-QString EmbeddedLogonNotice()
+QString EmbeddedLogonNotice(bool passwordSaved)
 {
-    return QStringLiteral("Embedded databases keep no accounts: the user name you log on with becomes the owner of "
-                          "every object in the file, access follows the file's permissions, and the password is "
-                          "neither checked nor stored.");
+    const QString accounts = QStringLiteral(
+        "Embedded databases keep no accounts: the user name you log on with becomes the owner of every object in the "
+        "file, access follows the file's permissions, and the password is ");
+    return accounts + (passwordSaved ? QStringLiteral("not checked; with Save Password on it is stored in the desktop "
+                                                      "keyring.")
+                                     : QStringLiteral("neither checked nor stored."));
 }

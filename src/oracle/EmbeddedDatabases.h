@@ -12,5 +12,6 @@ QString EmbeddedDatabaseFolder();
 void SetEmbeddedLockWait(int milliseconds);
 int EmbeddedLockWait();
 
-// What a user logging on to an embedded database needs to know, for the logon dialog.
-QString EmbeddedLogonNotice();
+// What a user logging on to an embedded database needs to know, for the logon dialog; with
+// passwordSaved the dialog keeps passwords in the desktop keyring (the setting Save Password).
+QString EmbeddedLogonNotice(bool passwordSaved);

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <stdexcept>
@@ -13,7 +14,8 @@ const QString RoleSeparator = QStringLiteral(" as ");
 
 QString TLogonEntry::Key() const
 {
-    QString key = User + "@" + Database;
+    // A password typed as "user/password" must not reach the file through the user name.
+    QString key = User.section('/', 0, 0) + "@" + Database;
     if (!Role.isEmpty())
         key += RoleSeparator + Role;
     return key;
@@ -56,8 +58,9 @@ TLogonEntry ParseLogonEntry(const QString& text)
 QList<TLogonEntry> ReadLogonHistory(const QString& path, int maxEntries)
 {
     QList<TLogonEntry> entries;
+    // Only a regular file: opening a named pipe would wait for a writer, and hang the start.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         return entries;
     bool inLogon = false;
     QMap<int, QString> byKey;

@@ -59,7 +59,8 @@ QStringList OratabHomes(const QString& file)
 {
     QStringList folders;
     QFile oratab(file);
-    if (file.isEmpty() || !oratab.open(QIODevice::ReadOnly | QIODevice::Text))
+    // Only a regular file: a named pipe would make the start wait for a writer.
+    if (file.isEmpty() || !QFileInfo(file).isFile() || !oratab.open(QIODevice::ReadOnly | QIODevice::Text))
         return folders;
     while (!oratab.atEnd()) {
         const QString line = QString::fromLocal8Bit(oratab.readLine()).trimmed();

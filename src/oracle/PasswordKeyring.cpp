@@ -1,5 +1,6 @@
-// Synchronous calls over QtKeychain's jobs: each job runs in a local event loop that a timer
-// ends, so a keyring that never answers leaves the password unsaved instead of hanging.
+// Calls over QtKeychain's jobs. The synchronous ones run their job in a local event loop that a
+// timer ends, so a keyring that never answers leaves the password unsaved instead of hanging; the
+// background read lets a window go on while the keyring thinks.
 #include "oracle/PasswordKeyring.h"
 
 #include <qt6keychain/keychain.h>
@@ -7,9 +8,23 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <memory>
+
 namespace {
 
 const QString ServiceName = QStringLiteral("Tarnwick");
+
+TKeyringStatus StatusOf(const QKeychain::Job& job)
+{
+    switch (job.error()) {
+    case QKeychain::NoError:
+        return TKeyringStatus::Ok;
+    case QKeychain::EntryNotFound:
+        return TKeyringStatus::NotFound;
+    default:
+        return TKeyringStatus::Unavailable;
+    }
+}
 
 // Runs the job to its end (or the timeout) and maps its outcome.
 TKeyringStatus RunJob(QKeychain::Job& job)
@@ -28,17 +43,37 @@ TKeyringStatus RunJob(QKeychain::Job& job)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     if (!finished)
         return TKeyringStatus::Unavailable;
-    switch (job.error()) {
-    case QKeychain::NoError:
-        return TKeyringStatus::Ok;
-    case QKeychain::EntryNotFound:
-        return TKeyringStatus::NotFound;
-    default:
-        return TKeyringStatus::Unavailable;
-    }
+    return StatusOf(job);
 }
 
 } // namespace
+
+void TPasswordKeyring::ReadInBackground(const QString& key, QObject* context,
+                                        std::function<void(const TKeyringRead&)> done)
+{
+    auto* job = new QKeychain::ReadPasswordJob(ServiceName);
+    job->setAutoDelete(false);
+    job->setInsecureFallback(false);
+    job->setKey(key);
+    auto answered = std::make_shared<bool>(false);
+    const auto answer = [answered, done = std::move(done)](const TKeyringRead& read) {
+        if (*answered)
+            return;
+        *answered = true;
+        done(read);
+    };
+    QObject::connect(job, &QKeychain::Job::finished, context, [job, answer] {
+        TKeyringRead read;
+        read.Status = StatusOf(*job);
+        if (read.Status == TKeyringStatus::Ok)
+            read.Password = job->textData();
+        answer(read);
+    });
+    // A keyring that answers after all still finds its job; only then is the job let go.
+    QObject::connect(job, &QKeychain::Job::finished, job, &QObject::deleteLater);
+    QTimer::singleShot(TimeoutMs, context, [answer] { answer(TKeyringRead()); });
+    job->start();
+}
 
 TKeyringRead TPasswordKeyring::Read(const QString& key)
 {

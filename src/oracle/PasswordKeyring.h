@@ -6,6 +6,9 @@
 
 #include <QString>
 
+#include <functional>
+
+class QObject;
 
 enum class TKeyringStatus { Ok, NotFound, Unavailable };
 
@@ -19,6 +22,9 @@ class TPasswordKeyring
 {
 public:
     static TKeyringRead Read(const QString& key);
+    // Starts a read without waiting for it: done is called once on this thread, with the
+    // keyring's answer or, after TimeoutMs, with Unavailable; never after context is gone.
+    static void ReadInBackground(const QString& key, QObject* context, std::function<void(const TKeyringRead&)> done);
     static TKeyringStatus Write(const QString& key, const QString& password);
     static TKeyringStatus Remove(const QString& key);
     // Longest wait for one answer of the keyring.

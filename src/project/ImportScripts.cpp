@@ -11,13 +11,17 @@
 #include "widgets/DialogService.h"
 #include "widgets/HelpWindow.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QSet>
 #include <QVBoxLayout>
 
 namespace {
@@ -220,19 +224,49 @@ void TImportScripts::ImportFileList(const QStringList& files)
     }
 }
 
+// What a folder import carries from folder to folder.
+struct TImportScripts::TFolderWalk
+{
+    QSet<QString> Visited; // canonical paths of the folders taken so far
+    QString TooDeep;       // the first folder whose content would nest past the tree's limit
+    int Scripts = 0;
+    QProgressDialog* Progress = nullptr;
+};
+
 void TImportScripts::ImportDirectory(const QString& path, TQueryNode* parent)
 {
-    QSet<QString> ancestors;
-    ImportFolderContent(path, parent, ancestors);
+    QProgressDialog progress(this);
+    progress.setWindowTitle("Import Scripts");
+    progress.setCancelButtonText("&Cancel");
+    progress.setRange(0, 0);
+    progress.setMinimumDuration(0);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumWidth(420);
+    progress.show();
+    TFolderWalk walk;
+    walk.Progress = &progress;
+    ImportFolderContent(path, parent, walk);
+    progress.close();
+    if (!walk.TooDeep.isEmpty())
+        Dialogs().MessageBox(TreeDepthLimitMessage() + " The content of " + walk.TooDeep + " was not imported.",
+                             TMsgIcon::Warning, TMsgButtons::Ok);
 }
 
-void TImportScripts::ImportFolderContent(const QString& path, TQueryNode* parent, QSet<QString>& ancestors)
+bool TImportScripts::ImportFolderContent(const QString& path, TQueryNode* parent, TFolderWalk& walk)
 {
     const QFileInfo folder(path);
     if (!folder.isReadable())
         throw EFileError("Cannot open folder " + path + ". Permission denied");
-    const QString canonical = folder.canonicalFilePath();
-    ancestors.insert(canonical);
+    walk.Visited.insert(folder.canonicalFilePath());
+    // The progress window gets its events here, and with them the click on Cancel.
+    const QFontMetrics metrics(walk.Progress->font());
+    walk.Progress->setLabelText(QStringLiteral("%1\n%2 scripts imported")
+                                    .arg(metrics.elidedText(path, Qt::ElideMiddle, 400))
+                                    .arg(walk.Scripts));
+    QCoreApplication::processEvents();
+    if (walk.Progress->wasCanceled())
+        return false;
+
     TTree* tree = Coordinator->QueryTree;
     TQueryTreeModel* nodes = tree->Model();
     TTreeUpdateBracket bracket(tree);
@@ -241,18 +275,26 @@ void TImportScripts::ImportFolderContent(const QString& path, TQueryNode* parent
     const QFileInfoList entries = QDir(path).entryInfoList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo& entry : entries) {
-        if (entry.isDir()) {
-            // A link back to a folder being imported would never end.
-            if (ancestors.contains(entry.canonicalFilePath()))
-                continue;
-            Coordinator->Project->Modified = true;
-            TQueryNode* subfolder = nodes->AddNode(parent, std::make_unique<TBasicNodeData>(entry.fileName(), 2));
-            ImportFolderContent(entry.filePath(), subfolder, ancestors);
-        } else if (entry.isFile() && IsScriptFileName(entry.fileName())) {
-            Coordinator->Project->Modified = true;
-            AddQueryNode(parent, ScriptQueryName(entry.fileName()), entry.filePath());
+        const bool isScript = entry.isFile() && IsScriptFileName(entry.fileName());
+        // Anything else (other files, pipes, devices, dangling links) is not a script. A folder
+        // reached again through a link, a link back to an enclosing folder among them, is not
+        // taken twice: links could otherwise multiply one folder without end.
+        if (!(entry.isDir() || isScript) || (entry.isDir() && walk.Visited.contains(entry.canonicalFilePath())))
+            continue;
+        if (!TQueryTreeModel::FitsUnder(parent, 1)) {
+            if (walk.TooDeep.isEmpty())
+                walk.TooDeep = path;
+            break;
         }
-        // Anything else (other files, pipes, devices, dangling links) is not a script.
+        Coordinator->Project->Modified = true;
+        if (entry.isDir()) {
+            TQueryNode* subfolder = nodes->AddNode(parent, std::make_unique<TBasicNodeData>(entry.fileName(), 2));
+            if (!ImportFolderContent(entry.filePath(), subfolder, walk))
+                return false;
+        } else {
+            AddQueryNode(parent, ScriptQueryName(entry.fileName()), entry.filePath());
+            ++walk.Scripts;
+        }
     }
-    ancestors.remove(canonical);
+    return true;
 }

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QDialog>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -26,7 +25,9 @@ public:
     // One query per file, taken from the last file of the list to the first, inside the tree's
     // only node when it has exactly one, else at the top level.
     void ImportFileList(const QStringList& files);
-    // The folder's subfolders and script files under parent, recursively.
+    // The folder's subfolders and script files under parent, recursively, each real folder
+    // once however many links lead to it, with a progress window whose Cancel stops the walk.
+    // What lies deeper than the tree can hold is left out, and the user is told.
     void ImportDirectory(const QString& path, TQueryNode* parent);
 
     QGroupBox* rgSource = nullptr;
@@ -46,9 +47,9 @@ private:
     // False when the new project was not set up; the import then stops.
     bool StartNewProject();
     TQueryNode* AddQueryNode(TQueryNode* parent, const QString& name, const QString& path);
-    // ancestors holds the canonical paths of the folders being imported around this one, so
-    // that a link back to one of them is not followed again.
-    void ImportFolderContent(const QString& path, TQueryNode* parent, QSet<QString>& ancestors);
+    struct TFolderWalk;
+    // False when the user cancelled the walk.
+    bool ImportFolderContent(const QString& path, TQueryNode* parent, TFolderWalk& walk);
 
     TMediator* Coordinator;
 };

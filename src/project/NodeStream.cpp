@@ -35,6 +35,14 @@ QByteArray WriteNodeStream(const std::vector<TStreamNode>& roots)
     return WriteNodeTree(TStreamNodeView(), nodes);
 }
 
+int StreamNodeHeight(const TStreamNode& node)
+{
+    int below = 0;
+    for (const TStreamNode& child : node.Children)
+        below = std::max(below, StreamNodeHeight(child));
+    return below + 1;
+}
+
 QString DecodeSqlText(QByteArrayView bytes)
 {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);

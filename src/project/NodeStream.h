@@ -51,5 +51,9 @@ void ReadNodeStream(QByteArrayView bytes, std::vector<TStreamNode>& roots);
 // and is read as Windows-1252.
 QString DecodeSqlText(QByteArrayView bytes);
 
-// Deepest nesting the reader accepts; deeper streams are refused as damaged.
+// Deepest nesting the reader accepts; deeper streams are refused as damaged. The query tree
+// never grows deeper (TQueryTreeModel::FitsUnder), so whatever it writes reads back.
 inline constexpr int MaxNodeDepth = 200;
+
+// Levels of a node and its descendants: 1 for a node without children.
+int StreamNodeHeight(const TStreamNode& node);

@@ -64,6 +64,27 @@ bool TQueryTreeModel::IsInSubtree(const TQueryNode* node, const TQueryNode* subt
     return false;
 }
 
+bool TQueryTreeModel::FitsUnder(const TQueryNode* parent, int height)
+{
+    int depth = 0; // top-level nodes sit at depth 1, below the invisible root
+    for (const TQueryNode* up = parent; up && up->Parent(); up = up->Parent())
+        ++depth;
+    return depth + height <= MaxNodeDepth;
+}
+
+int TQueryTreeModel::Height(const TQueryNode* node)
+{
+    int below = 0;
+    for (const auto& child : node->Children)
+        below = std::max(below, Height(child.get()));
+    return below + 1;
+}
+
+QString TreeDepthLimitMessage()
+{
+    return QStringLiteral("The query tree holds at most %1 levels.").arg(MaxNodeDepth);
+}
+
 void TQueryTreeModel::Renumber(TQueryNode* parent, int fromRow)
 {
     for (int row = fromRow; row < parent->ChildCount(); ++row)
@@ -253,10 +274,13 @@ QVariant TQueryTreeModel::data(const QModelIndex& index, int role) const
         const int image = NodeImageIndex(node);
         if (node->Data())
             node->Data()->ImageIndex = image;
-        const QStyle* style = QApplication::style();
-        return style->standardIcon(image == 1 ? QStyle::SP_FileIcon
-                                   : image == 0 ? QStyle::SP_DirIcon
-                                                : QStyle::SP_DirOpenIcon);
+        // Made once: a fresh icon at every paint would fill the pixmap cache with copies.
+        if (Images.isEmpty()) {
+            const QStyle* style = QApplication::style();
+            for (const QStyle::StandardPixmap kind : {QStyle::SP_DirIcon, QStyle::SP_FileIcon, QStyle::SP_DirOpenIcon})
+                Images.append(style->standardIcon(kind));
+        }
+        return Images.value(image);
     }
     default:
         return {};

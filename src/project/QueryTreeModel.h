@@ -7,6 +7,8 @@
 #include "project/NodeStream.h"
 
 #include <QAbstractItemModel>
+#include <QIcon>
+#include <QList>
 #include <QMimeData>
 
 #include <functional>
@@ -35,6 +37,9 @@ private:
 
 // Image indices of the tree: a top-level group, a query, a group below the top level.
 int NodeImageIndex(const TQueryNode* node);
+
+// Told when a command would nest nodes deeper than the tree can hold.
+QString TreeDepthLimitMessage();
 
 inline constexpr char QueryNodesMimeType[] = "application/x-tarnwick-query-nodes";
 
@@ -75,6 +80,10 @@ public:
     // Next node in tree order after node, or none.
     static TQueryNode* NextNode(const TQueryNode* node);
     static bool IsInSubtree(const TQueryNode* node, const TQueryNode* subtreeRoot);
+    // Whether a subtree of the given height (1 for a single node) can go under parent without
+    // nesting deeper than MaxNodeDepth, which the project file's reader refuses.
+    static bool FitsUnder(const TQueryNode* parent, int height);
+    static int Height(const TQueryNode* node);
     // Whether the address is one of this model's nodes; the address itself is never dereferenced.
     TQueryNode* FindNode(const TQueryNode* address) const;
 
@@ -121,4 +130,5 @@ private:
     static void Renumber(TQueryNode* parent, int fromRow);
 
     std::unique_ptr<TQueryNode> RootNode;
+    mutable QList<QIcon> Images; // by image index, made at the first paint
 };

@@ -61,8 +61,10 @@ QVariant TSQueueItem::data(int column, int role) const
 {
     if (column == 0 && role == Qt::DisplayRole)
         return Node.Name;
-    if (column == 0 && role == Qt::DecorationRole)
-        return SQueueImage(Node.ImageIndex);
+    if (column == 0 && role == Qt::DecorationRole) {
+        const auto* tree = static_cast<const TSQueueTree*>(treeWidget());
+        return tree ? tree->Image(Node.ImageIndex) : QIcon();
+    }
     return QTreeWidgetItem::data(column, role);
 }
 
@@ -83,11 +85,19 @@ TSQueueTree::TSQueueTree(QWidget* parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
     ApplyFont(this, ProgramFont(), ProgramFontColor());
+    for (int image = sqiRoot; image <= sqiExecuting; ++image)
+        Images.append(SQueueImage(image));
+}
+
+QIcon TSQueueTree::Image(int imageIndex) const
+{
+    return imageIndex >= 0 && imageIndex < Images.size() ? Images[imageIndex] : QIcon();
 }
 
 QString TSQueueTree::SessionCaption(const TOracleSession& session)
 {
-    return session.LogonUsername() + "@" + session.LogonDatabase();
+    // Whatever follows a "/" in a user name would be a password.
+    return session.LogonUsername().section('/', 0, 0) + "@" + session.LogonDatabase();
 }
 
 TSQueueItem* TSQueueTree::Root() const
@@ -113,6 +123,7 @@ void TSQueueTree::BuildSessionTree(const TOracleSession* mainSession)
     if (mainSession && mainSession->Connected()) {
         TSQueueNode node(SessionCaption(*mainSession), sqiSession);
         node.TabId = -1;
+        node.Session = mainSession;
         sessionNode = new TSQueueItem(node);
         root->addChild(sessionNode);
     }
@@ -128,6 +139,7 @@ void TSQueueTree::AddSessionNode(const TOracleSession* session, int tabId)
         return;
     TSQueueNode node(SessionCaption(*session), sqiSession);
     node.TabId = tabId;
+    node.Session = session;
     root->addChild(new TSQueueItem(node));
     root->setExpanded(true);
 }
@@ -136,15 +148,15 @@ void TSQueueTree::RemoveSessionNode(const TOracleSession* session, int tabId)
 {
     if (!session)
         return;
-    if (TSQueueItem* node = FindSessionNode(SessionCaption(*session), tabId))
+    if (TSQueueItem* node = FindSessionNode(session, tabId))
         DeleteNode(node);
 }
 
-TSQueueItem* TSQueueTree::FindSessionNode(const QString& caption, int tabId) const
+TSQueueItem* TSQueueTree::FindSessionNode(const TOracleSession* session, int tabId) const
 {
-    for (TSQueueItem* session : SessionNodes())
-        if (session->Node.Name == caption && session->Node.TabId == tabId)
-            return session;
+    for (TSQueueItem* node : SessionNodes())
+        if (node->Node.Session == session && node->Node.TabId == tabId)
+            return node;
     return nullptr;
 }
 

@@ -6,6 +6,8 @@
 
 #include "project/SQueueNode.h"
 
+#include <QIcon>
+#include <QList>
 #include <QTreeWidget>
 
 class TOracleSession;
@@ -34,7 +36,8 @@ public:
     void BuildSessionTree(const TOracleSession* mainSession);
     void AddSessionNode(const TOracleSession* session, int tabId);
     void RemoveSessionNode(const TOracleSession* session, int tabId);
-    TSQueueItem* FindSessionNode(const QString& caption, int tabId) const;
+    // The node of a session with its tab id (-1 for the main session).
+    TSQueueItem* FindSessionNode(const TOracleSession* session, int tabId) const;
     TSQueueItem* FindRequestNode(int tabId) const;
     // Appends a waiting request for a tab as the session's last child.
     TSQueueItem* AddRequestNode(TSQueueItem* sessionNode, const QString& name, int tabId);
@@ -44,4 +47,10 @@ public:
     TSQueueItem* Root() const;
     QList<TSQueueItem*> SessionNodes() const;
     static TSQueueItem* Item(QTreeWidgetItem* item) { return static_cast<TSQueueItem*>(item); }
+    // The image of an index of imglSQ. Drawn once: an icon made afresh at every paint would
+    // fill the pixmap cache with copies of itself.
+    QIcon Image(int imageIndex) const;
+
+private:
+    QList<QIcon> Images;
 };

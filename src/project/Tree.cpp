@@ -6,11 +6,13 @@
 #include "workspace/MyTabSheet.h"
 #include "workspace/PC.h"
 
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QStyledItemDelegate>
 
-// Keeps the in-place editor open at the moment, so that code can end the edit.
+// Keeps the in-place editor open at the moment, so that code can end the edit. The editor takes
+// no more characters than a node's name keeps, so a name is never cut behind the user's back.
 class TNameEditorDelegate : public QStyledItemDelegate
 {
 public:
@@ -21,6 +23,8 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         Editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* line = qobject_cast<QLineEdit*>(Editor.data()))
+            line->setMaxLength(MaxNodeNameLength);
         return Editor;
     }
 

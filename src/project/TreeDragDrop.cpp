@@ -4,6 +4,7 @@
 
 #include "coordinator/Mediator.h"
 #include "project/Project.h"
+#include "widgets/DialogService.h"
 
 #include <QDataStream>
 #include <QDropEvent>
@@ -92,26 +93,42 @@ void TTree::TreeDragDrop(const QMimeData* data, TQueryNode* target, TAttachMode 
     int row = target ? target->Row() : -1;
     if (mode == TAttachMode::After)
         ++row;
-    bool expand = false;
     if (mode == TAttachMode::AsLastChild || !target) {
         parent = target ? target : Nodes->Root();
         row = -1;
-        if (target) {
-            expand = IsNodeExpanded(target);
-            if (!target->HasChildren() && target != DragSourceNode) {
-                expand = true;
-                TurnQueryIntoGroup(target, true);
-            }
-        }
     }
 
+    std::vector<TStreamNode> copies;
+    int height = 1; // a query receiving a drop gets a child even when nothing arrives
     if (copy) {
-        std::vector<TStreamNode> copies;
         try {
             ReadNodeStream(*stream, copies);
         } catch (const ENodeStreamError&) {
             copies.clear();
         }
+        for (const TStreamNode& node : copies)
+            height = std::max(height, StreamNodeHeight(node));
+    } else {
+        for (const TQueryNode* node : ownNodes)
+            height = std::max(height, TQueryTreeModel::Height(node));
+    }
+    // A tree nested deeper than the project file's reader takes could be saved but never opened.
+    if (!TQueryTreeModel::FitsUnder(parent, height)) {
+        Dialogs().MessageBox(TreeDepthLimitMessage(), TMsgIcon::Information, TMsgButtons::Ok);
+        Coordinator->UpdateControls();
+        return;
+    }
+
+    bool expand = false;
+    if (target && mode == TAttachMode::AsLastChild) {
+        expand = IsNodeExpanded(target);
+        if (!target->HasChildren() && target != DragSourceNode) {
+            expand = true;
+            TurnQueryIntoGroup(target, true);
+        }
+    }
+
+    if (copy) {
         Nodes->AddStreamNodes(parent, copies, row);
     } else {
         for (TQueryNode* node : ownNodes) {

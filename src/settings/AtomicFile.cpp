@@ -1,6 +1,7 @@
 #include "AtomicFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 EFileError::EFileError(const QString& message)
@@ -24,6 +25,10 @@ void WriteFileAtomically(const QString& path, const QByteArray& bytes)
 
 QByteArray ReadWholeFile(const QString& path)
 {
+    // Opening a named pipe waits for a writer that may never come, and a device never ends.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile() && !info.isDir())
+        throw EFileError("Cannot open file " + path + ". It is not a regular file");
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw EFileError("Cannot open file " + path + ". " + file.errorString());

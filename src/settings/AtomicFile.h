@@ -15,4 +15,5 @@ public:
 };
 
 void WriteFileAtomically(const QString& path, const QByteArray& bytes);
+// Only a regular file is read: a pipe or a device in its place fails as a file that cannot be opened.
 QByteArray ReadWholeFile(const QString& path);

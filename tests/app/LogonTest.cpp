@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <sys/stat.h>
+
 namespace {
 QByteArray FileText(const QString& path)
 {
@@ -26,7 +28,7 @@ TEST_F(TSessionTest, FirstActivationLogsOnToTheDemoDatabaseWithTheUsersKeys)
     Start(DemoLogonKeys("secret"), &seen);
 
     EXPECT_EQ(seen.Caption, "Tarnwick Logon");
-    EXPECT_EQ(seen.Notice, EmbeddedLogonNotice());
+    EXPECT_EQ(seen.Notice, EmbeddedLogonNotice(false));
     EXPECT_TRUE(seen.Error.isEmpty());
     ASSERT_TRUE(Main()->Connected());
     EXPECT_EQ(Main()->LogonUsername(), "DEMO");
@@ -133,6 +135,68 @@ TEST_F(TSessionTest, WithoutAKeyringThePasswordIsNotKeptAndTheDialogSaysSoOnce)
         qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     else
         qputenv("DBUS_SESSION_BUS_ADDRESS", previousBus);
+}
+
+// SQL*Plus's user/password@database typed into the user field is spread over the fields: the
+// session logs on as the user alone, and the password shows in no caption and no file.
+TEST_F(TSessionTest, AConnectStringInTheUserFieldIsSplitAndThePasswordKeptOutOfSight)
+{
+    Start({Type("scott/tiger@embedded:demo"), Press(Qt::Key_Return)});
+    ASSERT_TRUE(Main()->Connected());
+    EXPECT_EQ(Main()->LogonUsername(), "scott");
+    EXPECT_EQ(Main()->LogonDatabase(), "embedded:demo");
+    EXPECT_EQ(SessionTreeLines(), QStringList({"Transaction Queue", "  scott@embedded:demo"}));
+    EXPECT_EQ(FileText(Dir.FilePath("log_hist.ini")), "[Logon]\r\n0=scott@embedded:demo\r\n");
+
+    // user/password with the database in its own field.
+    Dialogs->AnswerMessage(TMsgAnswer::Yes);
+    AnswerLogonWithKeys(*Dialogs, {Type("adams/secret"), Press(Qt::Key_Tab), Press(Qt::Key_Tab),
+                                   Type("embedded:demo"), Press(Qt::Key_Return)});
+    Form->mmLogin->trigger();
+    ASSERT_TRUE(Main()->Connected());
+    EXPECT_EQ(Main()->LogonUsername(), "adams");
+    EXPECT_EQ(SessionTreeLines(), QStringList({"Transaction Queue", "  adams@embedded:demo"}));
+    EXPECT_EQ(FileText(Dir.FilePath("log_hist.ini")), "[Logon]\r\n0=adams@embedded:demo\r\n1=scott@embedded:demo\r\n");
+
+    // A failed logon shows the split fields.
+    QString user, password, database;
+    Dialogs->AnswerMessage(TMsgAnswer::Yes);
+    AnswerLogonWithKeys(*Dialogs, {Type("ford/pw@orcl"), Press(Qt::Key_Return)}, [&](TOracleLogon& logon) {
+        user = logon.UserNameField()->currentText();
+        password = logon.PasswordField()->text();
+        database = logon.DatabaseField()->currentText();
+        PressKeys(logon, {Press(Qt::Key_Escape)});
+    });
+    Form->mmLogin->trigger();
+    EXPECT_EQ(user, "ford");
+    EXPECT_EQ(password, "pw");
+    EXPECT_EQ(database, "orcl");
+    EXPECT_FALSE(FileText(Dir.FilePath("log_hist.ini")).contains("/"));
+}
+
+// A named pipe in place of the history or the settings file would make the start wait for a
+// writer; neither is opened, the settings problem is told, and the logon goes on.
+TEST_F(TSessionTest, PipesInPlaceOfTheStartUpFilesNeverHangTheStart)
+{
+    ASSERT_EQ(mkfifo(Dir.FilePath("log_hist.ini").toLocal8Bit().constData(), 0600), 0);
+    Start();
+    EXPECT_TRUE(Main()->Connected());
+    EXPECT_EQ(FileText(Dir.FilePath("log_hist.ini")), "[Logon]\r\n0=DEMO@embedded:demo\r\n")
+        << "the history is written as a file of its own";
+
+    Form.reset();
+    const QString settings = Dir.FilePath("Tarnwick.ini");
+    QFile::remove(settings);
+    ASSERT_EQ(mkfifo(settings.toLocal8Bit().constData(), 0600), 0);
+    Dialogs->AnswerMessage(TMsgAnswer::Ok);
+    AnswerLogonWithKeys(*Dialogs, DemoLogonKeys());
+    Form = std::make_unique<TForm1>();
+    Form->show();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Form->FirstActivation; }, 5000));
+    EXPECT_TRUE(Main()->Connected());
+    ASSERT_FALSE(Dialogs->Messages().isEmpty());
+    EXPECT_TRUE(Dialogs->Messages().first().startsWith("Cannot open file " + settings + ". It is not a regular file\n"))
+        << Dialogs->Messages().first().toStdString();
 }
 
 // A mistyped embedded database must not become an empty new one: the logon asks first, No goes

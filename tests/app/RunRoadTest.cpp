@@ -188,6 +188,31 @@ TEST_F(RunRoadTest, StopEndsAnEndlessLoopWithinASecondWithoutADialog)
     EXPECT_TRUE(Tab()->StopRequested);
 }
 
+// Stop during Run As Script keeps what the script wrote before the stop, followed by the
+// cancel, in the output pane.
+TEST_F(RunRoadTest, StopDuringRunAsScriptKeepsTheOutputWrittenBeforeIt)
+{
+    ProgramSettings.ShowSQLInScript = false;
+    Start();
+    Type("select 'before' as word from dual;\nbegin\n  loop\n    null;\n  end loop;\nend;\n/\nselect 'after' from dual;");
+    Press(Qt::Key_F6);
+    QTest::qWait(300);
+    ASSERT_TRUE(Tab()->Running);
+    Dialogs->AnswerMessage(TMsgAnswer::Ok);
+    Form->mmStop->trigger();
+    WaitForRun();
+    EXPECT_EQ(S(Dialogs->Messages().join('|')), "Tarnwick-003: Row fetching canceled");
+
+    ASSERT_NE(Tab()->OutputMemo, nullptr);
+    EXPECT_TRUE(Tab()->OutputMemo->isVisible());
+    const QStringList lines = Tab()->OutputMemo->toPlainText().split('\n');
+    ASSERT_GE(lines.size(), 4) << S(lines.join('|'));
+    EXPECT_EQ(S(lines.mid(0, 3).join('|')), "WORD  |------|before");
+    EXPECT_EQ(S(lines.last()), "ORA-01013: user requested cancel of current operation");
+    EXPECT_FALSE(Tab()->OutputMemo->toPlainText().contains("after"));
+    EXPECT_EQ(Tab()->ImageIndex, 3);
+}
+
 TEST_F(RunRoadTest, CommitAndRollbackFromTheTab)
 {
     Start();

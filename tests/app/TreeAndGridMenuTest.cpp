@@ -1,7 +1,10 @@
 // The Tree menu and the query tree's pop-up menu, and the Grid menu on the rows of a run.
 #include "app/MenuFixture.h"
 
+#include "settings/AtomicFile.h"
+
 #include <QFile>
+#include <QMimeData>
 
 namespace {
 class TreeAndGridMenuTest : public TMenuTest
@@ -116,4 +119,77 @@ TEST_F(TreeAndGridMenuTest, GridMenuFollowsTheRowsAndTheRunForUpdate)
     EXPECT_EQ(Status(0), "Inserted");
     EXPECT_TRUE(Choose(Form->Grid1, Form->mmCancel));
     EXPECT_EQ(Status(0), "Canceled");
+}
+
+// The project file's reader takes 200 levels, so neither Add Subquery nor a drop nests a node
+// deeper; one level less is still allowed.
+TEST_F(TreeAndGridMenuTest, NodesAreNeverNestedDeeperThanTheProjectFileHolds)
+{
+    TStreamNode chain{"L" + QString::number(MaxNodeDepth), std::nullopt, nsInitialized | nsVisible | nsExpanded, 18, 50, 0, 0, {}};
+    for (int level = MaxNodeDepth - 1; level >= 1; --level) {
+        TStreamNode parent{"L" + QString::number(level), std::nullopt, nsInitialized | nsVisible | nsExpanded, 18, 50, 0, 0, {}};
+        parent.Children.push_back(std::move(chain));
+        chain = std::move(parent);
+    }
+    const TStreamNode other{"Other", QString("select 1 from dual"), nsInitialized | nsVisible, 18, 50, 0, 0, {}};
+    const QString path = Dir.FilePath("deep.opr");
+    WriteFileAtomically(path, WriteNodeStream({chain, other}));
+    Start();
+    Dialogs->AnswerFile(path);
+    Editor()->setFocus();
+    Key(Qt::Key_O, Qt::ControlModifier);
+    ASSERT_TRUE(Query("L200"));
+    ASSERT_TRUE(Dialogs->Messages().isEmpty()) << S(Dialogs->Messages().join("|"));
+
+    Tree()->setFocus();
+    Tree()->SelectNode(Query("L200"));
+    Dialogs->AnswerMessage(TMsgAnswer::Ok);
+    Key(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Dialogs->Messages(), QStringList("The query tree holds at most 200 levels."));
+    EXPECT_FALSE(Query("L200")->HasChildren());
+
+    // Other dragged onto L200 would sit at level 201; onto L199 it sits at 200. The nodes lie
+    // too far to the right for the narrow panel, so the drop is handed to the tree's drop handler.
+    const auto dropOther = [this](TQueryNode* target) {
+        Tree()->SelectNode(Query("Other"));
+        Tree()->TreeStartDrag();
+        std::unique_ptr<QMimeData> drag(Tree()->Model()->mimeData({Tree()->Model()->IndexOf(Query("Other"))}));
+        Tree()->TreeDragDrop(drag.get(), target, TAttachMode::AsLastChild, Qt::NoModifier);
+    };
+    Dialogs->AnswerMessage(TMsgAnswer::Ok);
+    dropOther(Query("L200"));
+    EXPECT_EQ(Dialogs->Messages().size(), 2);
+    EXPECT_EQ(Query("Other")->Parent(), Tree()->Model()->Root());
+    dropOther(Query("L199"));
+    EXPECT_EQ(Dialogs->Messages().size(), 2);
+    EXPECT_EQ(Query("Other")->Parent(), Query("L199"));
+}
+
+// The name editor takes the 255 characters a node's name keeps, so the name typed is the name
+// the project file gives back.
+TEST_F(TreeAndGridMenuTest, ATypedQueryNameIsKeptWholeThroughSaveAndOpen)
+{
+    Start();
+    Tree()->setFocus();
+    Tree()->SelectNode(Query("Query1"));
+    Key(Qt::Key_N, Qt::ControlModifier);
+    ASSERT_TRUE(Tree()->IsEditing());
+    QTest::keyClicks(QApplication::focusWidget(), QString(300, 'n'));
+    Key(Qt::Key_Return);
+    QCoreApplication::processEvents(); // the delegate commits the name after the key
+    const QString name(MaxNodeNameLength, 'n');
+    ASSERT_TRUE(Query(name));
+
+    const QString path = Dir.FilePath("long.opr");
+    Dialogs->AnswerFile(path);
+    Editor()->setFocus();
+    Key(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(QFile::exists(path));
+    EXPECT_TRUE(Choose(Form->Fi1, Form->mmNew));
+    EXPECT_FALSE(Query(name));
+    Dialogs->AnswerFile(path);
+    Editor()->setFocus();
+    Key(Qt::Key_O, Qt::ControlModifier);
+    EXPECT_TRUE(Query(name));
+    EXPECT_TRUE(Dialogs->Messages().isEmpty()) << S(Dialogs->Messages().join("|"));
 }

@@ -1,7 +1,7 @@
 // The run queue of the session tree: one statement per session, later requests waiting under
 // the session's node and started by the queue timer, withdrawn, renamed and dropped with their
 // session. Tabs are marked queued the way the run commands do before they place a request.
-#include "app/SessionFixture.h"
+#include "app/RunFixture.h"
 
 #include "project/Tree.h"
 #include "workspace/Editor.h"
@@ -9,6 +9,7 @@
 #include "workspace/PC.h"
 
 #include <QAction>
+#include <QDir>
 #include <QTimer>
 
 namespace {
@@ -158,4 +159,52 @@ TEST_F(RunQueueTest, ALostSessionAtDispatchStartsNothingAndSaysNothing)
     EXPECT_EQ(SessionTreeLines(), QStringList({"Transaction Queue"}));
     EXPECT_FALSE(Form->tbRunC->isEnabled());
     EXPECT_TRUE(Dialogs->Messages().isEmpty());
+}
+
+// The session tree cuts a caption to 255 characters; the queue must still find the session of
+// a long user@database (a database path of 280 characters here) and run what F5 asks for.
+TEST_F(TRunTest, ASessionWithACaptionLongerThanTheTreeKeepsRunsGoing)
+{
+    const QString folder = Dir.FilePath(QString(120, 'a') + "/" + QString(120, 'b'));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString database = folder + "/long.db";
+    ASSERT_GT(("DEMO@" + database).size(), 255);
+    Start({::Type("DEMO"), ::Press(Qt::Key_Tab), ::Type("pw"), ::Press(Qt::Key_Tab), ::Type(database),
+           ::Press(Qt::Key_Return)});
+    ASSERT_TRUE(Main()->Connected());
+    EXPECT_EQ(SessionTreeLines().last(), "  " + ("DEMO@" + database).left(255));
+
+    for (const QString& sql : {"select 1 from dual", "select 2 from dual"}) {
+        Type(sql);
+        Press(Qt::Key_F5);
+        WaitForRun();
+        EXPECT_EQ(Column(0), QStringList(sql.mid(7, 1)));
+    }
+    EXPECT_EQ(SessionTreeLines().size(), 2) << "no request is left behind";
+    EXPECT_TRUE(Dialogs->Messages().isEmpty()) << S(Dialogs->Messages().join("|"));
+}
+
+// Every paint asks the trees for their images; an icon made afresh each time would put new
+// copies into the pixmap cache at every repaint, so the window's memory grew with each logon.
+TEST_F(RunQueueTest, TheTreesHandOutTheSameImageAtEveryPaint)
+{
+    Request(First, LongBlock);
+    Request(Second, "select 1 from dual");
+    const auto sameIconTwice = [](const QVariant& first, const QVariant& second) {
+        return !first.value<QIcon>().isNull() && first.value<QIcon>().cacheKey() == second.value<QIcon>().cacheKey();
+    };
+    QList<QTreeWidgetItem*> sessionItems = {Form->SessionTree->Root()};
+    for (int i = 0; i < sessionItems.size(); ++i) {
+        QTreeWidgetItem* item = sessionItems[i];
+        EXPECT_TRUE(sameIconTwice(item->data(0, Qt::DecorationRole), item->data(0, Qt::DecorationRole))) << S(item->text(0));
+        for (int child = 0; child < item->childCount(); ++child)
+            sessionItems.append(item->child(child));
+    }
+    EXPECT_EQ(sessionItems.size(), 4);
+    TQueryTreeModel* nodes = Form->QueryTree->Model();
+    for (TQueryNode* node = nodes->FirstNode(); node; node = TQueryTreeModel::NextNode(node)) {
+        const QModelIndex index = nodes->IndexOf(node);
+        EXPECT_TRUE(sameIconTwice(nodes->data(index, Qt::DecorationRole), nodes->data(index, Qt::DecorationRole)))
+            << S(node->Data()->Name);
+    }
 }

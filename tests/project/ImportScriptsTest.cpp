@@ -4,10 +4,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 
@@ -64,6 +66,33 @@ protected:
     }
 
     QString TreeShape() const { return Shape(Root()); }
+
+    // Levels below node down to its deepest descendant, node included.
+    static int Levels(const TQueryNode* node)
+    {
+        int below = 0;
+        for (int row = 0; row < node->ChildCount(); ++row)
+            below = std::max(below, Levels(node->Child(row)));
+        return below + 1;
+    }
+
+    // Clicks Cancel in the import's progress window once it shows the folder.
+    static void CancelWhenShowing(const QString& folder)
+    {
+        auto poll = std::make_shared<std::function<void()>>();
+        *poll = [folder, poll] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                auto* progress = qobject_cast<QProgressDialog*>(window);
+                if (progress && progress->isVisible() && progress->labelText().startsWith(folder + "\n")) {
+                    QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+                    *poll = nullptr;
+                    return;
+                }
+            }
+            QTimer::singleShot(0, *poll);
+        };
+        QTimer::singleShot(0, *poll);
+    }
 
     QTemporaryDir Scripts;
 };
@@ -209,6 +238,79 @@ TEST_F(ImportScriptsTest, AFileThatCannotBeReadEndsTheImportKeepingWhatCameBefor
     EXPECT_EQ(Dialogs->Shown().last().Icon, TMsgIcon::Error);
     EXPECT_EQ(TreeShape(), "Empty project[Query1], c");
     EXPECT_TRUE(Project()->Modified);
+}
+
+// Two links in every folder to the next one would import each folder again and again; each real
+// folder is taken once.
+TEST_F(ImportScriptsTest, FoldersReachedThroughSeveralLinksAreImportedOnce)
+{
+    const int levels = 12;
+    for (int level = 0; level < levels; ++level) {
+        const QString folder = "lib/d" + QString::number(level);
+        Write(folder + "/q" + QString::number(level) + ".sql", "select 1 from dual");
+        if (level + 1 < levels) {
+            const QString next = Scripts.filePath("lib/d" + QString::number(level + 1));
+            QDir().mkpath(next);
+            ASSERT_TRUE(QFile::link(next, Scripts.filePath(folder + "/first")));
+            ASSERT_TRUE(QFile::link(next, Scripts.filePath(folder + "/second")));
+        }
+    }
+    RunImport(TSource::Directory, TDestination::Append, [&] { Dialogs->AnswerFolder(Scripts.filePath("lib")); });
+
+    int queries = 0;
+    for (TQueryNode* node = Node({"lib"}); node; node = TQueryTreeModel::NextNode(node))
+        queries += node->Data()->SqlText.has_value();
+    EXPECT_EQ(queries, levels);
+    EXPECT_TRUE(TreeShape().startsWith("Empty project[Query1], lib[d0[first[first[first[")) << TreeShape().toStdString();
+    EXPECT_EQ(Node({"lib"})->ChildCount(), 1) << "d1 and the others came through the first links";
+    EXPECT_TRUE(Dialogs->Messages().isEmpty());
+}
+
+TEST_F(ImportScriptsTest, CancelInTheProgressWindowStopsTheImport)
+{
+    for (const QString name : {"a", "b", "c"})
+        Write("lib/" + name + "/" + name + ".sql", "select 1 from dual");
+    CancelWhenShowing(Scripts.filePath("lib/b"));
+    const bool open = RunImport(TSource::Directory, TDestination::Append,
+                                [&] { Dialogs->AnswerFolder(Scripts.filePath("lib")); });
+
+    EXPECT_FALSE(open);
+    EXPECT_EQ(TreeShape(), "Empty project[Query1], lib[a[a], b]");
+    EXPECT_TRUE(Project()->Modified);
+    EXPECT_TRUE(Dialogs->Messages().isEmpty());
+}
+
+// The project file's reader takes 200 levels; an import of a deeper folder tree stops there and
+// says so, and the project it makes saves and opens again.
+TEST_F(ImportScriptsTest, AFolderTreeDeeperThanTheProjectFileHoldsIsCutAtTheLimit)
+{
+    QString chain = "lib";
+    for (int level = 0; level < 210; ++level)
+        chain += "/d";
+    Write(chain + "/deep.sql", "select 1 from dual");
+    Write("lib/top.sql", "select 2 from dual");
+    const QString lastTaken = Scripts.filePath("lib" + QString("/d").repeated(MaxNodeDepth - 1));
+    RunImport(TSource::Directory, TDestination::NewProject, [&] {
+        Dialogs->AnswerFolder(Scripts.filePath("lib"));
+        Dialogs->AnswerMessage(TMsgAnswer::Ok);
+    });
+
+    EXPECT_EQ(Dialogs->Messages(), QStringList("The query tree holds at most 200 levels. The content of " +
+                                               lastTaken + " was not imported."));
+    EXPECT_EQ(Dialogs->Shown().last().Icon, TMsgIcon::Warning);
+    ASSERT_TRUE(Node({"lib", "top"}));
+    EXPECT_EQ(Levels(Node({"lib"})), MaxNodeDepth);
+
+    const QString path = Dir.FilePath("deep.opr");
+    Dialogs->AnswerFile(path);
+    Form->mmSaveAs2->trigger();
+    Form->mmNew->trigger();
+    EXPECT_FALSE(Node({"lib"}));
+    Dialogs->AnswerFile(path);
+    Form->mmOpen->trigger();
+    EXPECT_EQ(Dialogs->Messages().size(), 1) << Dialogs->Messages().join("|").toStdString();
+    ASSERT_TRUE(Node({"lib"}));
+    EXPECT_EQ(Levels(Node({"lib"})), MaxNodeDepth);
 }
 
 // The file and folder choosers never start in a folder that is not there: the projects' folder

@@ -53,11 +53,11 @@ void AnswerLogonWithKeys(TScriptedDialogs& dialogs, const QList<TLogonKey>& keys
             ADD_FAILURE() << "not the logon dialog: " << dialog.windowTitle().toStdString();
             return int(QDialog::Rejected);
         }
-        // The keys start once the dialog shows, prepared, on screen; until then this looks again
-        // (the dialog may wait for the keyring before it shows).
+        // The keys start once the dialog shows, prepared, on screen, and the keyring has given
+        // its first answer (a user looks at the fields before typing); until then this looks again.
         auto typeKeys = std::make_shared<std::function<void()>>();
         *typeKeys = [logon, keys, whileOpen, seen, typeKeys] {
-            if (!logon->isVisible()) {
+            if (!logon->isVisible() || logon->KeyringPending()) {
                 QTimer::singleShot(10, logon, *typeKeys);
                 return;
             }

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -36,8 +37,13 @@ protected:
     }
 };
 
-// The keyring's absence is told once per program run, not at every logon.
+// The keyring's absence, and its refusal to store a password, are told once per program run,
+// not at every logon.
 bool KeyringAbsenceTold = false;
+bool KeyringRefusalTold = false;
+
+// How long the keyring may think before the dialog says that it waits.
+constexpr int KeyringPatienceMs = 300;
 
 constexpr int FieldCharacters = 30;
 
@@ -149,14 +155,21 @@ void TOracleLogon::Prepare()
         Database->addItems(LogonDatabaseChoices(History, TnsNamesAliases(TnsNamesFile()), EmbeddedDatabaseFolder()));
     Database->setEditText(QString());
 
+    // The keyring is asked in the background: a slow one must not hold up the dialog. Its first
+    // answer tells whether it works and brings the password of the last logon.
     if (withHistory && HistoryWithPassword) {
-        const QString probeKey = History.isEmpty() ? QStringLiteral("probe") : History.first().Key();
-        KeyringAnswers = TPasswordKeyring::Read(probeKey).Status != TKeyringStatus::Unavailable;
-        if (!KeyringAnswers && !KeyringAbsenceTold) {
-            KeyringAbsenceTold = true;
-            KeyringNotice->setText("No desktop keyring answers, so the password will not be saved.");
+        KeyringAsking = true;
+        // Said only when the wait is long enough to notice.
+        QTimer::singleShot(KeyringPatienceMs, this, [this] {
+            if (!KeyringAsking)
+                return;
+            KeyringNotice->setText("Waiting for the desktop keyring: the password is saved only once it answers.");
             KeyringNotice->show();
-        }
+            FitHeight();
+        });
+        const QString key = History.isEmpty() ? QStringLiteral("probe") : History.first().Key();
+        TPasswordKeyring::ReadInBackground(key, this,
+                                           [this, key](const TKeyringRead& answer) { KeyringAnswered(key, answer); });
     }
 
     for (const TLogonEntry& entry : History)
@@ -178,18 +191,40 @@ void TOracleLogon::FillFromHistory(int index)
     UserName->setEditText(entry.User);
     Database->setEditText(entry.Database);
     ConnectAs->setCurrentIndex(entry.Role.isEmpty() ? 0 : std::max<int>(0, ConnectAsChoices.indexOf(entry.Role)));
-    QString password = entry.Password;
-    if (password.isEmpty() && HistoryWithPassword && KeyringAnswers) {
-        const TKeyringRead stored = TPasswordKeyring::Read(entry.Key());
-        if (stored.Status == TKeyringStatus::Ok)
-            password = stored.Password;
+    Password->setText(entry.Password);
+    if (entry.Password.isEmpty() && HistoryWithPassword && KeyringAnswers) {
+        const QString key = entry.Key();
+        TPasswordKeyring::ReadInBackground(key, this, [this, key](const TKeyringRead& stored) {
+            if (stored.Status == TKeyringStatus::Ok)
+                OfferPassword(key, stored.Password);
+        });
     }
-    Password->setText(password);
+}
+
+void TOracleLogon::KeyringAnswered(const QString& key, const TKeyringRead& answer)
+{
+    KeyringAsking = false;
+    KeyringAnswers = answer.Status != TKeyringStatus::Unavailable;
+    KeyringNotice->hide();
+    if (!KeyringAnswers && !KeyringAbsenceTold) {
+        KeyringAbsenceTold = true;
+        KeyringNotice->setText("No desktop keyring answers, so the password will not be saved.");
+        KeyringNotice->show();
+    }
+    if (answer.Status == TKeyringStatus::Ok)
+        OfferPassword(key, answer.Password);
+    ShowEmbeddedNotice();
+}
+
+void TOracleLogon::OfferPassword(const QString& key, const QString& password)
+{
+    if (TypedEntry().Key() == key && Password->text().isEmpty())
+        Password->setText(password);
 }
 
 void TOracleLogon::ShowEmbeddedNotice()
 {
-    Notice->setText(EmbeddedLogonNotice());
+    Notice->setText(EmbeddedLogonNotice(HistoryWithPassword && KeyringAnswers));
     Notice->setVisible(IsEmbeddedDatabase(Database->currentText().trimmed()));
     FitHeight();
 }
@@ -219,8 +254,27 @@ TLogonEntry TOracleLogon::TypedEntry() const
     return entry;
 }
 
+// SQL*Plus's "user/password@database as ROLE" typed into the user field is spread over the
+// fields, so the password ends up only in the password field (and from there in the keyring),
+// never in the history file or the session tree's caption.
+void TOracleLogon::SplitConnectString()
+{
+    const QString typed = UserName->currentText().trimmed();
+    if (!typed.contains('/') && !typed.contains('@'))
+        return;
+    const TLogonEntry entry = ParseLogonEntry(typed);
+    UserName->setEditText(entry.User);
+    if (!entry.Password.isEmpty())
+        Password->setText(entry.Password);
+    if (!entry.Database.isEmpty())
+        Database->setEditText(entry.Database);
+    if (!entry.Role.isEmpty())
+        ConnectAs->setCurrentIndex(std::max<int>(0, ConnectAsChoices.indexOf(entry.Role)));
+}
+
 void TOracleLogon::accept()
 {
+    SplitConnectString();
     if (Options & ldAuto) {
         if (!Session)
             return;
@@ -274,12 +328,13 @@ void TOracleLogon::RewriteHistory(const TLogonEntry* latest)
 {
     QList<TLogonEntry> entries = latest ? WithLatestLogon(History, *latest, HistorySize) : History;
     const bool keepPasswords = HistoryWithPassword && KeyringAnswers;
+    bool refused = false;
     if (keepPasswords) {
         if (latest && !Password->text().isEmpty())
-            TPasswordKeyring::Write(latest->Key(), Password->text());
+            refused |= TPasswordKeyring::Write(latest->Key(), Password->text()) != TKeyringStatus::Ok;
         for (const TLogonEntry& entry : entries)
             if (!entry.Password.isEmpty())
-                TPasswordKeyring::Write(entry.Key(), entry.Password);
+                refused |= TPasswordKeyring::Write(entry.Key(), entry.Password) != TKeyringStatus::Ok;
         for (const TLogonEntry& old : History)
             if (std::none_of(entries.begin(), entries.end(), [&](const TLogonEntry& kept) { return kept.SameLogon(old); }))
                 TPasswordKeyring::Remove(old.Key());
@@ -291,6 +346,12 @@ void TOracleLogon::RewriteHistory(const TLogonEntry* latest)
         WriteLogonHistory(HistoryFile, entries);
     } catch (const std::exception& failure) {
         HistoryWriteError = QString::fromUtf8(failure.what());
+    }
+    if (refused && !KeyringRefusalTold) {
+        KeyringRefusalTold = true;
+        if (!HistoryWriteError.isEmpty())
+            HistoryWriteError += '\n';
+        HistoryWriteError += "The desktop keyring refused to store the password, so it will not be offered at the next logon.";
     }
     History = entries;
     Password->clear();

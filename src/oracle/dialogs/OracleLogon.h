@@ -6,6 +6,7 @@
 #pragma once
 
 #include "oracle/LogonHistory.h"
+#include "oracle/PasswordKeyring.h"
 
 #include <QDialog>
 
@@ -41,7 +42,8 @@ public:
     // it the answer is No.
     std::function<bool(const QString& question)> AskYesNo;
 
-    // Why the history could not be written after the dialog ended; empty when it was.
+    // Why the history could not be written after the dialog ended, or that the keyring refused
+    // a password (told once per program run); empty when all went well.
     QString HistoryError() const { return HistoryWriteError; }
 
     // The fields, for callers without ldAuto and for tests.
@@ -52,6 +54,8 @@ public:
     QLabel* ErrorLabel() const { return Error; }
     QLabel* NoticeLabel() const { return Notice; }
     QLabel* KeyringLabel() const { return KeyringNotice; }
+    // Whether the dialog still waits for the keyring's first answer; it takes keys meanwhile.
+    bool KeyringPending() const { return KeyringAsking; }
 
     // Fills the fields (the history, and the keyring's answer) before the dialog shows.
     int exec() override;
@@ -64,7 +68,12 @@ protected:
 private:
     void Prepare();
     void FillFromHistory(int index);
+    void KeyringAnswered(const QString& key, const TKeyringRead& answer);
+    // Puts the stored password of the entry into its field, unless the user has moved on to
+    // another entry or typed a password already.
+    void OfferPassword(const QString& key, const QString& password);
     void ShowEmbeddedNotice();
+    void SplitConnectString();
     void FitHeight();
     TLogonEntry TypedEntry() const;
     void RewriteHistory(const TLogonEntry* latest);
@@ -82,5 +91,6 @@ private:
     QList<TLogonEntry> History;
     bool Prepared = false;
     bool KeyringAnswers = false;
+    bool KeyringAsking = false;
     QString HistoryWriteError;
 };
