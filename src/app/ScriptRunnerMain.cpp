@@ -18,9 +18,12 @@
 #include <QDir>
 #include <QFile>
 #include <QTextStream>
+#include <QThread>
 
 #include <atomic>
 #include <csignal>
+#include <exception>
+#include <memory>
 #include <cstdio>
 #include <pthread.h>
 #include <thread>
@@ -181,6 +184,26 @@ private:
     std::thread Watcher;
 };
 
+// Runs work on a thread with the stack that statements ask for (deep PL/SQL recursion), waiting
+// for it; what it throws is thrown here.
+template <class TWork>
+void RunWithStatementStack(TWork&& work)
+{
+    std::exception_ptr failure;
+    const std::unique_ptr<QThread> thread(QThread::create([&] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }));
+    thread->setStackSize(uint(StatementThreadStackSize));
+    thread->start();
+    thread->wait();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
 }
 
 int main(int argc, char** argv)
@@ -243,7 +266,7 @@ int main(int argc, char** argv)
     {
         TInterruptWatcher watcher(session, script, terminal);
         try {
-            script.Execute();
+            RunWithStatementStack([&script] { script.Execute(); });
         } catch (const TOracleError& error) {
             // Reading server output between commands failed (the connection is gone).
             PrintLine(stdout, error.Message());

@@ -25,6 +25,7 @@ TMyThread::TMyThread(const TInputs& inputs) : In(inputs), ThreadSession(std::mak
     Commands->Attach(In.AsScript);
     ThreadSession->EnableServerOutput(TScriptCommands::ServerOutputBuffer);
     connect(this, &QThread::finished, this, &TMyThread::ThreadDone);
+    setStackSize(uint(StatementThreadStackSize));
     start(QThread::LowestPriority);
 }
 
