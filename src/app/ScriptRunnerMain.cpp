@@ -9,6 +9,7 @@
 #include "oracle/OracleError.h"
 #include "oracle/OracleScript.h"
 #include "oracle/OracleSession.h"
+#include "oracle/StatementStack.h"
 #include "oracle/ScriptSplitter.h"
 #include "settings/ProgramDir.h"
 #include "settings/ProgramSettings.h"

@@ -6,6 +6,7 @@
 #include "oracle/OracleError.h"
 #include "oracle/OracleScript.h"
 #include "oracle/OracleSession.h"
+#include "oracle/StatementStack.h"
 #include "settings/ProgramDir.h"
 #include "settings/ProgramSettings.h"
 

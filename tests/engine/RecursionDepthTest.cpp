@@ -3,7 +3,7 @@
 // with ORA-06500 rather than crash.
 #include "EngineFixture.h"
 
-#include "oracle/OracleSession.h"
+#include "oracle/StatementStack.h"
 
 #include <QThread>
 
