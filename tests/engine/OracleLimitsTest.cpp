@@ -77,6 +77,7 @@ TEST_F(TEngineFixture, SqliteComplaintsSpeakOracle)
         {"rollback to savepoint nowhere", "ORA-01086: savepoint 'NOWHERE' never established in this session or is invalid"},
         {"select a @ b from t", "ORA-00911: invalid character"},
         {"select a from t where count(*) > 1", "ORA-00934: group function is not allowed here"},
+        {"select mod(a, 3) over (order by b) from t", "ORA-00923: FROM keyword not found where expected"},
     };
     for (const TCase& c : cases)
         EXPECT_EQ(ErrorOf(c.Sql).Message.toStdString(), c.Message) << c.Sql;

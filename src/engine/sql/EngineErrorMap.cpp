@@ -109,6 +109,8 @@ const TMessageCode MessageCodes[] = {
     {"aggregate functions are not allowed in the GROUP BY clause", true, 934, "group function is not allowed here"},
     {"misuse of window function", true, 30483, "window  functions are not allowed here"},
     {"is not a window function", false, 30483, "window  functions are not allowed here"},
+    // Oracle's parser takes no OVER after a function that is not analytic.
+    {"may not be used as a window function", false, 923, "FROM keyword not found where expected"},
     {"DISTINCT aggregates must have exactly one argument", true, 909, "invalid number of arguments"},
     {"too many arguments on function", true, 939, "too many arguments for function"},
     {"no tables specified", true, 923, "FROM keyword not found where expected"},
