@@ -78,6 +78,7 @@ TEST_F(TEngineFixture, SqliteComplaintsSpeakOracle)
         {"select a @ b from t", "ORA-00911: invalid character"},
         {"select a from t where count(*) > 1", "ORA-00934: group function is not allowed here"},
         {"select mod(a, 3) over (order by b) from t", "ORA-00923: FROM keyword not found where expected"},
+        {"select a from t(3, -1)", "ORA-00933: SQL command not properly ended"},
     };
     for (const TCase& c : cases)
         EXPECT_EQ(ErrorOf(c.Sql).Message.toStdString(), c.Message) << c.Sql;

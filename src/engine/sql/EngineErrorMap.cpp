@@ -111,6 +111,8 @@ const TMessageCode MessageCodes[] = {
     {"is not a window function", false, 30483, "window  functions are not allowed here"},
     // Oracle's parser takes no OVER after a function that is not analytic.
     {"may not be used as a window function", false, 923, "FROM keyword not found where expected"},
+    // A table named with arguments, which SQLite reads as a table-valued function.
+    {"is not a function", false, 933, "SQL command not properly ended"},
     {"DISTINCT aggregates must have exactly one argument", true, 909, "invalid number of arguments"},
     {"too many arguments on function", true, 939, "too many arguments for function"},
     {"no tables specified", true, 923, "FROM keyword not found where expected"},
