@@ -11,11 +11,12 @@
 
 namespace {
 
-// Runs work on a thread with the stack the program's statement threads have.
-void OnStatementThread(const std::function<void()>& work)
+// Runs work on a thread with the given stack, by default the one the program's statement
+// threads have.
+void OnThread(const std::function<void()>& work, std::size_t stackSize = StatementThreadStackSize)
 {
     const std::unique_ptr<QThread> thread(QThread::create(work));
-    thread->setStackSize(uint(StatementThreadStackSize));
+    thread->setStackSize(uint(stackSize));
     thread->start();
     thread->wait();
 }
@@ -43,7 +44,7 @@ TEST_F(TEngineFixture, PlsqlRecursesAThousandLevelsAndMore)
     };
     QStringList answers;
     QStringList errors;
-    OnStatementThread([&] {
+    OnThread([&] {
         for (const TCase& c : cases) {
             try {
                 answers << (c.Sql.startsWith("select") ? Value(c.Sql) : (Execute(c.Sql), Text(Binds.value("N"))));
@@ -51,7 +52,10 @@ TEST_F(TEngineFixture, PlsqlRecursesAThousandLevelsAndMore)
                 answers << error.Message;
             }
         }
-        // Endless recursion meets the stack's bound, and the connection goes on.
+    });
+    // Endless recursion meets the stack's bound, and the connection goes on; a stack of 8 MiB
+    // reaches it sooner.
+    OnThread([&] {
         for (const char* endless : {"select depth_of(-1) from dual", "begin count_down(-1, :n); end;"}) {
             try {
                 Execute(endless);
@@ -61,7 +65,7 @@ TEST_F(TEngineFixture, PlsqlRecursesAThousandLevelsAndMore)
             }
         }
         answers << Value("select depth_of(3) from dual");
-    });
+    }, std::size_t(8) << 20);
     for (size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(answers.value(int(i)).toStdString(), cases[i].Answer.toStdString()) << cases[i].Sql.toStdString();
     EXPECT_EQ(answers.value(int(std::size(cases))), "3");
