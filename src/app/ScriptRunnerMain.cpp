@@ -9,6 +9,7 @@
 #include "oracle/OracleError.h"
 #include "oracle/OracleScript.h"
 #include "oracle/OracleSession.h"
+#include "oracle/StatementStack.h"
 #include "oracle/ScriptSplitter.h"
 #include "settings/ProgramDir.h"
 #include "settings/ProgramSettings.h"
@@ -18,9 +19,12 @@
 #include <QDir>
 #include <QFile>
 #include <QTextStream>
+#include <QThread>
 
 #include <atomic>
 #include <csignal>
+#include <exception>
+#include <memory>
 #include <cstdio>
 #include <pthread.h>
 #include <thread>
@@ -213,6 +217,26 @@ private:
     std::thread Watcher;
 };
 
+// Runs work on a thread with the stack that statements ask for (deep PL/SQL recursion), waiting
+// for it; what it throws is thrown here.
+template <class TWork>
+void RunWithStatementStack(TWork&& work)
+{
+    std::exception_ptr failure;
+    const std::unique_ptr<QThread> thread(QThread::create([&] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }));
+    thread->setStackSize(uint(StatementThreadStackSize));
+    thread->start();
+    thread->wait();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
 }
 
 int main(int argc, char** argv)
@@ -288,7 +312,7 @@ int main(int argc, char** argv)
     {
         TInterruptWatcher watcher(session, script, terminal);
         try {
-            script.Execute();
+            RunWithStatementStack([&script] { script.Execute(); });
         } catch (const TOracleError& error) {
             // Reading server output between commands failed (the connection is gone).
             PrintLine(stdout, error.Message());

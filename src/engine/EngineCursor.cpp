@@ -202,9 +202,17 @@ TEngineValue TEngineCursor::Value(int index) const
         TEngineDateTime date;
         if ((code == 12 || code == 187) && ParseStoredDateParts(text, length, date))
             return date;
-        return QString::fromUtf8(text, length);
+        try {
+            return QString::fromUtf8(text, length);
+        } catch (const std::bad_alloc&) {
+            throw OutOfMemoryError(); // a CLOB larger than the memory left
+        }
     }
     default:
-        return QByteArray(static_cast<const char*>(sqlite3_value_blob(field)), sqlite3_value_bytes(field));
+        try {
+            return QByteArray(static_cast<const char*>(sqlite3_value_blob(field)), sqlite3_value_bytes(field));
+        } catch (const std::bad_alloc&) {
+            throw OutOfMemoryError();
+        }
     }
 }

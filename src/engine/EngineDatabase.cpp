@@ -2,6 +2,7 @@
 #include "engine/EngineDatabase.h"
 
 #include "engine/EngineDate.h"
+#include "engine/StatementLimits.h"
 #include "engine/catalog/CatalogStore.h"
 #include "engine/catalog/Constraints.h"
 #include "engine/catalog/DictionaryViews.h"
@@ -22,6 +23,9 @@
 #include "engine/plsql/PlsqlStatements.h"
 #include "engine/plsql/StoredFunctions.h"
 
+#include <QFileInfo>
+#include <QUrl>
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -39,6 +43,7 @@ constexpr int MaxLiteralChunk = 64;
 constexpr int MaxLiteralParameters = 999;
 constexpr int LockPollMilliseconds = 10;
 constexpr int MaxFunctionsLoaded = 64; // distinct stored functions one statement may bring in
+constexpr int MaxColumns = 1000;       // Oracle's bound on the columns of a query, table or view
 
 std::atomic<int> ConnectionCount{0};
 
@@ -185,21 +190,23 @@ TEngineDatabase::TEngineDatabase(const QString& path, const QString& user, int l
 {
     Context.User = UserName;
     ConfigureSqliteOnce();
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &Db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
-    if (rc != SQLITE_OK) {
-        const QString reason = Db ? QString::fromUtf8(sqlite3_errmsg(Db)) : QString();
-        sqlite3_close_v2(Db);
-        Db = nullptr;
-        throw TEngineError::Oracle(27041, QStringLiteral("unable to open file \"%1\" (%2)").arg(path, reason));
-    }
+    Path = path;
+    // A file that exists but may not be written (its mode, or a folder that does not take the
+    // journal files) opens read-only: it can be read, and every write is refused.
+    const QFileInfo file(path);
+    ReadOnlyFile = file.exists() && (!file.isWritable() || !QFileInfo(file.absolutePath()).isWritable());
+    if (ReadOnlyFile)
+        OpenReadOnly();
+    else
+        Open(path.toUtf8(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     ConnectionNumber = ++ConnectionCount;
-    sqlite3_extended_result_codes(Db, 1);
     sqlite3_busy_handler(Db, &TEngineDatabase::WaitForLock, this);
     try {
         // A file that holds data keeps its journal until the first write: opening and reading
         // leave an existing file as it was.
-        if (PragmaText("PRAGMA page_count") == QLatin1String("0"))
+        if (ReadOnlyFile)
+            WalPending = false;
+        else if (PragmaText("PRAGMA page_count") == QLatin1String("0"))
             SwitchToWal();
         else
             WalPending = PragmaText("PRAGMA journal_mode") != QLatin1String("wal");
@@ -224,6 +231,35 @@ TEngineDatabase::TEngineDatabase(const QString& path, const QString& user, int l
     }
 }
 
+void TEngineDatabase::Open(const QByteArray& name, int flags)
+{
+    const int rc = sqlite3_open_v2(name.constData(), &Db, flags | SQLITE_OPEN_FULLMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString reason = Db ? QString::fromUtf8(sqlite3_errmsg(Db)) : QString();
+        sqlite3_close_v2(Db);
+        Db = nullptr;
+        throw TEngineError::Oracle(27041, QStringLiteral("unable to open file \"%1\" (%2)").arg(Path, reason));
+    }
+    sqlite3_extended_result_codes(Db, 1);
+}
+
+void TEngineDatabase::OpenReadOnly()
+{
+    // A WAL file is read through its shared-memory file, which a read-only folder cannot hold:
+    // then the file is read as immutable, as it is when nobody can write it.
+    const QByteArray uri = QUrl::fromLocalFile(QFileInfo(Path).absoluteFilePath()).toEncoded();
+    Open(uri + "?mode=ro", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+    if (sqlite3_exec(Db, "SELECT count(*) FROM main.sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK)
+        return;
+    if (sqlite3_errcode(Db) == SQLITE_NOTADB) {
+        const TEngineError error = NotADatabaseError(Path);
+        Close();
+        throw error;
+    }
+    Close();
+    Open(uri + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+}
+
 TEngineDatabase::~TEngineDatabase()
 {
     Close();
@@ -233,6 +269,10 @@ void TEngineDatabase::Close()
 {
     std::lock_guard lock(HandleMutex);
     ForgetRowStatements();
+    sqlite3_finalize(DataVersionStatement);
+    sqlite3_finalize(SchemaVersionStatement);
+    DataVersionStatement = nullptr;
+    SchemaVersionStatement = nullptr;
     if (Db)
         sqlite3_close_v2(Db); // statements still open close the handle when they finish
     Db = nullptr;
@@ -303,6 +343,8 @@ void TEngineDatabase::BeginWrite()
 {
     if (InTransaction())
         return;
+    if (ReadOnlyFile)
+        throw ReadOnlyError(Path);
     if (WalPending)
         SwitchToWal();
     ExecuteDirect("BEGIN IMMEDIATE");
@@ -353,14 +395,6 @@ std::shared_ptr<const TTranslation> TEngineDatabase::Translate(const QString& sq
 
 std::shared_ptr<const TTranslation> TEngineDatabase::Translate(const QString& sql, bool literalRows)
 {
-    // SQLite ends statement text at a NUL, so "delete from t<NUL> where id = 1" would delete every
-    // row. A NUL inside a literal cannot reach SQLite whole either; data with NULs goes in binds.
-    if (const int nul = int(sql.indexOf(QChar(0))); nul >= 0) {
-        int line = 0;
-        int column = 0;
-        LineAndColumn(sql, nul, line, column);
-        throw TEngineError::Oracle(911, QStringLiteral("invalid character"), line, column);
-    }
     if (NamesDictionaryView(sql))
         EnsureDictionaryViews(*this);
     TRewriteContext context;
@@ -375,6 +409,7 @@ std::shared_ptr<const TTranslation> TEngineDatabase::Translate(const QString& sq
         shapes = LiteralShapes;
         schema = SchemaVersion;
     }
+    CheckStatementLimits(sql);
     auto translation = std::make_shared<const TTranslation>(TranslateStatement(sql, context, literalRows, &shapes));
     if (translation->LiteralRows) {
         std::lock_guard lock(StateMutex);
@@ -407,9 +442,15 @@ std::unique_ptr<TEngineCursor> TEngineDatabase::Execute(const QString& sql, TEng
     if (!Db)
         throw TEngineError::Oracle(3114, QStringLiteral("not connected to ORACLE"));
     Interrupted = false;
-    if (CatalogStandIns)
-        CatalogStandIns = FollowCatalog(*this);
-    return ExecuteStatement(sql, binds);
+    // A statement that cannot get the memory it needs fails alone; the connection stays usable.
+    try {
+        FollowOtherConnections();
+        if (CatalogStandIns)
+            CatalogStandIns = FollowCatalog(*this);
+        return ExecuteStatement(sql, binds);
+    } catch (const std::bad_alloc&) {
+        throw OutOfMemoryError();
+    }
 }
 
 std::unique_ptr<TEngineCursor> TEngineDatabase::ExecuteStatement(const QString& sql, TEngineBinds& binds)
@@ -539,6 +580,10 @@ std::unique_ptr<TEngineCursor> TEngineDatabase::Run(const TTranslation& translat
             throw error;
         }
         rc = sqlite3_prepare_v2(Db, sql.constData(), int(sql.size()), &statement, nullptr);
+    }
+    if (translation.Kind == TStatementKind::Query && sqlite3_column_count(statement) > MaxColumns) {
+        sqlite3_finalize(statement);
+        throw TEngineError::Oracle(1792, QStringLiteral("maximum number of columns in a table or view is 1000"));
     }
     if (!BindAll(statement, binds)) {
         sqlite3_finalize(statement);
@@ -861,8 +906,33 @@ void TEngineDatabase::RunSynonym(const TTranslation& translation)
     SchemaChanged();
 }
 
+qint64 TEngineDatabase::PragmaNumber(sqlite3_stmt*& statement, const char* sql)
+{
+    if (!statement && sqlite3_prepare_v3(Db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK)
+        throw ErrorOf(sqlite3_errcode(Db), nullptr, QString());
+    const int rc = sqlite3_step(statement);
+    const qint64 value = rc == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : 0;
+    sqlite3_reset(statement);
+    if (rc != SQLITE_ROW)
+        throw ErrorOf(rc, nullptr, QString());
+    return value;
+}
+
+void TEngineDatabase::FollowOtherConnections()
+{
+    // data_version moves when another connection commits; only then can the schema cookie, which
+    // every schema change moves, be different from the one the caches were read with.
+    const qint64 version = PragmaNumber(DataVersionStatement, "PRAGMA data_version");
+    if (version == DataVersion)
+        return;
+    DataVersion = version;
+    if (PragmaNumber(SchemaVersionStatement, "PRAGMA schema_version") != SchemaCookie)
+        SchemaChanged();
+}
+
 void TEngineDatabase::SchemaChanged()
 {
+    SchemaCookie = PragmaNumber(SchemaVersionStatement, "PRAGMA schema_version");
     QSet<QString> dateColumns = DateColumnNames(*this);
     Plsql.TriggerUnits.clear();
     Plsql.StatementTriggersRead = false;

@@ -38,6 +38,10 @@ public:
     TEngineDatabase& operator=(const TEngineDatabase&) = delete;
 
     const QString& User() const { return UserName; }
+    // The database file, as opened.
+    const QString& FileName() const { return Path; }
+    // Opened read-only: the file or its folder cannot be written; every write is refused.
+    bool ReadOnly() const { return ReadOnlyFile; }
 
     // Runs one statement; a query's cursor is positioned on its first row. Throws TEngineError.
     std::unique_ptr<TEngineCursor> Execute(const QString& sql, TEngineBinds& binds);
@@ -93,6 +97,12 @@ public:
     TEngineError ErrorOf(int rc, const TTranslation* translation, const QString& original) const;
 
 private:
+    void Open(const QByteArray& name, int flags);
+    void OpenReadOnly();
+    // The value of a pragma of one number, its statement prepared once.
+    qint64 PragmaNumber(sqlite3_stmt*& statement, const char* sql);
+    // Reloads what the connection caches about the schema when another connection changed it.
+    void FollowOtherConnections();
     void ExecuteDirect(const char* sql);
     QString PragmaText(const char* sql);
     void SwitchToWal();
@@ -121,12 +131,19 @@ private:
     static int WaitForLock(void* database, int attempts);
 
     sqlite3* Db = nullptr;
+    QString Path;
+    bool ReadOnlyFile = false;
     QString UserName;
     int LockWait;
     TRewriteContext Context;
     QHash<QString, std::shared_ptr<const TTranslation>> Translations;
     TLiteralShapes LiteralShapes;
     quint64 SchemaVersion = 0; // counts schema changes, which make shapes read before stale
+    // The file's data version and schema cookie when the caches were last checked or read.
+    sqlite3_stmt* DataVersionStatement = nullptr;
+    sqlite3_stmt* SchemaVersionStatement = nullptr;
+    qint64 DataVersion = -1;
+    qint64 SchemaCookie = -1;
     // Literal rows: the prepared statement of each row shape and row count, and per table whether its rows
     // may go in one by one (a table, no foreign keys that a later row of the same statement
     // could satisfy). Both are dropped with every schema change.

@@ -15,6 +15,21 @@ TEngineError TEngineError::Oracle(int code, const QString& text, int line, int c
     return TEngineError(code, QStringLiteral("ORA-%1: %2").arg(code, 5, 10, QLatin1Char('0')).arg(text), line, column);
 }
 
+TEngineError OutOfMemoryError()
+{
+    return TEngineError::Oracle(4030, QStringLiteral("out of process memory"));
+}
+
+TEngineError NotADatabaseError(const QString& path)
+{
+    return TEngineError::Oracle(27048, QStringLiteral("\"%1\" is not a database file, or it is damaged").arg(path));
+}
+
+TEngineError ReadOnlyError(const QString& path)
+{
+    return TEngineError::Oracle(16000, QStringLiteral("database open for read-only access: \"%1\" cannot be written").arg(path));
+}
+
 bool ParseOracleMessage(const QString& message, int& code)
 {
     if (!message.startsWith(QLatin1String("ORA-")) || message.size() < 10 || message[9] != u':')

@@ -20,6 +20,15 @@ public:
     int Column;
 };
 
+// ORA-04030, for a statement whose memory ran out: an allocation that failed, or a value past
+// the longest SQLite holds.
+TEngineError OutOfMemoryError();
+
+// The file of an embedded database is no database (or is damaged), naming the file.
+TEngineError NotADatabaseError(const QString& path);
+// A write to a database file opened read-only, naming the file.
+TEngineError ReadOnlyError(const QString& path);
+
 // Turns a message that a function raised as "ORA-nnnnn: text" back into code and text.
 bool ParseOracleMessage(const QString& message, int& code);
 

@@ -6,6 +6,7 @@
 #include "oracle/OracleError.h"
 #include "oracle/OracleScript.h"
 #include "oracle/OracleSession.h"
+#include "oracle/StatementStack.h"
 #include "settings/ProgramDir.h"
 #include "settings/ProgramSettings.h"
 
@@ -25,6 +26,7 @@ TMyThread::TMyThread(const TInputs& inputs) : In(inputs), ThreadSession(std::mak
     Commands->Attach(In.AsScript);
     ThreadSession->EnableServerOutput(TScriptCommands::ServerOutputBuffer);
     connect(this, &QThread::finished, this, &TMyThread::ThreadDone);
+    setStackSize(uint(StatementThreadStackSize));
     start(QThread::LowestPriority);
 }
 

@@ -135,6 +135,27 @@ QList<TScriptCommandText> SplitScript(const QStringList& rawLines)
         lineNumbers << int(lineNumbers.size());
         state = after;
     }
+    // A quote the script never closes would take every line after it into its literal; SQL*Plus
+    // ends such a statement where a line ends in ";" (a SQL statement) or a line holds only "/",
+    // and reads the lines after it afresh. The database then says the quote is not closed.
+    bool literalLeftOpen = IsLiteralMode(state.Mode);
+    auto endOfOpenLiteral = [&](int from, TScriptCommandKind kind) {
+        for (int k = from; k < lines.size(); ++k) {
+            const QString trimmed = lines[k].trimmed();
+            if ((k > from && trimmed == u"/") || (kind == TScriptCommandKind::SQL && trimmed.endsWith(u';')))
+                return k;
+        }
+        return -1;
+    };
+    auto relexFrom = [&](int from) {
+        TScriptLexState fresh;
+        for (int k = from; k < lines.size(); ++k) {
+            info[k].StateBefore = fresh;
+            info[k].Scan = ScanScriptLine(lines[k], fresh);
+            info[k].BreakInLiteral = IsLiteralMode(fresh.Mode);
+        }
+        literalLeftOpen = IsLiteralMode(fresh.Mode);
+    };
     auto isBlank = [&](int i) { return lines[i].trimmed().isEmpty() && !info[i].BreakInLiteral; };
     auto isCommentOnly = [&](int i) { return info[i].Scan.LastCodeIndex < 0 && !isBlank(i); };
     auto join = [&](int first, int last) {
@@ -235,6 +256,19 @@ QList<TScriptCommandText> SplitScript(const QStringList& rawLines)
             }
             if (!terminated)
                 last = n - 1, next = n;
+        }
+        if (!terminated && literalLeftOpen && kind != TScriptCommandKind::Other) {
+            const int end = endOfOpenLiteral(codeLine, kind);
+            if (end >= 0) {
+                const QString trimmed = lines[end].trimmed();
+                last = trimmed == u"/" ? end - 1 : end;
+                next = end + 1;
+                if (trimmed != u"/") {
+                    closingLine = lines[end].left(TrimmedEnd(lines[end]));
+                    closingLine.chop(1);
+                }
+                relexFrom(next);
+            }
         }
         if (!closingLine.isNull())
             lines[last] = closingLine;

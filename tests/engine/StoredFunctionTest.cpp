@@ -106,7 +106,8 @@ TEST_F(TStoredFunctionTest, ErrorsOfFunctionsAndTheirCalls)
         }
         EXPECT_EQ(ErrorOf(c.Sql).Message.toStdString(), c.Message) << c.Sql;
     }
-    EXPECT_TRUE(ErrorOf("select deep(1) from dual").Message.startsWith("ORA-00036: maximum number of recursive SQL levels (50) exceeded"));
+    // Endless recursion meets the stack's bound (engine/StackGuard).
+    EXPECT_TRUE(ErrorOf("select deep(1) from dual").Message.startsWith("ORA-06500: PL/SQL: storage error"));
     EXPECT_EQ(Rows("select name, type, text from user_errors"),
               QStringList({"BROKEN|FUNCTION|PLS-00503: RETURN <value> statement required for this return from function"}));
     // A name the unit assigns without declaring it is a compilation error, as in Oracle.

@@ -88,6 +88,14 @@ const TSplitCase SplitCases[] = {
       {"insert into t values (2)", K::SQL, 0},
       {"select 'a;b' from dual", K::SQL, 1},
       {"select 2\r\nfrom dual", K::SQL, 1}}},
+    // A quote the script never closes: the statement ends where SQL*Plus ends it, and the lines
+    // after it are commands again.
+    {"UnclosedQuoteEndsStatementAtLineEndingInSemicolon",
+     {"select 'open from dual;", "select 2 from dual;", "begin null; end;", "/"},
+     {{"select 'open from dual", K::SQL, 0}, {"select 2 from dual", K::SQL, 1}, {"begin null; end;", K::PLSQL, 2}}},
+    {"UnclosedQuoteEndsBlockAtSlashLine",
+     {"begin", "  x := 'open;", "end;", "/", "select 1 from dual;"},
+     {{"begin\r\n  x := 'open;\nend;", K::PLSQL, 0}, {"select 1 from dual", K::SQL, 4}}},
     {"CommandAfterStatementOnItsLine",
      {"commit; prompt done", "  exit;  "},
      {{"commit", K::SQL, 0}, {"prompt done", K::Other, 0}, {"exit;", K::Other, 1}}},

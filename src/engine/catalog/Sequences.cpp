@@ -6,6 +6,7 @@
 #include "engine/catalog/EngineDictionary.h"
 #include "engine/functions/FunctionSupport.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -109,15 +110,25 @@ const TFunctionEntry Entries[] = {
     {"ora_currval", 1, CurrentValue, false},
 };
 
-// A signed whole number at tokens[i]; advances i.
-qint64 NumberAt(const TSqlTokens& tokens, int& i)
+// The farthest a sequence goes either way: its values and their next step stay 64-bit integers.
+constexpr qint64 SequenceReach = std::numeric_limits<qint64>::max() / 2;
+// Oracle's MINVALUE and MAXVALUE take up to 28 digits.
+constexpr int MaxBoundDigits = 28;
+
+// A signed whole number at tokens[i]; advances i. A bound (MINVALUE, MAXVALUE) of up to 28 digits
+// beyond the sequence's reach is as good as the reach itself, which no sequence passes.
+qint64 NumberAt(const TSqlTokens& tokens, int& i, bool bound = false)
 {
     const bool negative = i < tokens.size() && tokens[i].IsOperator(QLatin1StringView("-"));
     if (negative)
         ++i;
     bool ok = false;
-    const qint64 value = i < tokens.size() ? tokens[i].Text.toLongLong(&ok) : 0;
-    if (!ok)
+    const QString text = i < tokens.size() ? tokens[i].Text : QString();
+    qint64 value = text.toLongLong(&ok);
+    const bool digits = !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); });
+    if (bound && digits && text.size() <= MaxBoundDigits)
+        value = ok ? std::min(value, SequenceReach) : SequenceReach;
+    else if (!ok)
         throw TEngineError::Oracle(1722, QStringLiteral("invalid number"));
     ++i;
     return negative ? -value : value;
@@ -143,11 +154,11 @@ void CreateSequence(TEngineDatabase& database, const QString& name, const TSqlTo
             hasStart = hasStart || isStart;
         } else if (word("MINVALUE")) {
             ++i;
-            row.Min = NumberAt(tokens, i);
+            row.Min = NumberAt(tokens, i, true);
             hasMin = true;
         } else if (word("MAXVALUE")) {
             ++i;
-            row.Max = NumberAt(tokens, i);
+            row.Max = NumberAt(tokens, i, true);
             hasMax = true;
         } else if (word("CYCLE")) {
             row.Cycle = true;
@@ -165,7 +176,7 @@ void CreateSequence(TEngineDatabase& database, const QString& name, const TSqlTo
     if (!hasMin)
         row.Min = row.Increment > 0 ? 1 : std::numeric_limits<qint64>::min() / 2;
     if (!hasMax)
-        row.Max = row.Increment > 0 ? std::numeric_limits<qint64>::max() / 2 : -1;
+        row.Max = row.Increment > 0 ? SequenceReach : -1;
     row.Next = hasStart ? start : row.Increment > 0 ? row.Min : row.Max;
     if (ReadSequence(database, name, row) || ObjectExists(database, name))
         throw TEngineError::Oracle(955, QStringLiteral("name is already used by an existing object"));

@@ -170,7 +170,7 @@ void RunTrigger(TEngineDatabase& database, const QString& name, const QString& e
         fixup = outerFixup;
         QString message = MessageWithStack(error);
         if (error.Line > 0)
-            message += QStringLiteral("\nORA-06512: at \"%1.%2\", line %3").arg(database.User(), name).arg(error.Line);
+            message = WithStackLine(message, database.User(), name, error.Line);
         message += QStringLiteral("\nORA-04088: error during execution of trigger '%1.%2'").arg(database.User(), name);
         throw TEngineError(error.Code, message, 0, 0);
     }

@@ -131,6 +131,11 @@ void AddMonths(sqlite3_context* context, int, sqlite3_value** arguments)
         sqlite3_result_null(context);
         return;
     }
+    // Past 240,000 months every year is out of range, and the count no longer fits an int.
+    if (std::fabs(months) > 240000) {
+        ResultYearOutOfRange(context);
+        return;
+    }
     const QDate start = date.date();
     QDate shifted = QDate(start.year(), start.month(), 1).addMonths(int(months));
     shifted = QDate(shifted.year(), shifted.month(), IsLastDay(start) ? shifted.daysInMonth() : std::min(start.day(), shifted.daysInMonth()));

@@ -3,6 +3,7 @@
 
 #include "engine/functions/FunctionSupport.h"
 #include "engine/functions/NumberFormat.h"
+#include "engine/functions/NumberText.h"
 
 #include <charconv>
 #include <cstdlib>
@@ -161,7 +162,8 @@ bool ParseNumberText(const char* text, int length, TDecimal& value)
 TDecimal FromDouble(double number)
 {
     char buffer[40];
-    const auto result = std::to_chars(buffer, buffer + sizeof(buffer), number);
+    const auto result = IsBeyondInt64(number) ? std::to_chars(buffer, buffer + sizeof(buffer), number, std::chars_format::fixed, 0)
+                                              : std::to_chars(buffer, buffer + sizeof(buffer), number);
     return TDecimal(std::string(buffer, result.ptr));
 }
 
@@ -205,7 +207,8 @@ bool IsNull(sqlite3_value* value)
 
 void ResultDecimal(sqlite3_context* context, const TDecimal& number)
 {
-    if (!IsFinite(number)) {
+    static const TDecimal limit(std::string("1e126"));
+    if (!IsFinite(number) || !Less(Abs(number), limit)) {
         sqlite3_result_error(context, "ORA-01426: numeric overflow", -1);
         return;
     }
@@ -524,11 +527,16 @@ void Arithmetic(sqlite3_context* context, int, sqlite3_value** arguments)
 
 void RegisterDecimalFunctions(sqlite3* db, TEngineDatabase* database)
 {
+    static const TFunctionEntry entries[] = {
+        {"ora_add", 2, Arithmetic<TArithmetic::Add>, true},
+        {"ora_sub", 2, Arithmetic<TArithmetic::Subtract>, true},
+        {"ora_mul", 2, Arithmetic<TArithmetic::Multiply>, true},
+        {"ora_div", 2, Arithmetic<TArithmetic::Divide>, true},
+    };
+    RegisterFunctions(db, database, entries, int(std::size(entries)));
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-    sqlite3_create_function_v2(db, "ora_add", 2, flags, database, Arithmetic<TArithmetic::Add>, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db, "ora_sub", 2, flags, database, Arithmetic<TArithmetic::Subtract>, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db, "ora_mul", 2, flags, database, Arithmetic<TArithmetic::Multiply>, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db, "ora_div", 2, flags, database, Arithmetic<TArithmetic::Divide>, nullptr, nullptr, nullptr);
-    sqlite3_create_window_function(db, "ora_sum", 1, flags, database, SumStep, SumValue, SumValue, SumInverse, nullptr);
-    sqlite3_create_window_function(db, "ora_avg", 1, flags, database, SumStep, AverageValue, AverageValue, SumInverse, nullptr);
+    sqlite3_create_window_function(db, "ora_sum", 1, flags, FunctionUserData(database), SumStep, SumValue, SumValue, SumInverse,
+                                   ReleaseFunctionUserData);
+    sqlite3_create_window_function(db, "ora_avg", 1, flags, FunctionUserData(database), SumStep, AverageValue, AverageValue, SumInverse,
+                                   ReleaseFunctionUserData);
 }

@@ -72,6 +72,10 @@ void ResultText(sqlite3_context* context, const QString& text)
 
 void ResultNumber(sqlite3_context* context, double number)
 {
+    if (!std::isfinite(number) || std::fabs(number) >= MaxNumberMagnitude) {
+        ResultError(context, 1426, QStringLiteral("numeric overflow"));
+        return;
+    }
     if (number == std::floor(number) && std::fabs(number) < 9.0e18)
         sqlite3_result_int64(context, qint64(number));
     else
@@ -80,7 +84,16 @@ void ResultNumber(sqlite3_context* context, double number)
 
 void ResultDate(sqlite3_context* context, const QDateTime& date, bool withFraction, int nanoseconds)
 {
+    if (!date.isValid() || date.date().year() > 9999 || date.date().year() < -4712) {
+        ResultYearOutOfRange(context);
+        return;
+    }
     ResultText(context, FormatStoredDate(date, withFraction, nanoseconds));
+}
+
+void ResultYearOutOfRange(sqlite3_context* context)
+{
+    ResultError(context, 1841, QStringLiteral("(full) year must be between -4713 and +9999, and not be 0"));
 }
 
 void ResultError(sqlite3_context* context, int code, const QString& text)
@@ -89,9 +102,60 @@ void ResultError(sqlite3_context* context, int code, const QString& text)
     sqlite3_result_error(context, message.constData(), int(message.size()));
 }
 
+namespace {
+
+// What a registered function's calls carry: its connection and its body, which CallGuarded runs.
+struct TRegisteredFunction
+{
+    TEngineDatabase* Database;
+    TSqlFunction Function;
+};
+
+void CallGuarded(sqlite3_context* context, int count, sqlite3_value** arguments)
+{
+    const auto* function = static_cast<const TRegisteredFunction*>(sqlite3_user_data(context));
+    RunGuarded(context, [&] { function->Function(context, count, arguments); });
+}
+
+} // namespace
+
 TEngineDatabase* DatabaseOf(sqlite3_context* context)
 {
-    return static_cast<TEngineDatabase*>(sqlite3_user_data(context));
+    const auto* function = static_cast<const TRegisteredFunction*>(sqlite3_user_data(context));
+    return function ? function->Database : nullptr;
+}
+
+qint64 VarcharLimit(sqlite3_context* context)
+{
+    TEngineDatabase* database = DatabaseOf(context);
+    const int limit = database ? database->PlsqlSession().TextLimit : MaxSqlVarchar;
+    return limit > 0 ? limit : sqlite3_limit(sqlite3_context_db_handle(context), SQLITE_LIMIT_LENGTH, -1);
+}
+
+bool IsLobArgument(sqlite3_context* context, sqlite3_value* value)
+{
+    const int type = sqlite3_value_type(value);
+    return (type == SQLITE_TEXT || type == SQLITE_BLOB) && sqlite3_value_bytes(value) > VarcharLimit(context);
+}
+
+void ResultTooLong(sqlite3_context* context, bool lob)
+{
+    TEngineDatabase* database = DatabaseOf(context);
+    if (lob || (database && database->PlsqlSession().TextLimit <= 0))
+        ResultError(context, 4030, QStringLiteral("out of process memory"));
+    else if (database && database->PlsqlSession().TextLimit > MaxSqlVarchar)
+        ResultError(context, 6502, QStringLiteral("PL/SQL: numeric or value error: character string buffer too small"));
+    else
+        ResultError(context, 1489, QStringLiteral("result of string concatenation is too long"));
+}
+
+bool FitsTextResult(sqlite3_context* context, qint64 bytes, bool lob)
+{
+    const qint64 limit = lob ? sqlite3_limit(sqlite3_context_db_handle(context), SQLITE_LIMIT_LENGTH, -1) : VarcharLimit(context);
+    if (bytes <= limit)
+        return true;
+    ResultTooLong(context, lob);
+    return false;
 }
 
 TNumericCharacters SessionNumericCharacters(sqlite3_context* context)
@@ -112,6 +176,17 @@ void RegisterFunctions(sqlite3* db, TEngineDatabase* database, const TFunctionEn
     for (int i = 0; i < count; ++i) {
         const TFunctionEntry& e = entries[i];
         const int flags = SQLITE_UTF8 | (e.Deterministic ? SQLITE_DETERMINISTIC : 0);
-        sqlite3_create_function_v2(db, e.Name, e.ArgumentCount, flags, database, e.Function, nullptr, nullptr, nullptr);
+        sqlite3_create_function_v2(db, e.Name, e.ArgumentCount, flags, new TRegisteredFunction{database, e.Function}, CallGuarded,
+                                   nullptr, nullptr, ReleaseFunctionUserData);
     }
+}
+
+void* FunctionUserData(TEngineDatabase* database)
+{
+    return new TRegisteredFunction{database, nullptr};
+}
+
+void ReleaseFunctionUserData(void* data)
+{
+    delete static_cast<TRegisteredFunction*>(data);
 }

@@ -128,14 +128,16 @@ void Step(sqlite3_context* context, int count, sqlite3_value** arguments)
         sqlite3_result_error_nomem(context);
         return;
     }
-    TEntry entry;
-    if (!IsNullArgument(arguments[0]))
-        entry.Text = ArgumentText(arguments[0]).toUtf8();
-    for (int k = FixedArguments; k + 1 < count; k += 2)
-        entry.Keys.append({KeyValue(arguments[k]), sqlite3_value_int(arguments[k + 1])});
-    if (state->Entries.isEmpty())
-        state->Options = OptionsOf(arguments);
-    state->Entries.append(entry);
+    RunGuarded(context, [&] {
+        TEntry entry;
+        if (!IsNullArgument(arguments[0]))
+            entry.Text = ArgumentText(arguments[0]).toUtf8();
+        for (int k = FixedArguments; k + 1 < count; k += 2)
+            entry.Keys.append({KeyValue(arguments[k]), sqlite3_value_int(arguments[k + 1])});
+        if (state->Entries.isEmpty())
+            state->Options = OptionsOf(arguments);
+        state->Entries.append(entry);
+    });
 }
 
 // A window frame drops its rows in the order they came.
@@ -188,13 +190,13 @@ void Result(sqlite3_context* context, const TListState* state)
 
 void Value(sqlite3_context* context)
 {
-    Result(context, StateOf(context, false));
+    RunGuarded(context, [&] { Result(context, StateOf(context, false)); });
 }
 
 void Final(sqlite3_context* context)
 {
     auto** slot = static_cast<TListState**>(sqlite3_aggregate_context(context, 0));
-    Result(context, slot ? *slot : nullptr);
+    RunGuarded(context, [&] { Result(context, slot ? *slot : nullptr); });
     if (slot) {
         delete *slot;
         *slot = nullptr;

@@ -8,6 +8,7 @@
 #include "engine/functions/NumberFormat.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -123,12 +124,43 @@ void Abs(sqlite3_context* context, int, sqlite3_value** arguments)
     double value = 0;
     if (IsNullArgument(arguments[0]))
         sqlite3_result_null(context);
+    else if (sqlite3_value_type(arguments[0]) == SQLITE_INTEGER && sqlite3_value_int64(arguments[0]) == std::numeric_limits<qint64>::min())
+        sqlite3_result_double(context, -double(std::numeric_limits<qint64>::min())); // 2^63, exact as a double
     else if (sqlite3_value_type(arguments[0]) == SQLITE_INTEGER)
         sqlite3_result_int64(context, std::llabs(sqlite3_value_int64(arguments[0])));
     else if (!ArgumentNumber(arguments[0], value))
         InvalidNumber(context);
     else
         ResultNumber(context, std::fabs(value));
+}
+
+// POWER and EXP in place of SQLite's own, which give results beyond NUMBER's range (ORA-01426)
+// and NaN for a negative base with a fractional exponent (ORA-01428).
+void Power(sqlite3_context* context, int, sqlite3_value** arguments)
+{
+    double base = 0;
+    double exponent = 0;
+    if (IsNullArgument(arguments[0]) || IsNullArgument(arguments[1]))
+        sqlite3_result_null(context);
+    else if (!ArgumentNumber(arguments[0], base) || !ArgumentNumber(arguments[1], exponent))
+        InvalidNumber(context);
+    else if (base < 0 && exponent != std::trunc(exponent))
+        ResultError(context, 1428, QStringLiteral("argument '%1' is out of range").arg(ArgumentText(arguments[0])));
+    else if (base == 0 && exponent < 0)
+        ResultError(context, 1428, QStringLiteral("argument '%1' is out of range").arg(ArgumentText(arguments[1])));
+    else
+        ResultNumber(context, std::pow(base, exponent));
+}
+
+void Exp(sqlite3_context* context, int, sqlite3_value** arguments)
+{
+    double exponent = 0;
+    if (IsNullArgument(arguments[0]))
+        sqlite3_result_null(context);
+    else if (!ArgumentNumber(arguments[0], exponent))
+        InvalidNumber(context);
+    else
+        ResultNumber(context, std::exp(exponent));
 }
 
 // GREATEST and LEAST compare as the first argument's kind: numbers numerically, else as text.
@@ -178,6 +210,7 @@ const TFunctionEntry Entries[] = {
     {"round", 1, Round, true},        {"round", 2, Round, true},        {"trunc", 1, Trunc, true},
     {"trunc", 2, Trunc, true},        {"mod", 2, Mod, true}, {"remainder", 2, Remainder, true},            {"abs", 1, Abs, true},
     {"greatest", -1, Greatest, true}, {"least", -1, Least, true},
+    {"power", 2, Power, true},        {"exp", 1, Exp, true},
 };
 
 } // namespace

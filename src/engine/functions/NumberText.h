@@ -7,3 +7,8 @@
 QString NumberToText(double value);
 // The same with the session's decimal character in place of the point.
 QString NumberToText(double value, QChar decimal);
+
+// An integral value from 2^63 up to 2^64: where 64-bit integer arithmetic overflows into a
+// double, which holds each such value exactly. They read and write as their exact digits rather
+// than their shortest form (9223372036854775807 + 1 is 9223372036854775808, not ...776000).
+bool IsBeyondInt64(double value);

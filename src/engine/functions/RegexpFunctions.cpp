@@ -180,6 +180,7 @@ void RegexpReplace(sqlite3_context* context, int count, sqlite3_value** argument
         return;
     const QString text = ArgumentText(arguments[0]);
     const QString replacement = count > 2 ? ArgumentText(arguments[2]) : QString();
+    const bool lob = IsLobArgument(context, arguments[0]);
     QString result = text.left(position - 1);
     int from = position - 1;
     int n = 0;
@@ -199,11 +200,18 @@ void RegexpReplace(sqlite3_context* context, int count, sqlite3_value** argument
             }
         }
         from = match.capturedEnd();
+        // A character takes a byte at least: past the bound in characters is past it in bytes.
+        if (!FitsTextResult(context, result.size(), lob))
+            return;
         if (occurrence != 0)
             break;
     }
     result += text.mid(from);
-    ResultText(context, result);
+    const QByteArray bytes = result.toUtf8();
+    if (bytes.isEmpty())
+        sqlite3_result_null(context);
+    else if (FitsTextResult(context, bytes.size(), lob))
+        sqlite3_result_text64(context, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
 // REGEXP_COUNT(text, pattern [, position [, match]])

@@ -1,14 +1,56 @@
 // Oracle's text and Null functions. An empty result is Null, as in Oracle.
 #include "engine/functions/FunctionSupport.h"
 
+#include <QList>
+
+#include <algorithm>
+
 namespace {
 
+// ||: the bytes of the arguments joined, checked against the VARCHAR2 bound before any is copied.
 void Concatenate(sqlite3_context* context, int count, sqlite3_value** arguments)
 {
-    QString text;
-    for (int i = 0; i < count; ++i)
-        text += SessionArgumentText(context, arguments[i]);
-    ResultText(context, text);
+    QList<QByteArray> numbers; // the text of number arguments, in the session's decimal character
+    qint64 bytes = 0;
+    bool lob = false;
+    for (int i = 0; i < count; ++i) {
+        const int type = sqlite3_value_type(arguments[i]);
+        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+            numbers.append(SessionArgumentText(context, arguments[i]).toUtf8());
+            bytes += numbers.back().size();
+        } else if (type == SQLITE_BLOB) {
+            bytes += 2 * qint64(sqlite3_value_bytes(arguments[i])); // written as hex
+            lob = lob || IsLobArgument(context, arguments[i]);
+        } else if (type == SQLITE_TEXT) {
+            bytes += sqlite3_value_bytes(arguments[i]);
+            lob = lob || IsLobArgument(context, arguments[i]);
+        }
+    }
+    if (!FitsTextResult(context, bytes, lob))
+        return;
+    QByteArray text;
+    text.reserve(bytes);
+    int number = 0;
+    for (int i = 0; i < count; ++i) {
+        switch (sqlite3_value_type(arguments[i])) {
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT:
+            text += numbers[number++];
+            break;
+        case SQLITE_TEXT:
+            text.append(reinterpret_cast<const char*>(sqlite3_value_text(arguments[i])), sqlite3_value_bytes(arguments[i]));
+            break;
+        case SQLITE_BLOB:
+            text += ArgumentText(arguments[i]).toUtf8();
+            break;
+        default:
+            break;
+        }
+    }
+    if (text.isEmpty())
+        sqlite3_result_null(context);
+    else
+        sqlite3_result_text64(context, text.constData(), sqlite3_uint64(text.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
 void Nvl(sqlite3_context* context, int, sqlite3_value** arguments)
@@ -83,25 +125,41 @@ void InitCap(sqlite3_context* context, int, sqlite3_value** arguments)
     ResultText(context, text);
 }
 
+// LPAD and RPAD to width characters, at most as many as fit the VARCHAR2 bound (a CLOB argument
+// pads as a CLOB), as Oracle caps them; a width below 1 is Null.
 void Pad(sqlite3_context* context, int count, sqlite3_value** arguments, bool left)
 {
     double width = 0;
-    if (IsNullArgument(arguments[0]) || !ArgumentNumber(arguments[1], width) || (count > 2 && IsNullArgument(arguments[2]))) {
+    if (IsNullArgument(arguments[0]) || !ArgumentNumber(arguments[1], width) || (count > 2 && IsNullArgument(arguments[2]))
+        || !(width >= 1)) {
         sqlite3_result_null(context);
         return;
     }
-    const int length = int(width);
+    const bool lob = IsLobArgument(context, arguments[0]);
+    const qint64 limit = lob ? sqlite3_limit(sqlite3_context_db_handle(context), SQLITE_LIMIT_LENGTH, -1) : VarcharLimit(context);
+    const qint64 length = qint64(std::min(width, double(limit)));
     const QString text = ArgumentText(arguments[0]);
     const QString pad = count > 2 ? ArgumentText(arguments[2]) : QStringLiteral(" ");
+    QString result;
     if (length <= text.size()) {
-        ResultText(context, text.left(std::max(length, 0)));
-        return;
+        result = text.left(length);
+    } else {
+        QString filling;
+        filling.reserve(length - text.size());
+        while (filling.size() < length - text.size())
+            filling += pad;
+        filling.truncate(length - text.size());
+        result = left ? filling + text : text + filling;
     }
-    QString filling;
-    while (filling.size() < length - text.size())
-        filling += pad;
-    filling.truncate(length - text.size());
-    ResultText(context, left ? filling + text : text + filling);
+    // Characters of several bytes: as many as fit the bound in bytes.
+    QByteArray bytes = result.toUtf8();
+    if (bytes.size() > limit) {
+        qsizetype cut = limit;
+        while (cut > 0 && (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80)
+            --cut;
+        bytes.truncate(cut);
+    }
+    sqlite3_result_text64(context, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
 void LPad(sqlite3_context* context, int count, sqlite3_value** arguments)
@@ -203,6 +261,7 @@ void Length(sqlite3_context* context, int, sqlite3_value** arguments)
         sqlite3_result_int64(context, ArgumentText(arguments[0]).size());
 }
 
+// REPLACE, its result bounded like a concatenation's (the size is known before it is made).
 void Replace(sqlite3_context* context, int count, sqlite3_value** arguments)
 {
     if (IsNullArgument(arguments[0])) {
@@ -211,8 +270,14 @@ void Replace(sqlite3_context* context, int count, sqlite3_value** arguments)
     }
     QString text = ArgumentText(arguments[0]);
     const QString search = ArgumentText(arguments[1]);
-    if (!search.isEmpty())
-        text.replace(search, count > 2 ? ArgumentText(arguments[2]) : QString());
+    const QString replacement = count > 2 ? ArgumentText(arguments[2]) : QString();
+    if (!search.isEmpty()) {
+        const qint64 growth = replacement.toUtf8().size() - search.toUtf8().size();
+        const qint64 bytes = sqlite3_value_bytes(arguments[0]) + (growth > 0 ? growth * text.count(search) : 0);
+        if (!FitsTextResult(context, bytes, IsLobArgument(context, arguments[0])))
+            return;
+        text.replace(search, replacement);
+    }
     ResultText(context, text);
 }
 

@@ -1,7 +1,9 @@
 // Procedure calls of the PL/SQL interpreter: the built-in packages and stored procedures.
 #include "engine/plsql/PlsqlRunner.h"
 
+
 #include "engine/EngineDate.h"
+#include "engine/StackGuard.h"
 #include "engine/catalog/EngineDictionary.h"
 #include "engine/catalog/SchemaCatalog.h"
 #include "engine/ddl/AccountStatements.h"
@@ -150,10 +152,8 @@ void TPlsqlRunner::Sleep(TPlsqlRange seconds)
 
 void TPlsqlRunner::CallProcedure(const TPlsqlStatement& s)
 {
-    constexpr int MaxDepth = 64;
+    CheckStackRoom();
     QString name = ProcedureName(Database, s.Target);
-    if (Depth >= MaxDepth)
-        throw TEngineError::Oracle(6502, QStringLiteral("PL/SQL: numeric or value error: call depth exceeded"));
     // A member of the running package by its name alone, or of a package by package.member.
     std::shared_ptr<TPlsqlPackageState> package;
     QList<const TPlsqlSubprogram*> members;
@@ -239,7 +239,7 @@ void TPlsqlRunner::CallProcedure(const TPlsqlStatement& s)
             throw;
         // The procedure's line joins the error's stack; the caller places the error at the call.
         TPlsqlException stacked(error);
-        stacked.Stack += QStringLiteral("\nORA-06512: at \"%1.%2\", line %3").arg(Database.User(), name).arg(error.Line);
+        stacked.Stack = WithStackLine(stacked.Stack, Database.User(), name, error.Line);
         stacked.PlacedIn = nullptr;
         throw stacked;
     }

@@ -3,9 +3,10 @@
 // in an expression runs through ora_plsql_local, which SQL calls back with the runner's handle.
 #include "engine/plsql/PlsqlRunner.h"
 
+#include "engine/StackGuard.h"
+
 namespace {
 
-constexpr int MaxCallDepth = 64;
 
 // Whether an argument's value is of the family a parameter's type takes: what tells overloads
 // of one argument count apart. Null goes anywhere; a date passes through SQL as text.
@@ -143,8 +144,7 @@ const TPlsqlSubprogram* ChooseSubprogram(const QList<const TPlsqlSubprogram*>& c
 void TPlsqlRunner::RunLocal(const TLocalUnits& units, const TPlsqlSubprogram& subprogram, QHash<QString, TEngineValue>& values,
                             TEngineValue* result)
 {
-    if (Depth >= MaxCallDepth)
-        throw TEngineError::Oracle(6502, QStringLiteral("PL/SQL: numeric or value error: call depth exceeded"));
+    CheckStackRoom();
     TPlsqlUnit unit;
     unit.Text = units.Owner->Unit.Text;
     unit.Tokens = units.Owner->Unit.Tokens;

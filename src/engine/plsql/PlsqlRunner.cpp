@@ -49,6 +49,15 @@ QString MessageWithStack(const TEngineError& error)
     return plsql ? error.Message + plsql->Stack : error.Message;
 }
 
+QString WithStackLine(const QString& text, const QString& user, const QString& unit, int line)
+{
+    constexpr int MaxStackLines = 32;
+    static const QString prefix = QStringLiteral("\nORA-06512: at ");
+    if (text.count(prefix) >= MaxStackLines)
+        return text;
+    return text + prefix + QStringLiteral("\"%1.%2\", line %3").arg(user, unit).arg(line);
+}
+
 void RunPlsqlBlock(TEngineDatabase& database, const QString& text, TEngineBinds& binds)
 {
     const TPlsqlUnit unit = ParsePlsqlBlock(text);
@@ -189,7 +198,9 @@ void TPlsqlRunner::CheckCallsIn(const TPlsqlStatements& statements, const QSet<Q
     for (const TPlsqlStatement& s : statements) {
         const bool method = s.Target.count(u'.') == 1 && names.contains(s.Target.section(u'.', 0, 0))
                             && methods.contains(s.Target.section(u'.', 1));
-        if (s.Kind == TPlsqlStatementKind::Call && !method && !names.contains(s.Target) && !IsCallable(s.Target)) {
+        // A stored procedure may call itself: it is not in the catalog yet while it compiles.
+        const bool recursive = !Unit.Name.isEmpty() && s.Target == Unit.Name;
+        if (s.Kind == TPlsqlStatementKind::Call && !method && !recursive && !names.contains(s.Target) && !IsCallable(s.Target)) {
             // variable.name: a method that collections do not have.
             if (s.Target.count(u'.') == 1 && names.contains(s.Target.section(u'.', 0, 0)))
                 ThrowAt(s.TargetToken + 2, QStringLiteral("PLS-00302: component '%1' must be declared").arg(s.Target.section(u'.', 1)));

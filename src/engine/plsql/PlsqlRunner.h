@@ -30,6 +30,9 @@ public:
 
 // The error's message with the ORA-06512 lines of its stack.
 QString MessageWithStack(const TEngineError& error);
+// text with the ORA-06512 line of a unit's line added; past 32 such lines, as the unwinding of a
+// deep recursion brings, text stays as it is.
+QString WithStackLine(const QString& text, const QString& user, const QString& unit, int line);
 
 // Runs an anonymous block; bind variables are read from binds and written back to it.
 void RunPlsqlBlock(TEngineDatabase& database, const QString& text, TEngineBinds& binds);
@@ -102,6 +105,8 @@ private:
         QString Sql;
         QList<QPair<int, int>> Offsets;
         TEngineBinds Binds;
+        bool Expression = false; // a PL/SQL expression rather than a SQL statement
+        bool HoldsLob = false;   // a CLOB or LONG variable is bound: text results may outgrow a VARCHAR2
     };
 
     // PlsqlRunner.cpp: statements and blocks.

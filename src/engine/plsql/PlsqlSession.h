@@ -18,6 +18,10 @@
 struct TPlsqlUnit;
 struct TPlsqlPackageState;
 
+// The longest VARCHAR2 in SQL and in PL/SQL, in bytes.
+constexpr int MaxSqlVarchar = 4000;
+constexpr int MaxPlsqlVarchar = 32767;
+
 struct TPlsqlSession
 {
     QString PendingOutput;
@@ -38,6 +42,14 @@ struct TPlsqlSession
     QHash<QString, std::shared_ptr<TPlsqlPackageState>> Packages;
     // Stored functions running inside SQL that a stored function runs (plsql/StoredFunctions).
     int SqlCallDepth = 0;
+    // The longest VARCHAR2 the character functions of the running expression may return:
+    // MaxSqlVarchar in SQL, MaxPlsqlVarchar while a PL/SQL unit evaluates an expression, 0 while
+    // that expression holds a CLOB variable (SQLite's longest value bounds it then).
+    int TextLimit = MaxSqlVarchar;
+    bool InPlsqlExpression() const { return TextLimit != MaxSqlVarchar; }
+    // Stored functions running inside SQL statements (not PL/SQL expressions), which Oracle
+    // counts as recursive SQL.
+    int RecursiveSqlDepth = 0;
     // The :NEW row the last BEFORE row trigger left, for the program to write back.
     QList<TEngineValue> TriggerRow;
     // Above 0 while a query fetches rows: a function it calls may not change data (ORA-14551).

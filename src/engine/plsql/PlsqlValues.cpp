@@ -220,6 +220,8 @@ TPlsqlRunner::TSqlText TPlsqlRunner::BuildSql(TPlsqlRange range, const QString& 
                 consumed = 3;
             } else if (variable && !variable->IsRecord && !isOperator(k + 1, "(")) {
                 value = variable->Value;
+                const QString& type = variable->Type.Name;
+                text.HoldsLob = text.HoldsLob || type == QLatin1String("CLOB") || type == QLatin1String("NCLOB") || type == QLatin1String("LONG");
             } else if (!variable && name == QLatin1String("SQLCODE")) {
                 const TPlsqlException* e = Handling.isEmpty() ? nullptr : &Handling.back();
                 value = qint64(!e ? 0 : !e->Name.isEmpty() && e->Code == 6510 ? 1 : e->Code == 1403 ? 100 : -e->Code);
@@ -319,8 +321,28 @@ TPlsqlRunner::TSqlText TPlsqlRunner::BuildSql(TPlsqlRange range, const QString& 
     return text;
 }
 
+namespace {
+
+// The VARCHAR2 bound of the character functions while SQL of a unit runs: a PL/SQL expression's
+// or a SQL statement's.
+class TTextLimitScope
+{
+public:
+    TTextLimitScope(TPlsqlSession& session, int limit) : Limit(session.TextLimit), Saved(session.TextLimit) { Limit = limit; }
+    ~TTextLimitScope() { Limit = Saved; }
+    TTextLimitScope(const TTextLimitScope&) = delete;
+    TTextLimitScope& operator=(const TTextLimitScope&) = delete;
+
+private:
+    int& Limit;
+    int Saved;
+};
+
+} // namespace
+
 std::unique_ptr<TEngineCursor> TPlsqlRunner::Execute(const TSqlText& text, int statementToken)
 {
+    const TTextLimitScope limit(Database.PlsqlSession(), !text.Expression ? MaxSqlVarchar : text.HoldsLob ? 0 : MaxPlsqlVarchar);
     TEngineBinds binds = text.Binds;
     try {
         return Database.ExecuteStatement(text.Sql, binds);
@@ -349,6 +371,7 @@ TEngineValue TPlsqlRunner::Evaluate(TPlsqlRange range)
         throw;
     }
     ExpressionSql = expression;
+    text.Expression = true;
     const std::unique_ptr<TEngineCursor> cursor = Execute(text, range.Begin);
     return cursor->Eof() ? TEngineValue() : cursor->Value(0);
 }
@@ -365,6 +388,7 @@ bool TPlsqlRunner::Condition(TPlsqlRange range)
         throw;
     }
     ExpressionSql = expression;
+    text.Expression = true;
     const std::unique_ptr<TEngineCursor> cursor = Execute(text, range.Begin);
     const TEngineValue value = cursor->Value(0);
     return value.index() == 2 && std::get<qint64>(value) == 1;

@@ -4,6 +4,7 @@
 
 #include "engine/EngineDatabase.h"
 #include "engine/EngineDate.h"
+#include "engine/StackGuard.h"
 #include "engine/functions/FunctionSupport.h"
 #include "engine/plsql/PlsqlCatalog.h"
 #include "engine/plsql/PlsqlPackages.h"
@@ -94,15 +95,26 @@ TEngineValue CallFunction(TEngineDatabase& database, const QString& name, const 
         if (!valid)
             throw TEngineError::Oracle(6575, QStringLiteral("Package or function %1 is in an invalid state").arg(name));
     }
-    int& depth = database.PlsqlSession().SqlCallDepth;
-    if (depth >= MaxRecursiveSql)
+    // A call from a PL/SQL expression is a PL/SQL call, which nests as deep as the stack allows;
+    // a call from a SQL statement is recursive SQL, which Oracle bounds.
+    TPlsqlSession& session = database.PlsqlSession();
+    const bool fromSql = !session.InPlsqlExpression();
+    if (fromSql && session.RecursiveSqlDepth >= MaxRecursiveSql)
         throw TEngineError::Oracle(36, QStringLiteral("maximum number of recursive SQL levels (%1) exceeded").arg(MaxRecursiveSql));
+    CheckStackRoom();
+    int& depth = session.SqlCallDepth;
     ++depth;
+    session.RecursiveSqlDepth += fromSql ? 1 : 0;
     struct TLeave
     {
-        int& Depth;
-        ~TLeave() { --Depth; }
-    } leave{depth};
+        TPlsqlSession& Session;
+        bool FromSql;
+        ~TLeave()
+        {
+            --Session.SqlCallDepth;
+            Session.RecursiveSqlDepth -= FromSql ? 1 : 0;
+        }
+    } leave{session, fromSql};
     const TPlsqlUnit unit = member ? MemberUnit(*package, *member) : ParsePlsqlProcedure(source);
     TEngineBinds binds;
     try {
@@ -113,22 +125,19 @@ TEngineValue CallFunction(TEngineDatabase& database, const QString& name, const 
         if (error.Line <= 0)
             throw TEngineError(error.Code, MessageWithStack(error), 0, 0);
         const QString unitName = package ? package->Name : name;
-        throw TEngineError(error.Code, MessageWithStack(error) + QStringLiteral("\nORA-06512: at \"%1.%2\", line %3").arg(database.User(), unitName).arg(error.Line), 0, 0);
+        throw TEngineError(error.Code, WithStackLine(MessageWithStack(error), database.User(), unitName, error.Line), 0, 0);
     }
 }
 
 void StoredFunction(sqlite3_context* context, int count, sqlite3_value** arguments)
 {
     const auto* function = static_cast<const TStoredFunction*>(sqlite3_user_data(context));
-    QList<TEngineValue> values;
-    for (int i = 0; i < count; ++i)
-        values.append(ArgumentValue(arguments[i]));
-    try {
+    RunGuarded(context, [&] {
+        QList<TEngineValue> values;
+        for (int i = 0; i < count; ++i)
+            values.append(ArgumentValue(arguments[i]));
         SetResult(context, CallFunction(*function->Database, function->Name, values));
-    } catch (const TEngineError& error) {
-        const QByteArray message = error.Message.toUtf8();
-        sqlite3_result_error(context, message.constData(), int(message.size()));
-    }
+    });
 }
 
 // ora_plsql_local(handle, arguments...): a local function of a running unit (PlsqlLocalUnits).

@@ -86,6 +86,92 @@ bool ValueCountCode(const QString& message, int& code)
     return true;
 }
 
+// SQLite's messages for which Oracle has a code of its own: the message contains Text (or starts
+// with it when AtStart), and Oracle says Code with Oracle.
+struct TMessageCode
+{
+    const char* Text;
+    bool AtStart;
+    int Code;
+    const char* Oracle;
+};
+
+const TMessageCode MessageCodes[] = {
+    {"ORDER BY term out of range", false, 1785, "ORDER BY item must be the number of a SELECT-list expression"},
+    {"ORDER BY term does not match any column in the result set", false, 1785,
+     "ORDER BY item must be the number of a SELECT-list expression"},
+    {"GROUP BY term out of range", false, 904, "invalid identifier"},
+    {"sub-select returns", true, 913, "too many values"},
+    {"do not have the same number of result columns", false, 1789, "query block has incorrect number of result columns"},
+    {"unrecognized token:", true, 911, "invalid character"},
+    {"too many columns", true, 1792, "maximum number of columns in a table or view is 1000"},
+    {"misuse of aggregate", true, 934, "group function is not allowed here"},
+    {"aggregate functions are not allowed in the GROUP BY clause", true, 934, "group function is not allowed here"},
+    {"misuse of window function", true, 30483, "window  functions are not allowed here"},
+    {"is not a window function", false, 30483, "window  functions are not allowed here"},
+    // Oracle's parser takes no OVER after a function that is not analytic.
+    {"may not be used as a window function", false, 923, "FROM keyword not found where expected"},
+    // A table named with arguments, which SQLite reads as a table-valued function.
+    {"is not a function", false, 933, "SQL command not properly ended"},
+    {"DISTINCT aggregates must have exactly one argument", true, 909, "invalid number of arguments"},
+    {"too many arguments on function", true, 939, "too many arguments for function"},
+    {"no tables specified", true, 923, "FROM keyword not found where expected"},
+    {"duplicate column name:", true, 957, "duplicate column name"},
+    {"circular reference:", true, 1731, "circular view definition encountered"},
+    {"integer overflow", true, 1426, "numeric overflow"},
+    {"hex literal too big", true, 1426, "numeric overflow"},
+    {"datatype mismatch", true, 932, "inconsistent datatypes"},
+    {"row value misused", true, 920, "invalid relational operator"},
+    {"no such index:", true, 1418, "specified index does not exist"},
+    {"no such trigger:", true, 4080, "trigger does not exist"},
+    {"object name reserved for internal use", true, 903, "invalid table name"},
+    {"may not be dropped", false, 1031, "insufficient privileges"},
+    {"may not be altered", false, 1031, "insufficient privileges"},
+    {"may not be modified", false, 1031, "insufficient privileges"},
+    {"malformed JSON", true, 40441, "JSON syntax error"},
+    {"JSON path error", true, 40442, "JSON path expression syntax error"},
+    {"bad JSON path", true, 40442, "JSON path expression syntax error"},
+    {"too many levels of trigger recursion", true, 36, "maximum number of recursive SQL levels (50) exceeded"},
+    {"ON clause references tables to its right", true, 904, "invalid identifier"},
+    {"cannot join using column", true, 904, "invalid identifier"},
+    {"a NATURAL join may not have an ON or USING clause", true, 25154, "column part of USING clause cannot have qualifier"},
+    {"no such window:", true, 904, "invalid identifier"},
+    {"non-deterministic", true, 1743, "only pure functions can be indexed"},
+    {"too many terms in compound SELECT", true, 1789, "query block has incorrect number of result columns"},
+    {"at most 64 tables in a join", true, 1795, "maximum number of expressions in a list is 1000"},
+    {"too many SQL variables", true, 1745, "invalid host/bind variable name"},
+    {"variable number must be between", true, 1745, "invalid host/bind variable name"},
+    {"frame starting offset must be", true, 1428, "argument is out of range"},
+    {"frame ending offset must be", true, 1428, "argument is out of range"},
+    {"argument of ntile must be a positive integer", true, 1428, "argument is out of range"},
+    {"second argument to nth_value must be a positive integer", true, 1428, "argument is out of range"},
+    {"recursive aggregate queries not supported", true, 32486, "unsupported operation in recursive branch of recursive WITH clause"},
+    {"multiple recursive references", true, 32486, "unsupported operation in recursive branch of recursive WITH clause"},
+    {"recursive reference in a subquery", true, 32486, "unsupported operation in recursive branch of recursive WITH clause"},
+    {"circularly defined", false, 32031, "illegal reference of a query name in WITH clause"},
+    {"LIMIT clause should come after", false, 933, "SQL command not properly ended"},
+    {"ORDER BY clause should come after", false, 933, "SQL command not properly ended"},
+    {"RAISE() may only be used within a trigger-program", true, 900, "invalid SQL statement"},
+    {"no such collation sequence", true, 12702, "invalid NLS parameter string used in SQL function"},
+    {"unknown database", true, 1435, "user does not exist"},
+    {"cannot use window functions in recursive queries", true, 32486,
+     "unsupported operation in recursive branch of recursive WITH clause"},
+};
+
+// The code and text of a message of the table above.
+bool MessageCode(const QString& message, int& code, QString& text)
+{
+    const QByteArray utf8 = message.toUtf8();
+    for (const TMessageCode& m : MessageCodes) {
+        if (m.AtStart ? utf8.startsWith(m.Text) : utf8.contains(m.Text)) {
+            code = m.Code;
+            text = QString::fromUtf8(m.Oracle);
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 TEngineError TEngineDatabase::ErrorOf(int rc, const TTranslation* translation, const QString& original) const
@@ -107,6 +193,16 @@ TEngineError TEngineDatabase::ErrorOf(int rc, const TTranslation* translation, c
     } else if ((rc & 0xff) == SQLITE_INTERRUPT || (((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) && Interrupted)) {
         code = 1013;
         text = QStringLiteral("user requested cancel of current operation");
+    } else if ((rc & 0xff) == SQLITE_NOMEM || (rc & 0xff) == SQLITE_TOOBIG) {
+        return OutOfMemoryError();
+    } else if ((rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT) {
+        return NotADatabaseError(FileName());
+    } else if ((rc & 0xff) == SQLITE_READONLY) {
+        return ReadOnlyError(FileName());
+    } else if (After(message, QLatin1StringView("no such savepoint:"), name)) {
+        code = 1086;
+        text = QStringLiteral("savepoint '%1' never established in this session or is invalid").arg(name.toUpper());
+        name.clear();
     } else if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) {
         code = 54;
         text = QStringLiteral("resource busy and acquire with NOWAIT specified or timeout expired");
@@ -167,7 +263,7 @@ TEngineError TEngineDatabase::ErrorOf(int rc, const TTranslation* translation, c
     } else if (message.contains(QLatin1String("syntax error")) || message.contains(QLatin1String("incomplete input"))) {
         code = 933;
         text = QStringLiteral("SQL command not properly ended");
-    } else {
+    } else if (!MessageCode(message, code, text)) {
         code = 600;
         text = QStringLiteral("internal error code, arguments: [%1]").arg(message);
     }

@@ -1,0 +1,1 @@
+select ename, sal * 12 from emp where deptno in (10, 20) order by 2 desc

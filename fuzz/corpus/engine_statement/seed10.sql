@@ -1,0 +1,1 @@
+merge into dept d using (select 40 deptno from dual) s on (d.deptno = s.deptno) when not matched then insert values (s.deptno, 'OPS', 'BOSTON')

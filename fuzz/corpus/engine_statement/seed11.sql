@@ -1,0 +1,1 @@
+begin for r in (select ename from emp) loop dbms_output.put_line(r.ename); end loop; end;

@@ -1,0 +1,1 @@
+declare v varchar2(100); begin select dname into v from dept where deptno = 10; end;

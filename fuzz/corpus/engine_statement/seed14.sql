@@ -1,0 +1,1 @@
+select regexp_replace(dname, '[AEIOU]', '*'), instr(loc, 'A') from dept

@@ -1,0 +1,1 @@
+select * from (select ename, row_number() over (order by sal) rn from emp) where rn <= 1

@@ -1,0 +1,1 @@
+select decode(deptno, 10, 'A', 'B'), nvl(comm, 0), coalesce(mgr, empno) from emp

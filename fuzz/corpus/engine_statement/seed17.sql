@@ -1,0 +1,1 @@
+select length(body || 'x'), rawtohex(raw_data), stamp + 1 from docs

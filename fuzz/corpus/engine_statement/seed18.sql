@@ -1,0 +1,1 @@
+select power(2, 10), mod(17, 5), round(123.456, -1), trunc(sysdate) from dual

@@ -1,0 +1,1 @@
+select * from emp where ename like 'K%' union all select * from emp where rownum = 1

@@ -1,0 +1,1 @@
+select deptno, count(*), sum(sal) from emp group by deptno having count(*) > 0

@@ -1,0 +1,1 @@
+with t as (select 1 a from dual) select a from t

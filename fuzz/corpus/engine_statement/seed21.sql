@@ -1,0 +1,1 @@
+select * from (select mod(17, 3)over (order by sal) rn from emp) where rn <= 1

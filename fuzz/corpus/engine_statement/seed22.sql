@@ -1,0 +1,1 @@
+select pow(2, 10),~ mod(7, 5), roundselect(sal),sal from emp(3., -1)o

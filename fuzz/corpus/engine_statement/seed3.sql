@@ -1,0 +1,1 @@
+select rpad(ename, 20, '.') || lpad(job, 12) from emp

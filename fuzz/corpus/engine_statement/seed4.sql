@@ -1,0 +1,1 @@
+select * from emp e, dept d where e.deptno = d.deptno(+)

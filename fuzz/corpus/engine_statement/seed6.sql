@@ -1,0 +1,1 @@
+select to_char(hiredate, 'DD-MON-YYYY HH24:MI') , add_months(hiredate, 6) from emp

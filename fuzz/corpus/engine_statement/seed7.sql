@@ -1,0 +1,1 @@
+select twice(sal), pkg.f(empno), seq.nextval from emp
