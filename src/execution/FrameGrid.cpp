@@ -276,9 +276,14 @@ void TFrame_grid::grSaveAsClick()
     request.FileName = "Grid1";
     request.Filter = GridExportFilter();
     request.DefaultSuffix = "xlsx";
-    const QString path = Dialogs().SaveFileName(request);
-    if (path.isEmpty())
+    QString chosenFilter;
+    request.ChosenFilter = &chosenFilter;
+    const QString answer = Dialogs().SaveFileName(request);
+    if (answer.isEmpty())
         return;
+    // The type chosen in the dialog decides the format, and the suffix with it.
+    const TGridExportKind kind = GridExportKindOf(chosenFilter, answer);
+    const QString path = WithExportSuffix(answer, kind);
     TGridExportTable table;
     for (int column = 0; column < Source->ColumnCount(); ++column) {
         table.Names << Source->ColumnNames[size_t(column)];
@@ -286,7 +291,7 @@ void TFrame_grid::grSaveAsClick()
     }
     table.RowCount = RecordCount();
     table.Value = [this](int row, int column) { return Source->GetCellValue(RecordIndex(row), column); };
-    ExportGrid(table, GridExportKindOf(path), path);
+    ExportGrid(table, kind, path);
 }
 
 void TFrame_grid::GridCloseQuery1Click()

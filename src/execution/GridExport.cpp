@@ -4,7 +4,10 @@
 #include "settings/AtomicFile.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QXmlStreamWriter>
+
+#include <algorithm>
 
 QString GridExportFilter()
 {
@@ -28,6 +31,34 @@ TGridExportKind GridExportKindOf(const QString& path)
 
 namespace {
 
+const char* const ExportSuffixes[] = {"xlsx", "xml", "html", "txt", "csv"}; // in the order of TGridExportKind
+
+}
+
+TGridExportKind GridExportKindOf(const QString& filter, const QString& path)
+{
+    const QStringList filters = GridExportFilter().split(";;");
+    const qsizetype chosen = filters.indexOf(filter);
+    return chosen >= 0 ? TGridExportKind(chosen) : GridExportKindOf(path);
+}
+
+QString WithExportSuffix(const QString& path, TGridExportKind kind)
+{
+    const QString wanted = ExportSuffixes[int(kind)];
+    const QFileInfo file(path);
+    const QString suffix = file.suffix().toLower();
+    if (suffix == wanted || (kind == TGridExportKind::Html && suffix == "htm"))
+        return path;
+    const bool exportSuffix = std::find(std::begin(ExportSuffixes), std::end(ExportSuffixes), suffix) != std::end(ExportSuffixes)
+                              || suffix == "htm";
+    if (!suffix.isEmpty() && !exportSuffix)
+        return path;
+    const QString base = suffix.isEmpty() ? path : path.left(path.size() - suffix.size() - 1);
+    return base + u'.' + wanted;
+}
+
+namespace {
+
 QString KindName(TColumnType type)
 {
     switch (type) {
@@ -37,7 +68,16 @@ QString KindName(TColumnType type)
     }
 }
 
-// Joins the display texts of a header row and every row, each field passed through quote.
+// A text a spreadsheet would read as a formula (its first character = + - @, tab or CR) with an
+// apostrophe in front, which spreadsheets take as "this is text" and do not show.
+QString SpreadsheetSafe(const QString& text)
+{
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    return !text.isEmpty() && formulaStarts.contains(text[0]) ? u'\'' + text : text;
+}
+
+// Joins the display texts of a header row and every row, each field passed through quote. The
+// captions and text values are made spreadsheet-safe; numbers and dates are never formulas.
 QByteArray DelimitedRows(const TGridExportTable& table, QChar separator, const std::function<QString(const QString&)>& quote)
 {
     QString text;
@@ -47,14 +87,36 @@ QByteArray DelimitedRows(const TGridExportTable& table, QChar separator, const s
             quoted << quote(field);
         text += quoted.join(separator) + "\r\n";
     };
-    addLine(table.Names);
+    QStringList names;
+    for (const QString& name : table.Names)
+        names << SpreadsheetSafe(name);
+    addLine(names);
     for (int row = 0; row < table.RowCount; ++row) {
         QStringList fields;
-        for (int column = 0; column < table.Names.size(); ++column)
-            fields << CellDisplayText(table.Value(row, column));
+        for (int column = 0; column < table.Names.size(); ++column) {
+            const TOracleValue value = table.Value(row, column);
+            const QString display = CellDisplayText(value);
+            fields << (value.Kind() == TOracleValue::Text ? SpreadsheetSafe(display) : display);
+        }
         addLine(fields);
     }
     return text.toUtf8();
+}
+
+// XML 1.0 cannot hold the control characters other than tab, line feed and carriage return, not
+// even as references; a value holding one is refused rather than changed.
+void CheckXmlCharacters(const QString& text, int row, const QString& column)
+{
+    static const QRegularExpression forbidden(QStringLiteral("[\\x00-\\x08\\x0B\\x0C\\x0E-\\x1F\\x{FFFE}\\x{FFFF}]"));
+    const QRegularExpressionMatch match = forbidden.match(text);
+    if (!match.hasMatch())
+        return;
+    const QString where = row < 0 ? QString("The caption of column %1").arg(column)
+                                  : QString("Row %1 of column %2").arg(row + 1).arg(column);
+    throw EFileError(QString("%1 holds the control character U+%2, which an XML file cannot hold. "
+                             "Save the grid as another type.")
+                         .arg(where)
+                         .arg(QString("%1").arg(match.captured().at(0).unicode(), 4, 16, QLatin1Char('0')).toUpper()));
 }
 
 }
@@ -68,6 +130,7 @@ QByteArray GridAsXml(const TGridExportTable& table)
     xml.writeStartElement("Grid");
     xml.writeStartElement("Columns");
     for (qsizetype column = 0; column < table.Names.size(); ++column) {
+        CheckXmlCharacters(table.Names[column], -1, table.Names[column]);
         xml.writeEmptyElement("Column");
         xml.writeAttribute("Name", table.Names[column]);
         xml.writeAttribute("Type", KindName(table.Types.value(column)));
@@ -82,7 +145,9 @@ QByteArray GridAsXml(const TGridExportTable& table)
                 xml.writeEmptyElement("Cell");
                 xml.writeAttribute("Null", "true");
             } else {
-                xml.writeTextElement("Cell", CellDisplayText(value));
+                const QString text = CellDisplayText(value);
+                CheckXmlCharacters(text, row, table.Names[column]);
+                xml.writeTextElement("Cell", text);
             }
         }
         xml.writeEndElement();

@@ -25,6 +25,12 @@ struct TGridExportTable
 QString GridExportFilter();
 // The kind a file name asks for by its extension; plain text for an unknown one.
 TGridExportKind GridExportKindOf(const QString& path);
+// The kind of a filter of GridExportFilter, as the save dialog reports the chosen one; by the
+// path's extension when the filter is none of them.
+TGridExportKind GridExportKindOf(const QString& filter, const QString& path);
+// The path with the kind's extension: added when it has none, put in place of another export
+// kind's extension ("Grid1.xlsx" saved as text is "Grid1.txt"); any other extension is kept.
+QString WithExportSuffix(const QString& path, TGridExportKind kind);
 
 void ExportGrid(const TGridExportTable& table, TGridExportKind kind, const QString& path);
 

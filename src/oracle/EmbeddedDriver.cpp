@@ -60,6 +60,7 @@ TEngineValue EngineValue(const TOracleValue& value)
         return TEngineDateTime{date.date(), date.time()};
     }
     case TOracleValue::Text:
+    case TOracleValue::Decimal:
         return value.ToString();
     case TOracleValue::Binary:
         return value.ToBytes();

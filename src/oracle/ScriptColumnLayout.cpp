@@ -213,6 +213,11 @@ QString ScriptValueText(const TOracleValue& value, const QLocale& locale)
     }
     case TOracleValue::Integer:
         return QString::number(value.ToInt64());
+    case TOracleValue::Decimal: {
+        QString text = value.ToString();
+        DropLeadingZero(text);
+        return text.replace('.', locale.decimalPoint());
+    }
     case TOracleValue::DateTime: {
         const QDateTime dt = value.ToDateTime();
         const QString date = locale.toString(dt.date(), QLocale::ShortFormat);

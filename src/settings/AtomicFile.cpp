@@ -1,7 +1,11 @@
 #include "AtomicFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <QStorageInfo>
+
+#include <cerrno>
 
 EFileError::EFileError(const QString& message)
     : std::runtime_error(message.toStdString())
@@ -19,7 +23,13 @@ void WriteFileAtomically(const QString& path, const QByteArray& bytes)
     if (!file.open(QIODevice::WriteOnly))
         throw EFileError("Cannot create file " + path + ". " + file.errorString());
     if (file.write(bytes) != bytes.size() || !file.commit())
-        throw EFileError("Cannot write file " + path + ". " + file.errorString());
+        throw EFileError(WriteFailureMessage(path, file.errorString()));
+}
+
+QString WriteFailureMessage(const QString& path, const QString& detail)
+{
+    const bool full = errno == ENOSPC || QStorageInfo(QFileInfo(path).absolutePath()).bytesAvailable() == 0;
+    return "Cannot write file " + path + ". " + (full ? QStringLiteral("The disk is full.") : detail);
 }
 
 QByteArray ReadWholeFile(const QString& path)

@@ -15,4 +15,7 @@ public:
 };
 
 void WriteFileAtomically(const QString& path, const QByteArray& bytes);
+// The message of a failed write of path: "The disk is full." when errno or the disk's free
+// space says so (a writer's own text for it is often "Unknown error"), else detail.
+QString WriteFailureMessage(const QString& path, const QString& detail);
 QByteArray ReadWholeFile(const QString& path);

@@ -27,6 +27,8 @@ public:
     // Answers are taken in order; each names the kind of dialog it answers.
     void AnswerMessage(TMsgAnswer answer);
     void AnswerFile(const QString& path);             // an empty path cancels
+    // A save dialog answered with a path and the filter chosen in it.
+    void AnswerSave(const QString& path, const QString& filter);
     void AnswerFiles(const QStringList& paths);
     void AnswerFolder(const QString& path);
     void AnswerFont(bool accept);
@@ -65,6 +67,7 @@ private:
         std::function<int(QDialog&)> Form;
         std::optional<QFont> Font;
         QColor Color;
+        QString Filter;
     };
 
     // Takes the next answer when it is of the given kind; otherwise fails the test.
