@@ -42,10 +42,14 @@ QString ModelNumberText(const TOracleValue& value)
 }
 
 // A number as to_number(...) of its exact decimal text with "," as the decimal character; a
-// value the format model cannot hold (1e37 and above, more than 25 fraction digits) as a plain
-// SQL number in exponent form, which reads back as the same value.
+// whole number of 64 bits, and a value the format model cannot hold (38 integer digits, more
+// than 25 fraction digits), as a plain SQL number, which reads back as the same value.
 QString NumberLiteral(const TOracleValue& value)
 {
+    // A whole number as itself: exact in Oracle and kept as an integer by the embedded engine,
+    // whose to_number gives a double, which holds no more than 15 digits for sure.
+    if (value.Kind() == TOracleValue::Integer)
+        return QString::number(value.ToInt64());
     QString text = ModelNumberText(value);
     if (text.isEmpty())
         return value.Kind() == TOracleValue::Float ? DisplayNumberText(value.ToDouble()) : value.ToString();

@@ -6,6 +6,7 @@
 #include "app/MenuFixture.h"
 
 #include "execution/UserDataSource.h"
+#include "support/PythonReader.h"
 
 namespace {
 
@@ -300,6 +301,54 @@ TEST_F(WriteBackTest, PendingEditsAreAppliedThrownAwayOrKeptBeforeTheResultGoes)
     EXPECT_TRUE(Choose(Form->Fi1, Form->mmCloseSheet));
     EXPECT_EQ(Form->Pages->count(), 1);
     EXPECT_EQ(S(Value(Main(), "select name from pets where id = 3")), "gnu");
+}
+
+
+TEST_F(WriteBackTest, AFailedAcceptLeavesTheDatabaseFileFreeForOtherSessions)
+{
+    Start();
+    OpenPets();
+    TypeIntoCell(0, 1, QString(21, 'x')); // longer than the column allows
+    Dialogs->AnswerMessage(TMsgAnswer::Ok);
+    ClickButton(Tab()->NavFrame->Accept);
+    ASSERT_EQ(Dialogs->Messages().size(), 1);
+    EXPECT_TRUE(Dialogs->Messages().first().startsWith("ORA-12899")) << S(Dialogs->Messages().first());
+    // Oracle holds no lock for a statement that failed; the embedded file's write lock is free too.
+    OtherSession({"update pets set name = 'ant' where id = 2"});
+    EXPECT_EQ(CommittedRows("pets where id = 2 and name = 'ant'"), 1);
+    EXPECT_FALSE(Form->Commit1->isEnabled()) << "no transaction is open";
+}
+
+TEST_F(WriteBackTest, LongNumbersTravelDigitForDigitAsFarAsTheEngineKeepsThem)
+{
+    Start();
+    Sql(Main(), "create table ledger (id number(5), amount number(38), note varchar2(10))");
+    Sql(Main(), "insert into ledger values (1, 1234567890123456789, 'a')");
+    Sql(Main(), "insert into ledger values (2, 12345678901234567890, 'b')");
+    Sql(Main(), "commit");
+    Type("select * from ledger order by id");
+    Press(Qt::Key_F7);
+    WaitForRun();
+    // The embedded engine keeps a number beyond 64 bits as a double: its digits are shown as
+    // far as the double holds them, never rounded to 15.
+    EXPECT_EQ(S(Column(1).join(",")), "1234567890123456789,12345678901234567000");
+
+    TypeIntoCell(0, 1, "9123456789012345678");
+    TypeIntoCell(1, 2, "c"); // the row is found by its double amount, exactly
+    ClickButton(Tab()->NavFrame->Accept);
+    EXPECT_TRUE(Dialogs->Messages().isEmpty()) << S(Dialogs->Messages().join("|"));
+    Press(Qt::Key_F5, Qt::ControlModifier);
+    EXPECT_EQ(CommittedRows("ledger where id = 1 and amount = 9123456789012345678"), 1);
+    EXPECT_EQ(CommittedRows("ledger where id = 2 and note = 'c'"), 1);
+    EXPECT_EQ(S(Value(Main(), "select to_char(amount) from ledger where id = 1")), "9123456789012345678");
+
+    const QString path = Dir.FilePath("ledger.xlsx");
+    Dialogs->AnswerSave(path, "Microsoft Office Excel Workbook (*.xlsx)");
+    EXPECT_TRUE(Choose(Form->Grid1, Form->mmSaveAs));
+    EXPECT_EQ(S(RunPythonReader("import sys, openpyxl\n"
+                                "print(repr(openpyxl.load_workbook(sys.argv[1]).active.cell(2, 2).value))\n",
+                                path)),
+              "'9123456789012345678'");
 }
 
 }

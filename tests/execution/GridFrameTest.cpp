@@ -8,6 +8,7 @@
 #include "execution/GridList.h"
 #include "execution/UserDataSource.h"
 #include "settings/AtomicFile.h"
+#include "support/PythonReader.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QApplication>
@@ -15,7 +16,6 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
-#include <QProcess>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -83,16 +83,7 @@ protected:
         const QRect cell = View()->visualRect(View()->model()->index(viewRow, column));
         QTest::mouseClick(View()->viewport(), Qt::LeftButton, modifiers, cell.center());
     }
-    // Runs a Python program on the file and returns what it prints. The system's Python is the
-    // one that holds the Debian readers scripts/install-deps installs.
-    static QString Python(const QString& program, const QString& path)
-    {
-        QProcess python;
-        python.start("/usr/bin/python3", {"-c", program, path});
-        EXPECT_TRUE(python.waitForFinished(30000));
-        EXPECT_EQ(python.exitCode(), 0) << S(QString::fromUtf8(python.readAllStandardError()));
-        return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
-    }
+    static QString Python(const QString& program, const QString& path) { return RunPythonReader(program, path); }
     QString SaveAs(const QString& name)
     {
         const QString path = Folder.filePath(name);

@@ -19,9 +19,9 @@ TEST(WriteBackSqlTest, LiteralsFollowTheColumnKind)
              TCase{TOracleValue(QDateTime(QDate(2004, 5, 3), QTime(14, 5, 9))), TColumnType::Date,
                    "to_date('03.05.2004 14:05:09','DD.MM.YYYY HH24:MI:SS')"},
              TCase{TOracleValue(1250.5), TColumnType::Double, "to_number('1250,5" + numberTail},
-             TCase{TOracleValue(qint64(1250)), TColumnType::Double, "to_number('1250" + numberTail},
+             TCase{TOracleValue(qint64(1250)), TColumnType::Double, "1250"},
              // More digits than 15: every digit the value holds is written.
-             TCase{TOracleValue(qint64(12345678901234567)), TColumnType::Double, "to_number('12345678901234567" + numberTail},
+             TCase{TOracleValue(qint64(-1234567890123456789)), TColumnType::Double, "-1234567890123456789"},
              TCase{TOracleValue(0.1 + 0.2), TColumnType::Double, "to_number('0,30000000000000004" + numberTail},
              // Every digit, and never an exponent, which the format model would refuse.
              TCase{TOracleValue(12345678901234567890.0), TColumnType::Double, "to_number('12345678901234567000" + numberTail},
@@ -64,7 +64,7 @@ TEST(WriteBackSqlTest, ConditionsCompareTheValueAsReadExactly)
              TCase{TOracleValue(), otString, "C IS NULL"},
              TCase{TOracleValue(QString()), otString, "C IS NULL"},
              TCase{TOracleValue(QString("O'Brien")), otString, "C='O''Brien'"},
-             TCase{TOracleValue(qint64(7369)), otInteger, "C=to_number('7369" + numberTail},
+             TCase{TOracleValue(qint64(7369)), otInteger, "C=7369"},
              TCase{TOracleValue::FromNumberText("12345678901234567890"), otFloat, "C=to_number('12345678901234567890" + numberTail},
              TCase{TOracleValue(QDate(2004, 5, 3), QTime(14, 5, 9)), otDate,
                    "C=to_date('03.05.2004 14:05:09','DD.MM.YYYY HH24:MI:SS')"},
