@@ -451,6 +451,11 @@ std::unique_ptr<TEngineCursor> TEngineDatabase::ExecuteStatement(const QString& 
         SchemaChanged();
         break;
     case TStatementKind::Dml:
+        // Only a change of a table's rows: SAVEPOINT or LOCK TABLE keep the transaction they open.
+        if (translation->DmlTable.isEmpty()) {
+            BeginWrite();
+            return RunDml(*translation, sql, binds);
+        }
         return RunWriting([&] { return RunDml(*translation, sql, binds); });
     case TStatementKind::Compound:
         BeginWrite();

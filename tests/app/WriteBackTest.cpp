@@ -16,9 +16,11 @@ const QString RowChanged = "The row was changed or deleted by another session si
 class WriteBackTest : public TMenuTest
 {
 protected:
-    // Statements of another user on the same database file, committed.
-    static void OtherSession(const QStringList& statements)
+    // Statements of another user on the same database file, committed. The window's background
+    // loads of object names end first: their reads would hold the file against the commit.
+    void OtherSession(const QStringList& statements)
     {
+        WaitForDictionaryLoads();
         TOracleSession other;
         other.LogOn("DEMO", QString(), "embedded:demo");
         for (const QString& statement : statements)
