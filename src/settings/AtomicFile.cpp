@@ -26,10 +26,14 @@ void WriteFileAtomically(const QString& path, const QByteArray& bytes)
         throw EFileError(WriteFailureMessage(path, file.errorString()));
 }
 
+bool DiskIsFull(const QString& path)
+{
+    return errno == ENOSPC || QStorageInfo(QFileInfo(path).absolutePath()).bytesAvailable() == 0;
+}
+
 QString WriteFailureMessage(const QString& path, const QString& detail)
 {
-    const bool full = errno == ENOSPC || QStorageInfo(QFileInfo(path).absolutePath()).bytesAvailable() == 0;
-    return "Cannot write file " + path + ". " + (full ? QStringLiteral("The disk is full.") : detail);
+    return "Cannot write file " + path + ". " + (DiskIsFull(path) ? QStringLiteral("The disk is full.") : detail);
 }
 
 QByteArray ReadWholeFile(const QString& path)
