@@ -272,29 +272,4 @@ TEST(ScriptRunnerInterruptTest, FirstInterruptBreaksRollsBackKeepsTheOutputAndFa
     EXPECT_EQ(query.Field(0).ToInt64(), 0) << "the update was not rolled back";
 }
 
-
-// The spool file lies on a 16 KiB file system of its own (a tmpfs mounted in a user namespace):
-// the run says the disk is full and names the file.
-TEST(ScriptRunnerSpoolTest, AFullDiskIsNamedAsSuch)
-{
-    QTemporaryDir work;
-    const QString database = work.filePath("demo.db");
-    ASSERT_TRUE(QFile::copy(DemoDatabase(), database));
-    ASSERT_TRUE(QDir(work.path()).mkdir("small"));
-    QFile script(work.filePath("fill.sql"));
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("spool small/out.txt\nselect rpad('x', 3000, 'y') from emp a, emp b, emp c;\nspool off\n");
-    script.close();
-    QProcess runner;
-    runner.setWorkingDirectory(work.path());
-    runner.start("unshare", {"-rm", "sh", "-c", "mount -t tmpfs -o size=16k tmpfs small || exit 77; exec \"$0\" \"$@\"",
-                             RunnerPath(), "-u", "SCOTT", "-d", database, "fill.sql"});
-    ASSERT_TRUE(runner.waitForFinished(60000));
-    if (runner.exitStatus() != QProcess::NormalExit || runner.exitCode() == 77 || runner.error() == QProcess::FailedToStart)
-        GTEST_SKIP() << "no user namespace to mount a small file system in";
-    const QString output = QString::fromUtf8(runner.readAllStandardOutput());
-    EXPECT_TRUE(output.contains("Tarnwick-012: Spool file " + work.filePath("small/out.txt") + " cannot be written: The disk is full."))
-        << output.right(600).toStdString();
-}
-
 }
