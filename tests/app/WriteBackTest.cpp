@@ -220,6 +220,7 @@ TEST_F(WriteBackTest, ARowWrittenBackShowsWhatTheTableHoldsAndCanBeEditedAgain)
     Type("select * from items");
     Press(Qt::Key_F7);
     WaitForRun();
+    WaitForDictionaryLoads(); // their reads would hold the file against the commit
     ASSERT_EQ(Grid()->rowCount(), 1);
     ClickCell(0, 1);
     ClickButton(Tab()->NavFrame->Insert);
@@ -240,6 +241,7 @@ TEST_F(WriteBackTest, ARowWrittenBackShowsWhatTheTableHoldsAndCanBeEditedAgain)
     EXPECT_TRUE(Dialogs->Messages().isEmpty()) << S(Dialogs->Messages().join("|"));
     EXPECT_EQ(S(Status(0)), "Accepted");
     Press(Qt::Key_F5, Qt::ControlModifier);
+    EXPECT_EQ(S(Status(0)), "Commit complete");
     EXPECT_EQ(CommittedRows("items where id = 2 and price = 3 and made is not null and seen is not null"), 1);
     EXPECT_EQ(CommittedRows("items where id = 1 and code like 'zz%'"), 1);
 }
