@@ -3,6 +3,7 @@
 #include "Main.h"
 
 #include "coordinator/Mediator.h"
+#include "execution/FrameGridNav.h"
 #include "project/QueryTreeModel.h"
 #include "project/Tree.h"
 #include "widgets/DialogService.h"
@@ -42,6 +43,11 @@ TCloseAllResult TForm1::MyCloseAllPages(bool showRunningMessage)
             continue;
         }
         Pages->setCurrentIndex(page);
+        if (!sheet->NavFrame->SettlePendingEdits()) {
+            result.Cancelled = true;
+            result.NoTabRunning = false;
+            break;
+        }
         if (sheet->Queued)
             sheet->StopRun();
         // The tab's own connection ends first, with its commit question, its query shown

@@ -4,6 +4,7 @@
 
 #include "app/NewProject.h"
 #include "coordinator/Mediator.h"
+#include "execution/FrameGridNav.h"
 #include "project/Project.h"
 #include "project/Tree.h"
 #include "widgets/DialogService.h"
@@ -88,6 +89,8 @@ void TForm1::mmCloseSheetClick()
 void TForm1::CloseActiveQuery()
 {
     TMyTabSheet* sheet = Pages->ActiveSheet();
+    if (Pages->currentIndex() != 0 && !sheet->NavFrame->SettlePendingEdits())
+        return;
     if (sheet->Queued)
         sheet->StopRun();
     if (sheet->TabSession)

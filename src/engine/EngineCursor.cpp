@@ -181,8 +181,13 @@ TEngineValue TEngineCursor::Value(int index) const
         return {};
     case SQLITE_INTEGER: {
         const qint64 value = sqlite3_value_int64(field);
-        if (code == 4)
+        // A whole number beyond what a double holds exactly (2^53) stays an integer, so that
+        // every digit of it arrives.
+        constexpr qint64 ExactInDouble = qint64(1) << 53;
+        if (code == 4 && value >= -ExactInDouble && value <= ExactInDouble)
             return double(value);
+        if (code == 4)
+            return value;
         if (code == 5 || code == 8 || code == 112)
             return QString::number(value);
         return value;

@@ -492,8 +492,12 @@ std::unique_ptr<TEngineCursor> TEngineDatabase::ExecuteStatement(const QString& 
         SchemaChanged();
         break;
     case TStatementKind::Dml:
-        BeginWrite();
-        return RunDml(*translation, sql, binds);
+        // Only a change of a table's rows: SAVEPOINT or LOCK TABLE keep the transaction they open.
+        if (translation->DmlTable.isEmpty()) {
+            BeginWrite();
+            return RunDml(*translation, sql, binds);
+        }
+        return RunWriting([&] { return RunDml(*translation, sql, binds); });
     case TStatementKind::Compound:
         BeginWrite();
         return RunCompound(*translation, binds);
@@ -503,6 +507,39 @@ std::unique_ptr<TEngineCursor> TEngineDatabase::ExecuteStatement(const QString& 
         return Run(*translation, sql, binds);
     }
     return std::make_unique<TEngineCursor>(this, nullptr, false, 0, QString(), QSet<QString>());
+}
+
+// Runs a change in the session's transaction, opening it when none is open. A statement that
+// opened it and changed no row (it failed, or found none) ends it again: Oracle holds no lock
+// for such a statement, while the engine's write lock holds the whole file against other
+// sessions' writes until the transaction ends.
+std::unique_ptr<TEngineCursor> TEngineDatabase::RunWriting(const std::function<std::unique_ptr<TEngineCursor>()>& run)
+{
+    const bool opens = !InTransaction();
+    BeginWrite();
+    const sqlite3_int64 before = sqlite3_total_changes64(Db);
+    // Not while a query of the session is still reading (a PL/SQL cursor loop): it reads in
+    // the transaction.
+    auto reading = [this] {
+        for (sqlite3_stmt* statement = sqlite3_next_stmt(Db, nullptr); statement; statement = sqlite3_next_stmt(Db, statement))
+            if (sqlite3_stmt_busy(statement))
+                return true;
+        return false;
+    };
+    auto endUnchanged = [&] {
+        if (opens && InTransaction() && sqlite3_total_changes64(Db) == before && !reading())
+            ExecuteDirect("ROLLBACK");
+    };
+    std::unique_ptr<TEngineCursor> cursor;
+    try {
+        cursor = run();
+    } catch (...) {
+        endUnchanged();
+        throw;
+    }
+    if (cursor->ColumnCount() == 0)
+        endUnchanged();
+    return cursor;
 }
 
 // A DML statement between the statement triggers of its table.

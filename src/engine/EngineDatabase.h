@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -107,6 +108,7 @@ private:
     QString PragmaText(const char* sql);
     void SwitchToWal();
     void RunSynonym(const TTranslation& translation);
+    std::unique_ptr<TEngineCursor> RunWriting(const std::function<std::unique_ptr<TEngineCursor>()>& run);
     std::unique_ptr<TEngineCursor> RunDml(const TTranslation& translation, const QString& original, TEngineBinds& binds);
     std::unique_ptr<TEngineCursor> RunCompound(const TTranslation& translation, TEngineBinds& binds);
     void AlterSession(const TTranslation& translation);

@@ -2,9 +2,54 @@
 
 #include <QLocale>
 
+#include <charconv>
+#include <cmath>
+
 QString CellDateTimeFormat()
 {
     return QStringLiteral("yyyy-MM-dd HH:mm:ss");
+}
+
+namespace {
+
+// The shortest decimal digits that read back as the same double, and the power of ten of the
+// first one: 1250.5 is "12505" and 3.
+std::pair<QString, int> ShortestDigits(double value)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific);
+    const QString scientific = QString::fromLatin1(buffer, int(result.ptr - buffer));
+    const qsizetype e = scientific.indexOf(u'e');
+    QString digits = scientific.left(e).remove(u'.');
+    while (digits.size() > 1 && digits.endsWith(u'0'))
+        digits.chop(1);
+    return {digits, scientific.mid(e + 1).toInt()};
+}
+
+}
+
+QString PlainNumberText(double value)
+{
+    const auto [digits, exponent] = ShortestDigits(value);
+    const int wholeDigits = exponent + 1;
+    QString text;
+    if (wholeDigits <= 0)
+        text = "0." + QString(-wholeDigits, u'0') + digits;
+    else if (wholeDigits >= digits.size())
+        text = digits + QString(wholeDigits - digits.size(), u'0');
+    else
+        text = digits.left(wholeDigits) + u'.' + digits.mid(wholeDigits);
+    return value < 0 ? u'-' + text : text;
+}
+
+QString DisplayNumberText(double value)
+{
+    const auto [digits, exponent] = ShortestDigits(value);
+    if (exponent >= -7 && exponent < 21)
+        return PlainNumberText(value);
+    const QString mantissa = digits.size() > 1 ? digits.left(1) + u'.' + digits.mid(1) : digits;
+    return (value < 0 ? QStringLiteral("-") : QString()) + mantissa + u'E' + (exponent < 0 ? u'-' : u'+')
+           + QString::number(std::abs(exponent));
 }
 
 QString CellDisplayText(const TOracleValue& value)
@@ -13,9 +58,11 @@ QString CellDisplayText(const TOracleValue& value)
     case TOracleValue::Null:
         return QString();
     case TOracleValue::Float:
-        return QString::number(value.ToDouble(), 'g', 15).replace('.', QLocale().decimalPoint());
+        return DisplayNumberText(value.ToDouble()).replace('.', QLocale().decimalPoint());
     case TOracleValue::Integer:
         return QString::number(value.ToInt64());
+    case TOracleValue::Decimal:
+        return value.ToString().replace('.', QLocale().decimalPoint());
     case TOracleValue::DateTime: {
         const QString date = value.DatePart().toString(QStringLiteral("yyyy-MM-dd"));
         const QTime time = value.TimePart();
@@ -36,7 +83,8 @@ int Rank(TOracleValue::TKind kind)
 {
     switch (kind) {
     case TOracleValue::Float:
-    case TOracleValue::Integer: return 0;
+    case TOracleValue::Integer:
+    case TOracleValue::Decimal: return 0;
     case TOracleValue::DateTime: return 1;
     case TOracleValue::Text: return 2;
     case TOracleValue::Binary: return 3;

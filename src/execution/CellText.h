@@ -7,8 +7,13 @@
 #include <QString>
 
 // Dates read "yyyy-MM-dd", with " HH:mm:ss" unless the time is midnight; numbers in their
-// shortest form with the locale's decimal point; a Null is empty.
+// shortest form with the locale's decimal point, every digit of an exact decimal; a Null is empty.
 QString CellDisplayText(const TOracleValue& value);
+// The shortest decimal text that reads back as the same double, without exponent:
+// 1.2345678901234567e19 is "12345678901234567000", with "." as the decimal point.
+QString PlainNumberText(double value);
+// The same, written out between 1e-7 and 1e21 and in exponent form ("1.5E-30") beyond.
+QString DisplayNumberText(double value);
 // The date format CellDisplayText writes, which an edited cell also accepts.
 QString CellDateTimeFormat();
 

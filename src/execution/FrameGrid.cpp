@@ -362,9 +362,14 @@ void TFrame_grid::grSaveAsClick()
     request.FileName = "Grid1";
     request.Filter = GridExportFilter();
     request.DefaultSuffix = "xlsx";
-    const QString path = Dialogs().SaveFileName(request);
-    if (path.isEmpty())
+    QString chosenFilter;
+    request.ChosenFilter = &chosenFilter;
+    const QString answer = Dialogs().SaveFileName(request);
+    if (answer.isEmpty())
         return;
+    // The type chosen in the dialog decides the format, and the suffix with it.
+    const TGridExportKind kind = GridExportKindOf(chosenFilter, answer);
+    const QString path = WithExportSuffix(answer, kind);
     TGridExportTable table;
     for (int column = 0; column < Source->ColumnCount(); ++column) {
         table.Names << Source->ColumnNames[size_t(column)];
@@ -378,7 +383,7 @@ void TFrame_grid::grSaveAsClick()
     table.Value = [this, records](int row, int column) { return Source->GetCellValue((*records)[size_t(row)], column); };
     if (Export)
         Export->Stop();
-    Export = new TGridExportJob(StartGridExport(table, GridExportKindOf(path), path), table.RowCount, this);
+    Export = new TGridExportJob(StartGridExport(table, kind, path), table.RowCount, this);
     connect(Export, &TGridExportJob::Progress, this, [this](int percent) { ShowProgress("Saving %p%", percent); });
     connect(Export, &TGridExportJob::Ended, this, [this](bool, const QString& error) {
         ProgressBar->hide();

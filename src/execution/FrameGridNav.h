@@ -32,6 +32,13 @@ public:
     void AcceptClick();
     void CancelClick();
 
+    // Writes every pending edit back as Accept does; false when a row failed (the error shown).
+    bool WritePendingEdits();
+    // Before the result is replaced or closed: with pending edits, asks "Apply the pending
+    // changes?"; Yes writes them, No throws them away. False when the user stays (Cancel, or a
+    // row that failed to be written).
+    bool SettlePendingEdits();
+
     QToolBar* GridNavigator = nullptr;
     QAction* tbFirst = nullptr;
     QAction* tbPrev = nullptr;

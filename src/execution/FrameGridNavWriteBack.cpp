@@ -1,6 +1,7 @@
 // The navigator's write-back buttons: Delete removes the row in the database at once, Accept
 // writes every pending edit through the coordinator's statement builders. A failing statement
-// is shown and leaves its row, and every row after it, pending in the grid.
+// is shown and leaves its row, and every row after it, pending in the grid. Before a result
+// with pending edits goes away the user is asked whether to apply them.
 #include "FrameGridNav.h"
 
 #include "coordinator/Mediator.h"
@@ -58,10 +59,16 @@ void TFrame_gridnav::DeleteClick()
 
 void TFrame_gridnav::AcceptClick()
 {
+    WritePendingEdits();
+}
+
+bool TFrame_gridnav::WritePendingEdits()
+{
     if (!Grid)
-        return;
+        return true;
     PostOpenEdit(Grid->dbgrid);
     TUserDataSource* source = Grid->DataSource();
+    bool written = true;
     try {
         // Each call writes one row and removes all of that row's pairs.
         while (!source->ChangedCells.isEmpty())
@@ -69,10 +76,32 @@ void TFrame_gridnav::AcceptClick()
     } catch (const TOracleError& error) {
         Coordinator->UpdateTransactionButtons(Coordinator->ActiveTabSession());
         ShowDatabaseError(error);
-        return;
+        written = false;
     }
+    // Rows written are shown as the table now holds them.
     if (source->rowCount() > 0 && source->columnCount() > 0)
         emit source->dataChanged(source->index(0, 0), source->index(source->rowCount() - 1, source->columnCount() - 1));
+    if (!written)
+        return false;
     Grid->SetStatusText("Accepted");
     Coordinator->UpdateTransactionButtons(Coordinator->ActiveTabSession());
+    return true;
+}
+
+bool TFrame_gridnav::SettlePendingEdits()
+{
+    if (!Grid || !Grid->DataSource())
+        return true;
+    PostOpenEdit(Grid->dbgrid);
+    if (Grid->DataSource()->ChangedCells.isEmpty())
+        return true;
+    switch (Dialogs().MessageBox("Apply the pending changes?", TMsgIcon::Confirmation, TMsgButtons::YesNoCancel)) {
+    case TMsgAnswer::Yes:
+        return WritePendingEdits();
+    case TMsgAnswer::No:
+        CancelClick();
+        return true;
+    default:
+        return false;
+    }
 }

@@ -4,8 +4,11 @@
 #include "settings/AtomicFile.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QXmlStreamWriter>
+
+#include <algorithm>
 
 QString GridExportFilter()
 {
@@ -29,6 +32,34 @@ TGridExportKind GridExportKindOf(const QString& path)
 
 namespace {
 
+const char* const ExportSuffixes[] = {"xlsx", "xml", "html", "txt", "csv"}; // in the order of TGridExportKind
+
+}
+
+TGridExportKind GridExportKindOf(const QString& filter, const QString& path)
+{
+    const QStringList filters = GridExportFilter().split(";;");
+    const qsizetype chosen = filters.indexOf(filter);
+    return chosen >= 0 ? TGridExportKind(chosen) : GridExportKindOf(path);
+}
+
+QString WithExportSuffix(const QString& path, TGridExportKind kind)
+{
+    const QString wanted = ExportSuffixes[int(kind)];
+    const QFileInfo file(path);
+    const QString suffix = file.suffix().toLower();
+    if (suffix == wanted || (kind == TGridExportKind::Html && suffix == "htm"))
+        return path;
+    const bool exportSuffix = std::find(std::begin(ExportSuffixes), std::end(ExportSuffixes), suffix) != std::end(ExportSuffixes)
+                              || suffix == "htm";
+    if (!suffix.isEmpty() && !exportSuffix)
+        return path;
+    const QString base = suffix.isEmpty() ? path : path.left(path.size() - suffix.size() - 1);
+    return base + u'.' + wanted;
+}
+
+namespace {
+
 QString KindName(TColumnType type)
 {
     switch (type) {
@@ -36,6 +67,30 @@ QString KindName(TColumnType type)
     case TColumnType::Date: return "date";
     default: return "string";
     }
+}
+
+// A text a spreadsheet would read as a formula (its first character = + - @, tab or CR) with an
+// apostrophe in front, which spreadsheets take as "this is text" and do not show.
+QString SpreadsheetSafe(const QString& text)
+{
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    return !text.isEmpty() && formulaStarts.contains(text[0]) ? u'\'' + text : text;
+}
+
+// XML 1.0 cannot hold the control characters other than tab, line feed and carriage return, not
+// even as references; a value holding one is refused rather than changed.
+void CheckXmlCharacters(const QString& text, int row, const QString& column)
+{
+    static const QRegularExpression forbidden(QStringLiteral("[\\x00-\\x08\\x0B\\x0C\\x0E-\\x1F\\x{FFFE}\\x{FFFF}]"));
+    const QRegularExpressionMatch match = forbidden.match(text);
+    if (!match.hasMatch())
+        return;
+    const QString where = row < 0 ? QString("The caption of column %1").arg(column)
+                                  : QString("Row %1 of column %2").arg(row + 1).arg(column);
+    throw EFileError(QString("%1 holds the control character U+%2, which an XML file cannot hold. "
+                             "Save the grid as another type.")
+                         .arg(where)
+                         .arg(QString("%1").arg(match.captured().at(0).unicode(), 4, 16, QLatin1Char('0')).toUpper()));
 }
 
 // The text formats write through a QSaveFile, which replaces the target only on commit.
@@ -52,7 +107,7 @@ public:
     {
         WriteTail();
         if (!File.commit())
-            throw EFileError("Cannot write file " + File.fileName() + ". " + File.errorString());
+            throw EFileError(WriteFailureMessage(File.fileName(), File.errorString()));
     }
 
 protected:
@@ -71,14 +126,21 @@ public:
                      std::function<QString(const QString&)> quote)
         : TSavedFileWriter(table, path), Separator(separator), Quote(std::move(quote))
     {
-        WriteLine(Table.Names);
+        QStringList names;
+        for (const QString& name : Table.Names)
+            names << SpreadsheetSafe(name);
+        WriteLine(names);
     }
 
     void WriteRow(int row) override
     {
         QStringList fields;
-        for (int column = 0; column < Table.Names.size(); ++column)
-            fields << CellDisplayText(Table.Value(row, column));
+        // Captions and text values are made spreadsheet-safe; numbers and dates are never formulas.
+        for (int column = 0; column < Table.Names.size(); ++column) {
+            const TOracleValue value = Table.Value(row, column);
+            const QString display = CellDisplayText(value);
+            fields << (value.Kind() == TOracleValue::Text ? SpreadsheetSafe(display) : display);
+        }
         WriteLine(fields);
     }
 
@@ -105,6 +167,7 @@ public:
         Xml.writeStartElement("Grid");
         Xml.writeStartElement("Columns");
         for (qsizetype column = 0; column < Table.Names.size(); ++column) {
+            CheckXmlCharacters(Table.Names[column], -1, Table.Names[column]);
             Xml.writeEmptyElement("Column");
             Xml.writeAttribute("Name", Table.Names[column]);
             Xml.writeAttribute("Type", KindName(Table.Types.value(column)));
@@ -122,7 +185,9 @@ public:
                 Xml.writeEmptyElement("Cell");
                 Xml.writeAttribute("Null", "true");
             } else {
-                Xml.writeTextElement("Cell", CellDisplayText(value));
+                const QString text = CellDisplayText(value);
+                CheckXmlCharacters(text, row, Table.Names[column]);
+                Xml.writeTextElement("Cell", text);
             }
         }
         Xml.writeEndElement();

@@ -27,6 +27,12 @@ struct TGridExportTable
 QString GridExportFilter();
 // The kind a file name asks for by its extension; plain text for an unknown one.
 TGridExportKind GridExportKindOf(const QString& path);
+// The kind of a filter of GridExportFilter, as the save dialog reports the chosen one; by the
+// path's extension when the filter is none of them.
+TGridExportKind GridExportKindOf(const QString& filter, const QString& path);
+// The path with the kind's extension: added when it has none, put in place of another export
+// kind's extension ("Grid1.xlsx" saved as text is "Grid1.txt"); any other extension is kept.
+QString WithExportSuffix(const QString& path, TGridExportKind kind);
 
 // An export under way: the head is written when it starts, then the rows one at a time in the
 // table's order. Destroying a writer before Finish leaves the target file as it was.

@@ -1,5 +1,6 @@
 // The Excel export: a real .xlsx workbook written by libxlsxwriter. Numbers become number
-// cells and dates date cells, under a bold header row.
+// cells (those longer than a double holds, text cells) and dates date cells, under a bold
+// header row.
 #include "execution/GridExport.h"
 
 #include "execution/CellText.h"
@@ -12,6 +13,8 @@
 #include <xlsxwriter.h>
 
 #include <cstdio>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -29,7 +32,26 @@ struct TWorkbook
 void Check(lxw_error error, const QString& path)
 {
     if (error != LXW_NO_ERROR)
-        throw EFileError("Cannot write file " + path + ". " + QString::fromUtf8(lxw_strerror(error)));
+        throw EFileError(WriteFailureMessage(path, QString::fromUtf8(lxw_strerror(error))));
+}
+
+// The permissions the saved workbook gets: those of the file it replaces, or those of any new
+// file the user saves (the temporary file beside it is private to the user).
+QFileDevice::Permissions SavedFilePermissions(const QString& path)
+{
+    if (QFileInfo::exists(path))
+        return QFile::permissions(path);
+    const mode_t mask = umask(0);
+    umask(mask);
+    QFileDevice::Permissions permissions;
+    const std::pair<mode_t, QFileDevice::Permissions> bits[] = {
+        {S_IRUSR, QFileDevice::ReadOwner | QFileDevice::ReadUser}, {S_IWUSR, QFileDevice::WriteOwner | QFileDevice::WriteUser},
+        {S_IRGRP, QFileDevice::ReadGroup}, {S_IWGRP, QFileDevice::WriteGroup},
+        {S_IROTH, QFileDevice::ReadOther}, {S_IWOTH, QFileDevice::WriteOther}};
+    for (const auto& [bit, permission] : bits)
+        if (!(mask & bit))
+            permissions |= permission;
+    return permissions;
 }
 
 // The workbook is written in libxlsxwriter's constant-memory mode (each row goes to a temporary
@@ -78,8 +100,17 @@ public:
             case TOracleValue::Null:
                 break;
             case TOracleValue::Float:
-            case TOracleValue::Integer:
                 Check(worksheet_write_number(Sheet, sheetRow, sheetColumn, value.ToDouble(), nullptr), Path);
+                break;
+            case TOracleValue::Integer:
+            case TOracleValue::Decimal:
+                // A workbook's numbers are doubles: one with more digits than a double holds
+                // exactly is written as its text, so that no digit is lost.
+                if (PlainNumberText(value.ToDouble()) == value.ToString())
+                    Check(worksheet_write_number(Sheet, sheetRow, sheetColumn, value.ToDouble(), nullptr), Path);
+                else
+                    Check(worksheet_write_string(Sheet, sheetRow, sheetColumn, value.ToString().toUtf8().constData(), nullptr),
+                          Path);
                 break;
             case TOracleValue::DateTime: {
                 const QDate date = value.DatePart();
@@ -111,6 +142,7 @@ public:
         lxw_workbook* book = Workbook.Book;
         Workbook.Book = nullptr;
         Check(workbook_close(book), Path);
+        QFile::setPermissions(Temporary.fileName(), SavedFilePermissions(Path));
         if (std::rename(TemporaryName.constData(), QFile::encodeName(Path).constData()) != 0)
             throw EFileError("Cannot write file " + Path + ".");
     }

@@ -11,13 +11,14 @@
 // follow the cells), then, for rows wider than IndexStride cells, the u32 payload offsets of
 // cells IndexStride, 2 * IndexStride, ..., then per cell a tag byte and its data: float 8
 // bytes, integer a zigzag varint, a date without time of day its day as a varint, a date-time
-// its day and milliseconds, text as Latin-1 or UTF-16 and binary with a varint length. Behind
+// its day and milliseconds, text as Latin-1 or UTF-16, binary and an exact decimal's digits
+// (ASCII) with a varint length. Behind
 // the cells, when present: a varint entry count, then per entry a varint cell index and the
 // cell's first value encoded the same way. A cell is found by skipping at most IndexStride - 1
 // cells from the nearest indexed one, so narrow rows need no index at all.
 namespace {
 
-enum TTag : quint8 { tUnassigned, tNull, tFloat, tInteger, tDateTime, tLatin1, tUtf16, tBinary, tDate };
+enum TTag : quint8 { tUnassigned, tNull, tFloat, tInteger, tDateTime, tLatin1, tUtf16, tBinary, tDate, tDecimal };
 
 constexpr int HeadSize = 2;
 constexpr quint16 HasSavedBit = 0x8000;
@@ -121,6 +122,13 @@ void Encode(std::vector<quint8>& out, const TOracleValue* cell)
         }
         break;
     }
+    case TOracleValue::Decimal: {
+        out.push_back(tDecimal);
+        const QByteArray digits = cell->ToString().toLatin1();
+        PutVarint(out, quint64(digits.size()));
+        out.insert(out.end(), digits.begin(), digits.end());
+        break;
+    }
     case TOracleValue::Binary: {
         out.push_back(tBinary);
         const QByteArray b = cell->ToBytes();
@@ -172,6 +180,11 @@ TCellValue Decode(const quint8*& p)
         p += n;
         return TOracleValue(QByteArray(reinterpret_cast<const char*>(p - n), n));
     }
+    case tDecimal: {
+        const qsizetype n = qsizetype(GetVarint(p));
+        p += n;
+        return TOracleValue::FromNumberText(QString::fromLatin1(reinterpret_cast<const char*>(p - n), n));
+    }
     default:
         return TCellValue();
     }
@@ -191,6 +204,7 @@ void Skip(const quint8*& p)
         break;
     case tLatin1:
     case tBinary:
+    case tDecimal:
         p += GetVarint(p);
         break;
     case tUtf16:

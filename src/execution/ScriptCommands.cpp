@@ -3,6 +3,7 @@
 #include "oracle/OracleSession.h"
 #include "oracle/ScriptLexer.h"
 #include "oracle/ScriptSplitter.h"
+#include "settings/AtomicFile.h"
 
 #include <QFileInfo>
 
@@ -97,7 +98,8 @@ void TScriptCommands::SpoolWriteFailed()
 {
     // Reported once: the file is given up, so the message itself is not spooled.
     const QString message = "Tarnwick-012: Spool file " + NormalizePath(SpoolFile.fileName())
-                            + " cannot be written: " + SpoolFile.errorString();
+                            + " cannot be written: "
+                            + (DiskIsFull(SpoolFile.fileName()) ? QStringLiteral("The disk is full.") : SpoolFile.errorString());
     SpoolFile.close();
     Script.ReportOsError(message);
 }

@@ -14,16 +14,29 @@ TCellConversionError::TCellConversionError(const QString& message)
 
 namespace {
 
-double TextToDouble(const QString& text)
+// A typed number, with the locale's or a "." decimal point: exact to every digit it has (see
+// TOracleValue::FromNumberText), or, in exponent form, a double.
+TOracleValue TextToNumber(const QString& text)
 {
-    bool ok = false;
     const QString trimmed = text.trimmed();
-    double value = QLocale::system().toDouble(trimmed, &ok);
+    const QLocale locale = QLocale::system();
+    QString plain = trimmed;
+    plain.remove(locale.groupSeparator()).replace(locale.decimalPoint(), ".");
+    TOracleValue value = TOracleValue::FromNumberText(plain);
+    if (value.IsNull())
+        value = TOracleValue::FromNumberText(trimmed);
+    // A whole number a double holds exactly is kept as the column's float, as any other.
+    if (value.Kind() == TOracleValue::Integer && PlainNumberText(value.ToDouble()) == value.ToString())
+        return TOracleValue(value.ToDouble());
+    if (!value.IsNull())
+        return value;
+    bool ok = false;
+    double real = locale.toDouble(trimmed, &ok);
     if (!ok)
-        value = QLocale::c().toDouble(trimmed, &ok);
+        real = QLocale::c().toDouble(trimmed, &ok);
     if (!ok)
         throw TCellConversionError("\"" + text + "\" is not a valid number");
-    return value;
+    return TOracleValue(real);
 }
 
 QDateTime TextToDateTime(const QString& text)
@@ -53,12 +66,10 @@ TOracleValue ConvertToColumnType(const TOracleValue& value, TColumnType type)
         return value;
     switch (type) {
     case TColumnType::Double:
-        if (kind == TOracleValue::Float)
+        if (kind == TOracleValue::Float || kind == TOracleValue::Decimal)
             return value;
-        if (kind == TOracleValue::Integer)
-            return TOracleValue(double(value.ToInt64()));
-        if (kind == TOracleValue::Text)
-            return TOracleValue(TextToDouble(value.ToString()));
+        if (kind == TOracleValue::Integer || kind == TOracleValue::Text)
+            return TextToNumber(value.ToString());
         throw TCellConversionError("\"" + value.ToString() + "\" is not a valid number");
     case TColumnType::Date:
         if (kind == TOracleValue::DateTime)
@@ -110,6 +121,7 @@ QVariant VariantFromCellValue(const TOracleValue& value)
     case TOracleValue::DateTime: return value.ToDateTime();
     case TOracleValue::Text: return value.ToString();
     case TOracleValue::Binary: return value.ToBytes();
+    case TOracleValue::Decimal: return value.ToString();
     }
     return QVariant();
 }

@@ -1,9 +1,13 @@
+// SQL text of the write-back statements: literals, names and the as-read conditions.
 #include "execution/WriteBackSql.h"
 
+#include "execution/CellText.h"
+#include "oracle/OracleTypes.h"
+
+#include <QDateTime>
 #include <QRegularExpression>
 #include <QSet>
 
-#include <charconv>
 
 namespace {
 
@@ -26,22 +30,47 @@ const QSet<QString>& ReservedWords()
     return words;
 }
 
-// The shortest decimal text that reads back as the same double, so no digit the cell holds is
-// lost (a fixed 15 digits would round longer numbers).
-QString ShortestNumberText(double value)
+// The text of a number for the to_number format model: every digit, no exponent (the model
+// takes none). Empty when it needs more integer or fraction digits than the model holds.
+QString ModelNumberText(const TOracleValue& value)
 {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general);
-    return QString::fromLatin1(buffer, int(result.ptr - buffer));
+    const QString text = value.Kind() == TOracleValue::Float ? PlainNumberText(value.ToDouble()) : value.ToString();
+    const qsizetype point = text.indexOf(u'.');
+    const qsizetype whole = (point < 0 ? text.size() : point) - (text.startsWith(u'-') ? 1 : 0);
+    const qsizetype fraction = point < 0 ? 0 : text.size() - point - 1;
+    return whole > 37 || fraction > 25 ? QString() : text;
 }
 
+// A number as to_number(...) of its exact decimal text with "," as the decimal character; a
+// whole number of 64 bits, and a value the format model cannot hold (38 integer digits, more
+// than 25 fraction digits), as a plain SQL number, which reads back as the same value.
 QString NumberLiteral(const TOracleValue& value)
 {
-    QString text = value.Kind() == TOracleValue::Integer ? QString::number(value.ToInt64())
-                                                         : ShortestNumberText(value.ToDouble());
+    // A whole number as itself: exact in Oracle and kept as an integer by the embedded engine,
+    // whose to_number gives a double, which holds no more than 15 digits for sure.
+    if (value.Kind() == TOracleValue::Integer)
+        return QString::number(value.ToInt64());
+    QString text = ModelNumberText(value);
+    if (text.isEmpty())
+        return value.Kind() == TOracleValue::Float ? DisplayNumberText(value.ToDouble()) : value.ToString();
     text.replace('.', ',');
     return "to_number('" + text + "','9999999999999999999999999999999999999D9999999999999999999999999', "
            "'NLS_NUMERIC_CHARACTERS = '',''''')";
+}
+
+QString QuotedText(QString text)
+{
+    return "'" + text.replace('\'', "''") + "'";
+}
+
+QString DateLiteral(const QDateTime& value)
+{
+    return "to_date('" + value.toString("dd.MM.yyyy HH:mm:ss") + "','DD.MM.YYYY HH24:MI:SS')";
+}
+
+QString TimestampLiteral(const QDateTime& value)
+{
+    return "to_timestamp('" + value.toString("dd.MM.yyyy HH:mm:ss.zzz") + "','DD.MM.YYYY HH24:MI:SS.FF3')";
 }
 
 }
@@ -52,13 +81,37 @@ QString WriteBackLiteral(const TOracleValue& value, TColumnType type)
         return "NULL";
     switch (type) {
     case TColumnType::Date:
-        return "to_date('" + value.ToDateTime().toString("dd.MM.yyyy HH:mm:ss") + "','DD.MM.YYYY HH24:MI:SS')";
+        return DateLiteral(value.ToDateTime());
     case TColumnType::Double:
         return NumberLiteral(value);
-    default: {
-        QString text = value.ToString();
-        return "'" + text.replace('\'', "''") + "'";
+    default:
+        return QuotedText(value.ToString());
     }
+}
+
+QString WriteBackCondition(const QString& name, const TOracleValue& asRead, int fieldType)
+{
+    if (fieldType == otClob || fieldType == otBlob || fieldType == otLong || fieldType == otLongRaw)
+        return QString();
+    // Oracle reads an empty text as Null.
+    if (asRead.IsNull() || (asRead.Kind() == TOracleValue::Text && asRead.ToString().isEmpty()))
+        return name + " IS NULL";
+    switch (asRead.Kind()) {
+    case TOracleValue::Float:
+    case TOracleValue::Integer:
+    case TOracleValue::Decimal:
+        return name + "=" + NumberLiteral(asRead);
+    case TOracleValue::DateTime: {
+        const QDateTime read = asRead.ToDateTime();
+        // The grid keeps a TIMESTAMP cut to the millisecond: any value within it matches.
+        if (fieldType == otTimestamp)
+            return name + ">=" + TimestampLiteral(read) + " AND " + name + "<" + TimestampLiteral(read.addMSecs(1));
+        return name + "=" + DateLiteral(read);
+    }
+    case TOracleValue::Binary:
+        return name + "=hextoraw('" + asRead.ToString() + "')";
+    default:
+        return name + "=" + QuotedText(asRead.ToString());
     }
 }
 

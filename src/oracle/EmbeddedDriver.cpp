@@ -58,6 +58,7 @@ TEngineValue EngineValue(const TOracleValue& value)
     case TOracleValue::DateTime:
         return TEngineDateTime{value.DatePart(), value.TimePart()};
     case TOracleValue::Text:
+    case TOracleValue::Decimal:
         return value.ToString();
     case TOracleValue::Binary:
         return value.ToBytes();

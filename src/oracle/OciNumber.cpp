@@ -1,5 +1,6 @@
-// Decoding VARNUM bytes through their decimal text, so that whole numbers of up to 18 digits
-// come out exact and no binary rounding creeps in before the final conversion.
+// Decoding VARNUM bytes through their decimal text, so that every digit of Oracle's 38 arrives:
+// whole numbers of 64 bits as integers, numbers a double holds exactly as doubles, longer ones
+// as exact decimals.
 #include "oracle/OciNumber.h"
 
 #include <QString>
@@ -47,11 +48,5 @@ TOracleValue DecodeVarnum(const unsigned char* bytes)
         text.remove(0, 1);
     if (negative)
         text.prepend(u'-');
-    if (!text.contains(u'.')) {
-        bool ok = false;
-        const qint64 whole = text.toLongLong(&ok);
-        if (ok)
-            return whole;
-    }
-    return text.toDouble();
+    return TOracleValue::FromNumberText(text);
 }

@@ -6,6 +6,6 @@
 
 #include <QByteArray>
 
-// A whole number that fits 64 bits becomes an Integer value, every other number a Float;
-// malformed bytes give Null.
+// A whole number that fits 64 bits becomes an Integer value, a number of up to 15 significant
+// digits a Float, a longer one a Decimal of its exact text; malformed bytes give Null.
 TOracleValue DecodeVarnum(const unsigned char* bytes);

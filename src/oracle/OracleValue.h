@@ -11,7 +11,9 @@
 class TOracleValue
 {
 public:
-    enum TKind { Null, Float, Integer, DateTime, Text, Binary };
+    // Decimal is a NUMBER with more significant digits than a double holds (up to Oracle's 38),
+    // kept exactly as its decimal text.
+    enum TKind { Null, Float, Integer, DateTime, Text, Binary, Decimal };
 
     TOracleValue() = default;
     TOracleValue(double value) : Data(value) {}
@@ -24,6 +26,13 @@ public:
     TOracleValue(QString&& value) : Data(std::move(value)) {}
     TOracleValue(const char* value) : Data(QString::fromUtf8(value)) {}
     TOracleValue(const QByteArray& value) : Data(value) {}
+
+    // A number from its decimal text ("-12345678901234567890.5": an optional sign, digits and
+    // at most one "."): an Integer when it is a whole number that fits 64 bits, a Float when a
+    // double holds it exactly enough to give the same text back (15 significant digits or
+    // fewer), else a Decimal of the text with leading and trailing zeros dropped. Null when the
+    // text is no such number.
+    static TOracleValue FromNumberText(const QString& text);
 
     TKind Kind() const { return TKind(Data.index()); }
     bool IsNull() const { return Kind() == Null; }
@@ -50,6 +59,11 @@ private:
         QTime Time;
         bool operator==(const TDateParts&) const = default;
     };
+    struct TDecimalText
+    {
+        QString Digits;
+        bool operator==(const TDecimalText&) const = default;
+    };
     // The order of the alternatives is the order of TKind.
-    std::variant<std::monostate, double, qint64, TDateParts, QString, QByteArray> Data;
+    std::variant<std::monostate, double, qint64, TDateParts, QString, QByteArray, TDecimalText> Data;
 };

@@ -252,6 +252,11 @@ QString ScriptValueText(const TOracleValue& value, const QLocale& locale)
     }
     case TOracleValue::Integer:
         return QString::number(value.ToInt64());
+    case TOracleValue::Decimal: {
+        QString text = value.ToString();
+        DropLeadingZero(text);
+        return text.replace('.', locale.decimalPoint());
+    }
     case TOracleValue::DateTime: {
         // The parts as stored: a QDateTime would look up the time zone for every value.
         const QString date = ShortDateText(value.DatePart(), locale);

@@ -3,6 +3,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStorageInfo>
+
+#include <cerrno>
 
 EFileError::EFileError(const QString& message)
     : std::runtime_error(message.toStdString())
@@ -20,7 +23,17 @@ void WriteFileAtomically(const QString& path, const QByteArray& bytes)
     if (!file.open(QIODevice::WriteOnly))
         throw EFileError("Cannot create file " + path + ". " + file.errorString());
     if (file.write(bytes) != bytes.size() || !file.commit())
-        throw EFileError("Cannot write file " + path + ". " + file.errorString());
+        throw EFileError(WriteFailureMessage(path, file.errorString()));
+}
+
+bool DiskIsFull(const QString& path)
+{
+    return errno == ENOSPC || QStorageInfo(QFileInfo(path).absolutePath()).bytesAvailable() == 0;
+}
+
+QString WriteFailureMessage(const QString& path, const QString& detail)
+{
+    return "Cannot write file " + path + ". " + (DiskIsFull(path) ? QStringLiteral("The disk is full.") : detail);
 }
 
 QByteArray ReadWholeFile(const QString& path)

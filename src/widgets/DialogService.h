@@ -25,6 +25,8 @@ struct TFileDialogRequest
     QString FileName;    // proposed file name, without folder
     QString Filter;      // Qt filter text, e.g. "Projects (*.opr);;All files (*)"
     QString DefaultSuffix;
+    // When set, a save dialog stores here the filter the user chose.
+    QString* ChosenFilter = nullptr;
 };
 
 class TDialogService

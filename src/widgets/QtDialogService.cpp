@@ -94,7 +94,11 @@ QString TQtDialogService::SaveFileName(const TFileDialogRequest& request)
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setDefaultSuffix(request.DefaultSuffix);
     dialog.selectFile(request.FileName);
-    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    if (request.ChosenFilter)
+        *request.ChosenFilter = dialog.selectedNameFilter();
+    return dialog.selectedFiles().value(0);
 }
 
 QString TQtDialogService::FolderName(const QString& caption, const QString& startFolder)

@@ -92,7 +92,7 @@ void TMyTabSheet::RunEntry(TRunKind kind)
             StopRun();
         return;
     }
-    if (Queued || !RunConnectionAlive())
+    if (Queued || !RunConnectionAlive() || !NavFrame->SettlePendingEdits())
         return;
 
     StopRequested = false;

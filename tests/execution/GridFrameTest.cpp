@@ -8,6 +8,8 @@
 #include "execution/GridList.h"
 #include "execution/GridSortModel.h"
 #include "execution/UserDataSource.h"
+#include "settings/AtomicFile.h"
+#include "support/PythonReader.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QApplication>
@@ -86,16 +88,7 @@ protected:
         const QRect cell = View()->visualRect(View()->model()->index(viewRow, column));
         QTest::mouseClick(View()->viewport(), Qt::LeftButton, modifiers, cell.center());
     }
-    // Runs a Python program on the file and returns what it prints. The system's Python is the
-    // one that holds the Debian readers scripts/install-deps installs.
-    static QString Python(const QString& program, const QString& path)
-    {
-        QProcess python;
-        python.start("/usr/bin/python3", {"-c", program, path});
-        EXPECT_TRUE(python.waitForFinished(30000));
-        EXPECT_EQ(python.exitCode(), 0) << S(QString::fromUtf8(python.readAllStandardError()));
-        return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
-    }
+    static QString Python(const QString& program, const QString& path) { return RunPythonReader(program, path); }
     QString SaveAs(const QString& name)
     {
         const QString path = Folder.filePath(name);
@@ -498,6 +491,127 @@ TEST(CellTextTest, DisplayTextAndComparison)
         const int result = CompareCellValues(c.A, c.B);
         EXPECT_EQ((result > 0) - (result < 0), c.Sign) << S(c.A.ToString()) << " vs " << S(c.B.ToString());
     }
+}
+
+
+TEST_F(GridFrameTest, SaveAsWritesTheTypeChosenInTheDialogWithItsSuffix)
+{
+    Fill();
+    struct TCase { QString Answer; QString Filter; QString Written; QString Start; };
+    const TCase cases[] = {
+        // The dialog added its default suffix to "Grid1": the chosen type replaces it.
+        {"Grid1.xlsx", "Text File (*.txt)", "Grid1.txt", "EMPNO\tSAL"},
+        {"Grid1", "CSV File (*.csv)", "Grid1.csv", "EMPNO,SAL"},
+        {"Grid1.xlsx", "XML Data (*.xml)", "Grid1.xml", "<?xml"},
+        {"report.dat", "HTML File (*.html)", "report.dat", "<!DOCTYPE html>"},
+    };
+    for (const TCase& c : cases) {
+        Dialogs->AnswerSave(Folder.filePath(c.Answer), c.Filter);
+        Frame.GridPopupMenuPopup();
+        Frame.grSaveAs->trigger();
+        QFile written(Folder.filePath(c.Written));
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << S(c.Written);
+        EXPECT_TRUE(written.readAll().startsWith(c.Start.toUtf8())) << S(c.Written);
+    }
+    EXPECT_FALSE(QFile::exists(Folder.filePath("Grid1.xlsx")));
+}
+
+TEST_F(GridFrameTest, AWorkbookGetsThePermissionsOfEveryOtherSavedFile)
+{
+    Fill();
+    const QString text = SaveAs("grid.csv");
+    const QString workbook = SaveAs("grid.xlsx");
+    EXPECT_EQ(QFile::permissions(workbook), QFile::permissions(text));
+}
+
+TEST_F(GridFrameTest, TextExportsForSpreadsheetsQuoteFormulasAndKeepNumbersAndXmlExact)
+{
+    Source.AddColumn("NOTE", TColumnType::String);
+    Source.AddColumn("AMOUNT", TColumnType::Double);
+    std::vector<ResultRow> fetched;
+    const std::pair<const char*, double> rows[] = {{"=1+2", -5}, {"@SUM(A1)", 2.5}, {"+x", -1.5}, {"-y", 0}, {"a=b", 1}};
+    for (const auto& [note, amount] : rows) {
+        const TOracleValue values[] = {TOracleValue(note), TOracleValue(amount)};
+        fetched.emplace_back(2, values);
+    }
+    Source.AppendFetchedRows(fetched);
+    const QString expected = "[['NOTE', 'AMOUNT'], [\"'=1+2\", '-5'], [\"'@SUM(A1)\", '2.5'], [\"'+x\", '-1.5'], "
+                             "[\"'-y\", '0'], ['a=b', '1']]";
+    EXPECT_EQ(S(Python("import sys, csv\n"
+                       "print(list(csv.reader(open(sys.argv[1], newline='', encoding='utf-8'))))\n",
+                       SaveAs("notes.csv"))),
+              S(expected));
+    EXPECT_EQ(S(Python("import sys, csv\n"
+                       "print(list(csv.reader(open(sys.argv[1], newline='', encoding='utf-8'), delimiter='\\t', "
+                       "quoting=csv.QUOTE_NONE)))\n",
+                       SaveAs("notes.txt"))),
+              S(expected));
+    EXPECT_EQ(S(Python("import sys, xml.etree.ElementTree as ET\n"
+                       "print([r[0].text for r in ET.parse(sys.argv[1]).getroot().find('Rows')])\n",
+                       SaveAs("notes.xml"))),
+              "['=1+2', '@SUM(A1)', '+x', '-y', 'a=b']");
+}
+
+TEST_F(GridFrameTest, AControlCharacterXmlCannotHoldRefusesTheXmlExport)
+{
+    Source.AddColumn("NOTE", TColumnType::String);
+    std::vector<ResultRow> fetched;
+    for (const QString& note : {QString("fine"), QString("bell\x07")}) {
+        const TOracleValue values[] = {TOracleValue(note)};
+        fetched.emplace_back(1, values);
+    }
+    Source.AppendFetchedRows(fetched);
+    const QString path = Folder.filePath("notes.xml");
+    Dialogs->AnswerFile(path);
+    Frame.GridPopupMenuPopup();
+    Frame.grSaveAs->trigger();
+    ASSERT_EQ(Dialogs->Shown().last().Kind, "message");
+    EXPECT_EQ(S(Dialogs->Shown().last().Text), "Row 2 of column NOTE holds the control character U+0007, which an XML "
+                                                 "file cannot hold. Save the grid as another type.");
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(GridFrameTest, NumbersOfThirtyEightDigitsAreShownEditedAndExportedDigitForDigit)
+{
+    const QString twenty = "12345678901234567890";
+    const QString thirtyEight = "12345678901234567890123456789012345678";
+    const QString typed = "-98765432109876543210987654321098765.43";
+    Source.AddColumn("BIG", TColumnType::Double);
+    std::vector<ResultRow> fetched;
+    for (const TOracleValue& value : {TOracleValue::FromNumberText(twenty), TOracleValue::FromNumberText(thirtyEight),
+                                      TOracleValue(1250.5)}) {
+        const TOracleValue values[] = {value};
+        fetched.emplace_back(1, values);
+    }
+    Source.AppendFetchedRows(fetched);
+    Frame.SetEditing(true);
+    Frame.resize(800, 400);
+    Frame.show();
+    Frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame));
+    EXPECT_EQ(S(Column(0).join("|")), S(twenty + "|" + thirtyEight + "|1250.5"));
+
+    ClickCell(2, 0);
+    QTest::keyClick(View(), Qt::Key_F2);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, View());
+    QTest::keyClick(editor, Qt::Key_End);
+    QTest::keyClick(editor, Qt::Key_Home, Qt::ShiftModifier);
+    QTest::keyClicks(editor, typed);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents(); // the delegate posts the value after the key
+    EXPECT_EQ(S(Source.GetCellValue(2, 0).ToString()), S(typed));
+    EXPECT_EQ(S(Cell(2, 0)), S(typed));
+
+    EXPECT_EQ(S(Python("import sys, openpyxl\n"
+                       "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                       "print([ws.cell(r, 1).value for r in range(2, 5)])\n",
+                       SaveAs("big.xlsx"))),
+              S("['" + twenty + "', '" + thirtyEight + "', '" + typed + "']"));
+    EXPECT_EQ(S(Python("import sys, csv\n"
+                       "print([r[0] for r in csv.reader(open(sys.argv[1], newline='', encoding='utf-8'))][1:])\n",
+                       SaveAs("big.csv"))),
+              S("['" + twenty + "', '" + thirtyEight + "', '" + typed + "']"));
 }
 
 }

@@ -26,8 +26,11 @@ TEST(OciNumberTest, VarnumBytesDecodeToExactValues)
         {{3, 0xBF, 2, 2}, 0.000101},
         // 2^53 + 1 is exact only as a whole number, not through a double.
         {{9, 0xC8, 91, 8, 20, 93, 55, 75, 10, 94}, qint64(9007199254740993LL)},
-        // Beyond 64 bits a whole number becomes a float.
-        {{11, 0xCA, 13, 35, 57, 79, 91, 13, 35, 57, 79, 91}, 12345678901234567890.0},
+        // Beyond what 64 bits and a double hold, every one of Oracle's 38 digits is kept.
+        {{11, 0xCA, 13, 35, 57, 79, 91, 13, 35, 57, 79, 91}, TOracleValue::FromNumberText("12345678901234567890")},
+        {{20, 0xD3, 13, 35, 57, 79, 91, 13, 35, 57, 79, 91, 13, 35, 57, 79, 91, 13, 35, 57, 79},
+         TOracleValue::FromNumberText("12345678901234567890123456789012345678")},
+        {{12, 0x3F, 89, 67, 45, 23, 11, 89, 67, 45, 23, 11, 102}, TOracleValue::FromNumberText("-0.12345678901234567890")},
         {{0}, TOracleValue()},
         {{2, 0xC1, 0}, TOracleValue()},
     };

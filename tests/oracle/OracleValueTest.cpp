@@ -22,3 +22,28 @@ TEST(OracleValueTest, KindsConvertAsOracleDoes)
     EXPECT_EQ(TOracleValue("x"), TOracleValue(QString("x")));
     EXPECT_FALSE(TOracleValue(qint64(1)) == TOracleValue(1.0));
 }
+
+TEST(OracleValueTest, NumberTextKeepsEveryDigitADoubleWouldLose)
+{
+    struct TCase { const char* Text; TOracleValue::TKind Kind; const char* Back; };
+    const TCase cases[] = {
+        {"7369", TOracleValue::Integer, "7369"},
+        {"-9223372036854775808", TOracleValue::Integer, "-9223372036854775808"},
+        {"0012.500", TOracleValue::Float, "12.5"},
+        {"-0.1", TOracleValue::Float, "-0.1"},
+        {"12345678901234567890", TOracleValue::Decimal, "12345678901234567890"},
+        {"12345678901234567890123456789012345678", TOracleValue::Decimal, "12345678901234567890123456789012345678"},
+        {"-0.12345678901234567890", TOracleValue::Decimal, "-0.1234567890123456789"},
+        {"1234567890123456.5", TOracleValue::Decimal, "1234567890123456.5"},
+        {"0", TOracleValue::Integer, "0"},
+        {"abc", TOracleValue::Null, ""},
+        {"1e5", TOracleValue::Null, ""},
+        {"", TOracleValue::Null, ""},
+    };
+    for (const TCase& c : cases) {
+        const TOracleValue value = TOracleValue::FromNumberText(c.Text);
+        EXPECT_EQ(value.Kind(), c.Kind) << c.Text;
+        EXPECT_EQ(value.ToString().toStdString(), c.Back) << c.Text;
+    }
+    EXPECT_EQ(TOracleValue::FromNumberText("12345678901234567890").ToDouble(), 12345678901234567890.0);
+}

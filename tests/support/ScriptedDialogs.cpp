@@ -20,6 +20,11 @@ void TScriptedDialogs::AnswerFile(const QString& path)
     Answers.push_back({"file", TMsgAnswer::Cancel, {path}, false, {}, std::nullopt, QColor()});
 }
 
+void TScriptedDialogs::AnswerSave(const QString& path, const QString& filter)
+{
+    Answers.push_back({"file", TMsgAnswer::Cancel, {path}, false, {}, std::nullopt, QColor(), filter});
+}
+
 void TScriptedDialogs::AnswerFiles(const QStringList& paths)
 {
     Answers.push_back({"file", TMsgAnswer::Cancel, paths, false, {}, std::nullopt, QColor()});
@@ -124,6 +129,8 @@ QStringList TScriptedDialogs::OpenFileNames(const TFileDialogRequest& request)
 QString TScriptedDialogs::SaveFileName(const TFileDialogRequest& request)
 {
     const auto answer = Take({"save", request.Caption, TMsgIcon::None, TMsgButtons::Ok, request});
+    if (answer && request.ChosenFilter && !answer->Filter.isEmpty())
+        *request.ChosenFilter = answer->Filter;
     return answer ? answer->Paths.value(0) : QString();
 }
 

@@ -30,6 +30,8 @@ public:
     // Answers a message box that has a check box, leaving the box checked or not.
     void AnswerMessage(TMsgAnswer answer, bool checkBox);
     void AnswerFile(const QString& path);             // an empty path cancels
+    // A save dialog answered with a path and the filter chosen in it.
+    void AnswerSave(const QString& path, const QString& filter);
     void AnswerFiles(const QStringList& paths);
     void AnswerFolder(const QString& path);
     void AnswerFont(bool accept);
@@ -70,6 +72,7 @@ private:
         std::function<int(QDialog&)> Form;
         std::optional<QFont> Font;
         QColor Color;
+        QString Filter;
     };
 
     // Takes the next answer when it is of the given kind; otherwise fails the test.

@@ -17,7 +17,20 @@ TEST(RunRewritesTest, ForUpdateAddsTheRowidAndFindsTheTable)
          " emp ", true},
         {"select *\r\nfrom emp\r\nwhere sal > 1", "select a.*, a.ROWID\r\nfrom emp a \r\nwhere sal > 1", " emp", true},
         {"select ename from emp -- all", "select ename, ROWID from emp -- all", " emp ", true},
+        // clause words are words: inside a name or a quoted text they are no clause
+        {"select * from orders", "select a.*, a.ROWID from orders a ", " orders", true},
+        {"select * from fromage where note = 'order by x'", "select a.*, a.ROWID from fromage  a where note = 'order by x'",
+         " fromage ", true},
+        {"select ename, sal*2 from emp", "select ename, sal*2, ROWID from emp", " emp", true},
+        // the user's alias is kept and qualifies the ROWID
+        {"select * from emp e where e.deptno = 10", "select e.*, e.ROWID from emp e where e.deptno = 10", " emp ", true},
+        {"select e.* from emp e", "select e.*, e.ROWID from emp e", " emp ", true},
+        {"select e.ename from emp e order by 1", "select e.ename, ROWID from emp e order by 1", " emp ", true},
         // not a plain query of one table
+        {"select * from emp, dept", "select a.*, a.ROWID from emp, dept a ", " emp, dept", false},
+        {"select * from emp e join dept d on d.deptno = e.deptno",
+         "select a.*, a.ROWID from emp e join dept d on d.deptno = e.deptno a ", " emp e join dept d on d.deptno = e.deptno",
+         false},
         {"insert into bonus select * from emp", "insert into bonus select a.*, a.ROWID from emp a ", " emp", false},
         {"select sysdate", "select sysdate", "", false},
         {"select 2*3", "select 2*3", "", false},
