@@ -6,8 +6,11 @@
 #include "engine/plsql/PlsqlStatements.h"
 #include "engine/sql/LiteralRows.h"
 #include "engine/sql/SqlExpression.h"
+#include "engine/sql/parse/SqlParser.h"
+#include "engine/sql/resolve/SqlResolver.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -31,7 +34,7 @@ void RewriteExpressions(TSqlTokens& tokens, const TRewriteContext& context)
     RewritePivots(tokens, context);
     RewriteHierarchicalQueries(tokens, context);
     RewriteSequenceReferences(tokens);
-    RewriteBuiltinNames(tokens);
+    RewriteBuiltinNames(tokens, context);
     RewriteSpecialForms(tokens);
     RewriteListagg(tokens);
     RewriteRatioToReport(tokens);
@@ -190,6 +193,93 @@ void RefuseDeepNesting(const TSqlTokens& tokens)
     }
 }
 
+// Two statements in one text: Oracle takes one statement per call, and a ";" inside it is a
+// character no statement has.
+void RefuseSecondStatement(const TSqlTokens& tokens)
+{
+    for (const TSqlToken& t : tokens)
+        if (t.IsOperator(QLatin1StringView(";")))
+            throw TRejection{911, QStringLiteral("invalid character"), t.Offset};
+}
+
+// A query through the front end: parsed into a tree and resolved, which runs Oracle's checks
+// (a failed one rejects the query); then the token edits the resolved tree calls for, by token
+// index, before the rewrites move any token: bare function calls get their brackets, and
+// pseudo-columns their heading. A query of a form the parser does not know yet goes on as
+// tokens alone (nothing is returned).
+std::optional<TResolution> ResolveQueryTokens(TSqlTokens& tokens, const TRewriteContext& context)
+{
+    std::shared_ptr<TQuery> tree;
+    try {
+        tree = ParseQuery(tokens);
+    } catch (const TParseFailure&) {
+        return std::nullopt;
+    }
+    TResolution resolution;
+    try {
+        resolution = ResolveQuery(*tree, tokens, context.Tables);
+    } catch (const TResolveError& error) {
+        throw TRejection{error.Code, error.Text, error.Offset};
+    }
+    struct TInsertion
+    {
+        int At;
+        int Order; // at one place: a call's brackets before the heading that follows them
+        TSqlTokens Tokens;
+    };
+    std::vector<TInsertion> insertions;
+    for (const TResolution::TBareCall& call : resolution.BareCalls) {
+        const int offset = tokens[call.Begin].Offset;
+        insertions.push_back({call.End, 1, {MakeOperator(QStringLiteral("("), offset), MakeOperator(QStringLiteral(")"), offset)}});
+    }
+    for (const TResolution::THeading& heading : resolution.Headings) {
+        const int offset = tokens[heading.AliasAt - 1].Offset;
+        insertions.push_back({heading.AliasAt, 0, {MakeWord(QStringLiteral("AS"), offset), MakeQuotedName(heading.Heading, offset)}});
+    }
+    std::sort(insertions.begin(), insertions.end(),
+              [](const TInsertion& a, const TInsertion& b) { return a.At != b.At ? a.At > b.At : a.Order < b.Order; });
+    for (const TInsertion& insertion : insertions)
+        for (int k = int(insertion.Tokens.size()) - 1; k >= 0; --k)
+            tokens.insert(insertion.At, insertion.Tokens[k]);
+    return resolution;
+}
+
+// Each subquery standing for one value is read through ora_single_row, which fails with
+// ORA-01427 at a second row: "(SELECT x AS v FROM ...)" becomes "(SELECT ora_single_row(v) FROM
+// (SELECT x AS v FROM ...))". Runs after the rewrites, on the tokens they left: the subquery is
+// found by the original position of its bracket.
+void GuardScalarSubqueries(TSqlTokens& tokens, const std::vector<TResolution::TScalar>& scalars)
+{
+    const QString value = QStringLiteral("ora$value");
+    for (const TResolution::TScalar& scalar : scalars) {
+        int open = 0;
+        while (open + 1 < tokens.size()
+               && !(tokens[open].Offset == scalar.OpenOffset && tokens[open].IsOperator(QLatin1StringView("("))
+                    && tokens[open + 1].IsWord(QLatin1StringView("SELECT"))))
+            ++open;
+        if (open + 1 >= tokens.size())
+            continue;
+        const int close = MatchingClose(tokens, open);
+        const int from = FindTopLevelWord(tokens, open + 2, close, {"FROM"});
+        if (close >= tokens.size() || from >= close)
+            continue;
+        const int offset = tokens[open].Offset;
+        if (scalar.AliasOffset >= 0) {
+            const TSqlToken& alias = tokens[from - 1];
+            if (alias.Offset != scalar.AliasOffset || (alias.Kind != TSqlTokenKind::Word && alias.Kind != TSqlTokenKind::QuotedName))
+                continue;
+            tokens[from - 1] = MakeQuotedName(value, alias.Offset);
+        } else {
+            tokens.insert(from, MakeQuotedName(value, offset));
+            tokens.insert(from, MakeWord(QStringLiteral("AS"), offset));
+        }
+        tokens.insert(close + (scalar.AliasOffset >= 0 ? 0 : 2), MakeOperator(QStringLiteral(")"), offset));
+        const TSqlTokens wrapper = GeneratedTokens(QStringLiteral("SELECT ora_single_row(\"%1\") FROM (").arg(value), offset);
+        for (int k = int(wrapper.size()) - 1; k >= 0; --k)
+            tokens.insert(open + 1, wrapper[k]);
+    }
+}
+
 // An INSERT of literal rows with the statement's text up to them (prefix, its tokens through
 // VALUES); false when its target columns do not take the rows as they stand.
 bool TranslateLiteralRows(const QString& text, TSqlTokens prefix, int rowsOffset, std::shared_ptr<TLiteralRows> literal,
@@ -257,6 +347,12 @@ TTranslation TranslateTokens(const QString& text, const TRewriteContext& context
     result.Kind = ClassifyFirstWord(tokens);
     if (scanned && result.Kind != TStatementKind::Dml)
         return TranslateTokens(text, context, false, shapes);
+    TRewriteContext statement = context;
+    if (result.Kind == TStatementKind::Query || result.Kind == TStatementKind::Dml) {
+        RefuseSecondStatement(tokens);
+        statement.StatementClock = true;
+    }
+    std::optional<TResolution> resolution;
     switch (result.Kind) {
     case TStatementKind::Ddl:
         if (ParseSynonym(tokens, context, result))
@@ -274,6 +370,9 @@ TTranslation TranslateTokens(const QString& text, const TRewriteContext& context
         break;
     case TStatementKind::Query:
         result.ForUpdate = RemoveForUpdate(tokens);
+        resolution = ResolveQueryTokens(tokens, context);
+        if (resolution)
+            result.QuotedNames += resolution->CasedColumns;
         // A pivot's columns are those of the inline view it becomes.
         RewritePivots(tokens, context);
         result.ColumnTypes = TTypeScope(tokens, context.Tables, context.DateFormat).ResultTypes();
@@ -302,7 +401,7 @@ TTranslation TranslateTokens(const QString& text, const TRewriteContext& context
                 return result;
             TSqlTokens literals = tokens.mid(rows);
             tokens.resize(rows);
-            RewriteExpressions(tokens, context);
+            RewriteExpressions(tokens, statement);
             RewriteEmptyStrings(literals);
             tokens += literals;
             RewriteColumnFit(tokens, context);
@@ -321,7 +420,9 @@ TTranslation TranslateTokens(const QString& text, const TRewriteContext& context
     default:
         break;
     }
-    RewriteExpressions(tokens, context);
+    RewriteExpressions(tokens, statement);
+    if (resolution)
+        GuardScalarSubqueries(tokens, resolution->Scalars);
     result.Sql = RenderTokens(tokens, &result.Positions);
     return result;
 }
