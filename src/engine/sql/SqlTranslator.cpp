@@ -245,9 +245,9 @@ std::optional<TResolution> ResolveQueryTokens(TSqlTokens& tokens, const TRewrite
 }
 
 // Each subquery standing for one value is read through ora_single_row, which fails with
-// ORA-01427 at a second row: "(SELECT x AS v FROM ...)" becomes "(SELECT ora_single_row(v) FROM
-// (SELECT x AS v FROM ...))". Runs after the rewrites, on the tokens they left: the subquery is
-// found by the original position of its bracket.
+// ORA-01427 at a second row: "(SELECT x FROM ...)" becomes "(SELECT ora_single_row(v) FROM
+// (SELECT x AS v FROM ...))". Runs after the rewrites, on the tokens they left, so that they
+// see the subquery as written: it is found by the original position of its bracket.
 void GuardScalarSubqueries(TSqlTokens& tokens, const std::vector<TResolution::TScalar>& scalars)
 {
     const QString value = QStringLiteral("ora$value");
@@ -264,16 +264,18 @@ void GuardScalarSubqueries(TSqlTokens& tokens, const std::vector<TResolution::TS
         if (close >= tokens.size() || from >= close)
             continue;
         const int offset = tokens[open].Offset;
-        if (scalar.AliasOffset >= 0) {
-            const TSqlToken& alias = tokens[from - 1];
-            if (alias.Offset != scalar.AliasOffset || (alias.Kind != TSqlTokenKind::Word && alias.Kind != TSqlTokenKind::QuotedName))
-                continue;
-            tokens[from - 1] = MakeQuotedName(value, alias.Offset);
+        // The item's alias, the user's or a rewrite's, gives way to the one the wrapper reads.
+        const TSqlToken& last = tokens[from - 1];
+        const bool aliased = from - 2 > open + 1
+                             && ((last.Kind == TSqlTokenKind::Word && !IsReservedWord(last)) || last.Kind == TSqlTokenKind::QuotedName)
+                             && (tokens[from - 2].IsWord(QLatin1StringView("AS")) || EndsOperand(tokens, from - 2));
+        if (aliased) {
+            tokens[from - 1] = MakeQuotedName(value, last.Offset);
         } else {
             tokens.insert(from, MakeQuotedName(value, offset));
             tokens.insert(from, MakeWord(QStringLiteral("AS"), offset));
         }
-        tokens.insert(close + (scalar.AliasOffset >= 0 ? 0 : 2), MakeOperator(QStringLiteral(")"), offset));
+        tokens.insert(close + (aliased ? 0 : 2), MakeOperator(QStringLiteral(")"), offset));
         const TSqlTokens wrapper = GeneratedTokens(QStringLiteral("SELECT ora_single_row(\"%1\") FROM (").arg(value), offset);
         for (int k = int(wrapper.size()) - 1; k >= 0; --k)
             tokens.insert(open + 1, wrapper[k]);

@@ -352,12 +352,7 @@ private:
         const bool plain = first && first->Items.size() == 1 && !first->Items[0].IsStar && Tokens[e.Begin + 1].IsWord(QLatin1StringView("SELECT"));
         if (!plain)
             return;
-        const TSelectItem& item = first->Items[0];
-        TResolution::TScalar scalar;
-        scalar.OpenOffset = Tokens[e.Begin].Offset;
-        if (!item.Alias.isEmpty())
-            scalar.AliasOffset = Tokens[item.End - 1].Offset;
-        Result.Scalars.push_back(scalar);
+        Result.Scalars.push_back({Tokens[e.Begin].Offset});
     }
 
     // Oracle's heading of an expression without alias: its text without blanks, upper-case

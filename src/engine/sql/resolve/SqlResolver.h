@@ -40,12 +40,11 @@ struct TResolution
     };
     std::vector<THeading> Headings;
 
-    // A subquery standing for one value: its "(" (by original offset), the first SELECT of its
-    // body, and its select item's alias token (-1 when it has none), by original offsets.
+    // A subquery standing for one value whose body starts with its one-item SELECT: the
+    // original position of its "(".
     struct TScalar
     {
         int OpenOffset = 0;
-        int AliasOffset = -1;
     };
     std::vector<TScalar> Scalars;
 
