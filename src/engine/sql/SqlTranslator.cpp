@@ -6,11 +6,9 @@
 #include "engine/plsql/PlsqlStatements.h"
 #include "engine/sql/LiteralRows.h"
 #include "engine/sql/SqlExpression.h"
-#include "engine/sql/parse/SqlParser.h"
-#include "engine/sql/resolve/SqlResolver.h"
+#include "engine/sql/QueryFrontEnd.h"
 
 #include <algorithm>
-#include <optional>
 
 namespace {
 
@@ -202,86 +200,6 @@ void RefuseSecondStatement(const TSqlTokens& tokens)
             throw TRejection{911, QStringLiteral("invalid character"), t.Offset};
 }
 
-// A query through the front end: parsed into a tree and resolved, which runs Oracle's checks
-// (a failed one rejects the query); then the token edits the resolved tree calls for, by token
-// index, before the rewrites move any token: bare function calls get their brackets, and
-// pseudo-columns their heading. A query of a form the parser does not know yet goes on as
-// tokens alone (nothing is returned).
-std::optional<TResolution> ResolveQueryTokens(TSqlTokens& tokens, const TRewriteContext& context)
-{
-    std::shared_ptr<TQuery> tree;
-    try {
-        tree = ParseQuery(tokens);
-    } catch (const TParseFailure&) {
-        return std::nullopt;
-    }
-    TResolution resolution;
-    try {
-        resolution = ResolveQuery(*tree, tokens, context.Tables);
-    } catch (const TResolveError& error) {
-        throw TRejection{error.Code, error.Text, error.Offset};
-    }
-    struct TInsertion
-    {
-        int At;
-        int Order; // at one place: a call's brackets before the heading that follows them
-        TSqlTokens Tokens;
-    };
-    std::vector<TInsertion> insertions;
-    for (const TResolution::TBareCall& call : resolution.BareCalls) {
-        const int offset = tokens[call.Begin].Offset;
-        insertions.push_back({call.End, 1, {MakeOperator(QStringLiteral("("), offset), MakeOperator(QStringLiteral(")"), offset)}});
-    }
-    for (const TResolution::THeading& heading : resolution.Headings) {
-        const int offset = tokens[heading.AliasAt - 1].Offset;
-        insertions.push_back({heading.AliasAt, 0, {MakeWord(QStringLiteral("AS"), offset), MakeQuotedName(heading.Heading, offset)}});
-    }
-    std::sort(insertions.begin(), insertions.end(),
-              [](const TInsertion& a, const TInsertion& b) { return a.At != b.At ? a.At > b.At : a.Order < b.Order; });
-    for (const TInsertion& insertion : insertions)
-        for (int k = int(insertion.Tokens.size()) - 1; k >= 0; --k)
-            tokens.insert(insertion.At, insertion.Tokens[k]);
-    return resolution;
-}
-
-// Each subquery standing for one value is read through ora_single_row, which fails with
-// ORA-01427 at a second row: "(SELECT x FROM ...)" becomes "(SELECT ora_single_row(v) FROM
-// (SELECT x AS v FROM ...))". Runs after the rewrites, on the tokens they left, so that they
-// see the subquery as written: it is found by the original position of its bracket.
-void GuardScalarSubqueries(TSqlTokens& tokens, const std::vector<TResolution::TScalar>& scalars)
-{
-    const QString value = QStringLiteral("ora$value");
-    for (const TResolution::TScalar& scalar : scalars) {
-        int open = 0;
-        while (open + 1 < tokens.size()
-               && !(tokens[open].Offset == scalar.OpenOffset && tokens[open].IsOperator(QLatin1StringView("("))
-                    && tokens[open + 1].IsWord(QLatin1StringView("SELECT"))))
-            ++open;
-        if (open + 1 >= tokens.size())
-            continue;
-        const int close = MatchingClose(tokens, open);
-        const int from = FindTopLevelWord(tokens, open + 2, close, {"FROM"});
-        if (close >= tokens.size() || from >= close)
-            continue;
-        const int offset = tokens[open].Offset;
-        // The item's alias, the user's or a rewrite's, gives way to the one the wrapper reads.
-        const TSqlToken& last = tokens[from - 1];
-        const bool aliased = from - 2 > open + 1
-                             && ((last.Kind == TSqlTokenKind::Word && !IsReservedWord(last)) || last.Kind == TSqlTokenKind::QuotedName)
-                             && (tokens[from - 2].IsWord(QLatin1StringView("AS")) || EndsOperand(tokens, from - 2));
-        if (aliased) {
-            tokens[from - 1] = MakeQuotedName(value, last.Offset);
-        } else {
-            tokens.insert(from, MakeQuotedName(value, offset));
-            tokens.insert(from, MakeWord(QStringLiteral("AS"), offset));
-        }
-        tokens.insert(close + (aliased ? 0 : 2), MakeOperator(QStringLiteral(")"), offset));
-        const TSqlTokens wrapper = GeneratedTokens(QStringLiteral("SELECT ora_single_row(\"%1\") FROM (").arg(value), offset);
-        for (int k = int(wrapper.size()) - 1; k >= 0; --k)
-            tokens.insert(open + 1, wrapper[k]);
-    }
-}
-
 // An INSERT of literal rows with the statement's text up to them (prefix, its tokens through
 // VALUES); false when its target columns do not take the rows as they stand.
 bool TranslateLiteralRows(const QString& text, TSqlTokens prefix, int rowsOffset, std::shared_ptr<TLiteralRows> literal,
@@ -372,7 +290,11 @@ TTranslation TranslateTokens(const QString& text, const TRewriteContext& context
         break;
     case TStatementKind::Query:
         result.ForUpdate = RemoveForUpdate(tokens);
-        resolution = ResolveQueryTokens(tokens, context);
+        try {
+            resolution = ResolveQueryTokens(tokens, context);
+        } catch (const TResolveError& error) {
+            throw TRejection{error.Code, error.Text, error.Offset};
+        }
         if (resolution)
             result.QuotedNames += resolution->CasedColumns;
         // A pivot's columns are those of the inline view it becomes.
