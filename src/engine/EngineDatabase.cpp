@@ -17,7 +17,6 @@
 #include "engine/ddl/ViewStatements.h"
 #include "engine/functions/DateFormat.h"
 #include "engine/functions/RowNumCounter.h"
-#include "engine/functions/StatementClock.h"
 #include "engine/functions/EngineFunctions.h"
 #include "engine/plsql/PlsqlCatalog.h"
 #include "engine/plsql/PlsqlStatements.h"
@@ -125,7 +124,7 @@ bool BindAll(sqlite3_stmt* statement, const TEngineBinds& binds)
     const int count = sqlite3_bind_parameter_count(statement);
     for (int i = 1; i <= count; ++i) {
         const char* name = sqlite3_bind_parameter_name(statement, i);
-        if (name && (BindRowNumCounter(statement, i, name) || BindStatementClock(statement, i, name)))
+        if (name && BindRowNumCounter(statement, i, name))
             continue;
         if (!name || name[0] != ':')
             return false;

@@ -129,6 +129,9 @@ TEST_F(TQueryFrontEndTest, SysdateIsReadOncePerStatement)
     const QStringList fields = times[0].split('|');
     EXPECT_EQ(fields[0], fields[1]);
     EXPECT_EQ(fields[2], "1");
+    // A view holds the same clock: a view may hold no parameters.
+    Execute("create view stamped as select sysdate d, systimestamp t from dual");
+    EXPECT_EQ(Value("select count(*) from stamped where d is not null and t is not null"), "1");
     // The next run of the same statement reads the clock anew.
     const QString first = Value("select to_char(systimestamp, 'HH24:MI:SS.FF6') from dual");
     QThread::msleep(5);

@@ -6,47 +6,32 @@
 
 #include <sqlite3.h>
 
-#include <cstring>
-#include <optional>
-
 namespace {
 
-const char* const ClockType = "statement_clock";
-
-// The time of the clock at arg, read now when nothing has read it yet; the current time when
-// the statement runs without a clock (EXPLAIN PLAN prepares without binding).
-QDateTime ClockTime(sqlite3_value* arg)
+// The time this call site read first in this run of its statement; read now the first time.
+// Outside a statement (a column default) SQLite keeps nothing, and each call reads the clock.
+QDateTime ClockTime(sqlite3_context* context)
 {
-    auto* clock = static_cast<std::optional<QDateTime>*>(sqlite3_value_pointer(arg, ClockType));
+    if (const auto* kept = static_cast<const QDateTime*>(sqlite3_get_auxdata(context, 0)))
+        return *kept;
     const QDateTime now = QDateTime::currentDateTime();
-    if (!clock)
-        return MakeDateTime(now.date(), now.time());
-    if (!*clock)
-        *clock = MakeDateTime(now.date(), now.time());
-    return **clock;
+    const QDateTime time = MakeDateTime(now.date(), now.time());
+    sqlite3_set_auxdata(context, 0, new QDateTime(time), [](void* kept) { delete static_cast<QDateTime*>(kept); });
+    return time;
 }
 
-void SysDate(sqlite3_context* context, int, sqlite3_value** args)
+void SysDate(sqlite3_context* context, int, sqlite3_value**)
 {
-    const QDateTime time = ClockTime(args[0]);
+    const QDateTime time = ClockTime(context);
     ResultDate(context, time.addMSecs(-time.time().msec()));
 }
 
-void SysTimestamp(sqlite3_context* context, int, sqlite3_value** args)
+void SysTimestamp(sqlite3_context* context, int, sqlite3_value**)
 {
-    ResultDate(context, ClockTime(args[0]), true);
+    ResultDate(context, ClockTime(context), true);
 }
 
 } // namespace
-
-bool BindStatementClock(sqlite3_stmt* statement, int index, const char* name)
-{
-    if (std::strcmp(name, "@statement_clock") != 0)
-        return false;
-    sqlite3_bind_pointer(statement, index, new std::optional<QDateTime>(), ClockType,
-                         [](void* clock) { delete static_cast<std::optional<QDateTime>*>(clock); });
-    return true;
-}
 
 void RegisterStatementClockFunctions(sqlite3* db)
 {

@@ -1,14 +1,10 @@
 // The clock of one statement: Oracle reads SYSDATE, SYSTIMESTAMP, CURRENT_DATE and the like once
-// per statement, so every row of it sees the same time. A statement names the clock as the
-// parameter "@statement_clock", bound to a fresh, unread clock every time the statement runs.
+// per statement, so every row of it sees the same time. The translation calls them as
+// ora_sysdate(0) and ora_systimestamp(0); each call site keeps the time it first read for the
+// rest of the statement's run (SQLite's auxiliary data on the constant argument, which SQLite
+// drops when the statement is reset, so the next run reads the clock anew).
 #pragma once
 
 struct sqlite3;
-struct sqlite3_stmt;
 
-// Binds a new clock at index of statement when its parameter name is the clock's; false for
-// any other name.
-bool BindStatementClock(sqlite3_stmt* statement, int index, const char* name);
-
-// ora_sysdate(clock) and ora_systimestamp(clock): the clock's time, read at the first call.
 void RegisterStatementClockFunctions(sqlite3* db);

@@ -70,10 +70,11 @@ void RewriteBuiltinNames(TSqlTokens& tokens, const TRewriteContext& context)
         if (function.isEmpty())
             continue;
         const bool parenthesise = i > 0 && tokens[i - 1].IsWord(QLatin1StringView("DEFAULT"));
+        // The time functions take the constant their call site keeps the statement's time on.
         const bool clock = context.StatementClock && (function == QLatin1String("sysdate") || function == QLatin1String("systimestamp"));
         TSqlTokens call{MakeWord(clock ? QStringLiteral("ora_") + function : function, t.Offset)};
         if (clock)
-            call << MakeOperator(QStringLiteral("("), t.Offset) << MakeWord(QStringLiteral("@statement_clock"), t.Offset)
+            call << MakeOperator(QStringLiteral("("), t.Offset) << TSqlToken{TSqlTokenKind::Number, QStringLiteral("0"), t.Offset}
                  << MakeOperator(QStringLiteral(")"), t.Offset);
         else if (!IsOpen(tokens, i + length))
             call << MakeOperator(QStringLiteral("("), t.Offset) << MakeOperator(QStringLiteral(")"), t.Offset);

@@ -16,10 +16,10 @@ struct TRewriteContext
     TSchemaTables Tables;      // declared columns of every table and view
     QSet<QString> Views;       // upper-case names of the views (synonyms' views included)
     QString DateFormat;        // the session's NLS_DATE_FORMAT; empty for the default
-    // SYSDATE and the like read the running statement's clock ("@statement_clock"), once per
-    // run: true for queries and DML; views, defaults and PL/SQL expressions call the time
-    // functions themselves.
-    bool StatementClock = false;
+    // SYSDATE and the like read the statement's clock, once per run (ora_sysdate(0)); false for
+    // an expression that stands alone, such as a column default, which calls sysdate() and
+    // keeps that text in the dictionary.
+    bool StatementClock = true;
 };
 
 // Names a result column as Oracle would: an expression without alias gets its own text,

@@ -267,11 +267,8 @@ TTranslation TranslateTokens(const QString& text, const TRewriteContext& context
     result.Kind = ClassifyFirstWord(tokens);
     if (scanned && result.Kind != TStatementKind::Dml)
         return TranslateTokens(text, context, false, shapes);
-    TRewriteContext statement = context;
-    if (result.Kind == TStatementKind::Query || result.Kind == TStatementKind::Dml) {
+    if (result.Kind == TStatementKind::Query || result.Kind == TStatementKind::Dml)
         RefuseSecondStatement(tokens);
-        statement.StatementClock = true;
-    }
     std::optional<TResolution> resolution;
     switch (result.Kind) {
     case TStatementKind::Ddl:
@@ -325,7 +322,7 @@ TTranslation TranslateTokens(const QString& text, const TRewriteContext& context
                 return result;
             TSqlTokens literals = tokens.mid(rows);
             tokens.resize(rows);
-            RewriteExpressions(tokens, statement);
+            RewriteExpressions(tokens, context);
             RewriteEmptyStrings(literals);
             tokens += literals;
             RewriteColumnFit(tokens, context);
@@ -344,7 +341,7 @@ TTranslation TranslateTokens(const QString& text, const TRewriteContext& context
     default:
         break;
     }
-    RewriteExpressions(tokens, statement);
+    RewriteExpressions(tokens, context);
     if (resolution)
         GuardScalarSubqueries(tokens, resolution->Scalars);
     result.Sql = RenderTokens(tokens, &result.Positions);
@@ -378,7 +375,9 @@ QString RenderTokens(const TSqlTokens& tokens, QList<QPair<int, int>>* positions
 QString TranslateSqlExpression(const QString& text, const TRewriteContext& context)
 {
     TSqlTokens tokens = TokenizeSql(text);
-    RewriteExpressions(tokens, context);
+    TRewriteContext standAlone = context;
+    standAlone.StatementClock = false;
+    RewriteExpressions(tokens, standAlone);
     return RenderTokens(tokens);
 }
 
