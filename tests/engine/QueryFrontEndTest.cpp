@@ -144,7 +144,7 @@ TEST_F(TQueryFrontEndTest, FunctionsWithoutArgumentsAreCalledWithoutBrackets)
     Execute("create or replace package pk is function g return varchar2; end pk;");
     Execute("create or replace package body pk is function g return varchar2 is begin return 'gee'; end; end pk;");
     EXPECT_EQ(Joined("select answer, pk.g, pk.g() from dual"), "42|gee|gee");
-    EXPECT_EQ(Headings("select answer, pk.g from dual").join('|'), "ANSWER|PK.G");
+    EXPECT_EQ(Headings("select answer, pk.g, answer + 1 from dual").join('|'), "ANSWER|PK.G|ANSWER+1");
     EXPECT_EQ(ErrorOf("select nothing_here from dual").Message.toStdString(), "ORA-00904: \"NOTHING_HERE\": invalid identifier");
 }
 

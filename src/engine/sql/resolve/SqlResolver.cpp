@@ -393,8 +393,12 @@ private:
                 Star(item, scope, columns, top);
                 continue;
             }
+            const size_t calls = Result.BareCalls.size();
             Walk(item.Expr, &scope, false);
             const QString name = ItemName(item);
+            // A bare call inside an expression gets brackets the heading must not show.
+            if (top && item.Alias.isEmpty() && item.Expr.Kind != TExprKind::Name && Result.BareCalls.size() > calls)
+                Result.Headings.push_back({item.Expr.End, name});
             columns.Names << name;
             columns.Cased << false;
             if (!item.Alias.isEmpty())
