@@ -60,10 +60,15 @@ TEST(SqlRewriteTest, SchemaPrefixesOfTheUserAndSysAreDropped)
 
 TEST(SqlRewriteTest, BuiltinNamesBecomeCalls)
 {
-    ExpectRewrites(RewriteBuiltinNames, {
-        {"select sysdate, user from dual", "select sysdate(), user() from dual"},
+    ExpectRewrites([](TSqlTokens& t) { RewriteBuiltinNames(t, Context()); }, {
+        {"select sysdate, current_timestamp, user from dual", "select ora_sysdate(0), ora_systimestamp(0), user() from dual"},
         {"select dbms_transaction.local_transaction_id from dual", "select ora_local_transaction_id() from dual"},
         {"select e.user, sysdate() from emp e", "select e.user, sysdate() from emp e"},
+    });
+    // A column default stands alone: it calls the function, which the dictionary shows.
+    TRewriteContext standAlone = Context();
+    standAlone.StatementClock = false;
+    ExpectRewrites([&](TSqlTokens& t) { RewriteBuiltinNames(t, standAlone); }, {
         {"create table t (d date default sysdate)", "create table t(d date default (sysdate()))"},
     });
 }

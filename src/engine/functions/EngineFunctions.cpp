@@ -5,6 +5,7 @@
 #include "engine/functions/ColumnFit.h"
 #include "engine/functions/DecimalNumber.h"
 #include "engine/functions/FunctionSupport.h"
+#include "engine/functions/StatementClock.h"
 
 void RegisterOracleFunctions(sqlite3* db, TEngineDatabase* database)
 {
@@ -19,6 +20,8 @@ void RegisterOracleFunctions(sqlite3* db, TEngineDatabase* database)
     RegisterJsonFunctions(db, database);
     RegisterListaggFunction(db);
     RegisterRowNumFunctions(db);
+    RegisterSingleRowFunction(db);
+    RegisterStatementClockFunctions(db);
     RegisterIntervalFunctions(db, database);
     RegisterDecimalFunctions(db, database);
     RegisterColumnFitFunctions(db, database);

@@ -97,4 +97,5 @@ void RegisterCalendarFunctions(sqlite3* db, TEngineDatabase* database);
 void RegisterJsonFunctions(sqlite3* db, TEngineDatabase* database);
 void RegisterListaggFunction(sqlite3* db);
 void RegisterRowNumFunctions(sqlite3* db);
+void RegisterSingleRowFunction(sqlite3* db);
 void RegisterIntervalFunctions(sqlite3* db, TEngineDatabase* database);

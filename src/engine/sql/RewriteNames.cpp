@@ -32,7 +32,7 @@ void RewriteSchemaPrefixes(TSqlTokens& tokens, const TRewriteContext& context)
     }
 }
 
-void RewriteBuiltinNames(TSqlTokens& tokens)
+void RewriteBuiltinNames(TSqlTokens& tokens, const TRewriteContext& context)
 {
     static const QHash<QString, QString> members = {
         {"DBMS_TRANSACTION.LOCAL_TRANSACTION_ID", "ora_local_transaction_id"},
@@ -70,8 +70,13 @@ void RewriteBuiltinNames(TSqlTokens& tokens)
         if (function.isEmpty())
             continue;
         const bool parenthesise = i > 0 && tokens[i - 1].IsWord(QLatin1StringView("DEFAULT"));
-        TSqlTokens call{MakeWord(function, t.Offset)};
-        if (!IsOpen(tokens, i + length))
+        // The time functions take the constant their call site keeps the statement's time on.
+        const bool clock = context.StatementClock && (function == QLatin1String("sysdate") || function == QLatin1String("systimestamp"));
+        TSqlTokens call{MakeWord(clock ? QStringLiteral("ora_") + function : function, t.Offset)};
+        if (clock)
+            call << MakeOperator(QStringLiteral("("), t.Offset) << TSqlToken{TSqlTokenKind::Number, QStringLiteral("0"), t.Offset}
+                 << MakeOperator(QStringLiteral(")"), t.Offset);
+        else if (!IsOpen(tokens, i + length))
             call << MakeOperator(QStringLiteral("("), t.Offset) << MakeOperator(QStringLiteral(")"), t.Offset);
         if (parenthesise)
             call = TSqlTokens{MakeOperator(QStringLiteral("("), t.Offset)} + call + TSqlTokens{MakeOperator(QStringLiteral(")"), t.Offset)};

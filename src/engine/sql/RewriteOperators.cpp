@@ -10,7 +10,7 @@ namespace {
 bool IsDateTerm(const TSqlTokens& tokens, int begin, int end, const TRewriteContext& context)
 {
     static const QSet<QString> dateFunctions = {
-        "SYSDATE", "SYSTIMESTAMP", "TO_DATE", "TO_TIMESTAMP", "ADD_MONTHS", "LAST_DAY", "NEXT_DAY", "TRUNC",
+        "SYSDATE", "SYSTIMESTAMP", "ORA_SYSDATE", "ORA_SYSTIMESTAMP", "TO_DATE", "TO_TIMESTAMP", "ADD_MONTHS", "LAST_DAY", "NEXT_DAY", "TRUNC",
         "ROUND", "NVL", "COALESCE", "GREATEST", "LEAST", "ORA_DATE_ADD", "ORA_DATE_SUB", "ORA_INTERVAL",
         "NUMTODSINTERVAL", "NUMTOYMINTERVAL"};
     if (begin >= end || PrimaryEnd(tokens, begin) != end)

@@ -71,12 +71,13 @@ bool IsColumnReference(const TSqlTokens& tokens, int begin, int end)
     return true;
 }
 
+// Oracle's heading: the text without blanks, upper-case outside quoted names.
 QString Heading(const TSqlTokens& tokens, int begin, int end)
 {
     QString text;
     for (int i = begin; i < end; ++i)
-        text += tokens[i].Text;
-    return text.toUpper();
+        text += tokens[i].Kind == TSqlTokenKind::QuotedName ? tokens[i].Text : tokens[i].Text.toUpper();
+    return text;
 }
 
 } // namespace

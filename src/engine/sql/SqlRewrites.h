@@ -16,6 +16,10 @@ struct TRewriteContext
     TSchemaTables Tables;      // declared columns of every table and view
     QSet<QString> Views;       // upper-case names of the views (synonyms' views included)
     QString DateFormat;        // the session's NLS_DATE_FORMAT; empty for the default
+    // SYSDATE and the like read the statement's clock, once per run (ora_sysdate(0)); false for
+    // an expression that stands alone, such as a column default, which calls sysdate() and
+    // keeps that text in the dictionary.
+    bool StatementClock = true;
 };
 
 // Names a result column as Oracle would: an expression without alias gets its own text,
@@ -29,7 +33,7 @@ void RewriteOuterJoinMarks(TSqlTokens& tokens, const TRewriteContext& context);
 void RewritePivots(TSqlTokens& tokens, const TRewriteContext& context);
 // Package members and parameterless functions (SYSDATE, USER, ...) become function calls;
 // another package.function(...) becomes a call of the function named "PACKAGE.FUNCTION".
-void RewriteBuiltinNames(TSqlTokens& tokens);
+void RewriteBuiltinNames(TSqlTokens& tokens, const TRewriteContext& context);
 // EXTRACT(field FROM value), JSON_VALUE(... RETURNING ...) and "value IS [NOT] JSON" become calls.
 void RewriteSpecialForms(TSqlTokens& tokens);
 // LISTAGG(...) [WITHIN GROUP (ORDER BY ...)] becomes the aggregate ora_listagg.

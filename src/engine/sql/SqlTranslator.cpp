@@ -6,6 +6,7 @@
 #include "engine/plsql/PlsqlStatements.h"
 #include "engine/sql/LiteralRows.h"
 #include "engine/sql/SqlExpression.h"
+#include "engine/sql/QueryFrontEnd.h"
 
 #include <algorithm>
 
@@ -31,7 +32,7 @@ void RewriteExpressions(TSqlTokens& tokens, const TRewriteContext& context)
     RewritePivots(tokens, context);
     RewriteHierarchicalQueries(tokens, context);
     RewriteSequenceReferences(tokens);
-    RewriteBuiltinNames(tokens);
+    RewriteBuiltinNames(tokens, context);
     RewriteSpecialForms(tokens);
     RewriteListagg(tokens);
     RewriteRatioToReport(tokens);
@@ -190,6 +191,15 @@ void RefuseDeepNesting(const TSqlTokens& tokens)
     }
 }
 
+// Two statements in one text: Oracle takes one statement per call, and a ";" inside it is a
+// character no statement has.
+void RefuseSecondStatement(const TSqlTokens& tokens)
+{
+    for (const TSqlToken& t : tokens)
+        if (t.IsOperator(QLatin1StringView(";")))
+            throw TRejection{911, QStringLiteral("invalid character"), t.Offset};
+}
+
 // An INSERT of literal rows with the statement's text up to them (prefix, its tokens through
 // VALUES); false when its target columns do not take the rows as they stand.
 bool TranslateLiteralRows(const QString& text, TSqlTokens prefix, int rowsOffset, std::shared_ptr<TLiteralRows> literal,
@@ -257,6 +267,9 @@ TTranslation TranslateTokens(const QString& text, const TRewriteContext& context
     result.Kind = ClassifyFirstWord(tokens);
     if (scanned && result.Kind != TStatementKind::Dml)
         return TranslateTokens(text, context, false, shapes);
+    if (result.Kind == TStatementKind::Query || result.Kind == TStatementKind::Dml)
+        RefuseSecondStatement(tokens);
+    std::optional<TResolution> resolution;
     switch (result.Kind) {
     case TStatementKind::Ddl:
         if (ParseSynonym(tokens, context, result))
@@ -274,6 +287,13 @@ TTranslation TranslateTokens(const QString& text, const TRewriteContext& context
         break;
     case TStatementKind::Query:
         result.ForUpdate = RemoveForUpdate(tokens);
+        try {
+            resolution = ResolveQueryTokens(tokens, context);
+        } catch (const TResolveError& error) {
+            throw TRejection{error.Code, error.Text, error.Offset};
+        }
+        if (resolution)
+            result.QuotedNames += resolution->CasedColumns;
         // A pivot's columns are those of the inline view it becomes.
         RewritePivots(tokens, context);
         result.ColumnTypes = TTypeScope(tokens, context.Tables, context.DateFormat).ResultTypes();
@@ -322,6 +342,8 @@ TTranslation TranslateTokens(const QString& text, const TRewriteContext& context
         break;
     }
     RewriteExpressions(tokens, context);
+    if (resolution)
+        GuardScalarSubqueries(tokens, resolution->Scalars);
     result.Sql = RenderTokens(tokens, &result.Positions);
     return result;
 }
@@ -353,7 +375,9 @@ QString RenderTokens(const TSqlTokens& tokens, QList<QPair<int, int>>* positions
 QString TranslateSqlExpression(const QString& text, const TRewriteContext& context)
 {
     TSqlTokens tokens = TokenizeSql(text);
-    RewriteExpressions(tokens, context);
+    TRewriteContext standAlone = context;
+    standAlone.StatementClock = false;
+    RewriteExpressions(tokens, standAlone);
     return RenderTokens(tokens);
 }
 

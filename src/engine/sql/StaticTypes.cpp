@@ -111,14 +111,14 @@ const QSet<QString>& NumberFunctions()
 
 const QSet<QString>& DateFunctions()
 {
-    static const QSet<QString> names = {"TO_DATE", "ADD_MONTHS", "LAST_DAY", "NEXT_DAY", "SYSDATE", "CURRENT_DATE",
+    static const QSet<QString> names = {"TO_DATE", "ADD_MONTHS", "LAST_DAY", "NEXT_DAY", "SYSDATE", "CURRENT_DATE", "ORA_SYSDATE",
                                         "ORA_DATE_ADD", "ORA_DATE_SUB"};
     return names;
 }
 
 const QSet<QString>& TimestampFunctions()
 {
-    static const QSet<QString> names = {"TO_TIMESTAMP", "SYSTIMESTAMP", "CURRENT_TIMESTAMP", "LOCALTIMESTAMP"};
+    static const QSet<QString> names = {"TO_TIMESTAMP", "SYSTIMESTAMP", "ORA_SYSTIMESTAMP", "CURRENT_TIMESTAMP", "LOCALTIMESTAMP"};
     return names;
 }
 

@@ -35,7 +35,9 @@ struct TStaticType
 // A declared column as the file's schema holds it.
 struct TSchemaColumn
 {
-    QString Name;     // upper-case
+    QString Name;       // upper-case
+    QString StoredName; // as the file holds it, which is as the statement that made it wrote it
+    bool Quoted = false; // made under a quoted name: Oracle's name is StoredName, case and all
     QString Declared; // as written in CREATE TABLE: "VARCHAR2(10 CHAR)"
     TDeclaredType Type;
 };

@@ -1,0 +1,74 @@
+// The query front end inside the statement pipeline: the tree's checks and the token edits the
+// resolved tree calls for.
+#include "engine/sql/QueryFrontEnd.h"
+
+#include "engine/sql/SqlExpression.h"
+#include "engine/sql/parse/SqlParser.h"
+
+#include <algorithm>
+
+std::optional<TResolution> ResolveQueryTokens(TSqlTokens& tokens, const TRewriteContext& context)
+{
+    std::shared_ptr<TQuery> tree;
+    try {
+        tree = ParseQuery(tokens);
+    } catch (const TParseFailure&) {
+        return std::nullopt;
+    }
+    TResolution resolution = ResolveQuery(*tree, tokens, context.Tables);
+    struct TInsertion
+    {
+        int At;
+        int Order; // at one place: a call's brackets before the heading that follows them
+        TSqlTokens Tokens;
+    };
+    std::vector<TInsertion> insertions;
+    for (const TResolution::TBareCall& call : resolution.BareCalls) {
+        const int offset = tokens[call.Begin].Offset;
+        insertions.push_back({call.End, 1, {MakeOperator(QStringLiteral("("), offset), MakeOperator(QStringLiteral(")"), offset)}});
+    }
+    for (const TResolution::THeading& heading : resolution.Headings) {
+        const int offset = tokens[heading.AliasAt - 1].Offset;
+        insertions.push_back({heading.AliasAt, 0, {MakeWord(QStringLiteral("AS"), offset), MakeQuotedName(heading.Heading, offset)}});
+    }
+    std::sort(insertions.begin(), insertions.end(),
+              [](const TInsertion& a, const TInsertion& b) { return a.At != b.At ? a.At > b.At : a.Order < b.Order; });
+    for (const TInsertion& insertion : insertions)
+        for (int k = int(insertion.Tokens.size()) - 1; k >= 0; --k)
+            tokens.insert(insertion.At, insertion.Tokens[k]);
+    return resolution;
+}
+
+void GuardScalarSubqueries(TSqlTokens& tokens, const std::vector<TResolution::TScalar>& scalars)
+{
+    const QString value = QStringLiteral("ora$value");
+    for (const TResolution::TScalar& scalar : scalars) {
+        int open = 0;
+        while (open + 1 < tokens.size()
+               && !(tokens[open].Offset == scalar.OpenOffset && tokens[open].IsOperator(QLatin1StringView("("))
+                    && tokens[open + 1].IsWord(QLatin1StringView("SELECT"))))
+            ++open;
+        if (open + 1 >= tokens.size())
+            continue;
+        const int close = MatchingClose(tokens, open);
+        const int from = FindTopLevelWord(tokens, open + 2, close, {"FROM"});
+        if (close >= tokens.size() || from >= close)
+            continue;
+        const int offset = tokens[open].Offset;
+        // The item's alias, the user's or a rewrite's, gives way to the one the wrapper reads.
+        const TSqlToken& last = tokens[from - 1];
+        const bool aliased = from - 2 > open + 1
+                             && ((last.Kind == TSqlTokenKind::Word && !IsReservedWord(last)) || last.Kind == TSqlTokenKind::QuotedName)
+                             && (tokens[from - 2].IsWord(QLatin1StringView("AS")) || EndsOperand(tokens, from - 2));
+        if (aliased) {
+            tokens[from - 1] = MakeQuotedName(value, last.Offset);
+        } else {
+            tokens.insert(from, MakeQuotedName(value, offset));
+            tokens.insert(from, MakeWord(QStringLiteral("AS"), offset));
+        }
+        tokens.insert(close + (aliased ? 0 : 2), MakeOperator(QStringLiteral(")"), offset));
+        const TSqlTokens wrapper = GeneratedTokens(QStringLiteral("SELECT ora_single_row(\"%1\") FROM (").arg(value), offset);
+        for (int k = int(wrapper.size()) - 1; k >= 0; --k)
+            tokens.insert(open + 1, wrapper[k]);
+    }
+}

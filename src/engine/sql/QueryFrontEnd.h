@@ -1,0 +1,20 @@
+// A query's way through the front end (engine/sql/parse, engine/sql/resolve) within the
+// statement pipeline of SqlTranslator: before the token rewrites, and after them.
+#pragma once
+
+#include "engine/sql/SqlRewrites.h"
+#include "engine/sql/resolve/SqlResolver.h"
+
+#include <optional>
+
+// Parses and resolves a query, which runs Oracle's checks (throws TResolveError), then makes the
+// token edits the resolved tree calls for, by token index, before the rewrites move any token:
+// bare function calls get their brackets, and pseudo-columns their heading. A query of a form
+// the parser does not know yet goes on as tokens alone (nothing is returned).
+std::optional<TResolution> ResolveQueryTokens(TSqlTokens& tokens, const TRewriteContext& context);
+
+// Each subquery standing for one value is read through ora_single_row, which fails with
+// ORA-01427 at a second row: "(SELECT x FROM ...)" becomes "(SELECT ora_single_row(v) FROM
+// (SELECT x AS v FROM ...))". Runs after the rewrites, on the tokens they left, so that they
+// see the subquery as written: it is found by the original position of its bracket.
+void GuardScalarSubqueries(TSqlTokens& tokens, const std::vector<TResolution::TScalar>& scalars);

@@ -1,0 +1,889 @@
+// Recursive descent over the tokens of one query. Each grammar rule is one method; expressions
+// descend by precedence: OR, AND, NOT, comparisons and predicates, "||" "+" "-", "*" "/",
+// unary signs and PRIOR, primaries.
+#include "engine/sql/parse/SqlParser.h"
+
+#include <QSet>
+
+namespace {
+
+// Oracle's reserved words that may stand as an expression: pseudo-columns and NULL.
+bool IsExpressionWord(const QString& upper)
+{
+    static const QSet<QString> words = {"LEVEL", "ROWID", "ROWNUM", "SYSDATE", "USER", "UID"};
+    return words.contains(upper);
+}
+
+// Words that end a FROM item instead of naming it: join and clause keywords Oracle does not reserve.
+bool IsTableClauseWord(const QString& upper)
+{
+    static const QSet<QString> words = {"JOIN", "INNER", "LEFT", "RIGHT", "FULL", "CROSS", "NATURAL", "OUTER", "USING", "PIVOT",
+                                        "UNPIVOT", "FETCH", "OFFSET", "APPLY", "SAMPLE", "PARTITION", "MODEL", "WINDOW", "LIMIT",
+                                        "RETURNING", "LOG", "EXCEPT"};
+    return words.contains(upper);
+}
+
+// The functions whose arguments follow a syntax of their own words.
+bool IsAggregateKeepWord(const TSqlToken& t)
+{
+    return t.IsWord(QLatin1StringView("KEEP")) || t.IsWord(QLatin1StringView("WITHIN"));
+}
+
+class TParser
+{
+public:
+    explicit TParser(const TSqlTokens& tokens)
+        : T(tokens)
+    {
+    }
+
+    std::shared_ptr<TQuery> Statement()
+    {
+        auto query = Query();
+        if (P < T.size())
+            Fail(QStringLiteral("text after the query"));
+        return query;
+    }
+
+private:
+    const TSqlTokens& T;
+    int P = 0;
+
+    [[noreturn]] void Fail(const QString& what) const
+    {
+        const int offset = P < T.size() ? T[P].Offset : (T.isEmpty() ? 0 : T.back().Offset);
+        throw TParseFailure{what, offset};
+    }
+
+    bool Word(const char* word, int ahead = 0) const
+    {
+        return P + ahead < T.size() && T[P + ahead].IsWord(QLatin1StringView(word));
+    }
+    bool Op(const char* op, int ahead = 0) const
+    {
+        return P + ahead < T.size() && T[P + ahead].IsOperator(QLatin1StringView(op));
+    }
+    bool TakeWord(const char* word)
+    {
+        if (!Word(word))
+            return false;
+        ++P;
+        return true;
+    }
+    bool TakeOp(const char* op)
+    {
+        if (!Op(op))
+            return false;
+        ++P;
+        return true;
+    }
+    void ExpectWord(const char* word)
+    {
+        if (!TakeWord(word))
+            Fail(QStringLiteral("%1 expected").arg(QLatin1StringView(word)));
+    }
+    void ExpectOp(const char* op)
+    {
+        if (!TakeOp(op))
+            Fail(QStringLiteral("%1 expected").arg(QLatin1StringView(op)));
+    }
+    bool AtEnd() const { return P >= T.size(); }
+    bool StartsQuery(int ahead = 0) const { return Word("SELECT", ahead) || Word("WITH", ahead); }
+
+    // A name token: a quoted name, or a word Oracle does not reserve.
+    bool AtName(int ahead = 0) const
+    {
+        if (P + ahead >= T.size())
+            return false;
+        const TSqlToken& t = T[P + ahead];
+        return t.Kind == TSqlTokenKind::QuotedName || (t.Kind == TSqlTokenKind::Word && !IsOracleReservedWord(t));
+    }
+    QString TakeName(bool* quoted = nullptr)
+    {
+        if (!AtName())
+            Fail(QStringLiteral("name expected"));
+        if (quoted)
+            *quoted = T[P].Kind == TSqlTokenKind::QuotedName;
+        return T[P++].Name();
+    }
+
+    // Skips a bracketed group starting at "(", returning past its ")".
+    void SkipBrackets()
+    {
+        int depth = 0;
+        do {
+            if (AtEnd())
+                Fail(QStringLiteral("missing right parenthesis"));
+            if (Op("("))
+                ++depth;
+            else if (Op(")"))
+                --depth;
+            ++P;
+        } while (depth > 0);
+    }
+
+    // [WITH ...] set-expression [ORDER BY ...] [OFFSET ...] [FETCH ...]
+    std::shared_ptr<TQuery> Query()
+    {
+        const int begin = P;
+        std::vector<TWithQuery> with;
+        if (TakeWord("WITH")) {
+            if (Word("FUNCTION") || Word("PROCEDURE"))
+                Fail(QStringLiteral("WITH FUNCTION"));
+            do {
+                TWithQuery w;
+                w.Name = TakeName();
+                if (TakeOp("(")) {
+                    do
+                        w.Columns << TakeName();
+                    while (TakeOp(","));
+                    ExpectOp(")");
+                }
+                ExpectWord("AS");
+                ExpectOp("(");
+                w.Query = Query();
+                ExpectOp(")");
+                if (Word("SEARCH") || Word("CYCLE"))
+                    Fail(QStringLiteral("SEARCH or CYCLE clause"));
+                with.push_back(std::move(w));
+            } while (TakeOp(","));
+        }
+        auto query = SetExpression();
+        if (!with.empty()) {
+            // WITH belongs to the whole query; ORDER BY below too, so one node carries both.
+            if (!query->OrderBy.empty() || !query->RowLimit.empty() || !query->With.empty()) {
+                auto outer = std::make_shared<TQuery>();
+                outer->Left = query;
+                query = outer;
+            }
+            query->With = std::move(with);
+        }
+        OrderAndLimit(*query);
+        query->Begin = begin;
+        query->End = P;
+        return query;
+    }
+
+    void OrderAndLimit(TQuery& query)
+    {
+        if (Word("ORDER") && (Word("BY", 1) || (Word("SIBLINGS", 1) && Word("BY", 2)))) {
+            if (!query.OrderBy.empty())
+                Fail(QStringLiteral("second ORDER BY"));
+            P += Word("SIBLINGS", 1) ? 3 : 2;
+            query.OrderBy = OrderItems();
+        }
+        if (TakeWord("OFFSET")) {
+            query.RowLimit.push_back(Expression());
+            if (!TakeWord("ROWS"))
+                ExpectWord("ROW");
+        }
+        if (TakeWord("FETCH")) {
+            if (!TakeWord("FIRST"))
+                ExpectWord("NEXT");
+            if (!Word("ROW") && !Word("ROWS")) {
+                query.RowLimit.push_back(Expression());
+                TakeWord("PERCENT");
+            }
+            if (!TakeWord("ROWS"))
+                ExpectWord("ROW");
+            if (TakeWord("WITH"))
+                ExpectWord("TIES");
+            else
+                ExpectWord("ONLY");
+        }
+    }
+
+    std::vector<TOrderItem> OrderItems()
+    {
+        std::vector<TOrderItem> items;
+        do {
+            TOrderItem item;
+            item.Expr = Expression();
+            if (TakeWord("DESC"))
+                item.Descending = true;
+            else
+                TakeWord("ASC");
+            if (TakeWord("NULLS") && !TakeWord("FIRST"))
+                ExpectWord("LAST");
+            items.push_back(std::move(item));
+        } while (TakeOp(","));
+        return items;
+    }
+
+    // Set operators bind equally, left to right.
+    std::shared_ptr<TQuery> SetExpression()
+    {
+        const int begin = P;
+        auto left = QueryTerm();
+        for (;;) {
+            QString op;
+            if (TakeWord("UNION"))
+                op = TakeWord("ALL") ? QStringLiteral("UNION ALL") : QStringLiteral("UNION");
+            else if (TakeWord("INTERSECT"))
+                op = QStringLiteral("INTERSECT");
+            else if (TakeWord("MINUS") || TakeWord("EXCEPT"))
+                op = QStringLiteral("MINUS");
+            else
+                break;
+            TakeWord("DISTINCT");
+            auto node = std::make_shared<TQuery>();
+            node->SetOperator = op;
+            node->Left = left;
+            node->Right = QueryTerm();
+            node->Begin = begin;
+            node->End = P;
+            left = node;
+        }
+        return left;
+    }
+
+    std::shared_ptr<TQuery> QueryTerm()
+    {
+        const int begin = P;
+        if (TakeOp("(")) {
+            auto inner = Query();
+            ExpectOp(")");
+            inner->Begin = begin;
+            inner->End = P;
+            return inner;
+        }
+        auto query = std::make_shared<TQuery>();
+        query->Block = Block();
+        query->Begin = begin;
+        query->End = P;
+        return query;
+    }
+
+    std::shared_ptr<TQueryBlock> Block()
+    {
+        auto block = std::make_shared<TQueryBlock>();
+        block->Begin = P;
+        ExpectWord("SELECT");
+        if (TakeWord("DISTINCT") || TakeWord("UNIQUE"))
+            block->Distinct = true;
+        else
+            TakeWord("ALL");
+        do
+            block->Items.push_back(SelectItem());
+        while (TakeOp(","));
+        if (Word("INTO") || Word("BULK"))
+            Fail(QStringLiteral("INTO"));
+        ExpectWord("FROM");
+        do
+            block->From.push_back(FromItem());
+        while (TakeOp(","));
+        if (TakeWord("WHERE"))
+            block->Where.push_back(Expression());
+        for (int k = 0; k < 2; ++k) {
+            if (Word("START") && Word("WITH", 1) && block->StartWith.empty()) {
+                P += 2;
+                block->StartWith.push_back(Expression());
+            }
+            if (Word("CONNECT") && Word("BY", 1) && block->ConnectBy.empty()) {
+                P += 2;
+                TakeWord("NOCYCLE");
+                block->ConnectBy.push_back(Expression());
+            }
+        }
+        if (Word("GROUP") && Word("BY", 1)) {
+            P += 2;
+            block->Grouped = true;
+            do
+                GroupingElement(block->GroupBy);
+            while (TakeOp(","));
+        }
+        if (TakeWord("HAVING"))
+            block->Having.push_back(Expression());
+        if (Word("MODEL") || Word("WINDOW"))
+            Fail(QStringLiteral("MODEL or WINDOW clause"));
+        block->End = P;
+        return block;
+    }
+
+    void GroupingElement(std::vector<TExpr>& into)
+    {
+        if ((Word("ROLLUP") || Word("CUBE")) && Op("(", 1)) {
+            P += 2;
+            do
+                GroupingElement(into);
+            while (TakeOp(","));
+            ExpectOp(")");
+        } else if (Word("GROUPING") && Word("SETS", 1)) {
+            P += 2;
+            ExpectOp("(");
+            do
+                GroupingElement(into);
+            while (TakeOp(","));
+            ExpectOp(")");
+        } else if (Op("(") && Op(")", 1)) {
+            P += 2; // the grand total
+        } else {
+            // An expression, or a composite (a, b) whose columns group together.
+            TExpr e = Expression();
+            if (e.Kind == TExprKind::List)
+                for (TExpr& part : e.Args)
+                    into.push_back(std::move(part));
+            else
+                into.push_back(std::move(e));
+        }
+    }
+
+    TSelectItem SelectItem()
+    {
+        TSelectItem item;
+        item.Begin = P;
+        if (Op("*")) {
+            item.IsStar = true;
+            item.Expr.Kind = TExprKind::Star;
+            item.Expr.Begin = P;
+            item.Expr.End = ++P;
+            item.End = P;
+            return item;
+        }
+        // t.* and schema.t.*
+        int k = 0;
+        while (AtName(k) && Op(".", k + 1))
+            k += 2;
+        if (k > 0 && Op("*", k)) {
+            item.IsStar = true;
+            item.Expr.Kind = TExprKind::Star;
+            item.Expr.Begin = P;
+            for (int i = 0; i < k; i += 2)
+                item.Expr.Parts << T[P + i].Name();
+            P += k + 1;
+            item.Expr.End = P;
+            item.End = P;
+            return item;
+        }
+        item.Expr = Expression();
+        if (TakeWord("AS")) {
+            if (P >= T.size() || (T[P].Kind != TSqlTokenKind::Word && T[P].Kind != TSqlTokenKind::QuotedName))
+                Fail(QStringLiteral("alias expected"));
+            item.AliasQuoted = T[P].Kind == TSqlTokenKind::QuotedName;
+            item.Alias = T[P++].Name();
+        } else if (AtName() && !Word("BULK")) {
+            item.Alias = TakeName(&item.AliasQuoted);
+        }
+        item.End = P;
+        return item;
+    }
+
+    TFromItem FromItem()
+    {
+        TFromItem left = TableReference();
+        for (;;) {
+            QString type;
+            if (TakeWord("NATURAL"))
+                type = QStringLiteral("NATURAL");
+            if (TakeWord("INNER")) {
+                type += QStringLiteral("INNER");
+            } else if (Word("LEFT") || Word("RIGHT") || Word("FULL")) {
+                type += T[P++].Name();
+                TakeWord("OUTER");
+            } else if (Word("CROSS") && Word("JOIN", 1)) {
+                ++P;
+                type = QStringLiteral("CROSS");
+            } else if (Word("CROSS") || (Word("OUTER") && Word("APPLY", 1))) {
+                Fail(QStringLiteral("APPLY"));
+            }
+            if (!Word("JOIN")) {
+                if (!type.isEmpty())
+                    Fail(QStringLiteral("JOIN expected"));
+                break;
+            }
+            ++P;
+            TFromItem join;
+            join.Kind = TFromKind::Join;
+            join.JoinType = type.isEmpty() ? QStringLiteral("INNER") : type;
+            join.Begin = left.Begin;
+            join.Sides.push_back(std::move(left));
+            join.Sides.push_back(TableReference());
+            if (TakeWord("ON")) {
+                join.On.push_back(Expression());
+            } else if (TakeWord("USING")) {
+                ExpectOp("(");
+                do
+                    join.Using << TakeName();
+                while (TakeOp(","));
+                ExpectOp(")");
+            }
+            join.End = P;
+            left = std::move(join);
+        }
+        return left;
+    }
+
+    TFromItem TableReference()
+    {
+        TFromItem item;
+        item.Begin = P;
+        if (Op("(") && StartsQuery(1)) {
+            ++P;
+            item.Kind = TFromKind::Subquery;
+            item.Query = Query();
+            ExpectOp(")");
+        } else if ((Word("TABLE") || Word("LATERAL") || Word("ONLY") || Word("XMLTABLE") || Word("JSON_TABLE")) && Op("(", 1)) {
+            ++P;
+            item.Kind = TFromKind::Opaque;
+            SkipBrackets();
+        } else if (Op("(")) {
+            Fail(QStringLiteral("bracketed join"));
+        } else {
+            item.Name << TakeName();
+            while (TakeOp("."))
+                item.Name << TakeName();
+            if (Op("@"))
+                Fail(QStringLiteral("database link"));
+            if (Word("AS") && Word("OF", 1))
+                Fail(QStringLiteral("flashback query"));
+        }
+        if (Word("PIVOT") || Word("UNPIVOT")) {
+            // The pivot's columns come from its own clause; the resolver takes them on trust.
+            ++P;
+            if (TakeWord("INCLUDE") || TakeWord("EXCLUDE"))
+                ExpectWord("NULLS");
+            TakeWord("XML");
+            if (!Op("("))
+                Fail(QStringLiteral("( expected"));
+            SkipBrackets();
+            item.Kind = TFromKind::Opaque;
+        }
+        if (Word("SAMPLE") || Word("PARTITION"))
+            Fail(QStringLiteral("SAMPLE or PARTITION"));
+        if (TakeWord("AS") || (AtName() && !(T[P].Kind == TSqlTokenKind::Word && IsTableClauseWord(T[P].Name()))))
+            item.Alias = TakeName();
+        item.End = P;
+        return item;
+    }
+
+    // Expressions, loosest first.
+    TExpr Expression() { return Or(); }
+
+    TExpr MakeNode(TExprKind kind, const QString& text, int begin, std::vector<TExpr> args)
+    {
+        TExpr e;
+        e.Kind = kind;
+        e.Text = text;
+        e.Args = std::move(args);
+        e.Begin = begin;
+        e.End = P;
+        return e;
+    }
+
+    TExpr Or()
+    {
+        const int begin = P;
+        TExpr left = And();
+        while (TakeWord("OR"))
+            left = MakeNode(TExprKind::Binary, QStringLiteral("OR"), begin, {std::move(left), And()});
+        return left;
+    }
+
+    TExpr And()
+    {
+        const int begin = P;
+        TExpr left = Not();
+        while (TakeWord("AND"))
+            left = MakeNode(TExprKind::Binary, QStringLiteral("AND"), begin, {std::move(left), Not()});
+        return left;
+    }
+
+    TExpr Not()
+    {
+        const int begin = P;
+        if (TakeWord("NOT"))
+            return MakeNode(TExprKind::Unary, QStringLiteral("NOT"), begin, {Not()});
+        return Predicate();
+    }
+
+    bool AtComparison() const
+    {
+        static const char* const ops[] = {"=", "<>", "!=", "^=", "<", ">", "<=", ">="};
+        for (const char* op : ops)
+            if (Op(op))
+                return true;
+        return false;
+    }
+
+    // A subquery in brackets, as IN, EXISTS, ANY and ALL take it.
+    std::shared_ptr<TQuery> BracketedQuery()
+    {
+        ExpectOp("(");
+        auto query = Query();
+        ExpectOp(")");
+        return query;
+    }
+
+    TExpr Predicate()
+    {
+        const int begin = P;
+        TExpr left = Sum();
+        if (AtComparison()) {
+            QString op = T[P++].Text;
+            if (op == QLatin1String("!=") || op == QLatin1String("^="))
+                op = QStringLiteral("<>");
+            if (Word("ANY") || Word("SOME") || Word("ALL")) {
+                const QString quantifier = T[P++].Name();
+                if (Op("(") && StartsQuery(1)) {
+                    TExpr e = MakeNode(TExprKind::InQuery, op + u' ' + quantifier, begin, {std::move(left)});
+                    e.Query = BracketedQuery();
+                    e.End = P;
+                    return e;
+                }
+                ExpectOp("(");
+                std::vector<TExpr> args{std::move(left)};
+                do
+                    args.push_back(Sum());
+                while (TakeOp(","));
+                ExpectOp(")");
+                return MakeNode(TExprKind::InList, op + u' ' + quantifier, begin, std::move(args));
+            }
+            return MakeNode(TExprKind::Binary, op, begin, {std::move(left), Sum()});
+        }
+        const bool negated = Word("NOT") && (Word("IN", 1) || Word("LIKE", 1) || Word("BETWEEN", 1) || Word("LIKEC", 1));
+        if (negated)
+            ++P;
+        if (TakeWord("IN")) {
+            if (Op("(") && StartsQuery(1)) {
+                TExpr e = MakeNode(TExprKind::InQuery, QStringLiteral("IN"), begin, {std::move(left)});
+                e.Query = BracketedQuery();
+                e.End = P;
+                e.Negated = negated;
+                return e;
+            }
+            std::vector<TExpr> args{std::move(left)};
+            if (TakeOp("(")) {
+                do
+                    args.push_back(Sum());
+                while (TakeOp(","));
+                ExpectOp(")");
+            } else {
+                args.push_back(Sum());
+            }
+            TExpr e = MakeNode(TExprKind::InList, QStringLiteral("IN"), begin, std::move(args));
+            e.Negated = negated;
+            return e;
+        }
+        if (TakeWord("BETWEEN")) {
+            TExpr low = Sum();
+            ExpectWord("AND");
+            TExpr e = MakeNode(TExprKind::Between, QStringLiteral("BETWEEN"), begin, {std::move(left), std::move(low), Sum()});
+            e.Negated = negated;
+            return e;
+        }
+        if (Word("LIKE") || Word("LIKEC") || Word("LIKE2") || Word("LIKE4")) {
+            ++P;
+            std::vector<TExpr> args{std::move(left), Sum()};
+            if (TakeWord("ESCAPE"))
+                args.push_back(Sum());
+            TExpr e = MakeNode(TExprKind::Like, QStringLiteral("LIKE"), begin, std::move(args));
+            e.Negated = negated;
+            return e;
+        }
+        if (negated)
+            Fail(QStringLiteral("IN, LIKE or BETWEEN expected"));
+        if (TakeWord("IS")) {
+            const bool isNot = TakeWord("NOT");
+            if (!AtName() && !Word("NULL"))
+                Fail(QStringLiteral("NULL expected"));
+            const QString tested = T[P++].Name();
+            // IS JSON [STRICT|LAX] [...]: the words of the test
+            while (tested == QLatin1String("JSON") && P < T.size() && T[P].Kind == TSqlTokenKind::Word && !IsOracleReservedWord(T[P]))
+                ++P;
+            TExpr e = MakeNode(TExprKind::IsTest, tested, begin, {std::move(left)});
+            e.Negated = isNot;
+            return e;
+        }
+        return left;
+    }
+
+    TExpr Sum()
+    {
+        const int begin = P;
+        TExpr left = Term();
+        while (Op("+") || Op("-") || Op("||")) {
+            const QString op = T[P++].Text;
+            left = MakeNode(TExprKind::Binary, op, begin, {std::move(left), Term()});
+        }
+        return left;
+    }
+
+    TExpr Term()
+    {
+        const int begin = P;
+        TExpr left = Unary();
+        while (Op("*") || Op("/")) {
+            const QString op = T[P++].Text;
+            left = MakeNode(TExprKind::Binary, op, begin, {std::move(left), Unary()});
+        }
+        return left;
+    }
+
+    TExpr Unary()
+    {
+        const int begin = P;
+        if (Op("-") || Op("+")) {
+            const QString op = T[P++].Text;
+            return MakeNode(TExprKind::Unary, op, begin, {Unary()});
+        }
+        if (Word("PRIOR") || Word("CONNECT_BY_ROOT")) {
+            const QString op = T[P++].Name();
+            return MakeNode(TExprKind::Unary, op, begin, {Unary()});
+        }
+        return Primary();
+    }
+
+    TExpr Primary()
+    {
+        const int begin = P;
+        if (AtEnd())
+            Fail(QStringLiteral("missing expression"));
+        const TSqlToken& t = T[P];
+        if (t.Kind == TSqlTokenKind::Number || t.Kind == TSqlTokenKind::String) {
+            ++P;
+            return MakeNode(TExprKind::Literal, t.Text, begin, {});
+        }
+        if (t.Kind == TSqlTokenKind::Bind) {
+            ++P;
+            return MakeNode(TExprKind::Bind, t.Text, begin, {});
+        }
+        if (t.IsOperator(QLatin1StringView("("))) {
+            if (StartsQuery(1)) {
+                TExpr e = MakeNode(TExprKind::Scalar, QString(), begin, {});
+                e.Query = BracketedQuery();
+                e.End = P;
+                return e;
+            }
+            ++P;
+            std::vector<TExpr> items;
+            do
+                items.push_back(Expression());
+            while (TakeOp(","));
+            ExpectOp(")");
+            if (items.size() == 1) {
+                items[0].Parenthesised = true;
+                return std::move(items[0]);
+            }
+            return MakeNode(TExprKind::List, QString(), begin, std::move(items));
+        }
+        if (t.IsWord(QLatin1StringView("CASE")))
+            return Case();
+        if (t.IsWord(QLatin1StringView("EXISTS"))) {
+            ++P;
+            TExpr e = MakeNode(TExprKind::Exists, QStringLiteral("EXISTS"), begin, {});
+            e.Query = BracketedQuery();
+            e.End = P;
+            return e;
+        }
+        if (t.IsWord(QLatin1StringView("NULL"))) {
+            ++P;
+            return MakeNode(TExprKind::Literal, QStringLiteral("NULL"), begin, {});
+        }
+        if ((t.IsWord(QLatin1StringView("DATE")) || t.IsWord(QLatin1StringView("TIMESTAMP"))) && P + 1 < T.size()
+            && T[P + 1].Kind == TSqlTokenKind::String) {
+            P += 2;
+            return MakeNode(TExprKind::Typed, t.Name(), begin, {});
+        }
+        if (t.IsWord(QLatin1StringView("INTERVAL")) && P + 1 < T.size() && T[P + 1].Kind == TSqlTokenKind::String) {
+            P += 2;
+            IntervalQualifier();
+            if (TakeWord("TO"))
+                IntervalQualifier();
+            return MakeNode(TExprKind::Typed, QStringLiteral("INTERVAL"), begin, {});
+        }
+        const bool pseudo = t.Kind == TSqlTokenKind::Word && IsExpressionWord(t.Name());
+        if (!AtName() && !pseudo)
+            Fail(QStringLiteral("missing expression"));
+        TExpr e;
+        e.Kind = TExprKind::Name;
+        e.Quoted << (t.Kind == TSqlTokenKind::QuotedName);
+        e.Parts << T[P++].Name();
+        while (Op(".") && P + 1 < T.size() && (T[P + 1].Kind == TSqlTokenKind::Word || T[P + 1].Kind == TSqlTokenKind::QuotedName)) {
+            e.Quoted << (T[P + 1].Kind == TSqlTokenKind::QuotedName);
+            e.Parts << T[P + 1].Name();
+            P += 2;
+        }
+        e.Begin = begin;
+        if (Op("(") && Op("+", 1) && Op(")", 2)) {
+            P += 3;
+            e.OuterJoin = true;
+        } else if (Op("(") && !pseudo) {
+            e.Kind = TExprKind::Call;
+            e.Parenthesised = true;
+            ++P;
+            Arguments(e);
+            CallTail(e);
+        }
+        e.End = P;
+        return e;
+    }
+
+    void IntervalQualifier()
+    {
+        if (P < T.size() && T[P].Kind == TSqlTokenKind::Word)
+            ++P;
+        if (Op("("))
+            SkipBrackets();
+    }
+
+    // Skips option words after an argument up to the next "," or ")" of the call (RETURNING ...,
+    // ON OVERFLOW ..., DEFAULT ... ON ERROR, USING ...).
+    void SkipArgumentOptions()
+    {
+        while (!AtEnd() && !Op(",") && !Op(")")) {
+            if (Op("("))
+                SkipBrackets();
+            else
+                ++P;
+        }
+    }
+
+    void Arguments(TExpr& call)
+    {
+        const QString name = call.Parts.join(u'.');
+        if (TakeOp(")"))
+            return;
+        if (name == QLatin1String("CAST")) {
+            call.Args.push_back(Expression());
+            ExpectWord("AS");
+            const int type = P;
+            SkipArgumentOptions();
+            call.Args.push_back(MakeNode(TExprKind::Keyword, QString(), type, {}));
+            ExpectOp(")");
+            return;
+        }
+        if (name == QLatin1String("EXTRACT")) {
+            const int field = P;
+            ++P;
+            call.Args.push_back(MakeNode(TExprKind::Keyword, T[field].Name(), field, {}));
+            ExpectWord("FROM");
+            call.Args.push_back(Expression());
+            ExpectOp(")");
+            return;
+        }
+        if (name == QLatin1String("TRIM")) {
+            if (Word("LEADING") || Word("TRAILING") || Word("BOTH")) {
+                const int side = P++;
+                call.Args.push_back(MakeNode(TExprKind::Keyword, T[side].Name(), side, {}));
+            }
+            if (!TakeWord("FROM")) {
+                call.Args.push_back(Expression());
+                TakeWord("FROM");
+            }
+            if (!Op(")"))
+                call.Args.push_back(Expression());
+            ExpectOp(")");
+            return;
+        }
+        if (TakeWord("DISTINCT") || TakeWord("UNIQUE"))
+            call.Distinct = true;
+        else
+            TakeWord("ALL");
+        do {
+            if (Op("*")) {
+                call.Args.push_back(MakeNode(TExprKind::Star, QStringLiteral("*"), P, {}));
+                call.Args.back().End = ++P;
+                continue;
+            }
+            if (AtName() && Op("=>", 1))
+                P += 2; // a named argument
+            call.Args.push_back(Expression());
+            SkipArgumentOptions();
+        } while (TakeOp(","));
+        ExpectOp(")");
+    }
+
+    // WITHIN GROUP (ORDER BY ...), KEEP (DENSE_RANK FIRST|LAST ORDER BY ...), [RESPECT|IGNORE
+    // NULLS] OVER (...).
+    void CallTail(TExpr& call)
+    {
+        if (P < T.size() && IsAggregateKeepWord(T[P])) {
+            const bool keep = TakeWord("KEEP");
+            if (!keep) {
+                ++P;
+                ExpectWord("GROUP");
+            }
+            ExpectOp("(");
+            if (keep) {
+                ExpectWord("DENSE_RANK");
+                if (!TakeWord("FIRST"))
+                    ExpectWord("LAST");
+            }
+            ExpectWord("ORDER");
+            ExpectWord("BY");
+            call.WithinGroup = std::make_shared<TWindow>();
+            call.WithinGroup->Order = OrderItems();
+            ExpectOp(")");
+        }
+        if ((Word("RESPECT") || Word("IGNORE")) && Word("NULLS", 1))
+            P += 2;
+        if (!TakeWord("OVER"))
+            return;
+        if (!TakeOp("("))
+            Fail(QStringLiteral("named window"));
+        call.Over = std::make_shared<TWindow>();
+        if (Word("PARTITION") && Word("BY", 1)) {
+            P += 2;
+            do
+                call.Over->Partition.push_back(Expression());
+            while (TakeOp(","));
+        }
+        if (Word("ORDER") && (Word("BY", 1) || Word("SIBLINGS", 1))) {
+            P += Word("SIBLINGS", 1) ? 3 : 2;
+            call.Over->Order = OrderItems();
+        }
+        if (Word("ROWS") || Word("RANGE") || Word("GROUPS"))
+            SkipArgumentOptions(); // the frame holds only bounds
+        ExpectOp(")");
+    }
+
+    TExpr Case()
+    {
+        const int begin = P;
+        ExpectWord("CASE");
+        TExpr e = MakeNode(TExprKind::Case, QStringLiteral("CASE"), begin, {});
+        if (!Word("WHEN")) {
+            e.HasOperand = true;
+            e.Args.push_back(Expression());
+        }
+        if (!Word("WHEN"))
+            Fail(QStringLiteral("WHEN expected"));
+        while (TakeWord("WHEN")) {
+            e.Args.push_back(Expression());
+            ExpectWord("THEN");
+            e.Args.push_back(Expression());
+        }
+        if (TakeWord("ELSE")) {
+            e.HasElse = true;
+            e.Args.push_back(Expression());
+        }
+        ExpectWord("END");
+        e.End = P;
+        return e;
+    }
+};
+
+} // namespace
+
+bool IsOracleReservedWord(const TSqlToken& token)
+{
+    static const QSet<QString> words = {
+        "ACCESS", "ADD", "ALL", "ALTER", "AND", "ANY", "AS", "ASC", "AUDIT", "BETWEEN", "BY", "CHAR", "CHECK", "CLUSTER",
+        "COLUMN", "COMMENT", "COMPRESS", "CONNECT", "CREATE", "CURRENT", "DATE", "DECIMAL", "DEFAULT", "DELETE", "DESC",
+        "DISTINCT", "DROP", "ELSE", "EXCLUSIVE", "EXISTS", "FILE", "FLOAT", "FOR", "FROM", "GRANT", "GROUP", "HAVING",
+        "IDENTIFIED", "IMMEDIATE", "IN", "INCREMENT", "INDEX", "INITIAL", "INSERT", "INTEGER", "INTERSECT", "INTO", "IS",
+        "LEVEL", "LIKE", "LOCK", "LONG", "MAXEXTENTS", "MINUS", "MLSLABEL", "MODE", "MODIFY", "NOAUDIT", "NOCOMPRESS",
+        "NOT", "NOWAIT", "NULL", "NUMBER", "OF", "OFFLINE", "ON", "ONLINE", "OPTION", "OR", "ORDER", "PCTFREE", "PRIOR",
+        "PUBLIC", "RAW", "RENAME", "RESOURCE", "REVOKE", "ROW", "ROWID", "ROWNUM", "ROWS", "SELECT", "SESSION", "SET",
+        "SHARE", "SIZE", "SMALLINT", "START", "SUCCESSFUL", "SYNONYM", "SYSDATE", "TABLE", "THEN", "TO", "TRIGGER", "UID",
+        "UNION", "UNIQUE", "UPDATE", "USER", "VALIDATE", "VALUES", "VARCHAR", "VARCHAR2", "VIEW", "WHENEVER", "WHERE",
+        "WITH",
+        // Not reserved by Oracle, yet no name in a query: they open its expressions and clauses.
+        "CASE", "WHEN", "END", "EXCEPT"};
+    return token.Kind == TSqlTokenKind::Word && words.contains(token.Text.toUpper());
+}
+
+std::shared_ptr<TQuery> ParseQuery(const TSqlTokens& tokens)
+{
+    return TParser(tokens).Statement();
+}

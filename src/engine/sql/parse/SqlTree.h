@@ -1,0 +1,131 @@
+// The syntax tree of an Oracle query: plain data, each node holding the token range it was read
+// from, so that later passes report errors at the original position and edit the statement's
+// tokens at exactly the node's place.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+struct TQuery;
+
+enum class TExprKind {
+    Literal,   // number or string; Text as written
+    Name,      // column, pseudo-column or bare function: Parts as Oracle names them
+    Bind,      // :name
+    Star,      // the * of COUNT(*)
+    Unary,     // Text: "-", "+", "NOT", "PRIOR", "CONNECT_BY_ROOT"; Args[0]
+    Binary,    // Text: operator or AND, OR, ||; Args[0], Args[1]
+    Call,      // Parts: the function's name; Args; Over and WithinGroup when given
+    Case,      // Args: [operand,] when, then, ..., [else]; HasOperand, HasElse
+    Scalar,    // a subquery standing for one value: Query
+    Exists,    // EXISTS (Query)
+    InQuery,   // Args[0] [NOT] IN (Query); also comparisons with ANY/SOME/ALL (Text the operator)
+    InList,    // Args[0] [NOT] IN (Args[1..])
+    Between,   // Args[0] [NOT] BETWEEN Args[1] AND Args[2]
+    Like,      // Args[0] [NOT] LIKE Args[1] [ESCAPE Args[2]]
+    IsTest,    // Args[0] IS [NOT] NULL / JSON / ...; Text the tested word
+    List,      // (a, b, ...) in front of IN or on either side of a comparison
+    Typed,     // DATE '...', TIMESTAMP '...', INTERVAL '...' ...: Text the literal's words
+    Keyword,   // a word a function's own syntax takes: EXTRACT's field, TRIM's LEADING, CAST's type
+};
+
+struct TOrderItem;
+
+struct TWindow
+{
+    std::vector<struct TExpr> Partition;
+    std::vector<TOrderItem> Order;
+};
+
+struct TExpr
+{
+    TExprKind Kind = TExprKind::Literal;
+    QString Text;
+    QStringList Parts;      // names as Oracle holds them: upper-case unless quoted
+    QList<bool> Quoted;     // per part
+    std::vector<TExpr> Args;
+    std::shared_ptr<TQuery> Query;
+    std::shared_ptr<TWindow> Over;        // analytic call
+    std::shared_ptr<TWindow> WithinGroup; // WITHIN GROUP (ORDER BY ...) or KEEP (... ORDER BY ...)
+    bool Negated = false;   // NOT IN, NOT LIKE, IS NOT, NOT BETWEEN
+    bool Distinct = false;  // COUNT(DISTINCT x)
+    bool OuterJoin = false; // a column marked (+)
+    bool HasOperand = false;
+    bool HasElse = false;
+    bool Parenthesised = false; // a call written with brackets, even empty ones
+    int Begin = 0;          // token range [Begin, End)
+    int End = 0;
+};
+
+struct TOrderItem
+{
+    TExpr Expr;
+    bool Descending = false;
+};
+
+struct TSelectItem
+{
+    TExpr Expr;              // Kind Star with Parts the qualifier for "*" and "t.*"
+    bool IsStar = false;
+    QString Alias;           // as Oracle holds it; empty when none
+    bool AliasQuoted = false;
+    int Begin = 0;           // the item's tokens, alias included
+    int End = 0;
+};
+
+enum class TFromKind { Table, Subquery, Join, Opaque };
+
+struct TFromItem
+{
+    TFromKind Kind = TFromKind::Table;
+    QStringList Name;        // Table: [schema.]name as Oracle holds it
+    QString Alias;
+    std::shared_ptr<TQuery> Query;             // Subquery
+    std::vector<TFromItem> Sides;              // Join: left and right
+    QString JoinType;                          // INNER, LEFT, RIGHT, FULL, CROSS, NATURAL
+    std::vector<TExpr> On;                     // Join: the ON condition, when given
+    QStringList Using;                         // Join: USING columns
+    int Begin = 0;
+    int End = 0;
+};
+
+// One SELECT ... FROM ... block.
+struct TQueryBlock
+{
+    bool Distinct = false;
+    std::vector<TSelectItem> Items;
+    std::vector<TFromItem> From;
+    std::vector<TExpr> Where;     // zero or one
+    std::vector<TExpr> StartWith;
+    std::vector<TExpr> ConnectBy;
+    bool Grouped = false;         // GROUP BY present, even GROUP BY ()
+    std::vector<TExpr> GroupBy;   // every expression of GROUP BY, grouping sets flattened
+    std::vector<TExpr> Having;
+    int Begin = 0;                // the SELECT keyword
+    int End = 0;
+};
+
+struct TWithQuery
+{
+    QString Name;
+    QStringList Columns;
+    std::shared_ptr<TQuery> Query;
+};
+
+// A query expression: a block, or two queries joined by a set operator, with the WITH list,
+// ORDER BY and row limit that apply to the whole.
+struct TQuery
+{
+    std::vector<TWithQuery> With;
+    std::shared_ptr<TQueryBlock> Block;  // a plain block, or
+    QString SetOperator;                  // UNION, UNION ALL, INTERSECT, MINUS, EXCEPT with
+    std::shared_ptr<TQuery> Left;
+    std::shared_ptr<TQuery> Right;
+    std::vector<TOrderItem> OrderBy;
+    std::vector<TExpr> RowLimit;          // OFFSET and FETCH counts
+    int Begin = 0;
+    int End = 0;
+};

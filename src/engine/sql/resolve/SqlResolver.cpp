@@ -1,0 +1,555 @@
+// Scopes and names of a query tree, and Oracle's rules on them: names that stand for no column
+// (ORA-00904), names that stand for two (ORA-00918), grouping (ORA-00979, ORA-00937, ORA-00934),
+// set operators' column counts (ORA-01789) and subqueries of one value (ORA-00913).
+#include "engine/sql/resolve/SqlResolver.h"
+
+#include <QHash>
+
+namespace {
+
+// Names Oracle gives a value of their own rather than a column's.
+bool IsPseudoColumn(const QString& name)
+{
+    static const QSet<QString> names = {"SYSDATE", "SYSTIMESTAMP", "CURRENT_DATE", "CURRENT_TIMESTAMP", "LOCALTIMESTAMP", "USER",
+                                        "UID", "ROWNUM", "LEVEL", "ROWID", "CONNECT_BY_ISLEAF", "CONNECT_BY_ISCYCLE",
+                                        "SESSIONTIMEZONE", "DBTIMEZONE", "ORA_ROWSCN", "TRUE", "FALSE", "COLUMN_VALUE",
+                                        "OBJECT_VALUE"};
+    return names.contains(name);
+}
+
+// Pseudo-columns Oracle heads with their own name, which SQLite would head as the call they become.
+bool IsNamedByItself(const QString& name)
+{
+    static const QSet<QString> names = {"SYSDATE", "SYSTIMESTAMP", "CURRENT_DATE", "CURRENT_TIMESTAMP", "LOCALTIMESTAMP", "USER", "UID"};
+    return names.contains(name);
+}
+
+bool IsAggregateName(const QString& name)
+{
+    static const QSet<QString> names = {
+        "AVG", "COUNT", "MAX", "MIN", "SUM", "STDDEV", "STDDEV_POP", "STDDEV_SAMP", "VARIANCE", "VAR_POP", "VAR_SAMP",
+        "LISTAGG", "MEDIAN", "CORR", "COVAR_POP", "COVAR_SAMP", "GROUPING", "GROUPING_ID", "APPROX_COUNT_DISTINCT",
+        "XMLAGG", "JSON_ARRAYAGG", "JSON_OBJECTAGG", "COLLECT", "REGR_SLOPE", "REGR_INTERCEPT", "REGR_COUNT", "REGR_R2",
+        "REGR_AVGX", "REGR_AVGY", "REGR_SXX", "REGR_SYY", "REGR_SXY", "PERCENTILE_CONT", "PERCENTILE_DISC", "STATS_MODE"};
+    return names.contains(name);
+}
+
+bool IsAggregate(const TExpr& e)
+{
+    if (e.Kind != TExprKind::Call || e.Over)
+        return false;
+    if (e.WithinGroup)
+        return true; // RANK(...) WITHIN GROUP, PERCENTILE_CONT(...) WITHIN GROUP, KEEP (...)
+    return e.Parts.size() == 1 && IsAggregateName(e.Parts[0]);
+}
+
+// The first aggregate call in e outside subqueries; null when none.
+const TExpr* FirstAggregate(const TExpr& e)
+{
+    if (IsAggregate(e))
+        return &e;
+    for (const TExpr& a : e.Args)
+        if (const TExpr* found = FirstAggregate(a))
+            return found;
+    for (const std::shared_ptr<TWindow>& w : {e.Over, e.WithinGroup}) {
+        if (!w)
+            continue;
+        for (const TExpr& p : w->Partition)
+            if (const TExpr* found = FirstAggregate(p))
+                return found;
+        for (const TOrderItem& o : w->Order)
+            if (const TExpr* found = FirstAggregate(o.Expr))
+                return found;
+    }
+    return nullptr;
+}
+
+// Oracle quotes each part of a name in its messages: "E"."BOGUS".
+QString QuotedPath(const QStringList& parts)
+{
+    return u'"' + parts.join(QLatin1String("\".\"")) + u'"';
+}
+
+// A column list a query gives; Known false when "*" met a source whose columns are unknown.
+struct TColumns
+{
+    bool Known = true;
+    QStringList Names;  // as Oracle names them
+    QList<bool> Cased;  // per name: a quoted name SQLite hands back as it stands
+};
+
+struct TSource
+{
+    int Id = 0;
+    QString Alias;      // the alias, or the table's name; as Oracle holds it
+    bool Opaque = false; // columns unknown: pivots, collections, dictionary views
+    TColumns Columns;
+    bool IsTable = false;
+};
+
+struct TScope
+{
+    const TScope* Outer = nullptr;
+    std::vector<TSource> Sources;
+    QSet<QString> Merged; // USING columns, one column though in two tables
+    bool Natural = false;
+};
+
+// What a name stands for.
+struct TTarget
+{
+    enum TKind { Column, Pseudo, Unknown, Call, Alias };
+    TKind Kind = Unknown;
+    int Depth = 0;   // scopes outward; 0 is the name's own block
+    int Source = 0;  // source id
+    QString Name;    // upper-case
+};
+
+class TResolver
+{
+public:
+    TResolver(const TSqlTokens& tokens, const TSchemaTables& tables)
+        : Tokens(tokens)
+        , Tables(tables)
+    {
+    }
+
+    TResolution Run(const TQuery& query)
+    {
+        const TColumns columns = Query(query, nullptr, true);
+        Q_UNUSED(columns);
+        return std::move(Result);
+    }
+
+private:
+    const TSqlTokens& Tokens;
+    const TSchemaTables& Tables;
+    TResolution Result;
+    QList<QHash<QString, TColumns>> With; // visible WITH queries, innermost last
+    QHash<int, TTarget> Targets;          // name nodes by their first token
+    int NextSource = 1;
+
+    int OffsetOf(int token) const
+    {
+        if (Tokens.isEmpty())
+            return 0;
+        return Tokens[qBound(0, token, int(Tokens.size()) - 1)].Offset;
+    }
+    [[noreturn]] void Fail(int code, const QString& text, int token) const { throw TResolveError{code, text, OffsetOf(token)}; }
+
+    static const TQueryBlock* LeftmostBlock(const TQuery& q)
+    {
+        const TQuery* at = &q;
+        while (!at->Block && at->Left)
+            at = at->Left.get();
+        return at->Block.get();
+    }
+
+    TColumns Query(const TQuery& query, const TScope* outer, bool top)
+    {
+        With.append(QHash<QString, TColumns>());
+        for (const TWithQuery& w : query.With) {
+            // A recursive WITH query sees itself with the columns it declares.
+            TColumns declared;
+            declared.Known = !w.Columns.isEmpty();
+            declared.Names = w.Columns;
+            With.back().insert(w.Name, declared);
+            TColumns found = Query(*w.Query, outer, false);
+            if (!w.Columns.isEmpty())
+                found.Names = w.Columns, found.Cased = QList<bool>(w.Columns.size(), false);
+            With.back().insert(w.Name, found);
+        }
+        TColumns columns;
+        if (query.Block) {
+            columns = Block(*query.Block, query.OrderBy, outer, top);
+        } else if (query.SetOperator.isEmpty()) {
+            columns = Query(*query.Left, outer, top);
+        } else {
+            columns = Query(*query.Left, outer, top);
+            const TColumns right = Query(*query.Right, outer, false);
+            if (columns.Known && right.Known && columns.Names.size() != right.Names.size())
+                Fail(1789, QStringLiteral("query block has incorrect number of result columns"), query.Right->Begin);
+        }
+        if (!query.Block)
+            for (const TOrderItem& o : query.OrderBy)
+                Walk(o.Expr, nullptr, false); // positions and result names: nothing to resolve
+        for (const TExpr& e : query.RowLimit)
+            Walk(e, outer, false);
+        With.removeLast();
+        return columns;
+    }
+
+    const TColumns* WithQuery(const QString& name) const
+    {
+        for (int i = int(With.size()) - 1; i >= 0; --i)
+            if (auto it = With[i].constFind(name); it != With[i].constEnd())
+                return &*it;
+        return nullptr;
+    }
+
+    void AddSources(const TFromItem& item, TScope& scope, const TScope* outer)
+    {
+        TSource source;
+        source.Id = NextSource++;
+        switch (item.Kind) {
+        case TFromKind::Join:
+            AddSources(item.Sides[0], scope, outer);
+            AddSources(item.Sides[1], scope, outer);
+            for (const QString& name : item.Using)
+                scope.Merged.insert(name);
+            if (item.JoinType.startsWith(QLatin1String("NATURAL")))
+                scope.Natural = true;
+            return;
+        case TFromKind::Opaque:
+            source.Opaque = true;
+            if (item.Query)
+                Query(*item.Query, outer, false);
+            break;
+        case TFromKind::Subquery:
+            source.Columns = Query(*item.Query, outer, false);
+            source.Opaque = !source.Columns.Known;
+            break;
+        case TFromKind::Table: {
+            const QString& name = item.Name.back();
+            source.Alias = name;
+            source.IsTable = true;
+            const TColumns* with = item.Name.size() == 1 ? WithQuery(name) : nullptr;
+            if (with) {
+                source.Columns = *with;
+                source.Opaque = !with->Known;
+            } else if (auto it = Tables.constFind(name.toUpper()); it != Tables.constEnd()) {
+                for (const TSchemaColumn& c : *it) {
+                    source.Columns.Names << (c.Quoted ? c.StoredName : c.Name);
+                    source.Columns.Cased << c.Quoted;
+                }
+            } else if (name == QLatin1String("DUAL")) {
+                source.Columns.Names << QStringLiteral("DUMMY");
+                source.Columns.Cased << false;
+            } else {
+                source.Opaque = true; // dictionary views and the engine's own tables
+            }
+            break;
+        }
+        }
+        if (!item.Alias.isEmpty())
+            source.Alias = item.Alias;
+        scope.Sources.push_back(std::move(source));
+    }
+
+    static bool SameName(const QString& column, const QString& name, bool quoted)
+    {
+        return quoted ? column == name : column.compare(name, Qt::CaseInsensitive) == 0;
+    }
+
+    static bool HasColumn(const TSource& source, const QString& name, bool quoted)
+    {
+        if (source.IsTable && (name == QLatin1String("ROWID") || name == QLatin1String("ORA_ROWSCN")))
+            return true;
+        for (const QString& c : source.Columns.Names)
+            if (SameName(c, name, quoted))
+                return true;
+        return false;
+    }
+
+    TTarget ResolveName(const TExpr& e, const TScope* scope, const QStringList* aliases)
+    {
+        const QString& last = e.Parts.back();
+        const bool quoted = e.Quoted.back();
+        if (e.Parts.size() == 1) {
+            if (aliases && aliases->contains(last))
+                return {TTarget::Alias, 0, 0, last};
+            int depth = 0;
+            for (const TScope* s = scope; s; s = s->Outer, ++depth) {
+                const TSource* match = nullptr;
+                int count = 0;
+                for (const TSource& source : s->Sources)
+                    if (!source.Opaque && HasColumn(source, last, quoted)) {
+                        match = match ? match : &source;
+                        ++count;
+                    }
+                if (count > 1 && !s->Natural && !s->Merged.contains(last))
+                    Fail(918, QStringLiteral("column ambiguously defined"), e.Begin);
+                if (count > 0)
+                    return {TTarget::Column, depth, match->Id, last.toUpper()};
+                for (const TSource& source : s->Sources)
+                    if (source.Opaque)
+                        return {};
+            }
+            if (!quoted && IsPseudoColumn(last))
+                return {TTarget::Pseudo, 0, 0, last};
+            if (quoted)
+                Fail(904, QStringLiteral("%1: invalid identifier").arg(QuotedPath(e.Parts)), e.Begin);
+            return {TTarget::Call, 0, 0, last};
+        }
+        if (e.Parts.size() == 2) {
+            const QString& qualifier = e.Parts[0];
+            int depth = 0;
+            for (const TScope* s = scope; s; s = s->Outer, ++depth)
+                for (const TSource& source : s->Sources) {
+                    if (!SameName(source.Alias, qualifier, e.Quoted[0]))
+                        continue;
+                    if (source.Opaque)
+                        return {};
+                    if (!HasColumn(source, last, quoted))
+                        Fail(904, QStringLiteral("%1: invalid identifier").arg(QuotedPath(e.Parts)), e.Begin);
+                    return {TTarget::Column, depth, source.Id, last.toUpper()};
+                }
+            // Sequences, the built-in packages and the schema's own prefix are the translator's.
+            if (last == QLatin1String("NEXTVAL") || last == QLatin1String("CURRVAL") || qualifier.startsWith(QLatin1String("DBMS_"))
+                || qualifier.startsWith(QLatin1String("UTL_")) || qualifier == QLatin1String("SYS") || e.Quoted[0] || quoted)
+                return {};
+            return {TTarget::Call, 0, 0, last};
+        }
+        return {};
+    }
+
+    // Resolves every name of e; aliases are the select list's names ORDER BY may use.
+    void Walk(const TExpr& e, const TScope* scope, bool inOrderBy, const QStringList* aliases = nullptr)
+    {
+        switch (e.Kind) {
+        case TExprKind::Name: {
+            if (!scope) {
+                Targets.insert(e.Begin, {});
+                return;
+            }
+            const TTarget target = ResolveName(e, scope, inOrderBy ? aliases : nullptr);
+            Targets.insert(e.Begin, target);
+            if (target.Kind == TTarget::Call && !e.OuterJoin)
+                Result.BareCalls.push_back({e.Begin, e.End});
+            return;
+        }
+        case TExprKind::Scalar:
+            Scalar(e, scope);
+            return;
+        case TExprKind::Exists:
+        case TExprKind::InQuery:
+            Query(*e.Query, scope, false);
+            break;
+        default:
+            break;
+        }
+        for (const TExpr& a : e.Args)
+            if (a.Kind != TExprKind::Keyword)
+                Walk(a, scope, inOrderBy, aliases);
+        for (const std::shared_ptr<TWindow>& w : {e.Over, e.WithinGroup}) {
+            if (!w)
+                continue;
+            for (const TExpr& p : w->Partition)
+                Walk(p, scope, false);
+            for (const TOrderItem& o : w->Order)
+                Walk(o.Expr, scope, false);
+        }
+    }
+
+    // A subquery standing for one value gives one column (ORA-00913) and, when it yields a
+    // second row, fails at run time (the translation wraps it).
+    void Scalar(const TExpr& e, const TScope* scope)
+    {
+        const TColumns columns = Query(*e.Query, scope, false);
+        if (columns.Known && columns.Names.size() > 1)
+            Fail(913, QStringLiteral("too many values"), e.Begin);
+        const TQueryBlock* first = LeftmostBlock(*e.Query);
+        const bool plain = first && first->Items.size() == 1 && !first->Items[0].IsStar && Tokens[e.Begin + 1].IsWord(QLatin1StringView("SELECT"));
+        if (!plain)
+            return;
+        Result.Scalars.push_back({Tokens[e.Begin].Offset});
+    }
+
+    // Oracle's heading of an expression without alias: its text without blanks, upper-case
+    // outside quoted names.
+    QString Heading(int begin, int end) const
+    {
+        QString text;
+        for (int i = begin; i < end; ++i)
+            text += Tokens[i].Kind == TSqlTokenKind::QuotedName ? Tokens[i].Text : Tokens[i].Text.toUpper();
+        return text;
+    }
+
+    QString ItemName(const TSelectItem& item) const
+    {
+        if (!item.Alias.isEmpty())
+            return item.Alias;
+        if (item.Expr.Kind == TExprKind::Name && !item.Expr.Parts.isEmpty())
+            return item.Expr.Parts.back();
+        return Heading(item.Expr.Begin, item.Expr.End);
+    }
+
+    TColumns Block(const TQueryBlock& block, const std::vector<TOrderItem>& orderBy, const TScope* outer, bool top)
+    {
+        TScope scope;
+        scope.Outer = outer;
+        for (const TFromItem& item : block.From)
+            AddSources(item, scope, outer);
+        // Join conditions see the tables of the whole FROM list.
+        std::vector<const TExpr*> joinConditions;
+        CollectJoinConditions(block.From, joinConditions);
+        for (const TExpr* on : joinConditions)
+            Walk(*on, &scope, false);
+
+        TColumns columns;
+        QStringList aliases;
+        for (const TSelectItem& item : block.Items) {
+            if (item.IsStar) {
+                Star(item, scope, columns, top);
+                continue;
+            }
+            const size_t calls = Result.BareCalls.size();
+            Walk(item.Expr, &scope, false);
+            const QString name = ItemName(item);
+            // A bare call inside an expression gets brackets the heading must not show.
+            if (top && item.Alias.isEmpty() && item.Expr.Kind != TExprKind::Name && Result.BareCalls.size() > calls)
+                Result.Headings.push_back({item.Expr.End, name});
+            columns.Names << name;
+            columns.Cased << false;
+            if (!item.Alias.isEmpty())
+                aliases << item.Alias;
+            if (top && item.Alias.isEmpty() && item.Expr.Kind != TExprKind::Name && name != name.toUpper())
+                Result.CasedColumns.insert(name);
+            if (top && item.Alias.isEmpty() && item.Expr.Kind == TExprKind::Name) {
+                const TTarget target = Targets.value(item.Expr.Begin);
+                const bool byItself = target.Kind == TTarget::Call
+                                      || (target.Kind == TTarget::Pseudo && IsNamedByItself(item.Expr.Parts.back()));
+                if (byItself)
+                    Result.Headings.push_back({item.Expr.End, Heading(item.Expr.Begin, item.Expr.End)});
+            }
+        }
+        for (const std::vector<TExpr>* clause : {&block.Where, &block.StartWith, &block.ConnectBy, &block.GroupBy})
+            for (const TExpr& e : *clause) {
+                Walk(e, &scope, false);
+                if (const TExpr* aggregate = FirstAggregate(e))
+                    Fail(934, QStringLiteral("group function is not allowed here"), aggregate->Begin);
+            }
+        for (const TExpr* on : joinConditions)
+            if (const TExpr* aggregate = FirstAggregate(*on))
+                Fail(934, QStringLiteral("group function is not allowed here"), aggregate->Begin);
+        for (const TExpr& e : block.Having)
+            Walk(e, &scope, false);
+        for (const TOrderItem& o : orderBy)
+            Walk(o.Expr, &scope, true, &aliases);
+        CheckGrouping(block, orderBy);
+        return columns;
+    }
+
+    static void CollectJoinConditions(const std::vector<TFromItem>& items, std::vector<const TExpr*>& into)
+    {
+        for (const TFromItem& item : items) {
+            if (item.Kind != TFromKind::Join)
+                continue;
+            CollectJoinConditions(item.Sides, into);
+            for (const TExpr& on : item.On)
+                into.push_back(&on);
+        }
+    }
+
+    void Star(const TSelectItem& item, const TScope& scope, TColumns& columns, bool top)
+    {
+        const QString qualifier = item.Expr.Parts.isEmpty() ? QString() : item.Expr.Parts.back();
+        bool found = qualifier.isEmpty();
+        for (const TSource& source : scope.Sources) {
+            if (!qualifier.isEmpty() && source.Alias.compare(qualifier, Qt::CaseInsensitive) != 0)
+                continue;
+            found = true;
+            if (source.Opaque) {
+                columns.Known = false;
+                continue;
+            }
+            columns.Names += source.Columns.Names;
+            columns.Cased += source.Columns.Cased;
+            for (int i = 0; top && i < source.Columns.Names.size(); ++i)
+                if (source.Columns.Cased[i])
+                    Result.CasedColumns.insert(source.Columns.Names[i]);
+        }
+        if (!found)
+            columns.Known = false;
+    }
+
+    // The grouping rules: in a block that groups, every column of its own tables outside an
+    // aggregate is one it groups by.
+    void CheckGrouping(const TQueryBlock& block, const std::vector<TOrderItem>& orderBy)
+    {
+        const TExpr* aggregate = nullptr;
+        for (const TSelectItem& item : block.Items)
+            if (!item.IsStar && !aggregate)
+                aggregate = FirstAggregate(item.Expr);
+        for (const TExpr& e : block.Having)
+            if (!aggregate)
+                aggregate = FirstAggregate(e);
+        if (!block.Grouped && !aggregate)
+            return;
+        const int code = block.Grouped ? 979 : 937;
+        const QString text = block.Grouped ? QStringLiteral("not a GROUP BY expression") : QStringLiteral("not a single-group group function");
+        QSet<QString> grouped;
+        for (const TExpr& g : block.GroupBy)
+            grouped.insert(Canonical(g));
+        QSet<QString> selected;
+        for (const TSelectItem& item : block.Items) {
+            if (item.IsStar) {
+                if (!block.From.empty())
+                    Fail(code, text, item.Begin);
+                continue;
+            }
+            CheckGrouped(item.Expr, grouped, code, text);
+            selected.insert(Canonical(item.Expr));
+        }
+        for (const TExpr& e : block.Having)
+            CheckGrouped(e, grouped, code, text);
+        for (const TOrderItem& o : orderBy)
+            if (!selected.contains(Canonical(o.Expr)))
+                CheckGrouped(o.Expr, grouped, code, text);
+    }
+
+    void CheckGrouped(const TExpr& e, const QSet<QString>& grouped, int code, const QString& text)
+    {
+        if (grouped.contains(Canonical(e)) || IsAggregate(e))
+            return;
+        switch (e.Kind) {
+        case TExprKind::Name: {
+            const TTarget target = Targets.value(e.Begin);
+            if (target.Kind == TTarget::Column && target.Depth == 0)
+                Fail(code, text, e.Begin);
+            return;
+        }
+        case TExprKind::Scalar:
+        case TExprKind::Exists:
+            return;
+        default:
+            break;
+        }
+        for (const TExpr& a : e.Args)
+            if (a.Kind != TExprKind::Keyword)
+                CheckGrouped(a, grouped, code, text);
+        if (e.Over) {
+            for (const TExpr& p : e.Over->Partition)
+                CheckGrouped(p, grouped, code, text);
+            for (const TOrderItem& o : e.Over->Order)
+                CheckGrouped(o.Expr, grouped, code, text);
+        }
+    }
+
+    // A text that is the same for two expressions that mean the same: columns by their source.
+    QString Canonical(const TExpr& e) const
+    {
+        if (e.Kind == TExprKind::Name) {
+            const TTarget target = Targets.value(e.Begin);
+            if (target.Kind == TTarget::Column)
+                return QStringLiteral("c%1.%2").arg(target.Source).arg(target.Name);
+            return u'n' + e.Parts.join(u'.');
+        }
+        QString text = QString::number(int(e.Kind)) + u'|' + e.Text + u'|' + e.Parts.join(u'.') + (e.Negated ? u'!' : u' ')
+                       + (e.Distinct ? u'd' : u' ') + u'(';
+        for (const TExpr& a : e.Args)
+            text += Canonical(a) + u',';
+        text += u')';
+        if (e.Query || e.Over || e.WithinGroup || e.Kind == TExprKind::Literal || e.Kind == TExprKind::Keyword || e.Kind == TExprKind::Typed)
+            for (int i = e.Begin; i < e.End; ++i)
+                text += Tokens[i].Text + u' ';
+        return text;
+    }
+};
+
+} // namespace
+
+TResolution ResolveQuery(const TQuery& query, const TSqlTokens& tokens, const TSchemaTables& tables)
+{
+    return TResolver(tokens, tables).Run(query);
+}

@@ -1,0 +1,56 @@
+// Resolution of a parsed query: the scopes of its blocks (tables, views, inline views and WITH
+// queries, through correlated subqueries), what every name stands for, and the rules Oracle
+// checks before it runs a query, each failing with Oracle's code, text and position.
+#pragma once
+
+#include "engine/sql/SqlToken.h"
+#include "engine/sql/StaticTypes.h"
+#include "engine/sql/parse/SqlTree.h"
+
+#include <QSet>
+
+#include <vector>
+
+// A rule of Oracle's the query breaks, at a position of the original text.
+struct TResolveError
+{
+    int Code = 0;
+    QString Text;
+    int Offset = 0;
+};
+
+// What the resolver learned that the translation acts on.
+struct TResolution
+{
+    // A name that is no column: a stored or package function without arguments, called
+    // without brackets. Tokens [Begin, End) name it.
+    struct TBareCall
+    {
+        int Begin = 0;
+        int End = 0;
+    };
+    std::vector<TBareCall> BareCalls;
+
+    // A result column of the query Oracle names by its text, where SQLite would name it
+    // otherwise: AliasAt is the token index to put "AS heading" before.
+    struct THeading
+    {
+        int AliasAt = 0;
+        QString Heading;
+    };
+    std::vector<THeading> Headings;
+
+    // A subquery standing for one value whose body starts with its one-item SELECT: the
+    // original position of its "(".
+    struct TScalar
+    {
+        int OpenOffset = 0;
+    };
+    std::vector<TScalar> Scalars;
+
+    // Result columns that come from "*" with names SQLite must not upper-case.
+    QSet<QString> CasedColumns;
+};
+
+// Throws TResolveError.
+TResolution ResolveQuery(const TQuery& query, const TSqlTokens& tokens, const TSchemaTables& tables);

@@ -1,0 +1,179 @@
+// Queries through the front end (parser and resolver): Oracle's errors where Oracle refuses a
+// query, its headings and names, one clock per statement, and one value per scalar subquery.
+#include "EngineFixture.h"
+
+#include "engine/DemoSchema.h"
+#include "engine/sql/parse/SqlParser.h"
+
+#include <QThread>
+
+namespace {
+
+class TQueryFrontEndTest : public TEngineFixture
+{
+protected:
+    void SetUp() override
+    {
+        TEngineFixture::SetUp();
+        CreateDemoSchema(*Database);
+    }
+
+    // The rows of sql, separated by blanks.
+    std::string Joined(const QString& sql) { return Rows(sql).join(' ').toStdString(); }
+
+    QStringList Headings(const QString& sql)
+    {
+        auto cursor = Execute(sql);
+        QStringList names;
+        for (int i = 0; i < cursor->ColumnCount(); ++i)
+            names << cursor->Column(i).Name;
+        return names;
+    }
+};
+
+struct TCase
+{
+    const char* Sql;
+    const char* Expected;
+};
+
+struct TErrorCase
+{
+    const char* Sql;
+    const char* Message; // Oracle's text, code included
+    int Column;          // where the error points, 1-based
+};
+
+} // namespace
+
+// Each query here runs in SQLite as it stands and gave an answer; Oracle refuses it.
+TEST_F(TQueryFrontEndTest, QueriesOracleRefusesFailWithItsErrorAndPosition)
+{
+    const TErrorCase cases[] = {
+        {"select deptno, ename, sum(sal) from emp group by deptno", "ORA-00979: not a GROUP BY expression", 16},
+        {"select deptno, count(*) from emp", "ORA-00937: not a single-group group function", 8},
+        {"select ename from emp where sal > avg(sal)", "ORA-00934: group function is not allowed here", 35},
+        {"select deptno from emp group by deptno having count(*) > 1 order by ename",
+         "ORA-00979: not a GROUP BY expression", 69},
+        {"select e.bogus from emp e", "ORA-00904: \"E\".\"BOGUS\": invalid identifier", 8},
+        {"select \"ename\" from emp", "ORA-00904: \"ename\": invalid identifier", 8},
+        {"select deptno from emp, dept", "ORA-00918: column ambiguously defined", 8},
+        {"select empno, ename from emp union select deptno from dept",
+         "ORA-01789: query block has incorrect number of result columns", 36},
+        {"select ename from emp where sal = (select sal, comm from emp where empno = 7839)",
+         "ORA-00913: too many values", 35},
+        {"select 1 from dual; select 2 from dual", "ORA-00911: invalid character", 19},
+    };
+    for (const TErrorCase& c : cases) {
+        const TEngineError error = ErrorOf(c.Sql);
+        EXPECT_EQ(error.Message.toStdString(), c.Message) << c.Sql;
+        EXPECT_EQ(error.Column, c.Column) << c.Sql;
+    }
+}
+
+// The same rules let through what Oracle runs: grouped expressions, columns of outer queries,
+// ROLLUP, analytic windows, USING columns and aliases in ORDER BY.
+TEST_F(TQueryFrontEndTest, GroupingAndNamesOracleAcceptsRun)
+{
+    const TCase cases[] = {
+        {"select deptno, count(*) n from emp group by deptno order by n desc, deptno", "20|5 30|5 10|4"},
+        {"select d.deptno + 0 k, max(e.sal) from emp e join dept d on e.deptno = d.deptno"
+         " group by d.deptno + 0 having max(e.sal) > 3700 order by k",
+         "10|6200 20|3850"},
+        {"select dname, (select count(*) from emp e where e.deptno = d.deptno) from dept d"
+         " where exists (select 1 from emp where emp.deptno = d.deptno) order by dname",
+         "ACCOUNTS|4 ENGINEERING|5 SALES|5"},
+        {"select count(*) from (select deptno, job, sum(sal) from emp group by rollup (deptno, job))", "15"},
+        {"select count(deptno) from emp join dept using (deptno)", "14"},
+        {"select deptno, sum(sal) over (partition by deptno) s from emp where empno = 7101", "10|6200"},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(Joined(c.Sql), c.Expected) << c.Sql;
+}
+
+TEST_F(TQueryFrontEndTest, ScalarSubqueryOfSeveralRowsFailsAsOracleDoes)
+{
+    const TEngineError error = ErrorOf("select ename from emp where sal = (select sal from emp where deptno = 10)");
+    EXPECT_EQ(error.Message.toStdString(), "ORA-01427: single-row subquery returns more than one row");
+    EXPECT_EQ(ErrorOf("select dname, (select ename from emp e where e.deptno = d.deptno) from dept d").Code, 1427);
+    // One row, or none (Null), is the value; a correlated subquery is checked for each outer row.
+    const TCase cases[] = {
+        {"select ename from emp where sal = (select sal s from emp where empno = 7101)", "HARGREAVE"},
+        {"select (select ename from emp where empno = 1) from dual", "<null>"},
+        {"select dname, (select max(sal) from emp e where e.deptno = d.deptno) from dept d order by 1",
+         "ACCOUNTS|6200 ENGINEERING|3850 SALES|3600 SUPPORT|<null>"},
+        {"select (select ename from emp where rownum = 1 and deptno = 10 and sal > 6000) from dual", "HARGREAVE"},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(Joined(c.Sql), c.Expected) << c.Sql;
+}
+
+TEST_F(TQueryFrontEndTest, HeadingsAreOracles)
+{
+    Execute("create table odd (\"Odd \"\"Col\"\" x\" number, id number)");
+    EXPECT_EQ(Headings("select user, sysdate, current_date from dual").join('|'), "USER|SYSDATE|CURRENT_DATE");
+    EXPECT_EQ(Headings("select * from odd").join('|'), "Odd \"Col\" x|ID");
+    EXPECT_EQ(Headings("select o.*, \"Odd \"\"Col\"\" x\" + 1, id + 1 from odd o").join('|'),
+              "Odd \"Col\" x|ID|\"Odd \"\"Col\"\" x\"+1|ID+1");
+    EXPECT_EQ(Headings("select 'x' nulls, 1 rows_ from dual").join('|'), "NULLS|ROWS_");
+    EXPECT_EQ(Value("select 'x' nulls from dual"), "x");
+}
+
+TEST_F(TQueryFrontEndTest, SysdateIsReadOncePerStatement)
+{
+    // Enough rows to take a good part of a second: a clock read per row would move.
+    const QStringList times = Rows("with r (n) as (select 1 from dual union all select n + 1 from r where n < 20000)"
+                                   " select min(to_char(systimestamp, 'HH24:MI:SS.FF6')), max(to_char(systimestamp, 'HH24:MI:SS.FF6')),"
+                                   " count(distinct to_char(current_timestamp, 'SS.FF6')) from r");
+    ASSERT_EQ(times.size(), 1);
+    const QStringList fields = times[0].split('|');
+    EXPECT_EQ(fields[0], fields[1]);
+    EXPECT_EQ(fields[2], "1");
+    // A view holds the same clock: a view may hold no parameters.
+    Execute("create view stamped as select sysdate d, systimestamp t from dual");
+    EXPECT_EQ(Value("select count(*) from stamped where d is not null and t is not null"), "1");
+    // The next run of the same statement reads the clock anew.
+    const QString first = Value("select to_char(systimestamp, 'HH24:MI:SS.FF6') from dual");
+    QThread::msleep(5);
+    EXPECT_NE(Value("select to_char(systimestamp, 'HH24:MI:SS.FF6') from dual"), first);
+}
+
+TEST_F(TQueryFrontEndTest, FunctionsWithoutArgumentsAreCalledWithoutBrackets)
+{
+    Execute("create or replace function answer return number is begin return 42; end;");
+    Execute("create or replace package pk is function g return varchar2; end pk;");
+    Execute("create or replace package body pk is function g return varchar2 is begin return 'gee'; end; end pk;");
+    EXPECT_EQ(Joined("select answer, pk.g, pk.g() from dual"), "42|gee|gee");
+    EXPECT_EQ(Headings("select answer, pk.g, answer + 1 from dual").join('|'), "ANSWER|PK.G|ANSWER+1");
+    EXPECT_EQ(ErrorOf("select nothing_here from dual").Message.toStdString(), "ORA-00904: \"NOTHING_HERE\": invalid identifier");
+}
+
+// The parser takes Oracle's non-reserved keywords as names and every clause the engine runs.
+TEST(QueryParserTest, ReadsOraclesQueryForms)
+{
+    const char* const queries[] = {
+        "select 'x' nulls, 1 first, 2 last, 3 rows_ from dual",
+        "select level, sys_connect_by_path(ename, '/') from emp start with mgr is null connect by nocycle prior empno = mgr order siblings by ename",
+        "with a (n) as (select 1 from dual union all select n + 1 from a where n < 3) select * from a",
+        "select e.ename, d.dname from emp e, dept d where e.deptno = d.deptno(+) and d.loc(+) = 'X'",
+        "select deptno, job, grouping(job) from emp group by grouping sets ((deptno, job), deptno, ()) having count(*) > 0",
+        "select x.* from (select rank() over (partition by deptno order by sal desc nulls last) r from emp) x where r <= 2",
+        "select listagg(ename, ',') within group (order by ename) from emp",
+        "select max(sal) keep (dense_rank first order by hiredate) from emp",
+        "select case when sal between 1 and 2 then 'a' when ename like 'A%' escape '\\' then 'b' else 'c' end from emp",
+        "select cast(sal as number(7,2)), extract(year from hiredate), trim(leading '0' from '001') from emp",
+        "select * from emp where (deptno, job) in (select deptno, job from emp) and sal > all (1, 2) and not exists (select 1 from dual)",
+        "select * from emp order by 1 offset 2 rows fetch next 3 rows only",
+        "select date '2020-01-02' + interval '1' day from dual",
+        "select * from (select deptno, sal from emp) pivot (sum(sal) for deptno in (10 as ten, 20))",
+        "(select 1 from dual) minus select 2 from dual",
+        "select json_value('{\"a\":1}', '$.a' returning number) from dual",
+    };
+    for (const char* query : queries) {
+        try {
+            ParseQuery(TokenizeSql(query));
+        } catch (const TParseFailure& failure) {
+            ADD_FAILURE() << query << ": " << failure.What.toStdString() << " at " << failure.Offset;
+        }
+    }
+}
