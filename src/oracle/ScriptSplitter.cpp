@@ -222,35 +222,19 @@ QList<TScriptCommandText> SplitScript(const QStringList& rawLines)
                     terminated = true;
                     break;
                 }
-                // The line's scan found its ";". Cutting trailing blanks would change one
-                // reading only, of a closing "q'", but blanks after it open a q-quote, and a
+                // The statement ends where a line's code ends in ";", as in SQL*Plus: a ";" with
+                // more code after it on its line is part of the text, and the database refuses
+                // the two statements it joins (ORA-00911). Cutting trailing blanks would change
+                // one reading only, of a closing "q'", but blanks after it open a q-quote, and a
                 // line ending inside one keeps its blanks.
-                const TScriptLineScan semicolon = info[k].Scan;
-                if (semicolon.Semicolon < 0)
+                const TScriptLineScan scan = info[k].Scan;
+                if (scan.Semicolon < 0 || info[k].BreakInLiteral || lines[k].at(scan.LastCodeIndex) != u';')
                     continue;
                 last = k;
                 next = k + 1;
                 terminated = true;
                 QString closing = lines[k];
-                if (semicolon.CodeAfterSemicolon) {
-                    // More statements follow on the same line: the rest of it starts the next
-                    // command, in the code state the ";" left.
-                    QString rest = closing.mid(semicolon.Semicolon + 1);
-                    qsizetype start = 0;
-                    while (start < rest.size() && rest[start].isSpace())
-                        ++start;
-                    rest.remove(0, start);
-                    TLineInfo restInfo {{}, TScriptLexState(), info[k].BreakInLiteral};
-                    TScriptLexState scan;
-                    restInfo.Scan = ScanScriptLine(rest, scan);
-                    lines.insert(k + 1, rest);
-                    info.insert(k + 1, restInfo);
-                    lineNumbers.insert(k + 1, lineNumbers[k]);
-                    info[k].BreakInLiteral = false;
-                    closing = closing.left(semicolon.Semicolon);
-                } else {
-                    closing.remove(semicolon.Semicolon, 1);
-                }
+                closing.remove(scan.LastCodeIndex, 1);
                 closingLine = closing.left(TrimmedEnd(closing));
                 break;
             }

@@ -1,6 +1,6 @@
-// Splitting a script into its commands: SQL statements end at a ";" outside strings and
-// comments (the rest of the line starts the next command), PL/SQL blocks at a line holding
-// only "/", every other command (a SQL*Plus command) with its line.
+// Splitting a script into its commands: SQL statements end at a line whose code (outside strings
+// and comments) ends in ";", PL/SQL blocks at a line holding only "/", every other command (a
+// SQL*Plus command) with its line.
 #pragma once
 
 #include <QByteArray>

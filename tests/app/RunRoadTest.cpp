@@ -162,6 +162,47 @@ TEST_F(RunRoadTest, ErrorShowsItsMessageAndPutsTheCaretOnTheFailingPlace)
     EXPECT_EQ(Tab()->ImageIndex, 3);
 }
 
+// F5 hands on the statement up to the line that ends it, as SQL*Plus reads it: two statements
+// on one line reach the database as one text, which Oracle refuses at the ";" between them.
+TEST_F(RunRoadTest, F5RunsTheStatementUpToTheLineThatEndsIt)
+{
+    struct TCase
+    {
+        const char* Text;
+        int CaretLine;
+        const char* Outcome; // the error's first words, or the rows of the first column
+        int ErrorLine;
+        int ErrorColumn;
+    };
+    const TCase cases[] = {
+        {"select 1 from dual; select 2 from dual", 1, "ORA-00911: invalid character", 1, 19},
+        {"select 1 from dual; select 2 from dual;", 1, "ORA-00911: invalid character", 1, 19},
+        {"select 5 from dual;\nselect 1 from dual; select 2\n  from dual;", 3, "ORA-00911: invalid character", 2, 19},
+        {"select 3 from dual;", 1, "3", 0, 0},
+        {"select 4 from dual; -- the last one\nselect 5 from dual;", 1, "4", 0, 0},
+    };
+    Start();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Text);
+        Type(c.Text);
+        PutCaret(c.CaretLine);
+        if (c.ErrorLine != 0)
+            Dialogs->AnswerMessage(TMsgAnswer::Ok);
+        const qsizetype shown = Dialogs->Messages().size();
+        Press(Qt::Key_F5);
+        WaitForRun();
+        if (c.ErrorLine == 0) {
+            EXPECT_EQ(Dialogs->Messages().size(), shown) << S(Dialogs->Messages().join("|"));
+            EXPECT_EQ(S(Column(0).join(",")), c.Outcome);
+            continue;
+        }
+        ASSERT_EQ(Dialogs->Messages().size(), shown + 1);
+        EXPECT_TRUE(Dialogs->Messages().last().startsWith(c.Outcome)) << S(Dialogs->Messages().last());
+        EXPECT_EQ(Tab()->Editor->CaretLine(), c.ErrorLine);
+        EXPECT_EQ(Tab()->Editor->CaretColumn(), c.ErrorColumn);
+    }
+}
+
 TEST_F(RunRoadTest, StopEndsAnEndlessLoopWithinASecondWithoutADialog)
 {
     Start();

@@ -115,6 +115,22 @@ TEST_F(TOracleAnswersTest, NumbersAreDecimal)
     EXPECT_EQ(ErrorCode("select 1 / 0 from dual"), 1476);
 }
 
+// Integer arithmetic whose result leaves 64 bits goes on in decimal, where SQLite's own would
+// go over to floating point and lose the last digits on the way back.
+TEST_F(TOracleAnswersTest, IntegersPastSixtyFourBitsGoOnInDecimal)
+{
+    Execute("create table wide (n number(19), m integer)");
+    Execute("insert into wide values (9000000000000000000, 4611686018427387904)");
+    ExpectValues({
+        {"select 9223372036854775807 + 1 - 9223372036854775807 from dual", "1"},
+        {"select 4611686018427387904 * 4 / 4 from dual", "4611686018427387904"},
+        {"select n + n - n from wide", "9000000000000000000"},
+        {"select m * 4 / m from wide", "4"},
+        {"select big + 1 - big from (select 9223372036854775807 big from dual)", "1"},
+    });
+    EXPECT_EQ(Execute("select 2 + 3 from dual")->Value(0).index(), 2u); // small integers stay integers
+}
+
 TEST_F(TOracleAnswersTest, DeclaredSizesAreEnforced)
 {
     Execute("create table sized (v varchar2(5), n number(8,2), p number(2,2), c char(4), i number(3), d date)");

@@ -149,6 +149,50 @@ TEST_F(TQueryFrontEndTest, FunctionsWithoutArgumentsAreCalledWithoutBrackets)
 }
 
 // The parser takes Oracle's non-reserved keywords as names and every clause the engine runs.
+// A qualifier that names both the user and a table alias of the query is the alias, as Oracle
+// resolves it; the user's prefix in front of a table still names the schema.
+TEST_F(TQueryFrontEndTest, AliasNamedAsTheUserIsTheAlias)
+{
+    Database = std::make_unique<TEngineDatabase>(Folder.filePath("b.db"), "b", 200);
+    Execute("create table t (d number, e number)");
+    Execute("create table u (d number, f number)");
+    Execute("insert into t values (1, 2)");
+    Execute("insert into u values (1, 3)");
+    const TCase cases[] = {
+        {"select b.d from t b", "1"},
+        {"select b.d, a.f from t b, u a where b.d = a.d", "1|3"},
+        {"select b.e from t b join u a on b.d = a.d", "2"},
+        {"select b.e from b.t b where b.d = 1", "2"},
+        {"select t.e from b.t", "2"},
+        {"select b.t.e from b.t", "2"},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(Joined(c.Sql), c.Expected) << c.Sql;
+}
+
+// DATE and TIMESTAMP literals are points in time: a number moves them by days, two dates give
+// the days between them, and a TIMESTAMP moved by days is a DATE.
+TEST_F(TQueryFrontEndTest, DateLiteralsTakePartInDateArithmetic)
+{
+    const TCase cases[] = {
+        {"select date '2000-12-31' + 1 from dual", "2001-01-01 00:00:00"},
+        {"select DATE '2020-03-01' - DATE '2020-02-01' from dual", "29"},
+        {"select 1 + date '2000-02-28' from dual", "2000-02-29 00:00:00"},
+        {"select date '2000-01-01' - 1.5 from dual", "1999-12-30 12:00:00"},
+        {"select date '2000-01-01' + 1 + 1 from dual", "2000-01-03 00:00:00"},
+        {"select (date '2000-03-01' + 1) - date '2000-02-01' from dual", "30"},
+        {"select date '2000-03-01' - (date '2000-02-01' + 1) from dual", "28"},
+        {"select timestamp '2000-01-01 10:30:00' + 1 from dual", "2000-01-02 10:30:00"},
+        {"select date '2000-01-31' + interval '1' day from dual", "2000-02-01 00:00:00"},
+        {"select count(*) from dual where date '2000-01-01' + 1 = date '2000-01-02'", "1"},
+        {"select (select date '2000-01-01' + 2 from dual) from dual", "2000-01-03 00:00:00"},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(Joined(c.Sql), c.Expected) << c.Sql;
+    EXPECT_EQ(Headings("select date '2000-12-31' + 1, date '2000-12-31' - 1 d from dual"),
+              QStringList({"DATE'2000-12-31'+1", "D"}));
+}
+
 TEST(QueryParserTest, ReadsOraclesQueryForms)
 {
     const char* const queries[] = {

@@ -82,12 +82,12 @@ const TSplitCase SplitCases[] = {
     {"LiteralKeepsItsBlanksAndLineEndsExactly",
      {"insert into t values ('a  ", "  b  \r", "  c');  ", "select 1 from dual;"},
      {{"insert into t values ('a  \n  b  \r\n  c')", K::SQL, 0}, {"select 1 from dual", K::SQL, 3}}},
-    {"EveryStatementOnALineRuns",
+    // As in SQL*Plus, a statement ends at a line ending in ";" only: the statements a line
+    // joins go to the database as one text, which refuses it.
+    {"StatementsOnOneLineStayOneText",
      {"insert into t values (1); insert into t values (2);", "select 'a;b' from dual; select 2", "from dual;"},
-     {{"insert into t values (1)", K::SQL, 0},
-      {"insert into t values (2)", K::SQL, 0},
-      {"select 'a;b' from dual", K::SQL, 1},
-      {"select 2\r\nfrom dual", K::SQL, 1}}},
+     {{"insert into t values (1); insert into t values (2)", K::SQL, 0},
+      {"select 'a;b' from dual; select 2\r\nfrom dual", K::SQL, 1}}},
     // A quote the script never closes: the statement ends where SQL*Plus ends it, and the lines
     // after it are commands again.
     {"UnclosedQuoteEndsStatementAtLineEndingInSemicolon",
@@ -96,9 +96,9 @@ const TSplitCase SplitCases[] = {
     {"UnclosedQuoteEndsBlockAtSlashLine",
      {"begin", "  x := 'open;", "end;", "/", "select 1 from dual;"},
      {{"begin\r\n  x := 'open;\nend;", K::PLSQL, 0}, {"select 1 from dual", K::SQL, 4}}},
-    {"CommandAfterStatementOnItsLine",
+    {"CommandAfterStatementOnItsLineBelongsToIt",
      {"commit; prompt done", "  exit;  "},
-     {{"commit", K::SQL, 0}, {"prompt done", K::Other, 0}, {"exit;", K::Other, 1}}},
+     {{"commit; prompt done\r\n  exit", K::SQL, 0}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScriptSplitterTest, testing::ValuesIn(SplitCases),

@@ -5,6 +5,8 @@
 #include "engine/sql/SqlExpression.h"
 #include "engine/sql/parse/SqlParser.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 std::optional<TResolution> ResolveQueryTokens(TSqlTokens& tokens, const TRewriteContext& context)
@@ -19,17 +21,37 @@ std::optional<TResolution> ResolveQueryTokens(TSqlTokens& tokens, const TRewrite
     struct TInsertion
     {
         int At;
-        int Order; // at one place: a call's brackets before the heading that follows them
+        // At one place, a higher order goes in later and so stands in front: a heading stands
+        // after the brackets that close there (inner ones first), and calls opening there
+        // stand outer first.
+        int Order;
         TSqlTokens Tokens;
     };
+    enum : int { HeadingOrder = 0, CloseOrder = 1, BareCallOrder = 1 << 20, OpenOrder = 1 << 21 };
     std::vector<TInsertion> insertions;
     for (const TResolution::TBareCall& call : resolution.BareCalls) {
         const int offset = tokens[call.Begin].Offset;
-        insertions.push_back({call.End, 1, {MakeOperator(QStringLiteral("("), offset), MakeOperator(QStringLiteral(")"), offset)}});
+        insertions.push_back({call.End, BareCallOrder, {MakeOperator(QStringLiteral("("), offset), MakeOperator(QStringLiteral(")"), offset)}});
     }
     for (const TResolution::THeading& heading : resolution.Headings) {
         const int offset = tokens[heading.AliasAt - 1].Offset;
-        insertions.push_back({heading.AliasAt, 0, {MakeWord(QStringLiteral("AS"), offset), MakeQuotedName(heading.Heading, offset)}});
+        insertions.push_back({heading.AliasAt, HeadingOrder, {MakeWord(QStringLiteral("AS"), offset), MakeQuotedName(heading.Heading, offset)}});
+    }
+    // A DATE or TIMESTAMP literal is text to SQLite: the sum or difference it takes part in
+    // becomes the call the date arithmetic of columns becomes, typed as the operator is.
+    // Sums nest to the left, so an outer one starts where its inner one does and ends later.
+    QSet<int> operators;
+    for (const TResolution::TDateArithmetic& sum : resolution.DateArithmetic) {
+        if (operators.contains(sum.Operator))
+            continue;
+        operators.insert(sum.Operator);
+        const int offset = tokens[sum.Operator].Offset;
+        const int depth = sum.End - sum.Begin; // wider is outer
+        tokens[sum.Operator] = MakeOperator(QStringLiteral(","), offset);
+        insertions.push_back({sum.Begin, OpenOrder + depth,
+                              {MakeWord(sum.Plus ? QStringLiteral("ora_date_add") : QStringLiteral("ora_date_sub"), offset),
+                               MakeOperator(QStringLiteral("("), offset)}});
+        insertions.push_back({sum.End, CloseOrder + (BareCallOrder - 1 - depth), {MakeOperator(QStringLiteral(")"), offset)}});
     }
     std::sort(insertions.begin(), insertions.end(),
               [](const TInsertion& a, const TInsertion& b) { return a.At != b.At ? a.At > b.At : a.Order < b.Order; });

@@ -20,15 +20,49 @@ bool IsOpen(const TSqlTokens& tokens, int i)
 
 } // namespace
 
+namespace {
+
+// The name stands alone somewhere in the statement, as a table alias or a table does.
+bool NamedAlone(const TSqlTokens& tokens, const QString& name)
+{
+    for (int i = 0; i < tokens.size(); ++i)
+        if ((tokens[i].Kind == TSqlTokenKind::Word || tokens[i].Kind == TSqlTokenKind::QuotedName) && !IsDot(tokens, i - 1)
+            && !IsDot(tokens, i + 1) && tokens[i].Name() == name)
+            return true;
+    return false;
+}
+
+} // namespace
+
 void RewriteSchemaPrefixes(TSqlTokens& tokens, const TRewriteContext& context)
 {
+    // ON is left out: after it come a join's conditions, whose qualifiers are aliases.
+    static const QStringList tablePlaces = {"INTO", "TABLE", "REFERENCES", "VIEW", "FROM", "JOIN", "UPDATE", "INDEX"};
+    bool userNamedAlone = false;
+    bool looked = false;
     for (int i = 0; i + 2 < tokens.size(); ++i) {
         const TSqlToken& t = tokens[i];
         if (t.Kind != TSqlTokenKind::Word || !IsDot(tokens, i + 1) || IsDot(tokens, i - 1))
             continue;
         const QString name = t.Name();
-        if (name == context.User || name == QLatin1String("SYS") || name == QLatin1String("PUBLIC"))
+        if (name == QLatin1String("SYS") || name == QLatin1String("PUBLIC")) {
             tokens.remove(i, 2);
+            continue;
+        }
+        if (name != context.User)
+            continue;
+        // Oracle takes a qualifier for a table or alias of the statement before a schema: a
+        // user B's "b.d" in "select b.d from t b" is the alias's column. Two names that stand
+        // for no table or call in a statement naming B alone are read so.
+        const bool tablePlace = i > 0 && tokens[i - 1].Kind == TSqlTokenKind::Word && tablePlaces.contains(tokens[i - 1].Name());
+        const bool twoParts = !IsDot(tokens, i + 3) && !IsOpen(tokens, i + 3);
+        if (!tablePlace && twoParts) {
+            if (!looked)
+                userNamedAlone = NamedAlone(tokens, name), looked = true;
+            if (userNamedAlone)
+                continue;
+        }
+        tokens.remove(i, 2);
     }
 }
 

@@ -19,6 +19,23 @@ bool IsNumeric(const TStaticType& type)
     return type.Kind == TValueKind::Number || type.Kind == TValueKind::Text;
 }
 
+// The most digits an integral operand may have: an integer literal's own, a NUMBER(p) column's
+// precision, else Oracle's 38.
+int IntegerDigits(const TTypeScope& scope, const TSqlTokens& tokens, int begin, int end)
+{
+    while (begin + 1 < end && (tokens[begin].IsOperator(QLatin1StringView("-")) || tokens[begin].IsOperator(QLatin1StringView("+"))))
+        ++begin;
+    if (end - begin == 1 && tokens[begin].Kind == TSqlTokenKind::Number)
+        return int(tokens[begin].Text.size());
+    const TStaticType type = scope.TypeOf(begin, end);
+    return type.Precision > 0 && type.Scale == 0 ? type.Precision : 38;
+}
+
+// SQLite's own integer arithmetic turns a result past 64 bits into a floating-point number; it
+// is kept where the operands' digits rule that out (18 digits fit), and the rest goes to the
+// exact functions, which compute in 64 bits while they can and in decimal past them.
+constexpr int SafeIntegerDigits = 18;
+
 void Wrap(TSqlTokens& tokens, int begin, int end, const QString& function)
 {
     ReplaceByCall(tokens, begin, end, function, {{begin, end}});
@@ -139,7 +156,8 @@ void RewriteDecimalArithmetic(TSqlTokens& tokens, const TRewriteContext& context
         const int end = PrimaryEnd(tokens, p + 1);
         if (begin == p || end == p + 1)
             continue;
-        if (IsIntegral(scope.TypeOf(begin, p)) && IsIntegral(scope.TypeOf(p + 1, end)))
+        if (IsIntegral(scope.TypeOf(begin, p)) && IsIntegral(scope.TypeOf(p + 1, end))
+            && IntegerDigits(scope, tokens, begin, p) + IntegerDigits(scope, tokens, p + 1, end) <= SafeIntegerDigits)
             continue;
         ReplaceByCall(tokens, begin, end, QStringLiteral("ora_mul"), {{begin, p}, {p + 1, end}});
         p = begin + 1;
@@ -154,7 +172,8 @@ void RewriteDecimalArithmetic(TSqlTokens& tokens, const TRewriteContext& context
             continue;
         const TStaticType left = scope.TypeOf(begin, p);
         const TStaticType right = scope.TypeOf(p + 1, end);
-        if (IsIntegral(left) && IsIntegral(right))
+        if (IsIntegral(left) && IsIntegral(right)
+            && std::max(IntegerDigits(scope, tokens, begin, p), IntegerDigits(scope, tokens, p + 1, end)) <= SafeIntegerDigits)
             continue;
         // Dates, and operands whose type is not known here, go to the date arithmetic, which
         // tells dates from numbers by value and adds numbers in decimal too.

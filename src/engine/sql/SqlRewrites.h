@@ -55,7 +55,8 @@ void RewriteDateConversions(TSqlTokens& tokens, const TRewriteContext& context);
 void RewriteDateArithmetic(TSqlTokens& tokens, const TRewriteContext& context);
 // 7/2 is 3.5: division is never integer division, and a zero divisor is an error.
 void RewriteDivision(TSqlTokens& tokens);
-// +, -, * and SUM, AVG compute in decimal unless every operand is an integer.
+// +, -, * and SUM, AVG compute in decimal unless every operand is an integer; integers of
+// more digits than a 64-bit result surely holds compute exactly too.
 void RewriteDecimalArithmetic(TSqlTokens& tokens, const TRewriteContext& context);
 // CAST to DATE, TIMESTAMP, NUMBER and text types converts as Oracle does, sizes included.
 void RewriteCasts(TSqlTokens& tokens, const TRewriteContext& context);

@@ -667,6 +667,10 @@ TStaticType TTypeScope::Call(const QString& name, int open, int close) const
         return Number(args.size() > 2 && Tokens[args[2].first].Text == QLatin1String("0"));
     if (name == QLatin1String("ORA_FIT_TEXT"))
         return Text(args.size() > 1 ? Tokens[args[1].first].Text.toInt() : 0);
+    if (name == QLatin1String("ORA_DATE_SUB") && args.size() == 2 && arg(0).IsDateLike() && arg(1).IsDateLike()) {
+        // The days between two dates, as the operator it stands for; timestamps give an interval.
+        return arg(0).Kind == TValueKind::Date && arg(1).Kind == TValueKind::Date ? Number(false) : TStaticType();
+    }
     if (name == QLatin1String("SUM"))
         return Number(arg(0).Integral);
     if (name == QLatin1String("MOD"))

@@ -65,6 +65,27 @@ const TExpr* FirstAggregate(const TExpr& e)
 }
 
 // Oracle quotes each part of a name in its messages: "E"."BOGUS".
+// A DATE or TIMESTAMP literal, or a point in time moved from one: what the tree knows to be a
+// date without the schema's help.
+bool IsLiteralDate(const TExpr& e)
+{
+    if (e.Kind == TExprKind::Typed)
+        return e.Text == QLatin1String("DATE") || e.Text == QLatin1String("TIMESTAMP");
+    if (e.Kind != TExprKind::Binary || e.Args.size() != 2)
+        return false;
+    if (e.Text == QLatin1String("+"))
+        return IsLiteralDate(e.Args[0]) || IsLiteralDate(e.Args[1]);
+    if (e.Text == QLatin1String("-"))
+        return IsLiteralDate(e.Args[0]) && !IsLiteralDate(e.Args[1]); // two dates give days
+    return false;
+}
+
+bool IsDateArithmetic(const TExpr& e)
+{
+    return e.Kind == TExprKind::Binary && (e.Text == QLatin1String("+") || e.Text == QLatin1String("-")) && e.Args.size() == 2
+           && (IsLiteralDate(e.Args[0]) || IsLiteralDate(e.Args[1]));
+}
+
 QString QuotedPath(const QStringList& parts)
 {
     return u'"' + parts.join(QLatin1String("\".\"")) + u'"';
@@ -306,6 +327,13 @@ private:
     // Resolves every name of e; aliases are the select list's names ORDER BY may use.
     void Walk(const TExpr& e, const TScope* scope, bool inOrderBy, const QStringList* aliases = nullptr)
     {
+        if (IsDateArithmetic(e)) {
+            // The operator follows the left operand and the brackets that close around it.
+            int op = e.Args[0].End;
+            while (op < e.End && Tokens[op].IsOperator(QLatin1StringView(")")))
+                ++op;
+            Result.DateArithmetic.push_back({e.Begin, op, e.End, e.Text == QLatin1String("+")});
+        }
         switch (e.Kind) {
         case TExprKind::Name: {
             if (!scope) {
@@ -394,10 +422,13 @@ private:
                 continue;
             }
             const size_t calls = Result.BareCalls.size();
+            const size_t dates = Result.DateArithmetic.size();
             Walk(item.Expr, &scope, false);
             const QString name = ItemName(item);
-            // A bare call inside an expression gets brackets the heading must not show.
-            if (top && item.Alias.isEmpty() && item.Expr.Kind != TExprKind::Name && Result.BareCalls.size() > calls)
+            // A bare call inside an expression gets brackets, and date arithmetic becomes calls,
+            // which the heading must not show.
+            const bool edited = Result.BareCalls.size() > calls || Result.DateArithmetic.size() > dates;
+            if (top && item.Alias.isEmpty() && item.Expr.Kind != TExprKind::Name && edited)
                 Result.Headings.push_back({item.Expr.End, name});
             columns.Names << name;
             columns.Cased << false;

@@ -48,6 +48,17 @@ struct TResolution
     };
     std::vector<TScalar> Scalars;
 
+    // A sum or difference with a DATE or TIMESTAMP literal on one side (or a sum of one): tokens
+    // [Begin, End), the operator at Operator. SQLite would read the literal as text.
+    struct TDateArithmetic
+    {
+        int Begin = 0;
+        int Operator = 0;
+        int End = 0;
+        bool Plus = false;
+    };
+    std::vector<TDateArithmetic> DateArithmetic;
+
     // Result columns that come from "*" with names SQLite must not upper-case.
     QSet<QString> CasedColumns;
 };
