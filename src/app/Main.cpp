@@ -139,6 +139,7 @@ void TForm1::FormCreate()
     Mediator->AttachProject(Project);
 
     CreateWorkspace();
+    CreateHistoryPanel();
     CreatePagePopupMenu();
     CreateTreePopupMenu();
     CreateFindDialogs();
@@ -362,6 +363,7 @@ void TForm1::FormDestroy()
     if (Mediator && Mediator->MainForm == this) {
         Mediator->AttachMainForm(nullptr);
         Mediator->AttachProject(nullptr);
+        Mediator->AttachHistory(nullptr);
     }
     delete Project;
     Project = nullptr;
