@@ -5,6 +5,7 @@
 #include "coordinator/Mediator.h"
 #include "execution/QueryHistory.h"
 #include "settings/ProgramDir.h"
+#include "settings/ProgramSettings.h"
 #include "widgets/DialogService.h"
 #include "workspace/Editor.h"
 #include "workspace/HistoryPanel.h"
@@ -15,7 +16,9 @@
 
 void TForm1::CreateHistoryPanel()
 {
-    History = std::make_unique<TQueryHistory>(ProgramDir() + "History.db", TQueryHistory::TRetention());
+    // The retention is applied as the file is opened: a changed setting counts from the next start.
+    History = std::make_unique<TQueryHistory>(ProgramDir() + "History.db",
+                                              TQueryHistory::TRetention {ProgramSettings.HistoryDays, ProgramSettings.HistoryRows});
     connect(History.get(), &TQueryHistory::Failed, this,
             [](const QString& message) { Dialogs().MessageBox(message, TMsgIcon::Warning, TMsgButtons::Ok); });
     Mediator->AttachHistory(History.get());

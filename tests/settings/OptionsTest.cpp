@@ -70,7 +70,7 @@ TEST_F(OptionsTest, FirstSaveWritesEveryKeyInOrderScrambled)
         "SFontName", "SFontSize", "SFontCharset", "SFontColor", "SFontStyle1", "SFontStyle2", "SFontStyle3",
         "SFontStyle4", "Panel2Width", "SessionTreeHeight", "GridHeight", "WindowHeight", "WindowWidth",
         "WindowLeft", "WindowTop", "WindowMaximized", "PasswdHist",
-        "ShowNoClientWarning"};
+        "ShowNoClientWarning", "HistoryDays", "HistoryRows"};
     ASSERT_EQ(lines.size(), expectedKeys.size() + 1);
     EXPECT_EQ(lines[0], "[Options]");
     for (qsizetype i = 0; i < expectedKeys.size(); ++i)
