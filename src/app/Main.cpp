@@ -3,6 +3,7 @@
 #include "app/DictionaryActions.h"
 #include "app/MenuShortcuts.h"
 #include "coordinator/Mediator.h"
+#include "execution/QueryHistory.h"
 #include "oracle/EmbeddedDatabases.h"
 #include "oracle/OracleClient.h"
 #include "oracle/OracleSession.h"

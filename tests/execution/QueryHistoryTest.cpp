@@ -32,7 +32,7 @@ TEST(QueryHistoryTest, PasswordsAreRemovedFromTheRecordedText)
         EXPECT_EQ(RemovePasswords(c.Text).toStdString(), c.Kept) << c.Text;
 }
 
-TRunRecord Run(const QString& text, const QDateTime& started = QDateTime::currentDateTime())
+TRunRecord RunOf(const QString& text, const QDateTime& started = QDateTime::currentDateTime())
 {
     TRunRecord record;
     record.Started = started;
@@ -49,8 +49,8 @@ TEST(QueryHistoryTest, RetentionDropsOldAndSurplusEntriesAtTheNextStart)
     {
         TQueryHistory history(file, TQueryHistory::TRetention());
         for (int i = 1; i <= 4; ++i)
-            history.Record(Run(QString("run %1").arg(i)));
-        history.Record(Run("old", QDateTime::currentDateTime().addDays(-91)));
+            history.Record(RunOf(QString("run %1").arg(i)));
+        history.Record(RunOf("old", QDateTime::currentDateTime().addDays(-91)));
     }
     TQueryHistory reopened(file, {90, 3});
     reopened.Flush();
@@ -65,8 +65,8 @@ TEST(QueryHistoryTest, AFileThatCannotBeWrittenIsToldOnce)
     QTemporaryDir dir;
     TQueryHistory history(dir.filePath("no such folder/History.db"), TQueryHistory::TRetention());
     QSignalSpy failed(&history, &TQueryHistory::Failed);
-    history.Record(Run("select 1 from dual"));
-    history.Record(Run("select 2 from dual"));
+    history.Record(RunOf("select 1 from dual"));
+    history.Record(RunOf("select 2 from dual"));
     history.Flush();
     QTest::qWait(20);
     ASSERT_EQ(failed.count(), 1);
