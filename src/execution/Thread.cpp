@@ -63,6 +63,9 @@ void TMyThread::run()
     const qint64 executeMs = timer.elapsed();
     ElapsedText = ElapsedSecondsText(executeMs);
     ElapsedMs = executeMs;
+    // Read here: the statement is closed by the time the run is recorded.
+    RowsProcessed = In.Script->Query()->RowsProcessed();
+    ReturnsRows = In.Script->Query()->FieldCount() > 0;
     Executed = true;
     OnUiThread([this] { In.Reporter->SetRunImage(In.TabId, 4); });
     // A script stopped by the user still shows what it wrote before the stop.
@@ -250,8 +253,7 @@ void TMyThread::RecordRun(const QString& message)
     record.Session = In.Session->LogonUsername() + '@' + In.Session->LogonDatabase();
     record.QueryName = In.QueryName;
     record.Text = RemovePasswords(In.Script->SentCommands.join("\n"));
-    record.Rows = In.AsScript || In.Script->Query()->FieldCount() == 0 ? In.Script->Query()->RowsProcessed()
-                                                                       : qint64(FetchedRows);
+    record.Rows = In.AsScript || !ReturnsRows ? RowsProcessed : qint64(FetchedRows);
     if (message == "breaked")
         record.Error = "Cancelled";
     else if (!message.isEmpty())

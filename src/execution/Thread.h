@@ -86,6 +86,8 @@ private:
     QString ElapsedText;
     QDateTime Started;
     qint64 ElapsedMs = 0;
+    qint64 RowsProcessed = 0; // by the last statement
+    bool ReturnsRows = false;
     std::atomic<bool> KeepFetching {true};
     std::atomic<bool> Executed {false};
     std::atomic<bool> Cancelled {false};

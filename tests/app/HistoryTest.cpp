@@ -49,7 +49,7 @@ protected:
 TEST_F(HistoryTest, RunsAreListedNewestFirstAndEnterPastesTheOneFound)
 {
     Start();
-    Run("select ename from emp where empno = 7839");
+    Run("select 'x' as mark from dual");
     Dialogs->AnswerMessage(TMsgAnswer::Ok);
     Run("select * from no_such_table");
     Type("");
@@ -65,11 +65,11 @@ TEST_F(HistoryTest, RunsAreListedNewestFirstAndEnterPastesTheOneFound)
     EXPECT_EQ(S(Cell(1, "Query")), "Query1");
 
     // Words in any order and case, over the text and the session.
-    QTest::keyClicks(SearchBox(), "7839 EMPNO demo@");
+    QTest::keyClicks(SearchBox(), "DUAL mark demo@");
     WaitForEntries(1);
     QTest::keyClick(SearchBox(), Qt::Key_Down);
     QTest::keyClick(List(), Qt::Key_Return);
-    EXPECT_EQ(S(Tab()->Editor->text()), "select ename from emp where empno = 7839;");
+    EXPECT_EQ(S(Tab()->Editor->text()), "select 'x' as mark from dual;");
     EXPECT_TRUE(Tab()->Editor->hasFocus());
 
     QTest::keyClicks(SearchBox(), " nothing-like-this");

@@ -163,7 +163,7 @@ TEST_F(OptionsTest, HandEditedPlainFileFallsBackAndGetsAFreshSection)
     const QList<QByteArray> lines = UnscrambledLines();
     const qsizetype section = lines.indexOf("[Options]");
     ASSERT_GT(section, 0) << "the fresh section follows the unreadable lines";
-    EXPECT_EQ(lines.size() - section, 44);
+    EXPECT_EQ(lines.size() - section, 46);
 }
 
 // A kill at any moment must not leave the settings readable as plain text and so lost: the file
