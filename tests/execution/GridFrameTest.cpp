@@ -563,6 +563,7 @@ TEST_F(GridFrameTest, AControlCharacterXmlCannotHoldRefusesTheXmlExport)
     Source.AppendFetchedRows(fetched);
     const QString path = Folder.filePath("notes.xml");
     Dialogs->AnswerFile(path);
+    Dialogs->AnswerMessage(TMsgAnswer::Ok);
     Frame.GridPopupMenuPopup();
     Frame.grSaveAs->trigger();
     ASSERT_EQ(Dialogs->Shown().last().Kind, "message");
