@@ -3,6 +3,7 @@
 #include "app/DictionaryActions.h"
 #include "app/MenuShortcuts.h"
 #include "coordinator/Mediator.h"
+#include "execution/QueryHistory.h"
 #include "oracle/EmbeddedDatabases.h"
 #include "oracle/OracleClient.h"
 #include "oracle/OracleSession.h"
@@ -139,6 +140,7 @@ void TForm1::FormCreate()
     Mediator->AttachProject(Project);
 
     CreateWorkspace();
+    CreateHistoryPanel();
     CreatePagePopupMenu();
     CreateTreePopupMenu();
     CreateFindDialogs();
@@ -362,6 +364,7 @@ void TForm1::FormDestroy()
     if (Mediator && Mediator->MainForm == this) {
         Mediator->AttachMainForm(nullptr);
         Mediator->AttachProject(nullptr);
+        Mediator->AttachHistory(nullptr);
     }
     delete Project;
     Project = nullptr;

@@ -8,15 +8,18 @@
 #include <memory>
 
 class QAction;
+class QDockWidget;
 class QMenu;
 class QToolBar;
 class TCollapsibleSplitter;
 class TFindDialog;
+class TFrame_History;
 class TMenuShortcuts;
 class TReplaceDialog;
 class TMyTabSheet;
 class TOracleSession;
 class TProject;
+class TQueryHistory;
 class TPC;
 class TSQueueTree;
 class TStatusHeader;
@@ -125,6 +128,7 @@ public:
 
     // Tools and Help menus (MenuToolsHelp.cpp).
     void ImportScripts1Click();
+    void mmHistoryClick();
     void Options1Click();
     void Contents1Click();
     void About1Click();
@@ -213,6 +217,7 @@ public:
 
     QMenu* ools1 = nullptr;
     QAction* ImportScripts1 = nullptr;
+    QAction* mmHistory = nullptr;
     QAction* Options1 = nullptr;
 
     QMenu* Help2 = nullptr;
@@ -266,10 +271,13 @@ public:
     TPC* Pages = nullptr;
     TTree* QueryTree = nullptr;
     TSQueueTree* SessionTree = nullptr;
+    QDockWidget* HistoryDock = nullptr;
+    TFrame_History* HistoryPanel = nullptr;
 
     // Run-time fields.
     TProject* Project = nullptr;
     std::unique_ptr<TOracleSession> MainSession; // the project's session
+    std::unique_ptr<TQueryHistory> History;       // "History.db" in the program folder
     bool NoOracleClient = false;
     bool CanClose = false;
     bool FirstActivation = false;
@@ -301,6 +309,8 @@ private:
     // Close Query's steps after the running check: the tab's own connection, then its text.
     void CloseActiveQuery();
     void CreateWorkspace();
+    void CreateHistoryPanel(); // MainHistory.cpp
+    void PasteHistoryStatement(const QString& text);
     void OpenLastProject();
     void OpenCommandLineFiles(); // MainCommandLine.cpp
     void EndMainSession(bool projectModified);

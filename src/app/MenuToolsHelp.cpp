@@ -1,4 +1,4 @@
-// The Tools menu (script import, options) and the Help menu (the user guide, the About window).
+// The Tools menu (script import, the query history, options) and the Help menu (the user guide, the About window).
 #include "Main.h"
 
 #include "about/About.h"
@@ -19,6 +19,7 @@ void TForm1::CreateToolsAndHelpMenus()
 {
     ools1 = menuBar()->addMenu("T&ools");
     ImportScripts1 = AddMenuItem(ools1, "&Import Scripts...", QString(), [this] { ImportScripts1Click(); });
+    mmHistory = AddMenuItem(ools1, "&History", "Ctrl+H", [this] { mmHistoryClick(); });
     Options1 = AddMenuItem(ools1, "&Options...", QString(), [this] { Options1Click(); });
 
     Help2 = menuBar()->addMenu("&Help");

@@ -52,6 +52,11 @@ void TMediator::AttachPages(TPC* pages)
     Pages = pages;
 }
 
+void TMediator::AttachHistory(TQueryHistory* history)
+{
+    History = history;
+}
+
 TOracleSession* TMediator::MainSession() const
 {
     return Project ? Project->Session : nullptr;

@@ -6,6 +6,7 @@
 
 #include "dictionary/DictionaryReporter.h"
 #include "dictionary/ThreadUpdateDictionary.h"
+#include "execution/RunRecorder.h"
 #include "execution/RunReporter.h"
 
 #include <QPointer>
@@ -20,12 +21,13 @@ class TForm1;
 class TOracleSession;
 class TPC;
 class TProject;
+class TQueryHistory;
 class TQueryNode;
 class TDictionaryLists;
 class TSQueueTree;
 class TTree;
 
-class TMediator : public TRunReporter, public TDictionaryReporter
+class TMediator : public TRunReporter, public TRunRecorder, public TDictionaryReporter
 {
 public:
     TMediator();
@@ -38,6 +40,7 @@ public:
     void AttachQueryTree(TTree* tree);
     void AttachSessionTree(TSQueueTree* tree);
     void AttachPages(TPC* pages);
+    void AttachHistory(TQueryHistory* history);
 
     TOracleSession* MainSession() const;
     static bool ThemesActive();
@@ -106,6 +109,8 @@ public:
     // Completion of a run, on the UI thread (MediatorRun.cpp).
     void SetRunImage(int tabId, int image) override;
     void ExecutionFinished(int tabId, const QString& message, const QString& elapsedText, int rowCount) override;
+    // Hands the run to the query history file, when there is one.
+    void RecordRun(const TRunRecord& record) override;
 
     // Run For Update write-back on the active tab (MediatorWriteBack.cpp). Each throws the
     // database's error when its statement fails.
@@ -127,6 +132,7 @@ public:
     TTree* QueryTree = nullptr;
     TProject* Project = nullptr;
     TPC* Pages = nullptr;
+    TQueryHistory* History = nullptr;
     int LastShownPageIndex = -1;
 
 private:

@@ -1,8 +1,9 @@
-// The coordinator's side of a run's end: the tab's run-state image and the completion that
-// updates the tab, frees the session for the next request, reports an error with the caret on
-// its place, and cleans up after a lost connection.
+// The coordinator's side of a run's end: the tab's run-state image, the run's record in the
+// query history, and the completion that updates the tab, frees the session for the next
+// request, reports an error with the caret on its place, and cleans up after a lost connection.
 #include "Mediator.h"
 
+#include "execution/QueryHistory.h"
 #include "oracle/OracleScript.h"
 #include "oracle/OracleSession.h"
 #include "widgets/DialogService.h"
@@ -61,6 +62,12 @@ void TMediator::ExecutionFinished(int tabId, const QString& message, const QStri
     // A dictionary load the run interrupted starts again once no run waits.
     if (!QueueTimer->isActive())
         Pages->RefreshDictionaries(tabId);
+}
+
+void TMediator::RecordRun(const TRunRecord& record)
+{
+    if (History)
+        History->Record(record);
 }
 
 void TMediator::ReportRunError(int tabId, const QString& message)

@@ -1,6 +1,8 @@
 #include "Thread.h"
 
 #include "execution/GridList.h"
+#include "execution/HistoryText.h"
+#include "execution/RunRecorder.h"
 #include "execution/RunReporter.h"
 #include "execution/UserDataSource.h"
 #include "oracle/OracleError.h"
@@ -51,6 +53,7 @@ void TMyThread::run()
 {
     QElapsedTimer timer;
     timer.start();
+    Started = QDateTime::currentDateTime();
     try {
         In.Script->Execute();
     } catch (const TOracleError& error) {
@@ -59,6 +62,10 @@ void TMyThread::run()
     }
     const qint64 executeMs = timer.elapsed();
     ElapsedText = ElapsedSecondsText(executeMs);
+    ElapsedMs = executeMs;
+    // Read here: the statement is closed by the time the run is recorded.
+    RowsProcessed = In.Script->Query()->RowsProcessed();
+    ReturnsRows = In.Script->Query()->FieldCount() > 0;
     Executed = true;
     OnUiThread([this] { In.Reporter->SetRunImage(In.TabId, 4); });
     // A script stopped by the user still shows what it wrote before the stop.
@@ -71,6 +78,7 @@ void TMyThread::run()
     // A grid run's seconds read "execute / fetch": the fetch lasts until the last row arrived.
     if (FetchRows())
         ElapsedText += " / " + ElapsedSecondsText(timer.elapsed() - executeMs);
+    ElapsedMs = timer.elapsed();
 }
 
 void TMyThread::ShowScriptOutput()
@@ -230,6 +238,27 @@ void TMyThread::ThreadDone()
     if (ThreadSession->CheckConnection())
         ThreadSession->LogOff();
     Commands->CloseSpool();
+    RecordRun(message);
     In.Reporter->ExecutionFinished(In.TabId, message, ElapsedText, FetchedRows);
     deleteLater();
+}
+
+void TMyThread::RecordRun(const QString& message)
+{
+    if (!In.Recorder)
+        return;
+    TRunRecord record;
+    record.Started = Started;
+    record.ElapsedMs = ElapsedMs;
+    record.Session = In.Session->LogonUsername() + '@' + In.Session->LogonDatabase();
+    record.QueryName = In.QueryName;
+    record.Text = RemovePasswords(In.Script->SentCommands.join("\n"));
+    record.Rows = In.AsScript || !ReturnsRows ? RowsProcessed : qint64(FetchedRows);
+    if (message == "breaked")
+        record.Error = "Cancelled";
+    else if (!message.isEmpty())
+        record.Error = FirstLine(message);
+    else if (In.Script->FailedCommands() > 0)
+        record.Error = FirstLine(In.Script->ErrorText());
+    In.Recorder->RecordRun(record);
 }

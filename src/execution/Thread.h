@@ -10,6 +10,7 @@
 #include "execution/ResultRow.h"
 #include "execution/ScriptCommands.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QThread>
 
@@ -23,6 +24,7 @@ class TGridList;
 class TOracleError;
 class TOracleScript;
 class TOracleSession;
+class TRunRecorder;
 class TRunReporter;
 class TUserDataSource;
 
@@ -40,6 +42,8 @@ public:
         bool EditMode = false;             // Run For Update: a trailing ROWID gets no column
         int TabId = -1;
         TRunReporter* Reporter = nullptr;
+        TRunRecorder* Recorder = nullptr; // told of the finished run, when set
+        QString QueryName;
         TOracleScript* Script = nullptr;   // loaded with the text and its output options
         std::function<void(TOracleScript&)> PrepareScript; // applied to nested "@" scripts
     };
@@ -69,6 +73,7 @@ private:
     void BuildResultColumns(); // UI thread
     void ShowScriptOutput();   // UI thread
     void ThreadDone();         // UI thread, after run
+    void RecordRun(const QString& message); // UI thread
     // Runs f on the UI thread and waits for it.
     template <class F>
     void OnUiThread(F&& f);
@@ -79,6 +84,10 @@ private:
     std::unique_ptr<TScriptCommands> Commands;
     std::atomic<int> FetchedRows {0};
     QString ElapsedText;
+    QDateTime Started;
+    qint64 ElapsedMs = 0;
+    qint64 RowsProcessed = 0; // by the last statement
+    bool ReturnsRows = false;
     std::atomic<bool> KeepFetching {true};
     std::atomic<bool> Executed {false};
     std::atomic<bool> Cancelled {false};

@@ -105,6 +105,10 @@ public:
     // writes one empty line.
     void WriteOutput(const QString& text);
 
+    // The commands the last Execute ran, as sent (variables substituted), each with its
+    // terminator: what the query history keeps of a run.
+    QStringList SentCommands;
+
     int CommandIndex() const { return CurrentIndex; }
     QString CurrentText() const { return CurrentCommandText; } // as sent, variables substituted
     TOracleQuery* Query() { return &ScriptQuery; }
@@ -160,6 +164,7 @@ private:
     void FailWith(const TWheneverRule& rule);
     void EndWith(const TScriptExit& action);
     QString Substituted(const QString& text);
+    void KeepSentCommand(TScriptCommandKind kind);
     std::optional<QString> Ask(const QString& prompt, bool hide) const;
     void WriteVerify(const QString& before, const QString& after);
     void KeepNewValues(const QList<TScriptColumn>& columns, const QList<TOracleValue>& row);

@@ -78,6 +78,7 @@ void TOracleScript::Execute()
     ExitState = TScriptExit();
     EndedOnError = false;
     Failures = 0;
+    SentCommands.clear();
     for (int i = 0; i < CommandCount() && !SkipRequested && !ExitState.Exit && !EndedOnError; ++i)
         RunCommand(i);
 }
@@ -97,6 +98,19 @@ QString TOracleScript::Substituted(const QString& text)
         CommandAnswers.append({name, *value});
         return *value;
     });
+}
+
+void TOracleScript::KeepSentCommand(TScriptCommandKind kind)
+{
+    QString text = CurrentCommandText;
+    while (text.endsWith("\r\n"))
+        text.chop(2);
+    switch (kind) {
+    case TScriptCommandKind::SQL: text += ';'; break;
+    case TScriptCommandKind::PLSQL: text += "\r\n/"; break;
+    case TScriptCommandKind::Other: break;
+    }
+    SentCommands << text.replace("\r\n", "\n");
 }
 
 std::optional<QString> TOracleScript::Ask(const QString& prompt, bool hide) const
@@ -126,6 +140,7 @@ void TOracleScript::RunCommand(int index)
     CurrentCommandText = Substituted(Commands[index].Text);
     if (Settings.Verify && CurrentCommandText != Commands[index].Text)
         WriteVerify(Commands[index].Text, CurrentCommandText);
+    KeepSentCommand(kind);
     const bool echo = Settings.Echo || OutputOptions.testFlag(kind == TScriptCommandKind::Other ? ooNonSQL : ooSQL);
     if (echo)
         WriteOutput(CurrentCommandText);

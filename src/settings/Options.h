@@ -57,6 +57,8 @@ public:
     QPushButton* spbtnChooseFont = nullptr;
     QCheckBox* cbxOPopup = nullptr;
     QSpinBox* cxspOPopup = nullptr;
+    QSpinBox* cxspHistoryDays = nullptr;
+    QSpinBox* cxspHistoryRows = nullptr;
     QCheckBox* cbxShowOraHome = nullptr;
     QLabel* lblOraHome = nullptr;
     QComboBox* cbxOraHome = nullptr;

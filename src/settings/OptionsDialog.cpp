@@ -142,6 +142,10 @@ void TfrmOptions::CreateControls()
     general->addRow("Program Font:", Row(tsGeneral, {edFontName, edFontSize, spbtnChooseFont}));
     general->addRow(cbxOPopup);
     general->addRow("Pop-Up Delay (msec):", cxspOPopup);
+    cxspHistoryDays = SpinEditor(1, 36500, 90, nullptr);
+    cxspHistoryRows = SpinEditor(1, 10000000, 100000, nullptr);
+    general->addRow("Keep Query History (days):", cxspHistoryDays);
+    general->addRow("Keep Query History (runs):", cxspHistoryRows);
 
     QFormLayout* oracle = AddPage(PageControl1, tsOracle, "Oracle", "Oracle Options");
     cbxShowOraHome = new QCheckBox("Oracle Home Selector on Startup");
@@ -241,6 +245,8 @@ void TfrmOptions::GetOptions()
     edSFontSize->setText(QString::number(s.SFontSize));
     cxspOPopup->setValue(s.PopupDelay);
     cxspPasswdHist->setValue(s.PasswdHist);
+    cxspHistoryDays->setValue(s.HistoryDays);
+    cxspHistoryRows->setValue(s.HistoryRows);
 }
 
 void TfrmOptions::btnOkClick()
@@ -276,6 +282,8 @@ void TfrmOptions::btnOkClick()
     s.SFontColor = ScriptFontChoice.Color;
     s.SFontStyle = ScriptFontChoice.Style;
     s.PasswdHist = cxspPasswdHist->value();
+    s.HistoryDays = cxspHistoryDays->value();
+    s.HistoryRows = cxspHistoryRows->value();
     SaveOptions();
     accept();
 }

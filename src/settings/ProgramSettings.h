@@ -47,6 +47,9 @@ struct TProgramSettings
     int PasswdHist = 10;
     // Off once the user asked not to be warned again that no Oracle client is installed.
     bool ShowNoClientWarning = true;
+    // The query history keeps runs of the last HistoryDays days, at most HistoryRows of them.
+    int HistoryDays = 90;
+    int HistoryRows = 100000;
 };
 
 extern TProgramSettings ProgramSettings;

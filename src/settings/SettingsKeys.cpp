@@ -115,6 +115,8 @@ QList<TSettingKey> BuildKeys()
         BoolKey("WindowMaximized", &S::WindowMaximized, true),
         IntKey("PasswdHist", &S::PasswdHist, 10),
         BoolKey("ShowNoClientWarning", &S::ShowNoClientWarning, true),
+        IntKey("HistoryDays", &S::HistoryDays, 90),
+        IntKey("HistoryRows", &S::HistoryRows, 100000),
     };
     return keys;
 }

@@ -9,6 +9,8 @@
 #include "execution/Thread.h"
 #include "execution/UserDataSource.h"
 #include "oracle/OracleScript.h"
+#include "project/BasicNodeData.h"
+#include "project/QueryTreeModel.h"
 #include "oracle/OracleSession.h"
 #include "settings/FontSettings.h"
 #include "settings/ProgramSettings.h"
@@ -230,6 +232,8 @@ void TMyTabSheet::StartThread()
     inputs.EditMode = EditMode;
     inputs.TabId = TabId;
     inputs.Reporter = Coordinator;
+    inputs.Recorder = Coordinator;
+    inputs.QueryName = QueryNode ? QueryNode->Data()->Name : QString();
     inputs.Script = Script.get();
     inputs.PrepareScript = RewriteDescribeAndExec;
     Thread = new TMyThread(inputs);

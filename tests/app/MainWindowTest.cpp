@@ -71,7 +71,7 @@ TEST_F(MainWindowTest, FirstStartBuildsTheWindowAndWritesTheSettingsFile)
     QFile file(Dir.FilePath("Tarnwick.ini"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = SplitSettingsLines(file.readAll());
-    ASSERT_EQ(lines.size(), 44);
+    ASSERT_EQ(lines.size(), 46);
     for (const QByteArray& line : lines)
         EXPECT_TRUE(line.startsWith("Crypted"));
 }

@@ -52,7 +52,7 @@ TEST_F(MenuBarTest, EveryMenuListsItsItemsShortcutsAndSeparators)
         {"&Grid",
          {"Go To &First", "Go To &Previous", "Go To &Next", "Go To &Last", "-", "&Insert", "&Delete", "-", "&Accept",
           "&Cancel", "-", "&Save As..."}},
-        {"T&ools", {"&Import Scripts...", "&Options..."}},
+        {"T&ools", {"&Import Scripts...", "&History\tCtrl+H", "&Options..."}},
         {"&Help", {"&Contents", "-", "&About..."}},
     };
     const QList<QAction*> menus = Form->menuBar()->actions();

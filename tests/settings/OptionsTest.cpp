@@ -70,7 +70,7 @@ TEST_F(OptionsTest, FirstSaveWritesEveryKeyInOrderScrambled)
         "SFontName", "SFontSize", "SFontCharset", "SFontColor", "SFontStyle1", "SFontStyle2", "SFontStyle3",
         "SFontStyle4", "Panel2Width", "SessionTreeHeight", "GridHeight", "WindowHeight", "WindowWidth",
         "WindowLeft", "WindowTop", "WindowMaximized", "PasswdHist",
-        "ShowNoClientWarning"};
+        "ShowNoClientWarning", "HistoryDays", "HistoryRows"};
     ASSERT_EQ(lines.size(), expectedKeys.size() + 1);
     EXPECT_EQ(lines[0], "[Options]");
     for (qsizetype i = 0; i < expectedKeys.size(); ++i)
@@ -163,7 +163,7 @@ TEST_F(OptionsTest, HandEditedPlainFileFallsBackAndGetsAFreshSection)
     const QList<QByteArray> lines = UnscrambledLines();
     const qsizetype section = lines.indexOf("[Options]");
     ASSERT_GT(section, 0) << "the fresh section follows the unreadable lines";
-    EXPECT_EQ(lines.size() - section, 44);
+    EXPECT_EQ(lines.size() - section, 46);
 }
 
 // A kill at any moment must not leave the settings readable as plain text and so lost: the file
