@@ -94,13 +94,16 @@ void TMediator::DictionaryLoadFinished(TThreadUpdateDictionary* loader, int tabI
         sheet->DictionaryRunning = false;
     }
 
-    if (!message.isEmpty() && message != "breaked") {
-        if (!message.contains("user requested cancel of current operation"))
-            Dialogs().MessageBox("Dictionary update: " + message, TMsgIcon::Error, TMsgButtons::Ok);
-        UpdateTransactionButtons(MainSession());
-        if (const TMyTabSheet* active = Pages ? Pages->ActiveSheet() : nullptr; active && active->TabSession)
-            UpdateTransactionButtons(active->TabSession);
-    }
+    if (!message.isEmpty() && message != "breaked" && !message.contains("user requested cancel of current operation"))
+        Dialogs().MessageBox("Dictionary update: " + message, TMsgIcon::Error, TMsgButtons::Ok);
+    // While the load ran, the session's transaction was not asked about (Commit and Rollback were
+    // disabled); work written meanwhile, such as a grid's Accept, enables them now.
+    // A session that is ending is left alone.
+    if (TOracleSession* main = MainSession(); main && main->Connected())
+        UpdateTransactionButtons(main);
+    if (const TMyTabSheet* active = Pages ? Pages->ActiveSheet() : nullptr;
+        active && active->TabSession && active->TabSession->Connected())
+        UpdateTransactionButtons(active->TabSession);
     // The last load to end tells how the update went: a cancelled or failed one is not reported
     // as updated.
     DictionaryLoads = std::max(DictionaryLoads - 1, 0);

@@ -40,6 +40,15 @@ protected:
         WaitForRun();
         ASSERT_EQ(Grid()->rowCount(), 3) << S(Dialogs->Messages().join("|"));
     }
+    // Ctrl+F5 once the window shows open work, as a user sees Commit become enabled before
+    // pressing it: the transaction buttons follow the session's state after the write-back. A
+    // write-back that left nothing open (a refused row) leaves Commit disabled, and the key does
+    // nothing.
+    void Commit()
+    {
+        (void)QTest::qWaitFor([this] { return Form->Commit1->isEnabled(); }, 2000);
+        Press(Qt::Key_F5, Qt::ControlModifier);
+    }
     QString RowIdOf(int row) const { return Tab()->DataSource->RowIdCell(row).Value().ToString(); }
 
     // Run For Update of a table whose column names need quoting (a blank, a reserved word), one
@@ -90,7 +99,7 @@ TEST_F(WriteBackTest, AcceptedEditsInsertsAndDeletesReachAnotherSessionAfterComm
     EXPECT_EQ(CommittedRows("emp where sal = 7000"), 0); // nothing committed yet
     EXPECT_TRUE(Form->Commit1->isEnabled());
 
-    Press(Qt::Key_F5, Qt::ControlModifier);
+    Commit();
     EXPECT_EQ(CommittedRows("emp where empno = 7101 and sal = 7000"), 1);
     EXPECT_EQ(CommittedRows("emp where empno = 7380 and comm is null"), 1);
     EXPECT_EQ(CommittedRows("emp where ename = 'GUPTA'"), 0);
@@ -179,7 +188,7 @@ TEST_F(WriteBackTest, ARowidAnotherSessionGaveToANewRowIsNeitherUpdatedNorDelete
     EXPECT_EQ(Dialogs->Messages(), QStringList({RowChanged, RowChanged}));
     EXPECT_EQ(Grid()->rowCount(), 3);
 
-    Press(Qt::Key_F5, Qt::ControlModifier);
+    Commit();
     EXPECT_EQ(CommittedRows("pets where id = 4 and name = 'yak'"), 1);
     EXPECT_EQ(CommittedRows("pets"), 3);
 }
@@ -199,7 +208,7 @@ TEST_F(WriteBackTest, AcceptStopsAtARowAnotherSessionChangedOrDeletedAndKeepsItP
 
     // The written row holds the file's write lock until the commit; then the other session
     // deletes the row too, and Accept again still refuses it.
-    Press(Qt::Key_F5, Qt::ControlModifier);
+    Commit();
     OtherSession({"delete from pets where id = 2"});
     Dialogs->AnswerMessage(TMsgAnswer::Ok);
     ClickButton(Tab()->NavFrame->Accept);
@@ -240,7 +249,7 @@ TEST_F(WriteBackTest, ARowWrittenBackShowsWhatTheTableHoldsAndCanBeEditedAgain)
     ClickButton(Tab()->NavFrame->Accept);
     EXPECT_TRUE(Dialogs->Messages().isEmpty()) << S(Dialogs->Messages().join("|"));
     EXPECT_EQ(S(Status(0)), "Accepted");
-    Press(Qt::Key_F5, Qt::ControlModifier);
+    Commit();
     EXPECT_EQ(S(Status(0)), "Commit complete");
     EXPECT_EQ(CommittedRows("items where id = 2 and price = 3 and made is not null and seen is not null"), 1);
     EXPECT_EQ(CommittedRows("items where id = 1 and code like 'zz%'"), 1);
@@ -263,7 +272,7 @@ TEST_F(WriteBackTest, ATableAliasAndATableNamedLikeAClauseAreWrittenBack)
         ClickButton(Tab()->NavFrame->Accept);
         EXPECT_EQ(S(Status(0)), "Accepted") << S(query);
     }
-    Press(Qt::Key_F5, Qt::ControlModifier);
+    Commit();
     EXPECT_EQ(CommittedRows("orders where id = 1 and item = 'ink'"), 1);
 }
 
@@ -341,7 +350,7 @@ TEST_F(WriteBackTest, LongNumbersTravelDigitForDigitAsFarAsTheEngineKeepsThem)
     TypeIntoCell(1, 2, "c"); // the row is found by its double amount, exactly
     ClickButton(Tab()->NavFrame->Accept);
     EXPECT_TRUE(Dialogs->Messages().isEmpty()) << S(Dialogs->Messages().join("|"));
-    Press(Qt::Key_F5, Qt::ControlModifier);
+    Commit();
     EXPECT_EQ(CommittedRows("ledger where id = 1 and amount = 9123456789012345678"), 1);
     EXPECT_EQ(CommittedRows("ledger where id = 2 and note = 'c'"), 1);
     EXPECT_EQ(S(Value(Main(), "select to_char(amount) from ledger where id = 1")), "9123456789012345678");
