@@ -17,7 +17,7 @@ TEST_F(TEngineFixture, FailuresBecomeOracleErrorsWithPosition)
         {"select id,\n       bogus from t", "ORA-00904: \"BOGUS\": invalid identifier", 2, 8},
         {"select t.bogus from t", "ORA-00904: \"T\".\"BOGUS\": invalid identifier", 1, 8},
         {"select nosuchfunction(1) from dual", "ORA-00904: \"NOSUCHFUNCTION\": invalid identifier", 1, 8},
-        {"select * from t where", "ORA-00933: SQL command not properly ended", 1, 1},
+        {"select * from t where", "ORA-00936: missing expression", 1, 22},
         {"select id\n  from t t1 t2", "ORA-00933: SQL command not properly ended", 2, 13},
         {"launch missiles", "ORA-00900: invalid SQL statement", 1, 1},
         {"insert into t values (1, 'again', null)", "ORA-00001: unique constraint (SCOTT.SYS_C0000001) violated", 1, 1},

@@ -9,6 +9,13 @@
 
 namespace {
 
+struct TErrorCase
+{
+    const char* Sql;
+    const char* Message; // Oracle's text, code included
+    int Column;          // where the error points, 1-based
+};
+
 class TQueryFrontEndTest : public TEngineFixture
 {
 protected:
@@ -20,6 +27,17 @@ protected:
 
     // The rows of sql, separated by blanks.
     std::string Joined(const QString& sql) { return Rows(sql).join(' ').toStdString(); }
+
+    // Each case fails with its message, pointing at its column.
+    template <size_t N>
+    void ExpectErrors(const TErrorCase (&cases)[N])
+    {
+        for (const TErrorCase& c : cases) {
+            const TEngineError error = ErrorOf(c.Sql);
+            EXPECT_EQ(error.Message.toStdString(), c.Message) << c.Sql;
+            EXPECT_EQ(error.Column, c.Column) << c.Sql;
+        }
+    }
 
     QStringList Headings(const QString& sql)
     {
@@ -35,13 +53,6 @@ struct TCase
 {
     const char* Sql;
     const char* Expected;
-};
-
-struct TErrorCase
-{
-    const char* Sql;
-    const char* Message; // Oracle's text, code included
-    int Column;          // where the error points, 1-based
 };
 
 } // namespace
@@ -64,11 +75,26 @@ TEST_F(TQueryFrontEndTest, QueriesOracleRefusesFailWithItsErrorAndPosition)
          "ORA-00913: too many values", 35},
         {"select 1 from dual; select 2 from dual", "ORA-00911: invalid character", 19},
     };
-    for (const TErrorCase& c : cases) {
-        const TEngineError error = ErrorOf(c.Sql);
-        EXPECT_EQ(error.Message.toStdString(), c.Message) << c.Sql;
-        EXPECT_EQ(error.Column, c.Column) << c.Sql;
-    }
+    ExpectErrors(cases);
+}
+
+// Text Oracle cannot read fails with the error Oracle names, at the token it stops at (past the
+// end when the text ends too early); SQLite would report each as some syntax error at the start.
+TEST_F(TQueryFrontEndTest, SyntaxErrorsAreOraclesAtTheTokenTheyStopAt)
+{
+    const TErrorCase cases[] = {
+        {"select ename from emp where", "ORA-00936: missing expression", 28},
+        {"select from emp", "ORA-00936: missing expression", 8},
+        {"select ename, from emp", "ORA-00936: missing expression", 15},
+        {"select sal + from emp", "ORA-00936: missing expression", 14},
+        {"select ename job sal from emp", "ORA-00923: FROM keyword not found where expected", 18},
+        {"select (sal + 1 from emp", "ORA-00907: missing right parenthesis", 17},
+        {"select ename from emp where deptno in (10, 20 30)", "ORA-00907: missing right parenthesis", 47},
+        {"select ename from emp where sal > (select max(sal) from emp", "ORA-00907: missing right parenthesis", 60},
+        {"select ename from emp e f", "ORA-00933: SQL command not properly ended", 25},
+        {"select ename from emp order by ename desc asc", "ORA-00933: SQL command not properly ended", 43},
+    };
+    ExpectErrors(cases);
 }
 
 // The same rules let through what Oracle runs: grouped expressions, columns of outer queries,
@@ -106,6 +132,34 @@ TEST_F(TQueryFrontEndTest, ScalarSubqueryOfSeveralRowsFailsAsOracleDoes)
     };
     for (const TCase& c : cases)
         EXPECT_EQ(Joined(c.Sql), c.Expected) << c.Sql;
+}
+
+// INSERT, UPDATE and DELETE take the same checks: a one-value subquery of several rows fails
+// and changes nothing, names and aggregates are Oracle's, and the table being changed may have
+// an alias, which correlated subqueries see.
+TEST_F(TQueryFrontEndTest, DmlTakesTheSameChecksAsQueries)
+{
+    const QString salaries = QStringLiteral("select sum(sal) || '/' || count(*) from emp");
+    const QString before = Rows(salaries).join(' ');
+    const TErrorCase cases[] = {
+        {"update emp set sal = (select sal from emp where deptno = 10)", "ORA-01427: single-row subquery returns more than one row", 1},
+        {"delete from emp where sal = (select sal from emp where deptno = 10)", "ORA-01427: single-row subquery returns more than one row", 1},
+        {"insert into emp (empno, sal) values (1, (select sal from emp))", "ORA-01427: single-row subquery returns more than one row", 1},
+        {"update emp e set sal = e.bogus", "ORA-00904: \"E\".\"BOGUS\": invalid identifier", 24},
+        {"update emp set sal = max(sal)", "ORA-00934: group function is not allowed here", 22},
+        {"delete emp where count(*) > 1", "ORA-00934: group function is not allowed here", 18},
+        {"update emp set sal = sal + where empno = 7101", "ORA-00936: missing expression", 28},
+        {"insert into emp (empno, sal) values (1, abs(2)", "ORA-00907: missing right parenthesis", 47},
+    };
+    ExpectErrors(cases);
+    EXPECT_EQ(Rows(salaries).join(' '), before);
+
+    Execute("update emp e set comm = (select max(sal) from emp x where x.deptno = e.deptno) where empno = 7101");
+    EXPECT_EQ(Joined("select comm from emp where empno = 7101"), "6200");
+    Execute("insert into dept (deptno, dname) values ((select max(deptno) + 1 from dept), 'NEW')");
+    EXPECT_EQ(Joined("select count(*) from dept where dname = 'NEW'"), "1");
+    Execute("delete from emp e where e.deptno = (select deptno from dept where dname = 'SALES')");
+    EXPECT_EQ(Joined("select count(*) from emp e, dept d where e.deptno = d.deptno and d.dname = 'SALES'"), "0");
 }
 
 TEST_F(TQueryFrontEndTest, HeadingsAreOracles)

@@ -9,15 +9,26 @@
 
 #include <algorithm>
 
-std::optional<TResolution> ResolveQueryTokens(TSqlTokens& tokens, const TRewriteContext& context)
+namespace {
+
+// The tree of a statement by parse, or none for a form the parser does not read yet; a syntax
+// error is Oracle's.
+template <typename TParse>
+auto ParsedOrNone(TParse parse, const TSqlTokens& tokens) -> decltype(parse(tokens))
 {
-    std::shared_ptr<TQuery> tree;
     try {
-        tree = ParseQuery(tokens);
-    } catch (const TParseFailure&) {
-        return std::nullopt;
+        return parse(tokens);
+    } catch (const TParseFailure& failure) {
+        if (failure.Code != 0)
+            throw TResolveError{failure.Code, failure.Text, failure.Offset};
+        return nullptr;
     }
-    TResolution resolution = ResolveQuery(*tree, tokens, context.Tables);
+}
+
+// Makes the token edits the resolution calls for, before any rewrite moves a token, and hands
+// the resolution on.
+TResolution ApplyResolution(TSqlTokens& tokens, TResolution resolution)
+{
     struct TInsertion
     {
         int At;
@@ -58,6 +69,31 @@ std::optional<TResolution> ResolveQueryTokens(TSqlTokens& tokens, const TRewrite
     for (const TInsertion& insertion : insertions)
         for (int k = int(insertion.Tokens.size()) - 1; k >= 0; --k)
             tokens.insert(insertion.At, insertion.Tokens[k]);
+    return resolution;
+}
+
+} // namespace
+
+std::optional<TResolution> ResolveQueryTokens(TSqlTokens& tokens, const TRewriteContext& context)
+{
+    const std::shared_ptr<TQuery> tree = ParsedOrNone(ParseQuery, tokens);
+    if (!tree)
+        return std::nullopt;
+    return ApplyResolution(tokens, ResolveQuery(*tree, tokens, context.Tables));
+}
+
+std::optional<TResolution> ResolveDmlTokens(TSqlTokens& tokens, const TRewriteContext& context)
+{
+    const std::shared_ptr<TDml> tree = ParsedOrNone(ParseDml, tokens);
+    if (!tree)
+        return std::nullopt;
+    TResolution resolution = ApplyResolution(tokens, ResolveDml(*tree, tokens, context.Tables));
+    // SQLite takes a table's alias only after AS (a view's statement is the engine's to make);
+    // the edits above all stand after it.
+    const int alias = tree->Target.End - 1;
+    if (!tree->Target.Alias.isEmpty() && !context.Views.contains(tree->Target.Name.back())
+        && !tokens[alias - 1].IsWord(QLatin1StringView("AS")))
+        tokens.insert(alias, MakeWord(QStringLiteral("AS"), tokens[alias].Offset));
     return resolution;
 }
 

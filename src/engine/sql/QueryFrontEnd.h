@@ -1,5 +1,5 @@
-// A query's way through the front end (engine/sql/parse, engine/sql/resolve) within the
-// statement pipeline of SqlTranslator: before the token rewrites, and after them.
+// A query's or DML statement's way through the front end (engine/sql/parse, engine/sql/resolve)
+// within the statement pipeline of SqlTranslator: before the token rewrites, and after them.
 #pragma once
 
 #include "engine/sql/SqlRewrites.h"
@@ -7,11 +7,15 @@
 
 #include <optional>
 
-// Parses and resolves a query, which runs Oracle's checks (throws TResolveError), then makes the
-// token edits the resolved tree calls for, by token index, before the rewrites move any token:
-// bare function calls get their brackets, and pseudo-columns their heading. A query of a form
+// Parses and resolves a query, which runs Oracle's checks (throws TResolveError, syntax errors
+// included), then makes the token edits the resolved tree calls for, by token index, before the
+// rewrites move any token: bare function calls get their brackets, and pseudo-columns their
+// heading. A query of a form
 // the parser does not know yet goes on as tokens alone (nothing is returned).
 std::optional<TResolution> ResolveQueryTokens(TSqlTokens& tokens, const TRewriteContext& context);
+
+// The same for an INSERT, UPDATE or DELETE on a table (DELETE with its FROM).
+std::optional<TResolution> ResolveDmlTokens(TSqlTokens& tokens, const TRewriteContext& context);
 
 // Each subquery standing for one value is read through ora_single_row, which fails with
 // ORA-01427 at a second row: "(SELECT x FROM ...)" becomes "(SELECT ora_single_row(v) FROM

@@ -329,6 +329,11 @@ TTranslation TranslateTokens(const QString& text, const TRewriteContext& context
             result.Sql = RenderTokens(tokens, &result.Positions);
             return result;
         }
+        try {
+            resolution = ResolveDmlTokens(tokens, context);
+        } catch (const TResolveError& error) {
+            throw TRejection{error.Code, error.Text, error.Offset};
+        }
         RewriteColumnFit(tokens, context);
         break;
     case TStatementKind::Commit:

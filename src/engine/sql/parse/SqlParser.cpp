@@ -41,18 +41,119 @@ public:
     {
         auto query = Query();
         if (P < T.size())
-            Fail(QStringLiteral("text after the query"));
+            SyntaxError(933, "SQL command not properly ended");
         return query;
+    }
+
+    // INSERT INTO t [alias] [(columns)] VALUES (...) | query; UPDATE t [alias] SET ... [WHERE];
+    // DELETE FROM t [alias] [WHERE]. Other forms (RETURNING, LOG ERRORS, a query as the target,
+    // WHERE CURRENT OF, DEFAULT values) are not read yet.
+    std::shared_ptr<TDml> DmlStatement()
+    {
+        auto dml = std::make_shared<TDml>();
+        if (TakeWord("INSERT")) {
+            dml->Kind = TDmlKind::Insert;
+            ExpectWord("INTO");
+        } else if (TakeWord("UPDATE")) {
+            dml->Kind = TDmlKind::Update;
+        } else {
+            ExpectWord("DELETE");
+            dml->Kind = TDmlKind::Delete;
+            ExpectWord("FROM");
+        }
+        dml->Target = TableReference();
+        if (dml->Target.Kind != TFromKind::Table)
+            Fail(QStringLiteral("a target other than a table"));
+        switch (dml->Kind) {
+        case TDmlKind::Insert:
+            if (Op("(") && !StartsQuery(1)) {
+                ++P;
+                do
+                    dml->Columns << ColumnName();
+                while (TakeOp(","));
+                ExpectOp(")");
+            }
+            if (TakeWord("VALUES")) {
+                ExpectOp("(");
+                do
+                    dml->Values.push_back(Expression());
+                while (TakeOp(","));
+                ExpectOp(")");
+            } else {
+                dml->Query = Query();
+            }
+            break;
+        case TDmlKind::Update:
+            ExpectWord("SET");
+            do
+                dml->Set.push_back(SetItem());
+            while (TakeOp(","));
+            [[fallthrough]];
+        case TDmlKind::Delete:
+            if (TakeWord("WHERE"))
+                dml->Where.push_back(Expression());
+            break;
+        }
+        if (!AtEnd())
+            Fail(QStringLiteral("text after the statement"));
+        return dml;
     }
 
 private:
     const TSqlTokens& T;
     int P = 0;
 
+    // A target column, qualified or not: its last part.
+    QString ColumnName()
+    {
+        QString name = TakeName();
+        while (TakeOp("."))
+            name = TakeName();
+        return name;
+    }
+
+    TSetItem SetItem()
+    {
+        TSetItem item;
+        if (TakeOp("(")) {
+            do
+                item.Columns << ColumnName();
+            while (TakeOp(","));
+            ExpectOp(")");
+        } else {
+            item.Columns << ColumnName();
+        }
+        ExpectOp("=");
+        item.Value = Expression();
+        return item;
+    }
+
     [[noreturn]] void Fail(const QString& what) const
     {
         const int offset = P < T.size() ? T[P].Offset : (T.isEmpty() ? 0 : T.back().Offset);
         throw TParseFailure{what, offset};
+    }
+
+    // Text Oracle refuses, at the token at hand or just past the last one.
+    [[noreturn]] void SyntaxError(int code, const char* text) const
+    {
+        const int offset = P < T.size() ? T[P].Offset : (T.isEmpty() ? 0 : T.back().Offset + int(T.back().Text.size()));
+        throw TParseFailure{QString(), offset, code, QLatin1StringView(text)};
+    }
+
+    // Where an expression must start: the end of the text, or a token that ends or joins
+    // expressions, is a missing expression; anything else may be a form not read yet.
+    bool AtExpressionGap() const
+    {
+        static const QSet<QString> words = {"FROM", "WHERE", "GROUP", "ORDER", "HAVING", "UNION", "INTERSECT", "MINUS", "AND",
+                                            "OR", "THEN", "ELSE", "END", "WHEN", "CONNECT", "START", "BY", "IS", "IN", "LIKE",
+                                            "BETWEEN", "AS"};
+        static const QSet<QString> operators = {")", ",", "=", "<>", "!=", "^=", "<", ">", "<=", ">=", "*", "/", "||", ";"};
+        if (AtEnd())
+            return true;
+        const TSqlToken& t = T[P];
+        return (t.Kind == TSqlTokenKind::Word && words.contains(t.Text.toUpper()))
+               || (t.Kind == TSqlTokenKind::Operator && operators.contains(t.Text));
     }
 
     bool Word(const char* word, int ahead = 0) const
@@ -84,8 +185,11 @@ private:
     }
     void ExpectOp(const char* op)
     {
-        if (!TakeOp(op))
-            Fail(QStringLiteral("%1 expected").arg(QLatin1StringView(op)));
+        if (TakeOp(op))
+            return;
+        if (qstrcmp(op, ")") == 0)
+            SyntaxError(907, "missing right parenthesis");
+        Fail(QStringLiteral("%1 expected").arg(QLatin1StringView(op)));
     }
     bool AtEnd() const { return P >= T.size(); }
     bool StartsQuery(int ahead = 0) const { return Word("SELECT", ahead) || Word("WITH", ahead); }
@@ -113,7 +217,7 @@ private:
         int depth = 0;
         do {
             if (AtEnd())
-                Fail(QStringLiteral("missing right parenthesis"));
+                SyntaxError(907, "missing right parenthesis");
             if (Op("("))
                 ++depth;
             else if (Op(")"))
@@ -268,6 +372,9 @@ private:
         while (TakeOp(","));
         if (Word("INTO") || Word("BULK"))
             Fail(QStringLiteral("INTO"));
+        // A select list without FROM at the end is how PL/SQL's expressions reach the engine.
+        if (!AtEnd() && T[P].Kind != TSqlTokenKind::Operator && !Word("FROM"))
+            SyntaxError(923, "FROM keyword not found where expected");
         ExpectWord("FROM");
         do
             block->From.push_back(FromItem());
@@ -363,6 +470,8 @@ private:
             item.Alias = T[P++].Name();
         } else if (AtName() && !Word("BULK")) {
             item.Alias = TakeName(&item.AliasQuoted);
+        } else if (Word("ROWS") && (Word("FROM", 1) || Op(",", 1))) {
+            item.Alias = T[P++].Name(); // reserved, yet Oracle takes it as an alias
         }
         item.End = P;
         return item;
@@ -636,8 +745,8 @@ private:
     TExpr Primary()
     {
         const int begin = P;
-        if (AtEnd())
-            Fail(QStringLiteral("missing expression"));
+        if (AtExpressionGap())
+            SyntaxError(936, "missing expression");
         const TSqlToken& t = T[P];
         if (t.Kind == TSqlTokenKind::Number || t.Kind == TSqlTokenKind::String) {
             ++P;
@@ -886,4 +995,9 @@ bool IsOracleReservedWord(const TSqlToken& token)
 std::shared_ptr<TQuery> ParseQuery(const TSqlTokens& tokens)
 {
     return TParser(tokens).Statement();
+}
+
+std::shared_ptr<TDml> ParseDml(const TSqlTokens& tokens)
+{
+    return TParser(tokens).DmlStatement();
 }

@@ -6,16 +6,22 @@
 #include "engine/sql/SqlToken.h"
 #include "engine/sql/parse/SqlTree.h"
 
-// A form the parser does not know (or text that is no query). Offset is the token's position in
-// the original text.
+// A form the parser does not know (Code 0), or a syntax error Oracle reports with Code and
+// Text. Offset is the position in the original text.
 struct TParseFailure
 {
     QString What;
     int Offset = 0;
+    int Code = 0;
+    QString Text;
 };
 
 // Reads all of tokens as one query. Throws TParseFailure.
 std::shared_ptr<TQuery> ParseQuery(const TSqlTokens& tokens);
+
+// Reads all of tokens as one INSERT, UPDATE or DELETE on a table (DELETE with its FROM).
+// Throws TParseFailure.
+std::shared_ptr<TDml> ParseDml(const TSqlTokens& tokens);
 
 // True for the words Oracle reserves: they are never names without quotes.
 bool IsOracleReservedWord(const TSqlToken& token);

@@ -129,3 +129,24 @@ struct TQuery
     int Begin = 0;
     int End = 0;
 };
+
+// One assignment of UPDATE's SET: a column, or bracketed columns set from one subquery.
+struct TSetItem
+{
+    QStringList Columns;     // as Oracle holds them, the last part of each
+    TExpr Value;
+};
+
+enum class TDmlKind { Insert, Update, Delete };
+
+// An INSERT, UPDATE or DELETE on one table.
+struct TDml
+{
+    TDmlKind Kind = TDmlKind::Update;
+    TFromItem Target;               // the table and its alias
+    QStringList Columns;            // INSERT's column list
+    std::vector<TExpr> Values;      // INSERT ... VALUES (...)
+    std::shared_ptr<TQuery> Query;  // INSERT ... query
+    std::vector<TSetItem> Set;      // UPDATE
+    std::vector<TExpr> Where;       // UPDATE and DELETE: zero or one
+};

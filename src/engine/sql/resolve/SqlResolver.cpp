@@ -142,6 +142,28 @@ public:
         return std::move(Result);
     }
 
+    TResolution RunDml(const TDml& dml)
+    {
+        TScope target;
+        AddSources(dml.Target, target, nullptr);
+        // INSERT's values and query do not see the table they fill.
+        if (dml.Query)
+            Query(*dml.Query, nullptr, false);
+        const TScope none;
+        for (const TExpr& value : dml.Values)
+            WalkUngrouped(value, &none);
+        for (const TSetItem& item : dml.Set) {
+            // (a, b) = (SELECT x, y ...) takes the subquery's row whole.
+            if (item.Columns.size() > 1 && item.Value.Kind == TExprKind::Scalar)
+                Query(*item.Value.Query, &target, false);
+            else
+                WalkUngrouped(item.Value, &target);
+        }
+        for (const TExpr& e : dml.Where)
+            WalkUngrouped(e, &target);
+        return std::move(Result);
+    }
+
 private:
     const TSqlTokens& Tokens;
     const TSchemaTables& Tables;
@@ -369,6 +391,14 @@ private:
         }
     }
 
+    // An expression of a statement that does not group: no aggregate may stand in it.
+    void WalkUngrouped(const TExpr& e, const TScope* scope)
+    {
+        Walk(e, scope, false);
+        if (const TExpr* aggregate = FirstAggregate(e))
+            Fail(934, QStringLiteral("group function is not allowed here"), aggregate->Begin);
+    }
+
     // A subquery standing for one value gives one column (ORA-00913) and, when it yields a
     // second row, fails at run time (the translation wraps it).
     void Scalar(const TExpr& e, const TScope* scope)
@@ -445,11 +475,8 @@ private:
             }
         }
         for (const std::vector<TExpr>* clause : {&block.Where, &block.StartWith, &block.ConnectBy, &block.GroupBy})
-            for (const TExpr& e : *clause) {
-                Walk(e, &scope, false);
-                if (const TExpr* aggregate = FirstAggregate(e))
-                    Fail(934, QStringLiteral("group function is not allowed here"), aggregate->Begin);
-            }
+            for (const TExpr& e : *clause)
+                WalkUngrouped(e, &scope);
         for (const TExpr* on : joinConditions)
             if (const TExpr* aggregate = FirstAggregate(*on))
                 Fail(934, QStringLiteral("group function is not allowed here"), aggregate->Begin);
@@ -583,4 +610,9 @@ private:
 TResolution ResolveQuery(const TQuery& query, const TSqlTokens& tokens, const TSchemaTables& tables)
 {
     return TResolver(tokens, tables).Run(query);
+}
+
+TResolution ResolveDml(const TDml& dml, const TSqlTokens& tokens, const TSchemaTables& tables)
+{
+    return TResolver(tokens, tables).RunDml(dml);
 }

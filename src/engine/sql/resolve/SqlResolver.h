@@ -65,3 +65,6 @@ struct TResolution
 
 // Throws TResolveError.
 TResolution ResolveQuery(const TQuery& query, const TSqlTokens& tokens, const TSchemaTables& tables);
+// The names and subqueries of an INSERT, UPDATE or DELETE: its conditions and values see the
+// table it changes. Throws TResolveError.
+TResolution ResolveDml(const TDml& dml, const TSqlTokens& tokens, const TSchemaTables& tables);
