@@ -134,6 +134,23 @@ TEST_F(TQueryFrontEndTest, ScalarSubqueryOfSeveralRowsFailsAsOracleDoes)
         EXPECT_EQ(Joined(c.Sql), c.Expected) << c.Sql;
 }
 
+// A query form the engine cannot run with the tree's checks is refused where it stands, rather
+// than handed to SQLite unchecked; a bracketed join is read and runs.
+TEST_F(TQueryFrontEndTest, QueryFormsTheEngineLacksAreRefusedWhereTheyStand)
+{
+    const TErrorCase cases[] = {
+        {"select d.dname, x.c from dept d cross apply (select count(*) c from emp e where e.deptno = d.deptno) x",
+         "ORA-03001: unimplemented feature", 33},
+        {"select count(*) from emp sample (50)", "ORA-03001: unimplemented feature", 26},
+        {"select count(*) from emp as of timestamp sysdate", "ORA-03001: unimplemented feature", 26},
+        {"select count(*) from emp@remote", "ORA-03001: unimplemented feature", 25},
+        {"select * from emp match_recognize (order by empno measures a.empno as e pattern (a) define a as 1 = 1)",
+         "ORA-03001: unimplemented feature", 19},
+    };
+    ExpectErrors(cases);
+    EXPECT_EQ(Joined("select count(*) from (emp e join dept d on e.deptno = d.deptno) where d.dname = 'SALES'"), "5");
+}
+
 // INSERT, UPDATE and DELETE take the same checks: a one-value subquery of several rows fails
 // and changes nothing, names and aggregates are Oracle's, and the table being changed may have
 // an alias, which correlated subqueries see.

@@ -116,7 +116,7 @@ TEST_F(TEmbeddedFixture, AutoCommitCommitsEveryStatement)
 
 TEST_F(TEmbeddedFixture, BreakFromAnotherThreadCancelsTheRunningStatement)
 {
-    const QString endless = "with recursive n(i) as (select 1 union all select i + 1 from n where i < 1000000000) "
+    const QString endless = "with n(i) as (select 1 from dual union all select i + 1 from n where i < 1000000000) "
                             "select count(*) from n";
     std::atomic<bool> done{false};
     int code = 0;

@@ -11,16 +11,19 @@
 
 namespace {
 
-// The tree of a statement by parse, or none for a form the parser does not read yet; a syntax
-// error is Oracle's.
+// The tree of a statement by parse; a syntax error is Oracle's. A form the parser does not read
+// yet gives no tree, or, where unreadRefused, fails as a feature the engine lacks: it is never
+// translated without the tree's checks. PL/SQL's expressions (EngineForm) go on as tokens.
 template <typename TParse>
-auto ParsedOrNone(TParse parse, const TSqlTokens& tokens) -> decltype(parse(tokens))
+auto ParsedOrNone(TParse parse, const TSqlTokens& tokens, bool unreadRefused) -> decltype(parse(tokens))
 {
     try {
         return parse(tokens);
     } catch (const TParseFailure& failure) {
         if (failure.Code != 0)
             throw TResolveError{failure.Code, failure.Text, failure.Offset};
+        if (unreadRefused && !failure.EngineForm)
+            throw TResolveError{3001, QStringLiteral("unimplemented feature"), failure.Offset};
         return nullptr;
     }
 }
@@ -76,7 +79,7 @@ TResolution ApplyResolution(TSqlTokens& tokens, TResolution resolution)
 
 std::optional<TResolution> ResolveQueryTokens(TSqlTokens& tokens, const TRewriteContext& context)
 {
-    const std::shared_ptr<TQuery> tree = ParsedOrNone(ParseQuery, tokens);
+    const std::shared_ptr<TQuery> tree = ParsedOrNone(ParseQuery, tokens, true);
     if (!tree)
         return std::nullopt;
     return ApplyResolution(tokens, ResolveQuery(*tree, tokens, context.Tables));
@@ -84,7 +87,7 @@ std::optional<TResolution> ResolveQueryTokens(TSqlTokens& tokens, const TRewrite
 
 std::optional<TResolution> ResolveDmlTokens(TSqlTokens& tokens, const TRewriteContext& context)
 {
-    const std::shared_ptr<TDml> tree = ParsedOrNone(ParseDml, tokens);
+    const std::shared_ptr<TDml> tree = ParsedOrNone(ParseDml, tokens, false);
     if (!tree)
         return std::nullopt;
     TResolution resolution = ApplyResolution(tokens, ResolveDml(*tree, tokens, context.Tables));

@@ -134,6 +134,17 @@ private:
         throw TParseFailure{what, offset};
     }
 
+    // The parse stops at a token it did not expect: a character SQL has no use for there is
+    // Oracle's error, anything else a form not read yet.
+    [[noreturn]] void Unexpected(const QString& what) const
+    {
+        static const QSet<QString> operators = {"(", ")", ",", ".", "+", "-", "*", "/", "||", "=", "<>", "!=", "^=", "<",
+                                                ">", "<=", ">=", "=>", ";", "%"};
+        if (P < T.size() && T[P].Kind == TSqlTokenKind::Operator && !operators.contains(T[P].Text))
+            SyntaxError(911, "invalid character");
+        Fail(what);
+    }
+
     // Text Oracle refuses, at the token at hand or just past the last one.
     [[noreturn]] void SyntaxError(int code, const char* text) const
     {
@@ -181,7 +192,7 @@ private:
     void ExpectWord(const char* word)
     {
         if (!TakeWord(word))
-            Fail(QStringLiteral("%1 expected").arg(QLatin1StringView(word)));
+            Unexpected(QStringLiteral("%1 expected").arg(QLatin1StringView(word)));
     }
     void ExpectOp(const char* op)
     {
@@ -189,7 +200,7 @@ private:
             return;
         if (qstrcmp(op, ")") == 0)
             SyntaxError(907, "missing right parenthesis");
-        Fail(QStringLiteral("%1 expected").arg(QLatin1StringView(op)));
+        Unexpected(QStringLiteral("%1 expected").arg(QLatin1StringView(op)));
     }
     bool AtEnd() const { return P >= T.size(); }
     bool StartsQuery(int ahead = 0) const { return Word("SELECT", ahead) || Word("WITH", ahead); }
@@ -205,7 +216,7 @@ private:
     QString TakeName(bool* quoted = nullptr)
     {
         if (!AtName())
-            Fail(QStringLiteral("name expected"));
+            Unexpected(QStringLiteral("name expected"));
         if (quoted)
             *quoted = T[P].Kind == TSqlTokenKind::QuotedName;
         return T[P++].Name();
@@ -373,7 +384,9 @@ private:
         if (Word("INTO") || Word("BULK"))
             Fail(QStringLiteral("INTO"));
         // A select list without FROM at the end is how PL/SQL's expressions reach the engine.
-        if (!AtEnd() && T[P].Kind != TSqlTokenKind::Operator && !Word("FROM"))
+        if (AtEnd())
+            throw TParseFailure{QStringLiteral("select list without FROM"), T.back().Offset, 0, QString(), true};
+        if (T[P].Kind != TSqlTokenKind::Operator && !Word("FROM"))
             SyntaxError(923, "FROM keyword not found where expected");
         ExpectWord("FROM");
         do
@@ -536,7 +549,14 @@ private:
             item.Kind = TFromKind::Opaque;
             SkipBrackets();
         } else if (Op("(")) {
-            Fail(QStringLiteral("bracketed join"));
+            // A bracketed join stands for its join, and takes no alias.
+            const int begin = item.Begin;
+            ++P;
+            item = FromItem();
+            ExpectOp(")");
+            item.Begin = begin;
+            item.End = P;
+            return item;
         } else {
             item.Name << TakeName();
             while (TakeOp("."))
@@ -559,6 +579,8 @@ private:
         }
         if (Word("SAMPLE") || Word("PARTITION"))
             Fail(QStringLiteral("SAMPLE or PARTITION"));
+        if (Word("MATCH_RECOGNIZE") && Op("(", 1))
+            Fail(QStringLiteral("MATCH_RECOGNIZE"));
         if (TakeWord("AS") || (AtName() && !(T[P].Kind == TSqlTokenKind::Word && IsTableClauseWord(T[P].Name()))))
             item.Alias = TakeName();
         item.End = P;

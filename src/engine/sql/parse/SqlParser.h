@@ -14,6 +14,9 @@ struct TParseFailure
     int Offset = 0;
     int Code = 0;
     QString Text;
+    // A select list that ends the text without FROM: the engine's own form for PL/SQL's
+    // expressions ("SELECT expr"); a user's `select 1` reads the same.
+    bool EngineForm = false;
 };
 
 // Reads all of tokens as one query. Throws TParseFailure.
