@@ -153,7 +153,7 @@ TEST_F(TQueryFrontEndTest, QueryFormsTheEngineLacksAreRefusedWhereTheyStand)
 
 // INSERT, UPDATE and DELETE take the same checks: a one-value subquery of several rows fails
 // and changes nothing, names and aggregates are Oracle's, and the table being changed may have
-// an alias, which correlated subqueries see.
+// an alias, which correlated subqueries and qualified target columns use.
 TEST_F(TQueryFrontEndTest, DmlTakesTheSameChecksAsQueries)
 {
     const QString salaries = QStringLiteral("select sum(sal) || '/' || count(*) from emp");
@@ -163,6 +163,7 @@ TEST_F(TQueryFrontEndTest, DmlTakesTheSameChecksAsQueries)
         {"delete from emp where sal = (select sal from emp where deptno = 10)", "ORA-01427: single-row subquery returns more than one row", 1},
         {"insert into emp (empno, sal) values (1, (select sal from emp))", "ORA-01427: single-row subquery returns more than one row", 1},
         {"update emp e set sal = e.bogus", "ORA-00904: \"E\".\"BOGUS\": invalid identifier", 24},
+        {"update emp x set emp.sal = 1", "ORA-00904: \"EMP\".\"SAL\": invalid identifier", 18},
         {"update emp set sal = max(sal)", "ORA-00934: group function is not allowed here", 22},
         {"delete emp where count(*) > 1", "ORA-00934: group function is not allowed here", 18},
         {"update emp set sal = sal + where empno = 7101", "ORA-00936: missing expression", 28},
@@ -171,8 +172,8 @@ TEST_F(TQueryFrontEndTest, DmlTakesTheSameChecksAsQueries)
     ExpectErrors(cases);
     EXPECT_EQ(Rows(salaries).join(' '), before);
 
-    Execute("update emp e set comm = (select max(sal) from emp x where x.deptno = e.deptno) where empno = 7101");
-    EXPECT_EQ(Joined("select comm from emp where empno = 7101"), "6200");
+    Execute("update emp e set e.comm = (select max(sal) from emp x where x.deptno = e.deptno), e.sal = e.sal + 1 where empno = 7101");
+    EXPECT_EQ(Joined("select comm, sal - comm from emp where empno = 7101"), "6200|1");
     Execute("insert into dept (deptno, dname) values ((select max(deptno) + 1 from dept), 'NEW')");
     EXPECT_EQ(Joined("select count(*) from dept where dname = 'NEW'"), "1");
     Execute("delete from emp e where e.deptno = (select deptno from dept where dname = 'SALES')");

@@ -75,6 +75,35 @@ TResolution ApplyResolution(TSqlTokens& tokens, TResolution resolution)
     return resolution;
 }
 
+// SQLite names a target column bare: "e.sal" in SET or INSERT's column list loses its
+// qualifier, which must name the target (by its alias when it has one). The token indices the
+// resolution holds move with the tokens taken out.
+void UnqualifyTargetColumns(TSqlTokens& tokens, const TDml& dml, TResolution& resolution)
+{
+    if (dml.Qualified.empty())
+        return;
+    const QString& target = dml.Target.Alias.isEmpty() ? dml.Target.Name.back() : dml.Target.Alias;
+    for (const TDml::TQualified& q : dml.Qualified)
+        if (q.Quoted ? q.Qualifier != target : q.Qualifier.compare(target, Qt::CaseInsensitive) != 0)
+            throw TResolveError{904, QStringLiteral("\"%1\".\"%2\": invalid identifier").arg(q.Qualifier, tokens[q.End].Name()),
+                                tokens[q.Begin].Offset};
+    auto moved = [&](int index) {
+        int shift = 0;
+        for (const TDml::TQualified& q : dml.Qualified)
+            if (q.End <= index)
+                shift += q.End - q.Begin;
+        return index - shift;
+    };
+    for (TResolution::TBareCall& call : resolution.BareCalls)
+        call = {moved(call.Begin), moved(call.End)};
+    for (TResolution::THeading& heading : resolution.Headings)
+        heading.AliasAt = moved(heading.AliasAt);
+    for (TResolution::TDateArithmetic& sum : resolution.DateArithmetic)
+        sum = {moved(sum.Begin), moved(sum.Operator), moved(sum.End), sum.Plus};
+    for (auto q = dml.Qualified.rbegin(); q != dml.Qualified.rend(); ++q)
+        tokens.remove(q->Begin, q->End - q->Begin);
+}
+
 } // namespace
 
 std::optional<TResolution> ResolveQueryTokens(TSqlTokens& tokens, const TRewriteContext& context)
@@ -90,12 +119,18 @@ std::optional<TResolution> ResolveDmlTokens(TSqlTokens& tokens, const TRewriteCo
     const std::shared_ptr<TDml> tree = ParsedOrNone(ParseDml, tokens, false);
     if (!tree)
         return std::nullopt;
-    TResolution resolution = ApplyResolution(tokens, ResolveDml(*tree, tokens, context.Tables));
+    TResolution found = ResolveDml(*tree, tokens, context.Tables);
+    UnqualifyTargetColumns(tokens, *tree, found);
+    TResolution resolution = ApplyResolution(tokens, std::move(found));
     // SQLite takes a table's alias only after AS (a view's statement is the engine's to make);
-    // the edits above all stand after it.
+    // INSERT's alias, which only qualified its column list, goes. The edits above all stand
+    // after it.
     const int alias = tree->Target.End - 1;
-    if (!tree->Target.Alias.isEmpty() && !context.Views.contains(tree->Target.Name.back())
-        && !tokens[alias - 1].IsWord(QLatin1StringView("AS")))
+    if (tree->Target.Alias.isEmpty() || context.Views.contains(tree->Target.Name.back()))
+        return resolution;
+    if (tree->Kind == TDmlKind::Insert)
+        tokens.remove(alias);
+    else if (!tokens[alias - 1].IsWord(QLatin1StringView("AS")))
         tokens.insert(alias, MakeWord(QStringLiteral("AS"), tokens[alias].Offset));
     return resolution;
 }

@@ -96,6 +96,7 @@ public:
         }
         if (!AtEnd())
             Fail(QStringLiteral("text after the statement"));
+        dml->Qualified = std::move(Qualified);
         return dml;
     }
 
@@ -106,11 +107,15 @@ private:
     // A target column, qualified or not: its last part.
     QString ColumnName()
     {
+        const int begin = P;
         QString name = TakeName();
         while (TakeOp("."))
             name = TakeName();
+        if (P - begin > 1)
+            Qualified.push_back({begin, P - 1, T[P - 3].Name(), T[P - 3].Kind == TSqlTokenKind::QuotedName});
         return name;
     }
+    std::vector<TDml::TQualified> Qualified; // of the DML statement being read
 
     TSetItem SetItem()
     {

@@ -149,4 +149,14 @@ struct TDml
     std::shared_ptr<TQuery> Query;  // INSERT ... query
     std::vector<TSetItem> Set;      // UPDATE
     std::vector<TExpr> Where;       // UPDATE and DELETE: zero or one
+    // Target columns written with their table's name or alias ("e.sal"): tokens [Begin, End)
+    // are the qualifier and its dot, Qualifier the name just before the column.
+    struct TQualified
+    {
+        int Begin = 0;
+        int End = 0;
+        QString Qualifier;
+        bool Quoted = false;
+    };
+    std::vector<TQualified> Qualified;
 };
