@@ -19,6 +19,8 @@ void RegisterOracleFunctions(sqlite3* db, TEngineDatabase* database)
     RegisterCalendarFunctions(db, database);
     RegisterJsonFunctions(db, database);
     RegisterListaggFunction(db);
+    RegisterKeepFunction(db);
+    RegisterHypotheticalRankFunction(db);
     RegisterRowNumFunctions(db);
     RegisterSingleRowFunction(db);
     RegisterStatementClockFunctions(db);

@@ -96,6 +96,8 @@ void RegisterCharacterFunctions(sqlite3* db, TEngineDatabase* database);
 void RegisterCalendarFunctions(sqlite3* db, TEngineDatabase* database);
 void RegisterJsonFunctions(sqlite3* db, TEngineDatabase* database);
 void RegisterListaggFunction(sqlite3* db);
+void RegisterKeepFunction(sqlite3* db);
+void RegisterHypotheticalRankFunction(sqlite3* db);
 void RegisterRowNumFunctions(sqlite3* db);
 void RegisterSingleRowFunction(sqlite3* db);
 void RegisterIntervalFunctions(sqlite3* db, TEngineDatabase* database);

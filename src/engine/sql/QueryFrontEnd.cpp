@@ -4,6 +4,7 @@
 
 #include "engine/sql/SqlExpression.h"
 #include "engine/sql/parse/SqlParser.h"
+#include "engine/sql/transform/TreeEdits.h"
 
 #include <QSet>
 
@@ -14,7 +15,9 @@ std::optional<TResolution> ResolveQueryTokens(TSqlTokens& tokens, const TRewrite
     std::shared_ptr<TQuery> tree;
     try {
         tree = ParseQuery(tokens);
-    } catch (const TParseFailure&) {
+    } catch (const TParseFailure& failure) {
+        if (failure.Refused)
+            throw TResolveError{0, QStringLiteral("Tarnwick-020: %1 is not supported by the embedded engine").arg(failure.What), failure.Offset};
         return std::nullopt;
     }
     TResolution resolution = ResolveQuery(*tree, tokens, context.Tables);
@@ -58,6 +61,7 @@ std::optional<TResolution> ResolveQueryTokens(TSqlTokens& tokens, const TRewrite
     for (const TInsertion& insertion : insertions)
         for (int k = int(insertion.Tokens.size()) - 1; k >= 0; --k)
             tokens.insert(insertion.At, insertion.Tokens[k]);
+    TransformQueryForms(tokens);
     return resolution;
 }
 

@@ -55,6 +55,14 @@ private:
         throw TParseFailure{what, offset};
     }
 
+    // An Oracle form the engine does not run: the statement fails naming it.
+    [[noreturn]] void Refuse(const QString& form) const
+    {
+        TParseFailure failure{form, P < T.size() ? T[P].Offset : 0};
+        failure.Refused = true;
+        throw failure;
+    }
+
     bool Word(const char* word, int ahead = 0) const
     {
         return P + ahead < T.size() && T[P + ahead].IsWord(QLatin1StringView(word));
@@ -203,8 +211,12 @@ private:
                 item.Descending = true;
             else
                 TakeWord("ASC");
-            if (TakeWord("NULLS") && !TakeWord("FIRST"))
-                ExpectWord("LAST");
+            item.NullsFirst = item.Descending;
+            if (TakeWord("NULLS")) {
+                item.NullsFirst = TakeWord("FIRST");
+                if (!item.NullsFirst)
+                    ExpectWord("LAST");
+            }
             items.push_back(std::move(item));
         } while (TakeOp(","));
         return items;
@@ -294,8 +306,10 @@ private:
         }
         if (TakeWord("HAVING"))
             block->Having.push_back(Expression());
-        if (Word("MODEL") || Word("WINDOW"))
-            Fail(QStringLiteral("MODEL or WINDOW clause"));
+        if (Word("MODEL"))
+            Refuse(QStringLiteral("the MODEL clause"));
+        if (Word("WINDOW"))
+            Fail(QStringLiteral("WINDOW clause"));
         block->End = P;
         return block;
     }
@@ -804,14 +818,17 @@ private:
                 ExpectWord("GROUP");
             }
             ExpectOp("(");
+            call.WithinGroup = std::make_shared<TWindow>();
             if (keep) {
                 ExpectWord("DENSE_RANK");
-                if (!TakeWord("FIRST"))
+                call.WithinGroup->Keep = TakeWord("FIRST") ? QStringLiteral("FIRST") : QString();
+                if (call.WithinGroup->Keep.isEmpty()) {
                     ExpectWord("LAST");
+                    call.WithinGroup->Keep = QStringLiteral("LAST");
+                }
             }
             ExpectWord("ORDER");
             ExpectWord("BY");
-            call.WithinGroup = std::make_shared<TWindow>();
             call.WithinGroup->Order = OrderItems();
             ExpectOp(")");
         }

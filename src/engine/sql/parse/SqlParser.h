@@ -12,6 +12,8 @@ struct TParseFailure
 {
     QString What;
     int Offset = 0;
+    // An Oracle form the embedded engine refuses (What names it), rather than text it cannot read.
+    bool Refused = false;
 };
 
 // Reads all of tokens as one query. Throws TParseFailure.
