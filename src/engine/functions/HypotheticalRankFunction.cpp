@@ -1,6 +1,7 @@
 // The hypothetical ranks RANK, DENSE_RANK, PERCENT_RANK and CUME_DIST (args) WITHIN GROUP (ORDER
-// BY keys) as the aggregate ora_hypothetical(function, count, args..., key, direction, ...): where
-// a row with the arguments as its keys would stand among the group's rows.
+// BY keys) as the aggregates ora_hypothetical_rank, _dense_rank, _percent_rank, _cume_dist (count,
+// args..., key, direction, ...): where a row with the arguments as its keys would stand among the
+// group's rows.
 #include "engine/functions/FunctionSupport.h"
 #include "engine/functions/OrderKey.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 struct THypotheticalState
 {
-    QByteArray Function;
+    bool Started = false;
     QList<TKey> Hypothetical; // the arguments, with the keys' directions
     QList<QList<TKey>> Rows;
 };
@@ -36,18 +37,18 @@ void Step(sqlite3_context* context, int count, sqlite3_value** arguments)
         return;
     }
     RunGuarded(context, [&] {
-        const int width = sqlite3_value_int(arguments[1]);
-        if (count != 2 + 3 * width) {
+        const int width = sqlite3_value_int(arguments[0]);
+        if (count != 1 + 3 * width) {
             ResultError(context, 909, QStringLiteral("invalid number of arguments"));
             return;
         }
         QList<TKey> row;
         for (int k = 0; k < width; ++k)
-            row.append({KeyValue(arguments[2 + width + 2 * k]), sqlite3_value_int(arguments[3 + width + 2 * k])});
-        if (state->Function.isEmpty()) {
-            state->Function = ArgumentText(arguments[0]).toUtf8();
+            row.append({KeyValue(arguments[1 + width + 2 * k]), sqlite3_value_int(arguments[2 + width + 2 * k])});
+        if (!state->Started) {
+            state->Started = true;
             for (int k = 0; k < width; ++k)
-                state->Hypothetical.append({KeyValue(arguments[2 + k]), row[k].Direction});
+                state->Hypothetical.append({KeyValue(arguments[1 + k]), row[k].Direction});
         }
         state->Rows.append(row);
     });
@@ -58,8 +59,7 @@ void Final(sqlite3_context* context)
     auto** slot = static_cast<THypotheticalState**>(sqlite3_aggregate_context(context, 0));
     const THypotheticalState* state = slot ? *slot : nullptr;
     RunGuarded(context, [&] {
-        // With no rows the function's name is not known, but every rank agrees: first of one.
-        const QByteArray function = state ? state->Function : QByteArray("RANK");
+        const QByteArray function = static_cast<const char*>(sqlite3_user_data(context));
         const qsizetype rows = state ? state->Rows.size() : 0;
         qsizetype before = 0;
         qsizetype notAfter = 0;
@@ -96,5 +96,10 @@ void Final(sqlite3_context* context)
 
 void RegisterHypotheticalRankFunction(sqlite3* db)
 {
-    sqlite3_create_function(db, "ora_hypothetical", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr, Step, Final);
+    static const char* const functions[] = {"RANK", "DENSE_RANK", "PERCENT_RANK", "CUME_DIST"};
+    for (const char* function : functions) {
+        const QByteArray name = "ora_hypothetical_" + QByteArray(function).toLower();
+        sqlite3_create_function(db, name.constData(), -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, const_cast<char*>(function), nullptr, Step,
+                                Final);
+    }
 }

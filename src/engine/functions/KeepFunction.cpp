@@ -1,6 +1,6 @@
-// Aggregates with KEEP (DENSE_RANK FIRST|LAST ORDER BY keys) as the aggregate and window function
-// ora_keep(aggregate, distinct, value, edge, key, direction, ...): the aggregate (MIN, MAX, SUM,
-// AVG, COUNT, VARIANCE, STDDEV) over the values of only the rows whose keys rank first (or last)
+// Aggregates with KEEP (DENSE_RANK FIRST|LAST ORDER BY keys) as the aggregate and window functions
+// ora_keep_min, _max, _sum, _avg, _count, _variance, _stddev (distinct, value, edge, key,
+// direction, ...): the aggregate over the values of only the rows whose keys rank first (or last)
 // in the keys' order.
 #include "engine/functions/FunctionSupport.h"
 #include "engine/functions/OrderKey.h"
@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int FixedArguments = 4;
+constexpr int FixedArguments = 3;
 
 struct TRow
 {
@@ -23,7 +23,7 @@ struct TRow
 
 struct TKeepState
 {
-    QByteArray Aggregate;
+    bool Started = false;
     bool Distinct = false;
     bool Last = false;
     QList<TRow> Rows;
@@ -47,12 +47,12 @@ void Step(sqlite3_context* context, int count, sqlite3_value** arguments)
         return;
     }
     RunGuarded(context, [&] {
-        if (state->Aggregate.isEmpty()) {
-            state->Aggregate = ArgumentText(arguments[0]).toUtf8();
-            state->Distinct = sqlite3_value_int(arguments[1]) != 0;
-            state->Last = ArgumentText(arguments[3]) == QLatin1String("LAST");
+        if (!state->Started) {
+            state->Started = true;
+            state->Distinct = sqlite3_value_int(arguments[0]) != 0;
+            state->Last = ArgumentText(arguments[2]) == QLatin1String("LAST");
         }
-        TRow row{KeyValue(arguments[2]), {}};
+        TRow row{KeyValue(arguments[1]), {}};
         for (int k = FixedArguments; k + 1 < count; k += 2)
             row.Keys.append({KeyValue(arguments[k]), sqlite3_value_int(arguments[k + 1])});
         state->Rows.append(row);
@@ -104,17 +104,23 @@ QList<QVariant> KeptValues(const TKeepState& state)
     return values;
 }
 
+// The aggregate each registered name applies.
+QByteArray AggregateOf(sqlite3_context* context)
+{
+    return static_cast<const char*>(sqlite3_user_data(context));
+}
+
 void Result(sqlite3_context* context, const TKeepState* state)
 {
+    const QByteArray aggregate = AggregateOf(context);
     if (!state || state->Rows.isEmpty()) {
-        if (state && state->Aggregate == "COUNT")
+        if (aggregate == "COUNT")
             sqlite3_result_int(context, 0);
         else
             sqlite3_result_null(context);
         return;
     }
     const QList<QVariant> values = KeptValues(*state);
-    const QByteArray& aggregate = state->Aggregate;
     if (aggregate == "COUNT") {
         sqlite3_result_int64(context, values.size());
         return;
@@ -182,5 +188,10 @@ void Final(sqlite3_context* context)
 
 void RegisterKeepFunction(sqlite3* db)
 {
-    sqlite3_create_window_function(db, "ora_keep", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, Step, Final, Value, Inverse, nullptr);
+    static const char* const aggregates[] = {"MIN", "MAX", "SUM", "AVG", "COUNT", "VARIANCE", "STDDEV"};
+    for (const char* aggregate : aggregates) {
+        const QByteArray name = "ora_keep_" + QByteArray(aggregate).toLower();
+        sqlite3_create_window_function(db, name.constData(), -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, const_cast<char*>(aggregate), Step,
+                                       Final, Value, Inverse, nullptr);
+    }
 }

@@ -1,9 +1,9 @@
 // Aggregates ordered by a WITHIN GROUP or KEEP clause, as calls of the engine's own aggregates:
 // - KEEP: agg(value) KEEP (DENSE_RANK FIRST|LAST ORDER BY keys) becomes
-//   ora_keep('AGG', distinct, value, 'FIRST'|'LAST', key, direction, ...); an OVER clause after
-//   it stays, as the call is a window function too.
+//   ora_keep_agg(distinct, value, 'FIRST'|'LAST', key, direction, ...); an OVER clause after it
+//   stays, as the call is a window function too.
 // - Hypothetical ranks: RANK|DENSE_RANK|PERCENT_RANK|CUME_DIST(args) WITHIN GROUP (ORDER BY
-//   keys) becomes ora_hypothetical('RANK', count, args..., key, direction, ...).
+//   keys) becomes ora_hypothetical_rank(count, args..., key, direction, ...) and so on.
 // A direction is bit 0 descending, bit 1 Nulls first, as ora_listagg takes it.
 #include "engine/sql/transform/TreeEdits.h"
 
@@ -63,7 +63,7 @@ void EditOrderedAggregates(const TQuery& query, const TSqlTokens& tokens, std::v
                     0, QStringLiteral("Tarnwick-021: KEEP with %1 is not supported by the embedded engine").arg(name), offset};
             if (e.Args.size() != 1)
                 throw TResolveError{909, QStringLiteral("invalid number of arguments"), offset};
-            TSqlTokens call = GeneratedTokens(QStringLiteral("ora_keep('%1', %2,").arg(name).arg(e.Distinct ? 1 : 0), offset);
+            TSqlTokens call = GeneratedTokens(QStringLiteral("ora_keep_%1(%2,").arg(name.toLower()).arg(e.Distinct ? 1 : 0), offset);
             call += e.Args[0].Kind == TExprKind::Star ? GeneratedTokens(QStringLiteral("1"), offset) : NodeTokens(tokens, e.Args[0]);
             call += GeneratedTokens(QStringLiteral(", '%1'").arg(group.Keep), offset);
             call += Keys(tokens, group, offset);
@@ -75,7 +75,7 @@ void EditOrderedAggregates(const TQuery& query, const TSqlTokens& tokens, std::v
             return;
         if (e.Args.size() != group.Order.size())
             throw TResolveError{909, QStringLiteral("invalid number of arguments"), offset};
-        TSqlTokens call = GeneratedTokens(QStringLiteral("ora_hypothetical('%1', %2").arg(name).arg(e.Args.size()), offset);
+        TSqlTokens call = GeneratedTokens(QStringLiteral("ora_hypothetical_%1(%2").arg(name.toLower()).arg(e.Args.size()), offset);
         for (const TExpr& argument : e.Args) {
             call += GeneratedTokens(QStringLiteral(","), offset);
             call += NodeTokens(tokens, argument);
