@@ -193,6 +193,29 @@ TEST_F(TDialectTest, DateFunctionsAndFormats)
     });
 }
 
+TEST_F(TDialectTest, DateFormatSuffixesWriteOrdinalsAndWords)
+{
+    ExpectValues({
+        {"select to_char(date '2008-04-03', 'fmDDTH \"of\" Month, YYYY') from dual", "3RD of April, 2008"},
+        {"select to_char(date '2008-04-03', 'DDTH') from dual", "03RD"},
+        {"select to_char(date '2008-04-01', 'fmDDth') || to_char(date '2008-04-02', ' DDth') || to_char(date '2008-04-11', ' DDth')"
+         " || to_char(date '2008-04-12', ' DDth') || to_char(date '2008-04-13', ' DDth') || to_char(date '2008-04-21', ' DDth')"
+         " || to_char(date '2008-04-22', ' DDth') from dual",
+         "1st 02nd 11th 12th 13th 21st 22nd"},
+        {"select to_char(date '2008-04-23', 'Ddspth') from dual", "Twenty-Third"},
+        {"select to_char(date '2008-04-14', 'DDSP') from dual", "FOURTEEN"},
+        {"select to_char(date '2008-04-11', 'ddthsp') from dual", "eleventh"},
+        {"select to_char(date '2008-04-30', 'DDSPTH') from dual", "THIRTIETH"},
+        {"select to_char(date '2008-12-05', 'MMSPTH') || ' ' || to_char(date '2008-12-05', 'DDSPTH') from dual", "TWELFTH FIFTH"},
+        {"select to_char(date '2008-04-03', 'YYYYSP') from dual", "TWO THOUSAND EIGHT"},
+        {"select to_char(date '1999-04-03', 'Yyyysp') from dual", "One Thousand Nine Hundred Ninety-Nine"},
+        // April 9th of a leap year is its hundredth day.
+        {"select to_char(date '2008-04-09', 'DDDSPTH') || ' ' || to_char(date '2008-04-09', 'fmDDDTH') from dual", "ONE HUNDREDTH 100TH"},
+        {"select to_char(timestamp '2008-04-09 20:00:00', 'HH24SP') from dual", "TWENTY"},
+    });
+    EXPECT_EQ(ErrorOf("select to_date('3RD', 'DDTH') from dual").Code, 1821);
+}
+
 TEST_F(TDialectTest, ConversionErrorsAreOracleErrors)
 {
     struct TErrorCase
