@@ -16,6 +16,7 @@ void RegisterOracleFunctions(sqlite3* db, TEngineDatabase* database)
     RegisterSequenceFunctions(db, database);
     RegisterRegexpFunctions(db, database);
     RegisterCharacterFunctions(db, database);
+    RegisterByteFunctions(db, database);
     RegisterCalendarFunctions(db, database);
     RegisterJsonFunctions(db, database);
     RegisterListaggFunction(db);

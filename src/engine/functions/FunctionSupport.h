@@ -93,6 +93,7 @@ void RegisterDateFunctions(sqlite3* db, TEngineDatabase* database);
 void RegisterSessionFunctions(sqlite3* db, TEngineDatabase* database);
 void RegisterRegexpFunctions(sqlite3* db, TEngineDatabase* database);
 void RegisterCharacterFunctions(sqlite3* db, TEngineDatabase* database);
+void RegisterByteFunctions(sqlite3* db, TEngineDatabase* database);
 void RegisterCalendarFunctions(sqlite3* db, TEngineDatabase* database);
 void RegisterJsonFunctions(sqlite3* db, TEngineDatabase* database);
 void RegisterListaggFunction(sqlite3* db);

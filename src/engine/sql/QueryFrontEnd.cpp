@@ -61,7 +61,7 @@ std::optional<TResolution> ResolveQueryTokens(TSqlTokens& tokens, const TRewrite
     for (const TInsertion& insertion : insertions)
         for (int k = int(insertion.Tokens.size()) - 1; k >= 0; --k)
             tokens.insert(insertion.At, insertion.Tokens[k]);
-    TransformQueryForms(tokens);
+    TransformQueryForms(tokens, context.Tables);
     return resolution;
 }
 

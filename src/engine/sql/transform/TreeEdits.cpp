@@ -64,7 +64,8 @@ bool MayHoldForms(const TSqlTokens& tokens)
 {
     for (const TSqlToken& t : tokens)
         if (t.IsWord(QLatin1StringView("ANY")) || t.IsWord(QLatin1StringView("SOME")) || t.IsWord(QLatin1StringView("ALL"))
-            || t.IsWord(QLatin1StringView("KEEP")) || t.IsWord(QLatin1StringView("WITHIN")))
+            || t.IsWord(QLatin1StringView("KEEP")) || t.IsWord(QLatin1StringView("WITHIN")) || t.IsWord(QLatin1StringView("DUMP"))
+            || t.IsWord(QLatin1StringView("VSIZE")))
             return true;
     return false;
 }
@@ -94,7 +95,7 @@ TSqlTokens NodeTokens(const TSqlTokens& tokens, const TExpr& e)
     return tokens.mid(e.Begin, e.End - e.Begin);
 }
 
-void TransformQueryForms(TSqlTokens& tokens)
+void TransformQueryForms(TSqlTokens& tokens, const TSchemaTables& tables)
 {
     if (!MayHoldForms(tokens))
         return;
@@ -108,6 +109,7 @@ void TransformQueryForms(TSqlTokens& tokens)
         std::vector<TTreeEdit> edits;
         EditQuantifiedComparisons(*tree, tokens, edits);
         EditOrderedAggregates(*tree, tokens, edits);
+        EditStoredSizeCalls(*tree, tokens, TTypeScope(tokens, tables), edits);
         if (edits.empty())
             return;
         // Inner nodes first (they start later, or end sooner at the same start); a node holding

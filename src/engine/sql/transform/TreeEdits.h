@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/sql/SqlToken.h"
+#include "engine/sql/StaticTypes.h"
 #include "engine/sql/parse/SqlTree.h"
 
 #include <functional>
@@ -26,6 +27,7 @@ TSqlTokens NodeTokens(const TSqlTokens& tokens, const TExpr& e);
 // refuses too).
 void EditQuantifiedComparisons(const TQuery& query, const TSqlTokens& tokens, std::vector<TTreeEdit>& edits);
 void EditOrderedAggregates(const TQuery& query, const TSqlTokens& tokens, std::vector<TTreeEdit>& edits);
+void EditStoredSizeCalls(const TQuery& query, const TSqlTokens& tokens, const TTypeScope& types, std::vector<TTreeEdit>& edits);
 
 // RANK, DENSE_RANK, PERCENT_RANK, CUME_DIST: with WITHIN GROUP, hypothetical ranks.
 bool IsHypotheticalRankName(const QString& name);
@@ -36,4 +38,4 @@ bool HoldsTransformedForm(const TExpr& e);
 
 // Runs the transformations until no form is left: each round edits the nodes that hold no other
 // edited node and parses the result again, so that an outer node sees its inner ones rewritten.
-void TransformQueryForms(TSqlTokens& tokens);
+void TransformQueryForms(TSqlTokens& tokens, const TSchemaTables& tables);
