@@ -659,4 +659,20 @@ TEST_F(TOracleQueryFormsTest, FormsTheEngineRefusesAreNamed)
     const TEngineError model = ErrorOf("select * from emp model dimension by (empno) measures (sal) rules ()");
     EXPECT_EQ(model.Message, QStringLiteral("Tarnwick-020: the MODEL clause is not supported by the embedded engine"));
     EXPECT_EQ(model.Column, 19);
+    const struct
+    {
+        const char* Sql;
+        const char* Form;
+    } cases[] = {
+        {"with t (n) as (select 1 from dual union all select n + 1 from t where n < 3) search depth first by n set o select n from t",
+         "the SEARCH clause of a recursive WITH query"},
+        {"with t (n) as (select 1 from dual union all select n + 1 from t where n < 3) cycle n set c to 'Y' default 'N' select n from t",
+         "the CYCLE clause of a recursive WITH query"},
+        {"select * from emp cross apply (select * from dept where dept.deptno = emp.deptno)", "CROSS APPLY"},
+        {"select * from emp@remote", "a database link"},
+        {"select * from emp as of timestamp sysdate", "a flashback query (AS OF)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ErrorOf(c.Sql).Message, QStringLiteral("Tarnwick-020: %1 is not supported by the embedded engine").arg(QLatin1String(c.Form)))
+            << c.Sql;
 }

@@ -152,7 +152,7 @@ private:
                 w.Query = Query();
                 ExpectOp(")");
                 if (Word("SEARCH") || Word("CYCLE"))
-                    Fail(QStringLiteral("SEARCH or CYCLE clause"));
+                    Refuse(QStringLiteral("the %1 clause of a recursive WITH query").arg(T[P].Name()));
                 with.push_back(std::move(w));
             } while (TakeOp(","));
         }
@@ -397,8 +397,8 @@ private:
             } else if (Word("CROSS") && Word("JOIN", 1)) {
                 ++P;
                 type = QStringLiteral("CROSS");
-            } else if (Word("CROSS") || (Word("OUTER") && Word("APPLY", 1))) {
-                Fail(QStringLiteral("APPLY"));
+            } else if ((Word("CROSS") || Word("OUTER")) && Word("APPLY", 1)) {
+                Refuse(QStringLiteral("%1 APPLY").arg(T[P].Name()));
             }
             if (!Word("JOIN")) {
                 if (!type.isEmpty())
@@ -447,9 +447,9 @@ private:
             while (TakeOp("."))
                 item.Name << TakeName();
             if (Op("@"))
-                Fail(QStringLiteral("database link"));
+                Refuse(QStringLiteral("a database link"));
             if (Word("AS") && Word("OF", 1))
-                Fail(QStringLiteral("flashback query"));
+                Refuse(QStringLiteral("a flashback query (AS OF)"));
         }
         if (Word("PIVOT") || Word("UNPIVOT")) {
             // The pivot's columns come from its own clause; the resolver takes them on trust.
