@@ -60,7 +60,7 @@ void EditOrderedAggregates(const TQuery& query, const TSqlTokens& tokens, std::v
         if (keep) {
             if (!IsKeepAggregate(name))
                 throw TResolveError{
-                    0, QStringLiteral("Tarnwick-021: KEEP with %1 is not supported by the embedded engine").arg(name), offset};
+                    0, QStringLiteral("Tarnwick-020: KEEP with %1 is not supported by the embedded engine").arg(name), offset};
             if (e.Args.size() != 1)
                 throw TResolveError{909, QStringLiteral("invalid number of arguments"), offset};
             TSqlTokens call = GeneratedTokens(QStringLiteral("ora_keep_%1(%2,").arg(name.toLower()).arg(e.Distinct ? 1 : 0), offset);

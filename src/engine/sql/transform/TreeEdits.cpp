@@ -65,7 +65,7 @@ bool MayHoldForms(const TSqlTokens& tokens)
     for (const TSqlToken& t : tokens)
         if (t.IsWord(QLatin1StringView("ANY")) || t.IsWord(QLatin1StringView("SOME")) || t.IsWord(QLatin1StringView("ALL"))
             || t.IsWord(QLatin1StringView("KEEP")) || t.IsWord(QLatin1StringView("WITHIN")) || t.IsWord(QLatin1StringView("DUMP"))
-            || t.IsWord(QLatin1StringView("VSIZE")))
+            || t.IsWord(QLatin1StringView("VSIZE")) || t.IsWord(QLatin1StringView("JSON_QUERY")))
             return true;
     return false;
 }
@@ -109,6 +109,7 @@ void TransformQueryForms(TSqlTokens& tokens, const TSchemaTables& tables)
         std::vector<TTreeEdit> edits;
         EditQuantifiedComparisons(*tree, tokens, edits);
         EditOrderedAggregates(*tree, tokens, edits);
+        EditJsonQueryCalls(*tree, tokens, edits);
         EditStoredSizeCalls(*tree, tokens, TTypeScope(tokens, tables), edits);
         if (edits.empty())
             return;
