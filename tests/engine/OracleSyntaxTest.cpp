@@ -154,3 +154,17 @@ TEST_F(TOracleSyntaxTest, JsonQueryGivesObjectsAndArraysOrWrapsScalars)
     EXPECT_EQ(ErrorOf("select json_query(body, '$.home' pretty) from docs").Message,
               "Tarnwick-020: PRETTY in JSON_QUERY is not supported by the embedded engine");
 }
+
+TEST_F(TOracleSyntaxTest, JsonObjectBuildsObjectsFromKeysAndValues)
+{
+    ExpectValues({
+        // Text becomes a string, a number stays one, a Null is null, a nested object stays an object.
+        {"select json_object('name' value ename, key 'sal' value sal, 'comm' value comm,"
+         " 'dept' value json_object('no' : deptno)) from emp where ename = 'DUMONT'",
+         "{\"name\":\"DUMONT\",\"sal\":1320,\"comm\":null,\"dept\":{\"no\":30}}"},
+        {"select json_object('sal' value sal, 'comm' value comm) from emp where ename = 'QUINLAN'", "{\"sal\":1725.25,\"comm\":0}"},
+        {"select json_value(json_object('k' value 'v' null on null), '$.k') from dual", "v"},
+    });
+    EXPECT_EQ(ErrorOf("select json_object('a' value comm absent on null) from emp").Message,
+              "Tarnwick-020: ABSENT ON NULL in JSON_OBJECT is not supported by the embedded engine");
+}

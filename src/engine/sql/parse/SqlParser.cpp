@@ -757,6 +757,10 @@ private:
         const QString name = call.Parts.join(u'.');
         if (TakeOp(")"))
             return;
+        if (name == QLatin1String("JSON_OBJECT")) {
+            JsonObjectEntries(call);
+            return;
+        }
         if (name == QLatin1String("CAST")) {
             call.Args.push_back(Expression());
             ExpectWord("AS");
@@ -803,6 +807,40 @@ private:
                 P += 2; // a named argument
             call.Args.push_back(Expression());
             SkipArgumentOptions();
+        } while (TakeOp(","));
+        ExpectOp(")");
+    }
+
+    // JSON_OBJECT([KEY] key VALUE|: value [FORMAT JSON], ... [NULL|ABSENT ON NULL] [RETURNING ...]):
+    // Args are the keys and values in turn; Text is "VALUE", or "ABSENT" under ABSENT ON NULL.
+    // Keys and values separated by commas are SQLite's json_object, as a rewrite leaves it.
+    void JsonObjectEntries(TExpr& call)
+    {
+        do {
+            if (Word("KEY") && !Op(",", 1) && !Word("VALUE", 1))
+                ++P;
+            call.Args.push_back(Expression());
+            if (call.Text.isEmpty() && (Op(",") || Op(")"))) {
+                while (TakeOp(","))
+                    call.Args.push_back(Expression());
+                ExpectOp(")");
+                return;
+            }
+            if (!TakeWord("VALUE"))
+                ExpectOp(":");
+            if (call.Text.isEmpty())
+                call.Text = QStringLiteral("VALUE");
+            call.Args.push_back(Expression());
+            if (Word("FORMAT") && Word("JSON", 1))
+                P += 2;
+            while (!AtEnd() && !Op(",") && !Op(")")) {
+                if (Word("ABSENT") && Word("ON", 1))
+                    call.Text = QStringLiteral("ABSENT");
+                if (Op("("))
+                    SkipBrackets();
+                else
+                    ++P;
+            }
         } while (TakeOp(","));
         ExpectOp(")");
     }

@@ -65,7 +65,8 @@ bool MayHoldForms(const TSqlTokens& tokens)
     for (const TSqlToken& t : tokens)
         if (t.IsWord(QLatin1StringView("ANY")) || t.IsWord(QLatin1StringView("SOME")) || t.IsWord(QLatin1StringView("ALL"))
             || t.IsWord(QLatin1StringView("KEEP")) || t.IsWord(QLatin1StringView("WITHIN")) || t.IsWord(QLatin1StringView("DUMP"))
-            || t.IsWord(QLatin1StringView("VSIZE")) || t.IsWord(QLatin1StringView("JSON_QUERY")))
+            || t.IsWord(QLatin1StringView("VSIZE")) || t.IsWord(QLatin1StringView("JSON_QUERY"))
+            || t.IsWord(QLatin1StringView("JSON_OBJECT")))
             return true;
     return false;
 }
@@ -83,6 +84,9 @@ bool HoldsTransformedForm(const TExpr& e)
         return true; // a comparison with ANY, SOME or ALL
     if (e.Kind == TExprKind::Call && e.WithinGroup && e.Parts.size() == 1
         && (!e.WithinGroup->Keep.isEmpty() || IsHypotheticalRankName(e.Parts[0])))
+        return true;
+    static const QStringList rewritten = {"JSON_OBJECT", "JSON_QUERY", "DUMP", "VSIZE"};
+    if (e.Kind == TExprKind::Call && e.Parts.size() == 1 && rewritten.contains(e.Parts[0]))
         return true;
     for (const TExpr& a : e.Args)
         if (HoldsTransformedForm(a))
@@ -110,6 +114,7 @@ void TransformQueryForms(TSqlTokens& tokens, const TSchemaTables& tables)
         EditQuantifiedComparisons(*tree, tokens, edits);
         EditOrderedAggregates(*tree, tokens, edits);
         EditJsonQueryCalls(*tree, tokens, edits);
+        EditJsonObjectCalls(*tree, tokens, edits);
         EditStoredSizeCalls(*tree, tokens, TTypeScope(tokens, tables), edits);
         if (edits.empty())
             return;
