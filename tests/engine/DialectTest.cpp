@@ -193,6 +193,58 @@ TEST_F(TDialectTest, DateFunctionsAndFormats)
     });
 }
 
+TEST_F(TDialectTest, DateFormatSuffixesWriteOrdinalsAndWords)
+{
+    ExpectValues({
+        {"select to_char(date '2008-04-03', 'fmDDTH \"of\" Month, YYYY') from dual", "3RD of April, 2008"},
+        {"select to_char(date '2008-04-03', 'DDTH') from dual", "03RD"},
+        {"select to_char(date '2008-04-01', 'fmDDth') || to_char(date '2008-04-02', ' DDth') || to_char(date '2008-04-11', ' DDth')"
+         " || to_char(date '2008-04-12', ' DDth') || to_char(date '2008-04-13', ' DDth') || to_char(date '2008-04-21', ' DDth')"
+         " || to_char(date '2008-04-22', ' DDth') from dual",
+         "1st 02nd 11th 12th 13th 21st 22nd"},
+        {"select to_char(date '2008-04-23', 'Ddspth') from dual", "Twenty-Third"},
+        {"select to_char(date '2008-04-14', 'DDSP') from dual", "FOURTEEN"},
+        {"select to_char(date '2008-04-11', 'ddthsp') from dual", "eleventh"},
+        {"select to_char(date '2008-04-30', 'DDSPTH') from dual", "THIRTIETH"},
+        {"select to_char(date '2008-12-05', 'MMSPTH') || ' ' || to_char(date '2008-12-05', 'DDSPTH') from dual", "TWELFTH FIFTH"},
+        {"select to_char(date '2008-04-03', 'YYYYSP') from dual", "TWO THOUSAND EIGHT"},
+        {"select to_char(date '1999-04-03', 'Yyyysp') from dual", "One Thousand Nine Hundred Ninety-Nine"},
+        // April 9th of a leap year is its hundredth day.
+        {"select to_char(date '2008-04-09', 'DDDSPTH') || ' ' || to_char(date '2008-04-09', 'fmDDDTH') from dual", "ONE HUNDREDTH 100TH"},
+        {"select to_char(timestamp '2008-04-09 20:00:00', 'HH24SP') from dual", "TWENTY"},
+    });
+    EXPECT_EQ(ErrorOf("select to_date('3RD', 'DDTH') from dual").Code, 1821);
+}
+
+TEST_F(TDialectTest, StoredFormsAndBytesOfValues)
+{
+    Execute("create table emp (ename varchar2(10), sal number(7,2), hiredate date)");
+    Execute("insert into emp values ('MARSH', 3275.5, date '2013-06-05')");
+    ExpectValues({
+        // NUMBER: exponent byte, then base-100 digits plus one; negatives count down from 101 and close with 102.
+        {"select dump(0) || ' ' || dump(123) || ' ' || dump(0.5) || ' ' || dump(-1) from dual",
+         "Typ=2 Len=1: 128 Typ=2 Len=3: 194,2,24 Typ=2 Len=2: 192,51 Typ=2 Len=3: 62,100,102"},
+        {"select dump(sal) from emp where ename = 'MARSH'", "Typ=2 Len=4: 194,33,76,51"},
+        // DATE 2013-06-05 00:00:00: century and year plus 100, month, day, time parts plus one.
+        {"select dump(hiredate) || ' ' || vsize(hiredate) from emp where ename = 'MARSH'", "Typ=12 Len=7: 120,113,6,5,1,1,1 7"},
+        {"select dump(timestamp '2008-04-09 20:00:00.5') from dual", "Typ=180 Len=11: 120,108,4,9,21,1,1,29,205,101,0"},
+        // A string literal is a CHAR, a column a VARCHAR2.
+        {"select dump('abc') || ' ' || dump(ename) from emp", "Typ=96 Len=3: 97,98,99 Typ=1 Len=5: 77,65,82,83,72"},
+        {"select dump('abc', 16) || ' ' || dump('abc', 1017) || ' ' || dump('abcdef', 10, 2, 3) from dual",
+         "Typ=96 Len=3: 61,62,63 Typ=96 Len=3 CharacterSet=AL32UTF8: a,b,c Typ=96 Len=6: 98,99,100"},
+        {"select dump(null) || ' ' || vsize('straße') || ' ' || vsize(1000000) from dual", "NULL 7 2"},
+        {"select lengthb('straße') || ' ' || length('straße') from dual", "7 6"},
+        // SUBSTRB and INSTRB count bytes; a character cut in two leaves blanks.
+        {"select '[' || substrb('straße', 5, 2) || '][' || substrb('straße', 6, 2) || '][' || substrb('straße', -3) || ']' from dual",
+         "[ß][ e][ße]"},
+        {"select instrb('straße', 'e') || ' ' || instrb('aßaßa', 'a', -1, 2) || ' ' || instrb('straße', 'x') from dual", "7 4 0"},
+        {"select upper('straße') || ' ' || lower('STRAßE') || ' ' || nls_upper('straße', 'NLS_SORT=XGERMAN') || ' ' || nls_upper('straße') from dual",
+         "STRAßE straße STRASSE STRAßE"},
+    });
+    EXPECT_EQ(ErrorOf("select nls_upper('a', 'XGERMAN') from dual").Code, 12702);
+    EXPECT_EQ(ErrorOf("select instrb('abc', 'b', 1, 0) from dual").Code, 1428);
+}
+
 TEST_F(TDialectTest, ConversionErrorsAreOracleErrors)
 {
     struct TErrorCase

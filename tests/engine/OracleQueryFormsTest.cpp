@@ -544,3 +544,135 @@ TEST_F(TOracleQueryFormsTest, IntervalsMoveDatesAndReadAsOracleShowsThem)
         {"select interval '1' fortnight from dual", 30089},
     });
 }
+
+// Each case reads "T", "F" or "U" (unknown) for the condition c.
+static QString TriState(const char* c)
+{
+    return QStringLiteral("select case when %1 then 'T' when not (%1) then 'F' else 'U' end from dual").arg(QLatin1String(c));
+}
+
+TEST_F(TOracleQueryFormsTest, QuantifiedComparisonsFollowOraclesNullSemantics)
+{
+    // The commissions of department 30: Null, 350, 520, 0, Null.
+    const struct
+    {
+        const char* Condition;
+        const char* Answer;
+    } cases[] = {
+        {"1 > all (select comm from emp where deptno = 30)", "F"},  // 1 > 350 is false
+        {"-1 < all (select comm from emp where deptno = 30)", "U"}, // true for each number, unknown for the Nulls
+        {"350 = any (select comm from emp where deptno = 30)", "T"},
+        {"5 = some (select comm from emp where deptno = 30)", "U"},
+        {"5 = any (select comm from emp where deptno = 30 and comm is not null)", "F"},
+        {"5 > all (select comm from emp where deptno = 40)", "T"}, // no rows
+        {"5 > any (select comm from emp where deptno = 40)", "F"},
+        {"5 = any (1, null)", "U"},
+        {"1 = any (1, null)", "T"},
+        {"5 <> all (1, 2)", "T"},
+        {"5 <> all (5, null)", "F"},
+        {"(10, 'MANAGER') = any (select deptno, job from emp where ename in ('MARSH', 'GUPTA'))", "T"},
+        {"(10, 'CLERK') = any (select deptno, job from emp where ename in ('MARSH', 'GUPTA'))", "F"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Value(TriState(c.Condition)), QLatin1String(c.Answer)) << c.Condition;
+}
+
+TEST_F(TOracleQueryFormsTest, QuantifiedComparisonsFilterRows)
+{
+    ExpectRows({
+        {"select count(*) from emp where sal > all (select sal from emp where deptno = 30)", {"2"}},
+        {"select count(*) from emp where sal > any (2500, 3000)", {"8"}},
+        {"select count(*) from emp where sal = some (select sal from emp where deptno = 30)", {"5"}},
+        {"select ename from emp e where sal >= all (select sal from emp where deptno = e.deptno) order by ename",
+         {"HARGREAVE", "LINDQVIST", "OKAFOR"}},
+        {"select ename from emp where hiredate > all (select hiredate from emp where deptno = 10)", {"GUPTA"}},
+        // One inside the other.
+        {"select dname from dept where deptno = any (select deptno from emp where sal > all (select sal from emp where deptno = 30))"
+         " order by dname",
+         {"ACCOUNTS", "ENGINEERING"}},
+    });
+}
+
+TEST_F(TOracleQueryFormsTest, HypotheticalRanksPlaceAGivenRowAmongTheGroup)
+{
+    ExpectRows({
+        // Five salaries above 3000 and none equal: sixth of fifteen, six of them at or before it.
+        {"select rank(3000) within group (order by sal desc), dense_rank(3000) within group (order by sal desc),"
+         " cume_dist(3000) within group (order by sal desc) from emp",
+         {"6|6|0.4"}},
+        // Four salaries below 1850, one equal: the tie shares the rank and counts in CUME_DIST.
+        {"select rank(1850) within group (order by sal), cume_dist(1850) within group (order by sal) from emp", {"5|0.4"}},
+        // Jobs in order: ANALYST x2, CLERK x3, DIRECTOR.
+        {"select rank('DIRECTOR') within group (order by job), dense_rank('DIRECTOR') within group (order by job) from emp",
+         {"6|3"}},
+        // Eleven Null commissions: last by default, first when asked.
+        {"select rank(1000) within group (order by comm), rank(1000) within group (order by comm nulls first),"
+         " dense_rank(1000) within group (order by comm nulls first) from emp",
+         {"4|15|5"}},
+        {"select rank(1850, 600) within group (order by sal, comm desc), rank(1850, 500) within group (order by sal, comm desc)"
+         " from emp",
+         {"5|6"}},
+        {"select deptno, rank(3000) within group (order by sal desc), percent_rank(3000) within group (order by sal desc)"
+         " from emp group by deptno order by deptno",
+         {"10|3|0.5", "20|3|0.4", "30|2|0.2"}},
+        {"select rank(1) within group (order by sal), percent_rank(1) within group (order by sal),"
+         " cume_dist(1) within group (order by sal) from emp where 1 = 0",
+         {"1|0|1"}},
+    });
+    ExpectErrors({{"select rank(1, 2) within group (order by sal) from emp", 909}});
+}
+
+TEST_F(TOracleQueryFormsTest, KeepAggregatesOnlyTheRowsRankedFirstOrLast)
+{
+    ExpectRows({
+        // Department 30's commissions: Null, 350, 520, 0, Null; Nulls sort last ascending, first descending.
+        {"select min(sal) keep (dense_rank first order by comm), max(sal) keep (dense_rank last order by comm),"
+         " min(sal) keep (dense_rank last order by comm), max(sal) keep (dense_rank first order by comm desc),"
+         " max(sal) keep (dense_rank first order by comm desc nulls last) from emp where deptno = 30",
+         {"1725.25|3600|1320|3600|1850"}},
+        {"select deptno, min(sal) keep (dense_rank first order by comm) from emp group by deptno order by deptno",
+         {"10|1280", "20|1250", "30|1725.25"}},
+        {"select count(*) keep (dense_rank first order by deptno), sum(sal) keep (dense_rank first order by deptno),"
+         " avg(sal) keep (dense_rank last order by deptno), count(distinct job) keep (dense_rank first order by deptno desc)"
+         " from emp",
+         {"4|13355.5|2079.05|3"}},
+        {"select to_char(min(hiredate) keep (dense_rank last order by sal), 'YYYY-MM-DD') from emp", {"2011-03-12"}},
+        {"select count(*) keep (dense_rank first order by sal) from emp where 1 = 0", {"0"}},
+    });
+}
+
+TEST_F(TOracleQueryFormsTest, KeepAggregatesAsAnalyticFunctions)
+{
+    ExpectRows({
+        {"select distinct deptno, min(ename) keep (dense_rank first order by sal desc) over (partition by deptno) from emp"
+         " order by deptno",
+         {"10|HARGREAVE", "20|OKAFOR", "30|LINDQVIST"}},
+        // A sliding frame of the row before and the row itself: the better paid of the two.
+        {"select ename, max(ename) keep (dense_rank last order by sal) over (order by hiredate rows between 1 preceding and current row)"
+         " from emp where deptno = 20 order by hiredate",
+         {"OKAFOR|OKAFOR", "PEREIRA|OKAFOR", "NAKAMURA|PEREIRA", "BRENNAN|NAKAMURA", "GUPTA|BRENNAN"}},
+    });
+}
+
+TEST_F(TOracleQueryFormsTest, FormsTheEngineRefusesAreNamed)
+{
+    const TEngineError model = ErrorOf("select * from emp model dimension by (empno) measures (sal) rules ()");
+    EXPECT_EQ(model.Message, QStringLiteral("Tarnwick-020: the MODEL clause is not supported by the embedded engine"));
+    EXPECT_EQ(model.Column, 19);
+    const struct
+    {
+        const char* Sql;
+        const char* Form;
+    } cases[] = {
+        {"with t (n) as (select 1 from dual union all select n + 1 from t where n < 3) search depth first by n set o select n from t",
+         "the SEARCH clause of a recursive WITH query"},
+        {"with t (n) as (select 1 from dual union all select n + 1 from t where n < 3) cycle n set c to 'Y' default 'N' select n from t",
+         "the CYCLE clause of a recursive WITH query"},
+        {"select * from emp cross apply (select * from dept where dept.deptno = emp.deptno)", "CROSS APPLY"},
+        {"select * from emp@remote", "a database link"},
+        {"select * from emp as of timestamp sysdate", "a flashback query (AS OF)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ErrorOf(c.Sql).Message, QStringLiteral("Tarnwick-020: %1 is not supported by the embedded engine").arg(QLatin1String(c.Form)))
+            << c.Sql;
+}

@@ -133,3 +133,38 @@ TEST_F(TOracleSyntaxTest, JsonConditionsAndValues)
     });
     EXPECT_EQ(ErrorCode("select json_value(body, '$.name' error on error) from docs"), 3001);
 }
+
+TEST_F(TOracleSyntaxTest, JsonQueryGivesObjectsAndArraysOrWrapsScalars)
+{
+    Execute("create table docs (id number, body varchar2(200))");
+    Execute("insert into docs values (1, '{\"name\":\"Ada\",\"tags\":[\"x\",\"y\"],\"home\":{\"city\":\"York\"}}')");
+    ExpectValues({
+        {"select json_query(body, '$.tags') from docs", "[\"x\",\"y\"]"},
+        {"select json_query(body, '$.home') from docs", "{\"city\":\"York\"}"},
+        // A scalar needs a wrapper; without one it is Null (NULL ON ERROR).
+        {"select nvl(json_query(body, '$.name'), 'null') from docs", "null"},
+        {"select json_query(body, '$.name' with wrapper) from docs", "[\"Ada\"]"},
+        {"select json_query(body, '$.tags' with conditional wrapper) from docs", "[\"x\",\"y\"]"},
+        {"select json_query(body, '$.tags' with unconditional array wrapper) from docs", "[[\"x\",\"y\"]]"},
+        {"select nvl(json_query(body, '$.missing'), 'null') from docs", "null"},
+        {"select json_query(body, '$.home' returning varchar2(100)) from docs", "{\"city\":\"York\"}"},
+    });
+    EXPECT_EQ(ErrorCode("select json_query(body, '$.name' error on error) from docs"), 40480);
+    EXPECT_EQ(ErrorCode("select json_query(body, '$.missing' error on error) from docs"), 40462);
+    EXPECT_EQ(ErrorOf("select json_query(body, '$.home' pretty) from docs").Message,
+              "Tarnwick-020: PRETTY in JSON_QUERY is not supported by the embedded engine");
+}
+
+TEST_F(TOracleSyntaxTest, JsonObjectBuildsObjectsFromKeysAndValues)
+{
+    ExpectValues({
+        // Text becomes a string, a number stays one, a Null is null, a nested object stays an object.
+        {"select json_object('name' value ename, key 'sal' value sal, 'comm' value comm,"
+         " 'dept' value json_object('no' : deptno)) from emp where ename = 'DUMONT'",
+         "{\"name\":\"DUMONT\",\"sal\":1320,\"comm\":null,\"dept\":{\"no\":30}}"},
+        {"select json_object('sal' value sal, 'comm' value comm) from emp where ename = 'QUINLAN'", "{\"sal\":1725.25,\"comm\":0}"},
+        {"select json_value(json_object('k' value 'v' null on null), '$.k') from dual", "v"},
+    });
+    EXPECT_EQ(ErrorOf("select json_object('a' value comm absent on null) from emp").Message,
+              "Tarnwick-020: ABSENT ON NULL in JSON_OBJECT is not supported by the embedded engine");
+}

@@ -291,7 +291,7 @@ TEST_F(TPlsqlBlockTest, UnsupportedConstructsFailBeforeAnythingRuns)
         {"declare\n  type t_list is table of number not null;\nbegin null; end;", "PLS-00103: Encountered the symbol \"not\"", 2, 34},
         {"declare\n  type t_list is table of number;\n  l t_list;\nbegin\n  execute immediate 'select 1 from dual' bulk collect into l;\nend;",
          "PLS-00103: Encountered the symbol \"bulk\"", 5, 42},
-        {"begin\n  insert into t values (1)\nend;", "PLS-00103: Encountered the symbol \"end-of-file\"", 3, 5},
+        {"begin\n  insert into t values (1)\nend;", "PLS-00103: Encountered the symbol \"end-of-file\" when expecting one of the following:\n\n   end", 3, 5},
         {"begin\n  select 1 from dual;\nend;", "PLS-00428: an INTO clause is expected in this SELECT statement", 2, 3},
         {"declare v nosuchtype; begin null; end;", "PLS-00201: identifier 'NOSUCHTYPE' must be declared", 1, 11},
         {"begin\n  insert into t values (1);\n  no_such_proc(1);\nend;", "PLS-00201: identifier 'NO_SUCH_PROC' must be declared", 3, 3},

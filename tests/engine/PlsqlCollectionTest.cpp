@@ -156,7 +156,7 @@ TEST_F(TPlsqlCollectionTest, MisusedTypesFailBeforeAnythingRuns)
          "PLS-00201: identifier 'T_OTHER' must be declared"},
         {"declare type t_l is table of t_none; begin insert into t values (1); end;", "PLS-00201: identifier 'T_NONE' must be declared"},
         {"declare type t_l is table of number index by date; begin null; end;", "PLS-00103: Encountered the symbol \"date\""},
-        {"declare type t_l is varray of number; begin null; end;", "PLS-00103: Encountered the symbol \"of\""},
+        {"declare type t_l is varray of number; begin null; end;", "PLS-00103: Encountered the symbol \"of\" when expecting one of the following:\n\n   ("},
         {"declare type t_l is table of number; v t_l; begin insert into t values (1); v.resize; end;",
          "PLS-00302: component 'RESIZE' must be declared"},
     };

@@ -140,10 +140,10 @@ TEST_F(TQueryFrontEndTest, QueryFormsTheEngineLacksAreRefusedWhereTheyStand)
 {
     const TErrorCase cases[] = {
         {"select d.dname, x.c from dept d cross apply (select count(*) c from emp e where e.deptno = d.deptno) x",
-         "ORA-03001: unimplemented feature", 33},
+         "Tarnwick-020: CROSS APPLY is not supported by the embedded engine", 33},
         {"select count(*) from emp sample (50)", "ORA-03001: unimplemented feature", 26},
-        {"select count(*) from emp as of timestamp sysdate", "ORA-03001: unimplemented feature", 26},
-        {"select count(*) from emp@remote", "ORA-03001: unimplemented feature", 25},
+        {"select count(*) from emp as of timestamp sysdate", "Tarnwick-020: a flashback query (AS OF) is not supported by the embedded engine", 26},
+        {"select count(*) from emp@remote", "Tarnwick-020: a database link is not supported by the embedded engine", 25},
         {"select * from emp match_recognize (order by empno measures a.empno as e pattern (a) define a as 1 = 1)",
          "ORA-03001: unimplemented feature", 19},
     };

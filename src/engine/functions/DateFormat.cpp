@@ -3,9 +3,11 @@
 #include "engine/functions/DateFormat.h"
 
 #include "engine/EngineDate.h"
+#include "engine/functions/SpelledNumber.h"
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 
 #include <algorithm>
 #include <chrono>
@@ -33,7 +35,28 @@ struct TElement
 {
     QString Name; // upper-case element, empty for literal text
     QString Text; // as written: gives the letter case of names, or the literal
+    QString Suffix;     // after a number element: TH, SP or SPTH (THSP too), upper-case
+    QString SuffixText; // as written: gives the letter case of TH
 };
+
+// The elements that write a number, which the suffixes TH, SP and SPTH may follow.
+bool IsNumberElement(const QString& name)
+{
+    static const QSet<QString> names = {"SYYYY", "YYYY", "RRRR", "IYYY", "YYY", "IYY", "YY", "IY", "RR", "Y", "I", "MM", "DDD", "DD", "D",
+                                        "HH24", "HH12", "HH", "MI", "SSSSS", "SS", "WW", "IW", "W", "J", "Q", "CC", "SCC"};
+    return names.contains(name);
+}
+
+// The suffix at i of the model, longest first; empty when none.
+QString SuffixAt(const QString& model, int i)
+{
+    for (const char* suffix : {"SPTH", "THSP", "SP", "TH"}) {
+        const QLatin1StringView s(suffix);
+        if (model.mid(i, s.size()).compare(s, Qt::CaseInsensitive) == 0)
+            return model.mid(i, s.size());
+    }
+    return {};
+}
 
 QList<TElement> ReadElements(const QString& model)
 {
@@ -57,8 +80,14 @@ QList<TElement> ReadElements(const QString& model)
                     upper += model[i + 2];
                     ++length;
                 }
-                elements.append({upper, model.mid(i, length)});
+                TElement element{upper, model.mid(i, length), {}, {}};
                 i += length;
+                if (IsNumberElement(upper)) {
+                    element.SuffixText = SuffixAt(model, i);
+                    element.Suffix = element.SuffixText.toUpper() == QLatin1String("THSP") ? QStringLiteral("SPTH") : element.SuffixText.toUpper();
+                    i += int(element.SuffixText.size());
+                }
+                elements.append(element);
                 matched = true;
                 break;
             }
@@ -112,6 +141,123 @@ QString Number(int value, int width, bool fill)
     return fill ? QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0')) : QString::number(value);
 }
 
+// Writes one element of the model; FM turns the padding off and on again.
+void AppendElement(QString& out, const TElement& e, const QDate& d, const QTime& t, bool& fill, int nanoseconds)
+{
+    const QString& n = e.Name;
+    if (n.isEmpty())
+        out += e.Text;
+    else if (n == QLatin1String("FM"))
+        fill = !fill;
+    else if (n == QLatin1String("YYYY") || n == QLatin1String("RRRR") || n == QLatin1String("SYYYY"))
+        out += Number(d.year(), 4, fill);
+    else if (n == QLatin1String("FX") || n == QLatin1String("?"))
+        return;
+    else if (n == QLatin1String("IYYY") || n == QLatin1String("IYY") || n == QLatin1String("IY") || n == QLatin1String("I")) {
+        int isoYear = 0;
+        d.weekNumber(&isoYear);
+        const int digits = int(n.size()) == 4 ? 4 : int(n.size());
+        int modulus = 1;
+        for (int k = 0; k < digits; ++k)
+            modulus *= 10;
+        out += Number(digits == 4 ? isoYear : isoYear % modulus, digits, fill);
+    } else if (n == QLatin1String("WW"))
+        out += Number((d.dayOfYear() - 1) / 7 + 1, 2, fill);
+    else if (n == QLatin1String("IW"))
+        out += Number(d.weekNumber(), 2, fill);
+    else if (n == QLatin1String("W"))
+        out += QString::number((d.day() - 1) / 7 + 1);
+    else if (n == QLatin1String("J"))
+        out += Number(int(d.toJulianDay()), 7, fill);
+    else if (n == QLatin1String("X"))
+        out += u'.';
+    else if (n == QLatin1String("SSSSS"))
+        out += Number(t.msecsSinceStartOfDay() / 1000, 5, fill);
+    else if (n == QLatin1String("CC") || n == QLatin1String("SCC"))
+        out += Number((d.year() + 99) / 100, 2, fill);
+    else if (n == QLatin1String("RM")) {
+        static const char* const roman[] = {"I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX", "X", "XI", "XII"};
+        const QString numeral = QLatin1String(roman[d.month() - 1]);
+        const QString cased = e.Text[0].isLower() ? numeral.toLower() : numeral;
+        out += fill ? cased.leftJustified(4) : cased;
+    } else if (n == QLatin1String("AD") || n == QLatin1String("BC") || n == QLatin1String("A.D.") || n == QLatin1String("B.C.")) {
+        const bool dotted = n.contains(u'.');
+        const QString era = d.year() > 0 ? (dotted ? QStringLiteral("A.D.") : QStringLiteral("AD")) : (dotted ? QStringLiteral("B.C.") : QStringLiteral("BC"));
+        out += e.Text[0].isLower() ? era.toLower() : era;
+    }
+    else if (n == QLatin1String("YYY"))
+        out += Number(d.year() % 1000, 3, fill);
+    else if (n == QLatin1String("YY") || n == QLatin1String("RR"))
+        out += Number(d.year() % 100, 2, fill);
+    else if (n == QLatin1String("Y"))
+        out += QString::number(d.year() % 10);
+    else if (n == QLatin1String("Q"))
+        out += QString::number((d.month() + 2) / 3);
+    else if (n == QLatin1String("MONTH")) {
+        const QString name = InCaseOf(e.Text, QLatin1String(MonthNames[d.month() - 1]));
+        out += fill ? name.leftJustified(9) : name;
+    } else if (n == QLatin1String("MON"))
+        out += InCaseOf(e.Text, QLatin1String(MonthNames[d.month() - 1]).left(3));
+    else if (n == QLatin1String("MM"))
+        out += Number(d.month(), 2, fill);
+    else if (n == QLatin1String("DDD"))
+        out += Number(d.dayOfYear(), 3, fill);
+    else if (n == QLatin1String("DD"))
+        out += Number(d.day(), 2, fill);
+    else if (n == QLatin1String("DAY")) {
+        const QString name = InCaseOf(e.Text, QLatin1String(DayNames[d.dayOfWeek() - 1]));
+        out += fill ? name.leftJustified(9) : name;
+    } else if (n == QLatin1String("DY"))
+        out += InCaseOf(e.Text, QLatin1String(DayNames[d.dayOfWeek() - 1]).left(3));
+    else if (n == QLatin1String("D"))
+        out += QString::number(d.dayOfWeek() % 7 + 1);
+    else if (n == QLatin1String("HH24"))
+        out += Number(t.hour(), 2, fill);
+    else if (n == QLatin1String("HH") || n == QLatin1String("HH12"))
+        out += Number(t.hour() % 12 == 0 ? 12 : t.hour() % 12, 2, fill);
+    else if (n == QLatin1String("MI"))
+        out += Number(t.minute(), 2, fill);
+    else if (n == QLatin1String("SS"))
+        out += Number(t.second(), 2, fill);
+    else if (n.startsWith(QLatin1String("FF"))) {
+        const int digits = n.size() > 2 ? n.mid(2).toInt() : 6;
+        const qint64 fraction = nanoseconds >= 0 ? nanoseconds : qint64(t.msec()) * 1000000;
+        out += QStringLiteral("%1").arg(fraction, 9, 10, QLatin1Char('0')).left(digits);
+    } else {
+        const bool dotted = n.contains(u'.');
+        const QString marker = t.hour() < 12 ? (dotted ? QStringLiteral("A.M.") : QStringLiteral("AM"))
+                                              : (dotted ? QStringLiteral("P.M.") : QStringLiteral("PM"));
+        out += e.Text[0].isLower() ? marker.toLower() : marker;
+    }
+}
+
+// Words in the letter case of the element: "DDSP" upper, "Ddsp" each word capitalised, "ddsp" lower.
+QString WordsInCaseOf(const QString& element, const QString& words)
+{
+    if (!(element.size() > 1 && element[0].isUpper() && element[1].isLower()))
+        return element[0].isLower() ? words.toLower() : words;
+    QString result = words.toLower();
+    for (qsizetype k = 0; k < result.size(); ++k)
+        if (k == 0 || !result[k - 1].isLetter())
+            result[k] = result[k].toUpper();
+    return result;
+}
+
+// The number the element wrote from start on, with its suffix: TH adds the ordinal ending, SP
+// and SPTH write the number in words.
+void ApplySuffix(QString& out, qsizetype start, const TElement& e)
+{
+    const qint64 number = qAbs(out.mid(start).trimmed().toLongLong());
+    if (e.Suffix == QLatin1String("TH")) {
+        const QString ending = OrdinalEnding(number);
+        out += e.SuffixText[0].isLower() ? ending.toLower() : ending;
+        return;
+    }
+    const QString words = e.Suffix == QLatin1String("SP") ? SpelledNumber(number) : SpelledOrdinal(number);
+    out.truncate(start);
+    out += WordsInCaseOf(e.Text, words);
+}
+
 } // namespace
 
 QString FormatDate(const QDateTime& value, const QString& model, int nanoseconds)
@@ -121,91 +267,10 @@ QString FormatDate(const QDateTime& value, const QString& model, int nanoseconds
     bool fill = true;
     QString out;
     for (const TElement& e : ReadModel(model)) {
-        const QString& n = e.Name;
-        if (n.isEmpty())
-            out += e.Text;
-        else if (n == QLatin1String("FM"))
-            fill = !fill;
-        else if (n == QLatin1String("YYYY") || n == QLatin1String("RRRR") || n == QLatin1String("SYYYY"))
-            out += Number(d.year(), 4, fill);
-        else if (n == QLatin1String("FX") || n == QLatin1String("?"))
-            continue;
-        else if (n == QLatin1String("IYYY") || n == QLatin1String("IYY") || n == QLatin1String("IY") || n == QLatin1String("I")) {
-            int isoYear = 0;
-            d.weekNumber(&isoYear);
-            const int digits = int(n.size()) == 4 ? 4 : int(n.size());
-            int modulus = 1;
-            for (int k = 0; k < digits; ++k)
-                modulus *= 10;
-            out += Number(digits == 4 ? isoYear : isoYear % modulus, digits, fill);
-        } else if (n == QLatin1String("WW"))
-            out += Number((d.dayOfYear() - 1) / 7 + 1, 2, fill);
-        else if (n == QLatin1String("IW"))
-            out += Number(d.weekNumber(), 2, fill);
-        else if (n == QLatin1String("W"))
-            out += QString::number((d.day() - 1) / 7 + 1);
-        else if (n == QLatin1String("J"))
-            out += Number(int(d.toJulianDay()), 7, fill);
-        else if (n == QLatin1String("X"))
-            out += u'.';
-        else if (n == QLatin1String("SSSSS"))
-            out += Number(t.msecsSinceStartOfDay() / 1000, 5, fill);
-        else if (n == QLatin1String("CC") || n == QLatin1String("SCC"))
-            out += Number((d.year() + 99) / 100, 2, fill);
-        else if (n == QLatin1String("RM")) {
-            static const char* const roman[] = {"I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX", "X", "XI", "XII"};
-            const QString numeral = QLatin1String(roman[d.month() - 1]);
-            const QString cased = e.Text[0].isLower() ? numeral.toLower() : numeral;
-            out += fill ? cased.leftJustified(4) : cased;
-        } else if (n == QLatin1String("AD") || n == QLatin1String("BC") || n == QLatin1String("A.D.") || n == QLatin1String("B.C.")) {
-            const bool dotted = n.contains(u'.');
-            const QString era = d.year() > 0 ? (dotted ? QStringLiteral("A.D.") : QStringLiteral("AD")) : (dotted ? QStringLiteral("B.C.") : QStringLiteral("BC"));
-            out += e.Text[0].isLower() ? era.toLower() : era;
-        }
-        else if (n == QLatin1String("YYY"))
-            out += Number(d.year() % 1000, 3, fill);
-        else if (n == QLatin1String("YY") || n == QLatin1String("RR"))
-            out += Number(d.year() % 100, 2, fill);
-        else if (n == QLatin1String("Y"))
-            out += QString::number(d.year() % 10);
-        else if (n == QLatin1String("Q"))
-            out += QString::number((d.month() + 2) / 3);
-        else if (n == QLatin1String("MONTH")) {
-            const QString name = InCaseOf(e.Text, QLatin1String(MonthNames[d.month() - 1]));
-            out += fill ? name.leftJustified(9) : name;
-        } else if (n == QLatin1String("MON"))
-            out += InCaseOf(e.Text, QLatin1String(MonthNames[d.month() - 1]).left(3));
-        else if (n == QLatin1String("MM"))
-            out += Number(d.month(), 2, fill);
-        else if (n == QLatin1String("DDD"))
-            out += Number(d.dayOfYear(), 3, fill);
-        else if (n == QLatin1String("DD"))
-            out += Number(d.day(), 2, fill);
-        else if (n == QLatin1String("DAY")) {
-            const QString name = InCaseOf(e.Text, QLatin1String(DayNames[d.dayOfWeek() - 1]));
-            out += fill ? name.leftJustified(9) : name;
-        } else if (n == QLatin1String("DY"))
-            out += InCaseOf(e.Text, QLatin1String(DayNames[d.dayOfWeek() - 1]).left(3));
-        else if (n == QLatin1String("D"))
-            out += QString::number(d.dayOfWeek() % 7 + 1);
-        else if (n == QLatin1String("HH24"))
-            out += Number(t.hour(), 2, fill);
-        else if (n == QLatin1String("HH") || n == QLatin1String("HH12"))
-            out += Number(t.hour() % 12 == 0 ? 12 : t.hour() % 12, 2, fill);
-        else if (n == QLatin1String("MI"))
-            out += Number(t.minute(), 2, fill);
-        else if (n == QLatin1String("SS"))
-            out += Number(t.second(), 2, fill);
-        else if (n.startsWith(QLatin1String("FF"))) {
-            const int digits = n.size() > 2 ? n.mid(2).toInt() : 6;
-            const qint64 fraction = nanoseconds >= 0 ? nanoseconds : qint64(t.msec()) * 1000000;
-            out += QStringLiteral("%1").arg(fraction, 9, 10, QLatin1Char('0')).left(digits);
-        } else {
-            const bool dotted = n.contains(u'.');
-            const QString marker = t.hour() < 12 ? (dotted ? QStringLiteral("A.M.") : QStringLiteral("AM"))
-                                                  : (dotted ? QStringLiteral("P.M.") : QStringLiteral("PM"));
-            out += e.Text[0].isLower() ? marker.toLower() : marker;
-        }
+        const qsizetype start = out.size();
+        AppendElement(out, e, d, t, fill, nanoseconds);
+        if (!e.Suffix.isEmpty())
+            ApplySuffix(out, start, e);
     }
     return out;
 }
@@ -238,9 +303,9 @@ int DateModelLength(const QString& model)
             continue;
         }
         const auto it = widths.constFind(e.Name);
-        if (it == widths.constEnd())
-            return 0; // a bare FF or an invalid element
-        length += *it;
+        if (it == widths.constEnd() || e.Suffix.startsWith(QLatin1String("SP")))
+            return 0; // a bare FF, an invalid element or a number in words
+        length += *it + int(e.Suffix.size()); // TH adds its two letters
     }
     return length;
 }
@@ -303,7 +368,7 @@ bool ParseDate(const QString& text, const QString& model, QDateTime& value, int&
         }
         if (n == QLatin1String("FM") || n == QLatin1String("FX"))
             continue;
-        if (n == QLatin1String("?"))
+        if (n == QLatin1String("?") || !e.Suffix.isEmpty()) // the suffixes only write dates
             return fail(1821, "date format not recognized");
         if (n == QLatin1String("X")) {
             if (i < text.size() && !text[i].isLetterOrNumber())

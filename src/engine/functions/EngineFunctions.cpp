@@ -16,9 +16,12 @@ void RegisterOracleFunctions(sqlite3* db, TEngineDatabase* database)
     RegisterSequenceFunctions(db, database);
     RegisterRegexpFunctions(db, database);
     RegisterCharacterFunctions(db, database);
+    RegisterByteFunctions(db, database);
     RegisterCalendarFunctions(db, database);
     RegisterJsonFunctions(db, database);
     RegisterListaggFunction(db);
+    RegisterKeepFunction(db);
+    RegisterHypotheticalRankFunction(db);
     RegisterRowNumFunctions(db);
     RegisterSingleRowFunction(db);
     RegisterStatementClockFunctions(db);

@@ -1,6 +1,7 @@
-// IS JSON, JSON_VALUE and JSON_EXISTS over Qt's JSON reader: a path is "$" followed by
-// ".name", ".\"name\"" and "[n]" steps; JSON_VALUE gives a scalar as text (numbers with
-// RETURNING NUMBER) and Null for anything else, as its default NULL ON ERROR does.
+// IS JSON, JSON_VALUE, JSON_QUERY and JSON_EXISTS over Qt's JSON reader: a path is "$" followed
+// by ".name", ".\"name\"" and "[n]" steps; JSON_VALUE gives a scalar as text (numbers with
+// RETURNING NUMBER) and Null for anything else, as its default NULL ON ERROR does; JSON_QUERY
+// gives an object or array as JSON text, a scalar only inside an array wrapper.
 #include "engine/functions/FunctionSupport.h"
 
 #include <QJsonArray>
@@ -117,6 +118,47 @@ void JsonValue(sqlite3_context* context, int, sqlite3_value** arguments)
     }
 }
 
+// ora_json_query(document, path, wrapper, error on error): wrapper 0 none, 1 always (WITH
+// [UNCONDITIONAL] [ARRAY] WRAPPER), 2 around a scalar only (WITH CONDITIONAL WRAPPER). A path
+// that finds nothing, or a scalar without wrapper, is Null, or under ERROR ON ERROR Oracle's error.
+void JsonQuery(sqlite3_context* context, int count, sqlite3_value** arguments)
+{
+    const int wrapper = count > 2 ? sqlite3_value_int(arguments[2]) : 0;
+    const bool errorOnError = count > 3 && sqlite3_value_int(arguments[3]) != 0;
+    QJsonValue root;
+    QJsonValue found;
+    if (IsNullArgument(arguments[0])) {
+        sqlite3_result_null(context);
+        return;
+    }
+    if (!ParseJson(arguments[0], root)) {
+        if (errorOnError)
+            ResultError(context, 40441, QStringLiteral("JSON syntax error"));
+        else
+            sqlite3_result_null(context);
+        return;
+    }
+    if (!Follow(root, ArgumentText(arguments[1]), found)) {
+        if (errorOnError)
+            ResultError(context, 40462, QStringLiteral("JSON_VALUE evaluated to no value"));
+        else
+            sqlite3_result_null(context);
+        return;
+    }
+    const bool scalar = !found.isObject() && !found.isArray();
+    if (wrapper == 1 || (wrapper == 2 && scalar)) {
+        found = QJsonArray{found};
+    } else if (scalar) {
+        if (errorOnError)
+            ResultError(context, 40480, QStringLiteral("result cannot be returned without array wrapper"));
+        else
+            sqlite3_result_null(context);
+        return;
+    }
+    const QJsonDocument document = found.isArray() ? QJsonDocument(found.toArray()) : QJsonDocument(found.toObject());
+    ResultText(context, QString::fromUtf8(document.toJson(QJsonDocument::Compact)));
+}
+
 void JsonExists(sqlite3_context* context, int, sqlite3_value** arguments)
 {
     QJsonValue root;
@@ -129,6 +171,8 @@ const TFunctionEntry Entries[] = {
     {"ora_is_json", 1, IsJson, true},
     {"ora_json_value", 3, JsonValue, true},
     {"json_exists", 2, JsonExists, true},
+    {"json_query", 2, JsonQuery, true},
+    {"ora_json_query", 4, JsonQuery, true},
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 // (4000 bytes) is ORA-01489, or under ON OVERFLOW TRUNCATE the values that fit, the indicator
 // and the count of the values left out.
 #include "engine/functions/FunctionSupport.h"
+#include "engine/functions/OrderKey.h"
 
 #include <QByteArray>
 #include <QList>
@@ -15,13 +16,6 @@ namespace {
 
 constexpr int MaxBytes = 4000;
 constexpr int FixedArguments = 6;
-
-// A direction argument: bit 0 descending, bit 1 Nulls first.
-struct TKey
-{
-    QVariant Value; // null, qlonglong, double or QByteArray
-    int Direction = 0;
-};
 
 struct TEntry
 {
@@ -44,60 +38,9 @@ struct TListState
     TOptions Options; // the same with every row
 };
 
-QVariant KeyValue(sqlite3_value* value)
-{
-    switch (sqlite3_value_type(value)) {
-    case SQLITE_INTEGER:
-        return QVariant(qlonglong(sqlite3_value_int64(value)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_value_double(value));
-    case SQLITE_NULL:
-        return QVariant();
-    default: {
-        const QByteArray text(reinterpret_cast<const char*>(sqlite3_value_blob(value)), sqlite3_value_bytes(value));
-        return text.isEmpty() ? QVariant() : QVariant(text);
-    }
-    }
-}
-
-// Oracle's order of two key values: numbers by value, text by its bytes, Nulls by the direction.
-int CompareKeys(const TKey& a, const TKey& b)
-{
-    const bool descending = a.Direction & 1;
-    const bool nullsFirst = a.Direction & 2;
-    if (a.Value.isNull() || b.Value.isNull()) {
-        if (a.Value.isNull() && b.Value.isNull())
-            return 0;
-        const int nullSide = nullsFirst ? -1 : 1;
-        return a.Value.isNull() ? nullSide : -nullSide;
-    }
-    int order = 0;
-    const bool aText = a.Value.typeId() == QMetaType::QByteArray;
-    const bool bText = b.Value.typeId() == QMetaType::QByteArray;
-    if (aText && bText) {
-        order = a.Value.toByteArray().compare(b.Value.toByteArray());
-    } else if (!aText && !bText) {
-        if (a.Value.typeId() == QMetaType::LongLong && b.Value.typeId() == QMetaType::LongLong) {
-            const qlonglong x = a.Value.toLongLong();
-            const qlonglong y = b.Value.toLongLong();
-            order = x < y ? -1 : (x > y ? 1 : 0);
-        } else {
-            const double x = a.Value.toDouble();
-            const double y = b.Value.toDouble();
-            order = x < y ? -1 : (x > y ? 1 : 0);
-        }
-    } else {
-        order = aText ? 1 : -1; // numbers before text, as SQLite orders them
-    }
-    return descending ? -order : order;
-}
-
 bool EntryBefore(const TEntry& a, const TEntry& b)
 {
-    for (int k = 0; k < a.Keys.size() && k < b.Keys.size(); ++k)
-        if (const int order = CompareKeys(a.Keys[k], b.Keys[k]))
-            return order < 0;
-    return false;
+    return CompareKeyRows(a.Keys, b.Keys) < 0;
 }
 
 TListState* StateOf(sqlite3_context* context, bool create)

@@ -104,14 +104,55 @@ void Decode(sqlite3_context* context, int count, sqlite3_value** arguments)
         sqlite3_result_null(context);
 }
 
+// Oracle changes the case of each character by itself: no character becomes two ('ß' stays).
+QString EachCharacterCased(const QString& text, bool upper)
+{
+    QList<uint> codes = text.toUcs4();
+    for (uint& code : codes)
+        code = upper ? QChar::toUpper(code) : QChar::toLower(code);
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(codes.constData()), codes.size());
+}
+
 void Upper(sqlite3_context* context, int, sqlite3_value** arguments)
 {
-    ResultText(context, ArgumentText(arguments[0]).toUpper());
+    ResultText(context, EachCharacterCased(ArgumentText(arguments[0]), true));
 }
 
 void Lower(sqlite3_context* context, int, sqlite3_value** arguments)
 {
-    ResultText(context, ArgumentText(arguments[0]).toLower());
+    ResultText(context, EachCharacterCased(ArgumentText(arguments[0]), false));
+}
+
+// NLS_UPPER and NLS_LOWER (text [, 'NLS_SORT=name']): the German sorts XGERMAN and
+// XGERMAN_DIN make 'ß' the two letters 'SS' in upper case, as Unicode's full case mapping does.
+void NlsCase(sqlite3_context* context, int count, sqlite3_value** arguments, bool upper)
+{
+    if (IsNullArgument(arguments[0]) || (count > 1 && IsNullArgument(arguments[1]))) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const QString text = ArgumentText(arguments[0]);
+    QString sort;
+    if (count > 1) {
+        const QString parameter = ArgumentText(arguments[1]).simplified().toUpper().remove(u' ');
+        if (!parameter.startsWith(QLatin1String("NLS_SORT="))) {
+            ResultError(context, 12702, QStringLiteral("invalid NLS parameter string used in SQL function"));
+            return;
+        }
+        sort = parameter.mid(9);
+    }
+    const bool german = sort == QLatin1String("XGERMAN") || sort == QLatin1String("XGERMAN_DIN");
+    ResultText(context, german && upper ? text.toUpper() : EachCharacterCased(text, upper));
+}
+
+void NlsUpper(sqlite3_context* context, int count, sqlite3_value** arguments)
+{
+    NlsCase(context, count, arguments, true);
+}
+
+void NlsLower(sqlite3_context* context, int count, sqlite3_value** arguments)
+{
+    NlsCase(context, count, arguments, false);
 }
 
 void InitCap(sqlite3_context* context, int, sqlite3_value** arguments)
@@ -286,6 +327,8 @@ const TFunctionEntry Entries[] = {
     {"nvl", 2, Nvl, true},                 {"nvl2", 3, Nvl2, true},
     {"coalesce", -1, Coalesce, true},      {"decode", -1, Decode, true},
     {"upper", 1, Upper, true},             {"lower", 1, Lower, true},
+    {"nls_upper", 1, NlsUpper, true},      {"nls_upper", 2, NlsUpper, true},
+    {"nls_lower", 1, NlsLower, true},      {"nls_lower", 2, NlsLower, true},
     {"initcap", 1, InitCap, true},         {"lpad", 2, LPad, true},
     {"lpad", 3, LPad, true},               {"rpad", 2, RPad, true},
     {"rpad", 3, RPad, true},               {"ltrim", 1, LTrim, true},

@@ -168,22 +168,27 @@ private:
         return k < T.size() && T[k].IsOperator(QLatin1StringView(op));
     }
 
-    [[noreturn]] void Fail(int at) const
+    // expected: the symbols that could have stood there, which Oracle lists after the one met
+    // (words in lower case); none for a construct the engine does not run.
+    [[noreturn]] void Fail(int at, const QString& expected = QString()) const
     {
         const QString symbol = at < T.size() ? T[at].Text : QStringLiteral("end-of-file");
-        throw TSyntaxError{at, QStringLiteral("PLS-00103: Encountered the symbol \"%1\"").arg(symbol)};
+        QString message = QStringLiteral("PLS-00103: Encountered the symbol \"%1\"").arg(symbol);
+        if (!expected.isEmpty())
+            message += QStringLiteral(" when expecting one of the following:\n\n   ") + expected;
+        throw TSyntaxError{at, message};
     }
 
     void Expect(const char* word)
     {
         if (!IsWord(word))
-            Fail(I);
+            Fail(I, QString::fromLatin1(word).toLower());
         ++I;
     }
     void ExpectOperator(const char* op)
     {
         if (!IsOperator(op))
-            Fail(I);
+            Fail(I, QString::fromLatin1(op));
         ++I;
     }
 
@@ -223,7 +228,7 @@ private:
     {
         TPlsqlRange range = Until([&](int k) { return IsWord(word, k); });
         if (!IsWord(word))
-            Fail(I);
+            Fail(I, QString::fromLatin1(word).toLower());
         return range;
     }
     TPlsqlRange UntilSemicolon()

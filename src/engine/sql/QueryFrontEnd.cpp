@@ -4,6 +4,7 @@
 
 #include "engine/sql/SqlExpression.h"
 #include "engine/sql/parse/SqlParser.h"
+#include "engine/sql/transform/TreeEdits.h"
 
 #include <QSet>
 
@@ -20,6 +21,8 @@ auto ParsedOrNone(TParse parse, const TSqlTokens& tokens, bool unreadRefused) ->
     try {
         return parse(tokens);
     } catch (const TParseFailure& failure) {
+        if (failure.Refused)
+            throw TResolveError{0, QStringLiteral("Tarnwick-020: %1 is not supported by the embedded engine").arg(failure.What), failure.Offset};
         if (failure.Code != 0)
             throw TResolveError{failure.Code, failure.Text, failure.Offset};
         if (unreadRefused && !failure.EngineForm)
@@ -111,7 +114,9 @@ std::optional<TResolution> ResolveQueryTokens(TSqlTokens& tokens, const TRewrite
     const std::shared_ptr<TQuery> tree = ParsedOrNone(ParseQuery, tokens, true);
     if (!tree)
         return std::nullopt;
-    return ApplyResolution(tokens, ResolveQuery(*tree, tokens, context.Tables));
+    TResolution resolution = ApplyResolution(tokens, ResolveQuery(*tree, tokens, context.Tables));
+    TransformQueryForms(tokens, context.Tables);
+    return resolution;
 }
 
 std::optional<TResolution> ResolveDmlTokens(TSqlTokens& tokens, const TRewriteContext& context)

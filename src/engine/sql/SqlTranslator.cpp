@@ -12,7 +12,8 @@
 
 namespace {
 
-// A statement the translator rejects, at a position of the original text.
+// A statement the translator rejects, at a position of the original text. Code 0: Text is the
+// engine's own message, whole.
 struct TRejection
 {
     int Code;
@@ -397,6 +398,8 @@ TTranslation TranslateStatement(const QString& text, const TRewriteContext& cont
         const QString message = rejection.Code == 6550
                                     ? QStringLiteral("line %1, column %2:\n%3").arg(line).arg(column).arg(rejection.Text)
                                     : rejection.Text;
+        if (rejection.Code == 0) // the engine's own message, complete with its prefix
+            throw TEngineError(0, message, line, column);
         throw TEngineError::Oracle(rejection.Code, message, line, column);
     }
 }

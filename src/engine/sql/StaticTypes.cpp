@@ -8,6 +8,8 @@
 
 #include <QSet>
 
+#include <functional>
+
 namespace {
 
 constexpr int MaxDepth = 64;
@@ -610,6 +612,21 @@ TStaticType TTypeScope::Primary(int begin, int end) const
     return TStaticType();
 }
 
+// The calls the tree's transformations make of the engine's own functions, typed as the forms
+// they stand for.
+static TStaticType EngineFunctionType(const QString& name, const std::function<TStaticType(int)>& arg)
+{
+    if (name == QLatin1String("ORA_KEEP_MIN") || name == QLatin1String("ORA_KEEP_MAX"))
+        return arg(1);
+    if (name == QLatin1String("ORA_KEEP_COUNT") || name == QLatin1String("ORA_HYPOTHETICAL_RANK")
+        || name == QLatin1String("ORA_HYPOTHETICAL_DENSE_RANK") || name == QLatin1String("ORA_VSIZE") || name == QLatin1String("VSIZE")
+        || name == QLatin1String("LENGTHB") || name == QLatin1String("INSTRB"))
+        return Number(true);
+    if (name.startsWith(QLatin1String("ORA_KEEP_")) || name.startsWith(QLatin1String("ORA_HYPOTHETICAL_")))
+        return Number(false);
+    return TStaticType();
+}
+
 TStaticType TTypeScope::Call(const QString& name, int open, int close) const
 {
     const QList<QPair<int, int>> args = Arguments(Tokens, open, close);
@@ -701,8 +718,9 @@ TStaticType TTypeScope::Call(const QString& name, int open, int close) const
     if (name == QLatin1String("HEXTORAW") || name == QLatin1String("SYS_GUID") || name == QLatin1String("UTL_RAW.CAST_TO_RAW")
         || name == QLatin1String("ORA_CAST_TO_RAW"))
         return TStaticType::Of(TValueKind::Raw);
-    return TStaticType();
+    return EngineFunctionType(name, arg);
 }
+
 
 TStaticType TTypeScope::CharacterCall(const QString& name, const QList<QPair<int, int>>& args) const
 {

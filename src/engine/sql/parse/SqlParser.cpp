@@ -172,6 +172,14 @@ private:
                || (t.Kind == TSqlTokenKind::Operator && operators.contains(t.Text));
     }
 
+    // An Oracle form the engine does not run: the statement fails naming it.
+    [[noreturn]] void Refuse(const QString& form) const
+    {
+        TParseFailure failure{form, P < T.size() ? T[P].Offset : 0};
+        failure.Refused = true;
+        throw failure;
+    }
+
     bool Word(const char* word, int ahead = 0) const
     {
         return P + ahead < T.size() && T[P + ahead].IsWord(QLatin1StringView(word));
@@ -264,7 +272,7 @@ private:
                 w.Query = Query();
                 ExpectOp(")");
                 if (Word("SEARCH") || Word("CYCLE"))
-                    Fail(QStringLiteral("SEARCH or CYCLE clause"));
+                    Refuse(QStringLiteral("the %1 clause of a recursive WITH query").arg(T[P].Name()));
                 with.push_back(std::move(w));
             } while (TakeOp(","));
         }
@@ -323,8 +331,12 @@ private:
                 item.Descending = true;
             else
                 TakeWord("ASC");
-            if (TakeWord("NULLS") && !TakeWord("FIRST"))
-                ExpectWord("LAST");
+            item.NullsFirst = item.Descending;
+            if (TakeWord("NULLS")) {
+                item.NullsFirst = TakeWord("FIRST");
+                if (!item.NullsFirst)
+                    ExpectWord("LAST");
+            }
             items.push_back(std::move(item));
         } while (TakeOp(","));
         return items;
@@ -419,8 +431,10 @@ private:
         }
         if (TakeWord("HAVING"))
             block->Having.push_back(Expression());
-        if (Word("MODEL") || Word("WINDOW"))
-            Fail(QStringLiteral("MODEL or WINDOW clause"));
+        if (Word("MODEL"))
+            Refuse(QStringLiteral("the MODEL clause"));
+        if (Word("WINDOW"))
+            Fail(QStringLiteral("WINDOW clause"));
         block->End = P;
         return block;
     }
@@ -510,8 +524,8 @@ private:
             } else if (Word("CROSS") && Word("JOIN", 1)) {
                 ++P;
                 type = QStringLiteral("CROSS");
-            } else if (Word("CROSS") || (Word("OUTER") && Word("APPLY", 1))) {
-                Fail(QStringLiteral("APPLY"));
+            } else if ((Word("CROSS") || Word("OUTER")) && Word("APPLY", 1)) {
+                Refuse(QStringLiteral("%1 APPLY").arg(T[P].Name()));
             }
             if (!Word("JOIN")) {
                 if (!type.isEmpty())
@@ -567,9 +581,9 @@ private:
             while (TakeOp("."))
                 item.Name << TakeName();
             if (Op("@"))
-                Fail(QStringLiteral("database link"));
+                Refuse(QStringLiteral("a database link"));
             if (Word("AS") && Word("OF", 1))
-                Fail(QStringLiteral("flashback query"));
+                Refuse(QStringLiteral("a flashback query (AS OF)"));
         }
         if (Word("PIVOT") || Word("UNPIVOT")) {
             // The pivot's columns come from its own clause; the resolver takes them on trust.
@@ -879,6 +893,10 @@ private:
         const QString name = call.Parts.join(u'.');
         if (TakeOp(")"))
             return;
+        if (name == QLatin1String("JSON_OBJECT")) {
+            JsonObjectEntries(call);
+            return;
+        }
         if (name == QLatin1String("CAST")) {
             call.Args.push_back(Expression());
             ExpectWord("AS");
@@ -929,6 +947,40 @@ private:
         ExpectOp(")");
     }
 
+    // JSON_OBJECT([KEY] key VALUE|: value [FORMAT JSON], ... [NULL|ABSENT ON NULL] [RETURNING ...]):
+    // Args are the keys and values in turn; Text is "VALUE", or "ABSENT" under ABSENT ON NULL.
+    // Keys and values separated by commas are SQLite's json_object, as a rewrite leaves it.
+    void JsonObjectEntries(TExpr& call)
+    {
+        do {
+            if (Word("KEY") && !Op(",", 1) && !Word("VALUE", 1))
+                ++P;
+            call.Args.push_back(Expression());
+            if (call.Text.isEmpty() && (Op(",") || Op(")"))) {
+                while (TakeOp(","))
+                    call.Args.push_back(Expression());
+                ExpectOp(")");
+                return;
+            }
+            if (!TakeWord("VALUE"))
+                ExpectOp(":");
+            if (call.Text.isEmpty())
+                call.Text = QStringLiteral("VALUE");
+            call.Args.push_back(Expression());
+            if (Word("FORMAT") && Word("JSON", 1))
+                P += 2;
+            while (!AtEnd() && !Op(",") && !Op(")")) {
+                if (Word("ABSENT") && Word("ON", 1))
+                    call.Text = QStringLiteral("ABSENT");
+                if (Op("("))
+                    SkipBrackets();
+                else
+                    ++P;
+            }
+        } while (TakeOp(","));
+        ExpectOp(")");
+    }
+
     // WITHIN GROUP (ORDER BY ...), KEEP (DENSE_RANK FIRST|LAST ORDER BY ...), [RESPECT|IGNORE
     // NULLS] OVER (...).
     void CallTail(TExpr& call)
@@ -940,14 +992,17 @@ private:
                 ExpectWord("GROUP");
             }
             ExpectOp("(");
+            call.WithinGroup = std::make_shared<TWindow>();
             if (keep) {
                 ExpectWord("DENSE_RANK");
-                if (!TakeWord("FIRST"))
+                call.WithinGroup->Keep = TakeWord("FIRST") ? QStringLiteral("FIRST") : QString();
+                if (call.WithinGroup->Keep.isEmpty()) {
                     ExpectWord("LAST");
+                    call.WithinGroup->Keep = QStringLiteral("LAST");
+                }
             }
             ExpectWord("ORDER");
             ExpectWord("BY");
-            call.WithinGroup = std::make_shared<TWindow>();
             call.WithinGroup->Order = OrderItems();
             ExpectOp(")");
         }

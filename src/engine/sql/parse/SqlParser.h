@@ -17,6 +17,8 @@ struct TParseFailure
     // A select list that ends the text without FROM: the engine's own form for PL/SQL's
     // expressions ("SELECT expr"); a user's `select 1` reads the same.
     bool EngineForm = false;
+    // An Oracle form the embedded engine refuses (What names it), rather than text it cannot read.
+    bool Refused = false;
 };
 
 // Reads all of tokens as one query. Throws TParseFailure.

@@ -38,6 +38,7 @@ struct TWindow
 {
     std::vector<struct TExpr> Partition;
     std::vector<TOrderItem> Order;
+    QString Keep; // FIRST or LAST for KEEP (DENSE_RANK FIRST|LAST ORDER BY ...); empty for WITHIN GROUP
 };
 
 struct TExpr
@@ -64,6 +65,7 @@ struct TOrderItem
 {
     TExpr Expr;
     bool Descending = false;
+    bool NullsFirst = false; // as written, or Oracle's default: Nulls are the largest values
 };
 
 struct TSelectItem

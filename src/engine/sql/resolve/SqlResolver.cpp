@@ -3,6 +3,8 @@
 // set operators' column counts (ORA-01789) and subqueries of one value (ORA-00913).
 #include "engine/sql/resolve/SqlResolver.h"
 
+#include "engine/sql/transform/TreeEdits.h"
+
 #include <QHash>
 
 namespace {
@@ -455,9 +457,9 @@ private:
             const size_t dates = Result.DateArithmetic.size();
             Walk(item.Expr, &scope, false);
             const QString name = ItemName(item);
-            // A bare call inside an expression gets brackets, and date arithmetic becomes calls,
-            // which the heading must not show.
-            const bool edited = Result.BareCalls.size() > calls || Result.DateArithmetic.size() > dates;
+            // A bare call inside an expression gets brackets, date arithmetic becomes calls, and
+            // the tree's transformations rewrite their forms, which the heading must not show.
+            const bool edited = Result.BareCalls.size() > calls || Result.DateArithmetic.size() > dates || HoldsTransformedForm(item.Expr);
             if (top && item.Alias.isEmpty() && item.Expr.Kind != TExprKind::Name && edited)
                 Result.Headings.push_back({item.Expr.End, name});
             columns.Names << name;

@@ -1,0 +1,26 @@
+// JSON_OBJECT('key' VALUE value, ...) becomes SQLite's json_object(key, value, ...), which writes
+// text as JSON strings, numbers as numbers, a Null as null (Oracle's default NULL ON NULL) and a
+// nested JSON_OBJECT as an object. ABSENT ON NULL is refused by name rather than answered
+// wrongly.
+#include "engine/sql/transform/TreeEdits.h"
+
+#include "engine/sql/resolve/SqlResolver.h"
+
+void EditJsonObjectCalls(const TQuery& query, const TSqlTokens& tokens, std::vector<TTreeEdit>& edits)
+{
+    ForEachExpression(query, [&](const TExpr& e) {
+        if (e.Kind != TExprKind::Call || e.Parts != QStringList{QStringLiteral("JSON_OBJECT")} || e.Text.isEmpty() || e.Over)
+            return;
+        const int offset = tokens[e.Begin].Offset;
+        if (e.Text == QLatin1String("ABSENT"))
+            throw TResolveError{0, QStringLiteral("Tarnwick-020: ABSENT ON NULL in JSON_OBJECT is not supported by the embedded engine"), offset};
+        TSqlTokens call = GeneratedTokens(QStringLiteral("json_object("), offset);
+        for (size_t k = 0; k < e.Args.size(); ++k) {
+            if (k > 0)
+                call += GeneratedTokens(QStringLiteral(","), offset);
+            call += NodeTokens(tokens, e.Args[k]);
+        }
+        call += GeneratedTokens(QStringLiteral(")"), offset);
+        edits.push_back({e.Begin, e.End, call});
+    });
+}

@@ -1,0 +1,135 @@
+// The walk over a parsed query and the rounds that apply the transformations' edits.
+#include "engine/sql/transform/TreeEdits.h"
+
+#include "engine/sql/parse/SqlParser.h"
+
+#include <algorithm>
+
+namespace {
+
+void VisitQuery(const TQuery& query, const std::function<void(const TExpr&)>& visit);
+
+void VisitExpression(const TExpr& e, const std::function<void(const TExpr&)>& visit)
+{
+    visit(e);
+    for (const TExpr& a : e.Args)
+        VisitExpression(a, visit);
+    for (const std::shared_ptr<TWindow>& w : {e.Over, e.WithinGroup}) {
+        if (!w)
+            continue;
+        for (const TExpr& p : w->Partition)
+            VisitExpression(p, visit);
+        for (const TOrderItem& o : w->Order)
+            VisitExpression(o.Expr, visit);
+    }
+    if (e.Query)
+        VisitQuery(*e.Query, visit);
+}
+
+void VisitFrom(const TFromItem& item, const std::function<void(const TExpr&)>& visit)
+{
+    if (item.Query)
+        VisitQuery(*item.Query, visit);
+    for (const TFromItem& side : item.Sides)
+        VisitFrom(side, visit);
+    for (const TExpr& on : item.On)
+        VisitExpression(on, visit);
+}
+
+void VisitQuery(const TQuery& query, const std::function<void(const TExpr&)>& visit)
+{
+    for (const TWithQuery& w : query.With)
+        VisitQuery(*w.Query, visit);
+    if (query.Block) {
+        const TQueryBlock& b = *query.Block;
+        for (const TSelectItem& item : b.Items)
+            VisitExpression(item.Expr, visit);
+        for (const TFromItem& from : b.From)
+            VisitFrom(from, visit);
+        for (const std::vector<TExpr>* list : {&b.Where, &b.StartWith, &b.ConnectBy, &b.GroupBy, &b.Having})
+            for (const TExpr& e : *list)
+                VisitExpression(e, visit);
+    }
+    for (const std::shared_ptr<TQuery>& side : {query.Left, query.Right})
+        if (side)
+            VisitQuery(*side, visit);
+    for (const TOrderItem& o : query.OrderBy)
+        VisitExpression(o.Expr, visit);
+    for (const TExpr& e : query.RowLimit)
+        VisitExpression(e, visit);
+}
+
+// Words without which no transformation has work: most queries are not parsed a second time.
+bool MayHoldForms(const TSqlTokens& tokens)
+{
+    for (const TSqlToken& t : tokens)
+        if (t.IsWord(QLatin1StringView("ANY")) || t.IsWord(QLatin1StringView("SOME")) || t.IsWord(QLatin1StringView("ALL"))
+            || t.IsWord(QLatin1StringView("KEEP")) || t.IsWord(QLatin1StringView("WITHIN")) || t.IsWord(QLatin1StringView("DUMP"))
+            || t.IsWord(QLatin1StringView("VSIZE")) || t.IsWord(QLatin1StringView("JSON_QUERY"))
+            || t.IsWord(QLatin1StringView("JSON_OBJECT")))
+            return true;
+    return false;
+}
+
+} // namespace
+
+void ForEachExpression(const TQuery& query, const std::function<void(const TExpr&)>& visit)
+{
+    VisitQuery(query, visit);
+}
+
+bool HoldsTransformedForm(const TExpr& e)
+{
+    if ((e.Kind == TExprKind::InList || e.Kind == TExprKind::InQuery) && e.Text.contains(u' '))
+        return true; // a comparison with ANY, SOME or ALL
+    if (e.Kind == TExprKind::Call && e.WithinGroup && e.Parts.size() == 1
+        && (!e.WithinGroup->Keep.isEmpty() || IsHypotheticalRankName(e.Parts[0])))
+        return true;
+    static const QStringList rewritten = {"JSON_OBJECT", "JSON_QUERY", "DUMP", "VSIZE"};
+    if (e.Kind == TExprKind::Call && e.Parts.size() == 1 && rewritten.contains(e.Parts[0]))
+        return true;
+    for (const TExpr& a : e.Args)
+        if (HoldsTransformedForm(a))
+            return true;
+    return false;
+}
+
+TSqlTokens NodeTokens(const TSqlTokens& tokens, const TExpr& e)
+{
+    return tokens.mid(e.Begin, e.End - e.Begin);
+}
+
+void TransformQueryForms(TSqlTokens& tokens, const TSchemaTables& tables)
+{
+    if (!MayHoldForms(tokens))
+        return;
+    for (;;) {
+        std::shared_ptr<TQuery> tree;
+        try {
+            tree = ParseQuery(tokens);
+        } catch (const TParseFailure&) {
+            return;
+        }
+        std::vector<TTreeEdit> edits;
+        EditQuantifiedComparisons(*tree, tokens, edits);
+        EditOrderedAggregates(*tree, tokens, edits);
+        EditJsonQueryCalls(*tree, tokens, edits);
+        EditJsonObjectCalls(*tree, tokens, edits);
+        EditStoredSizeCalls(*tree, tokens, TTypeScope(tokens, tables), edits);
+        if (edits.empty())
+            return;
+        // Inner nodes first (they start later, or end sooner at the same start); a node holding
+        // an edited one waits for the next round.
+        std::sort(edits.begin(), edits.end(),
+                  [](const TTreeEdit& a, const TTreeEdit& b) { return a.Begin != b.Begin ? a.Begin > b.Begin : a.End < b.End; });
+        int editedFrom = tokens.size() + 1; // the lowest token an applied edit began at
+        for (const TTreeEdit& edit : edits) {
+            if (edit.End > editedFrom)
+                continue;
+            tokens.remove(edit.Begin, edit.End - edit.Begin);
+            for (int k = int(edit.Tokens.size()) - 1; k >= 0; --k)
+                tokens.insert(edit.Begin, edit.Tokens[k]);
+            editedFrom = edit.Begin;
+        }
+    }
+}

@@ -1,0 +1,43 @@
+// Tree transformations of the query front end: forms SQLite lacks, found on the parsed tree and
+// rewritten as token edits of the node's range into forms SQLite runs.
+#pragma once
+
+#include "engine/sql/SqlToken.h"
+#include "engine/sql/StaticTypes.h"
+#include "engine/sql/parse/SqlTree.h"
+
+#include <functional>
+#include <vector>
+
+// Tokens [Begin, End) become Tokens.
+struct TTreeEdit
+{
+    int Begin = 0;
+    int End = 0;
+    TSqlTokens Tokens;
+};
+
+// Calls visit for every expression of the query, its subqueries included, outer before inner.
+void ForEachExpression(const TQuery& query, const std::function<void(const TExpr&)>& visit);
+
+// The tokens of a node, to be copied into an edit.
+TSqlTokens NodeTokens(const TSqlTokens& tokens, const TExpr& e);
+
+// Each transformation adds the edits its forms call for (throws TResolveError for a form Oracle
+// refuses too).
+void EditQuantifiedComparisons(const TQuery& query, const TSqlTokens& tokens, std::vector<TTreeEdit>& edits);
+void EditOrderedAggregates(const TQuery& query, const TSqlTokens& tokens, std::vector<TTreeEdit>& edits);
+void EditJsonObjectCalls(const TQuery& query, const TSqlTokens& tokens, std::vector<TTreeEdit>& edits);
+void EditJsonQueryCalls(const TQuery& query, const TSqlTokens& tokens, std::vector<TTreeEdit>& edits);
+void EditStoredSizeCalls(const TQuery& query, const TSqlTokens& tokens, const TTypeScope& types, std::vector<TTreeEdit>& edits);
+
+// RANK, DENSE_RANK, PERCENT_RANK, CUME_DIST: with WITHIN GROUP, hypothetical ranks.
+bool IsHypotheticalRankName(const QString& name);
+
+// Whether a transformation rewrites e or a node within it (subqueries aside): the heading of a
+// select item without alias is then taken from its text as written.
+bool HoldsTransformedForm(const TExpr& e);
+
+// Runs the transformations until no form is left: each round edits the nodes that hold no other
+// edited node and parses the result again, so that an outer node sees its inner ones rewritten.
+void TransformQueryForms(TSqlTokens& tokens, const TSchemaTables& tables);
