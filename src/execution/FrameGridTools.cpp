@@ -325,14 +325,20 @@ void TFrame_grid::CreateHeaderMenu()
         const int clicked = FilterHeader->logicalIndexAt(at);
         if (clicked >= 0)
             menu.addAction(QStringLiteral("Hide Column \"%1\"").arg(Source->ColumnNames[size_t(clicked)]), this,
-                           [this, clicked] { FilterHeader->hideSection(clicked); });
+                           [this, clicked] {
+                               FilterHeader->hideSection(clicked);
+                               FilterHeader->PlaceBoxes();
+                           });
         QMenu* columns = menu.addMenu("Columns");
         for (int visual = 0; visual < FilterHeader->count(); ++visual) {
             const int column = FilterHeader->logicalIndex(visual);
             QAction* item = columns->addAction(Source->ColumnNames[size_t(column)]);
             item->setCheckable(true);
             item->setChecked(!FilterHeader->isSectionHidden(column));
-            connect(item, &QAction::toggled, this, [this, column](bool shown) { FilterHeader->setSectionHidden(column, !shown); });
+            connect(item, &QAction::toggled, this, [this, column](bool shown) {
+                FilterHeader->setSectionHidden(column, !shown);
+                FilterHeader->PlaceBoxes();
+            });
         }
         menu.addSeparator();
         menu.addAction("Reset Columns", this, &TFrame_grid::ResetColumns);
@@ -349,6 +355,7 @@ void TFrame_grid::ResetColumns()
         if (visual != column)
             FilterHeader->moveSection(visual, column);
     }
+    FilterHeader->PlaceBoxes();
 }
 
 void TFrame_grid::ApplyFilterRow()

@@ -25,6 +25,38 @@ QString Rows(const TGridExportTable& table, const QString& separator, Field fiel
     return text;
 }
 
+bool IsNumber(const TOracleValue& value)
+{
+    const auto kind = value.Kind();
+    return kind == TOracleValue::Integer || kind == TOracleValue::Float || kind == TOracleValue::Decimal;
+}
+
+// The kind a literal is written as: a value's own kind where it is a number or a date (whole
+// numbers come in columns of no kind), else its column's.
+TColumnType LiteralType(const TOracleValue& value, TColumnType column)
+{
+    if (IsNumber(value))
+        return TColumnType::Double;
+    if (value.Kind() == TOracleValue::DateTime)
+        return TColumnType::Date;
+    return column;
+}
+
+// A number column, or one whose every value is a number.
+bool RightAligned(const TGridExportTable& table, int column)
+{
+    if (table.Types[column] == TColumnType::Double)
+        return true;
+    bool numbers = false;
+    for (int row = 0; row < table.RowCount; ++row) {
+        const TOracleValue value = table.Value(row, column);
+        if (!value.IsNull() && !IsNumber(value))
+            return false;
+        numbers = numbers || !value.IsNull();
+    }
+    return numbers;
+}
+
 QString MarkdownCell(const QString& text)
 {
     QString cell = text;
@@ -69,7 +101,10 @@ QString CopyAsInsertText(const TGridExportTable& table, const QString& tableName
     for (int row = 0; row < table.RowCount; ++row) {
         QStringList values;
         for (int column = 0; column < table.Names.size(); ++column)
-            values << WriteBackLiteral(table.Value(row, column), table.Types[column]);
+        {
+            const TOracleValue value = table.Value(row, column);
+            values << WriteBackLiteral(value, LiteralType(value, table.Types[column]));
+        }
         text += head + values.join(", ") + ");" + LineEnd;
     }
     return text;
@@ -81,7 +116,7 @@ QString CopyAsMarkdownText(const TGridExportTable& table)
     QStringList rules;
     for (int column = 0; column < table.Names.size(); ++column) {
         captions << MarkdownCell(table.Names[column]);
-        rules << (table.Types[column] == TColumnType::Double ? QStringLiteral("---:") : QStringLiteral("---"));
+        rules << (RightAligned(table, column) ? QStringLiteral("---:") : QStringLiteral("---"));
     }
     QString text = "| " + captions.join(" | ") + " |" + LineEnd + "| " + rules.join(" | ") + " |" + LineEnd;
     for (int row = 0; row < table.RowCount; ++row) {

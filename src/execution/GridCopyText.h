@@ -11,7 +11,8 @@ QString CopyWithHeadersText(const TGridExportTable& table);
 // RFC 4180: the caption record, then one record per row, each ending with CR LF.
 QString CopyAsCsvText(const TGridExportTable& table);
 // One "INSERT INTO table (columns) VALUES (literals);" per row: column names spelled as the
-// write-back spells them, values as literals of their column's kind.
+// write-back spells them, values as literals of their column's kind (numbers and dates as such
+// whatever their column).
 QString CopyAsInsertText(const TGridExportTable& table, const QString& tableName);
 // A Markdown table: caption row, a rule (number columns aligned right), one row per grid row.
 QString CopyAsMarkdownText(const TGridExportTable& table);

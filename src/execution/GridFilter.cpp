@@ -23,17 +23,18 @@ struct TOperand
     bool WholeDay = false; // a date without a time
 };
 
-std::optional<TOperand> ReadOperand(const QString& typed, TColumnType type)
+std::optional<TOperand> ReadNumber(const QString& text)
 {
-    const QString text = typed.trimmed();
-    if (type == TColumnType::Double) {
-        QString plain = text;
-        plain.replace(QLocale().decimalPoint(), ".");
-        const TOracleValue number = TOracleValue::FromNumberText(plain);
-        if (number.IsNull())
-            return std::nullopt;
-        return TOperand {number};
-    }
+    QString plain = text;
+    plain.replace(QLocale().decimalPoint(), ".");
+    const TOracleValue number = TOracleValue::FromNumberText(plain);
+    if (number.IsNull())
+        return std::nullopt;
+    return TOperand {number};
+}
+
+std::optional<TOperand> ReadDate(const QString& text)
+{
     const QDateTime stamp = QDateTime::fromString(text, CellDateTimeFormat());
     if (stamp.isValid())
         return TOperand {TOracleValue(stamp.date(), stamp.time())};
@@ -41,6 +42,19 @@ std::optional<TOperand> ReadOperand(const QString& typed, TColumnType type)
     if (day.isValid())
         return TOperand {TOracleValue(day, QTime(0, 0)), true};
     return std::nullopt;
+}
+
+// A column of any other kind (whole numbers come as such) takes whichever the text is.
+std::optional<TOperand> ReadOperand(const QString& typed, TColumnType type)
+{
+    const QString text = typed.trimmed();
+    if (type == TColumnType::Double)
+        return ReadNumber(text);
+    if (type == TColumnType::Date)
+        return ReadDate(text);
+    if (auto number = ReadNumber(text))
+        return number;
+    return ReadDate(text);
 }
 
 TOracleValue NextDay(const TOracleValue& day)
@@ -117,13 +131,24 @@ TColumnFilter ParseColumnFilter(const QString& text, TColumnType type)
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return filter;
-    if (type == TColumnType::Double || type == TColumnType::Date) {
-        for (const char* op : {"<=", ">=", "<>", "!=", "=", "<", ">"}) {
-            if (trimmed.startsWith(QLatin1String(op)))
-                return ReadComparison(QLatin1String(op), trimmed.mid(qsizetype(strlen(op))), type);
-        }
-        if (const qsizetype dots = trimmed.indexOf(QLatin1String("..")); dots > 0)
-            return ReadRange(trimmed, dots, type);
+    // In a text column a comparison that is no number or date is a text to look for.
+    const bool valueColumn = type == TColumnType::Double || type == TColumnType::Date;
+    for (const char* op : {"<=", ">=", "<>", "!=", "=", "<", ">"}) {
+        if (!trimmed.startsWith(QLatin1String(op)))
+            continue;
+        TColumnFilter compared = ReadComparison(QLatin1String(op), trimmed.mid(qsizetype(strlen(op))), type);
+        if (!valueColumn)
+            compared.Text = text;
+        if (valueColumn || compared.Kind != TColumnFilter::None)
+            return compared;
+        break;
+    }
+    if (const qsizetype dots = trimmed.indexOf(QLatin1String("..")); dots > 0) {
+        TColumnFilter range = ReadRange(trimmed, dots, type);
+        if (!valueColumn)
+            range.Text = text;
+        if (valueColumn || range.Kind != TColumnFilter::None)
+            return range;
     }
     filter.Kind = TColumnFilter::Contains;
     filter.Text = text;
@@ -142,7 +167,7 @@ bool TColumnFilter::Matches(const TOracleValue& value) const
     }
     const TOracleValue& bound = Low ? *Low : *High;
     if (IsNumber(bound) ? !IsNumber(value) : value.Kind() != TOracleValue::DateTime)
-        return false;
+        return !Text.isEmpty() && !value.IsNull() && CellDisplayText(value).contains(Text, Qt::CaseInsensitive);
     bool inside = true;
     if (Low) {
         const int order = CompareCellValues(value, *Low);

@@ -1,7 +1,8 @@
 // What a result grid's filter row keeps: each column's filter text read as a test on that
-// column's cells. Any text keeps the cells that contain it (case-insensitive); in a number or
-// date column "=x", "<x", ">x", "<=x", ">=x", "<>x" and "a..b" (both ends included) compare the
-// cells as values. A date without a time stands for the whole day: "=2024-03-01" keeps every
+// column's cells. Any text keeps the cells that contain it (case-insensitive); "=x", "<x", ">x",
+// "<=x", ">=x", "<>x" and "a..b" (both ends included) compare the cells as values: in a number
+// or date column always; in any other column (whole numbers are shown in such) when x is a
+// number or a date, the cells of another kind then looking for the text as typed. A date without a time stands for the whole day: "=2024-03-01" keeps every
 // time of that day. Empty cells pass no test.
 #pragma once
 
@@ -18,7 +19,9 @@ struct TColumnFilter
     enum TKind { None, Contains, Compare };
 
     TKind Kind = None;
-    QString Text;                     // Contains: what a cell's text must contain
+    // Contains: what a cell's text must contain; Compare in a column of no kind: what the
+    // text of a cell that is no number or date must contain.
+    QString Text;
     std::optional<TOracleValue> Low;  // Compare: the values kept lie between Low and High
     std::optional<TOracleValue> High;
     bool LowIncluded = true;

@@ -8,7 +8,8 @@ namespace {
 constexpr int TypingPauseMs = 250;
 }
 
-TFilterHeader::TFilterHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent)
+TFilterHeader::TFilterHeader(QWidget* parent)
+    : QHeaderView(Qt::Horizontal, parent), BoxHeightPx(QLineEdit().sizeHint().height())
 {
     Pause.setSingleShot(true);
     Pause.setInterval(TypingPauseMs);
@@ -16,11 +17,6 @@ TFilterHeader::TFilterHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, pare
     connect(this, &QHeaderView::sectionCountChanged, this, &TFilterHeader::CreateBoxes);
     connect(this, &QHeaderView::sectionResized, this, &TFilterHeader::PlaceBoxes);
     connect(this, &QHeaderView::sectionMoved, this, &TFilterHeader::PlaceBoxes);
-}
-
-int TFilterHeader::BoxHeight() const
-{
-    return QLineEdit().sizeHint().height();
 }
 
 QSize TFilterHeader::sizeHint() const

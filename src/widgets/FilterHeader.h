@@ -33,8 +33,9 @@ protected:
 
 private:
     void CreateBoxes();
-    int BoxHeight() const;
+    int BoxHeight() const { return BoxHeightPx; }
 
     QList<QLineEdit*> Boxes;
+    int BoxHeightPx = 0;
     QTimer Pause;
 };

@@ -59,8 +59,44 @@ void THistoryModel::SetSearchText(const QString& text)
     Refilter();
 }
 
+void THistoryModel::SetSessionFilter(const QString& session)
+{
+    if (session == Session)
+        return;
+    Session = session;
+    Refilter();
+}
+
+void THistoryModel::SetOutcomeFilter(TOutcome outcome)
+{
+    if (outcome == Outcome)
+        return;
+    Outcome = outcome;
+    Refilter();
+}
+
+QStringList THistoryModel::Sessions() const
+{
+    QStringList sessions;
+    for (const TRunRecord& record : Entries)
+        sessions << record.Session;
+    sessions.removeDuplicates();
+    sessions.sort(Qt::CaseInsensitive);
+    return sessions;
+}
+
 bool THistoryModel::Matches(size_t entry) const
 {
+    const TRunRecord& record = Entries[entry];
+    if (!Session.isEmpty() && record.Session != Session)
+        return false;
+    const bool cancelled = record.Error == QLatin1String("Cancelled");
+    switch (Outcome) {
+    case TOutcome::Any: break;
+    case TOutcome::Succeeded: if (!record.Error.isEmpty()) return false; break;
+    case TOutcome::Failed: if (record.Error.isEmpty() || cancelled) return false; break;
+    case TOutcome::Cancelled: if (!cancelled) return false; break;
+    }
     return ContainsAllWords(Haystacks[entry], Words);
 }
 
