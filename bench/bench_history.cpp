@@ -36,7 +36,8 @@ void BM_SearchPerKey(benchmark::State& state)
     for (int i = Entries; i-- > 0;)
         newestFirst.push_back(Run(i));
     model.SetEntries(std::move(newestFirst));
-    // The search as it grows key by key, then cleared, again and again.
+    // The search as it grows key by key, then typed afresh, again and again: the first key of
+    // each round searches every entry.
     const QString typed = "customer_id = 4711 scott";
     int length = 0;
     for (auto _ : state) {
@@ -55,9 +56,7 @@ void BM_RecordARun(benchmark::State& state)
     int i = 0;
     for (auto _ : state)
         history.Record(Run(i++));
-    state.PauseTiming();
-    history.Flush();
-    state.ResumeTiming();
+    history.Flush(); // after the timed loop: the worker's writing is not the run's cost
 }
 BENCHMARK(BM_RecordARun)->Unit(benchmark::kMicrosecond);
 

@@ -55,8 +55,19 @@ void THistoryModel::SetSearchText(const QString& text)
     const QStringList words = SearchWords(text);
     if (words == Words)
         return;
+    // Typing on narrows what is shown: each word of before is still within a word of now, so
+    // only the entries shown need a look.
+    bool narrower = words.size() >= Words.size();
+    for (qsizetype i = 0; narrower && i < Words.size(); ++i)
+        narrower = words[i].contains(Words[i]);
     Words = words;
-    Refilter();
+    if (!narrower) {
+        Refilter();
+        return;
+    }
+    beginResetModel();
+    std::erase_if(Shown, [this](int entry) { return !Matches(size_t(entry)); });
+    endResetModel();
 }
 
 void THistoryModel::SetSessionFilter(const QString& session)

@@ -60,6 +60,18 @@ TEST(HistoryModelTest, SessionAndOutcomeNarrowTheEntriesWithTheSearch)
     model.AddEntry(Entry(6, "SCOTT@prod", "f"));
     model.AddEntry(Entry(7, "DEMO@test", "g"));
     EXPECT_EQ(Shown(model).toStdString(), "g,d,b select");
+
+    // Typing on narrows the rows shown; a changed word searches every entry again.
+    model.SetSessionFilter("");
+    const struct { const char* Search; const char* Kept; } typing[] = {
+        {"s", "g,f,e,d,c select,b select,a select"}, {"se", "c select,b select,a select"},
+        {"se a", "a select"}, {"se", "c select,b select,a select"}, {"c", "f,e,c select,b select,a select"},
+        {"e", "g,e,d,c select,b select,a select"},
+    };
+    for (const auto& t : typing) {
+        model.SetSearchText(t.Search);
+        EXPECT_EQ(Shown(model).toStdString(), t.Kept) << t.Search;
+    }
 }
 
 }
