@@ -58,6 +58,7 @@ void BM_RecordARun(benchmark::State& state)
         history.Record(Run(i++));
     history.Flush(); // after the timed loop: the worker's writing is not the run's cost
 }
-BENCHMARK(BM_RecordARun)->Unit(benchmark::kMicrosecond);
+// A fixed number of runs: the worker writes each of them to the file after the timed loop.
+BENCHMARK(BM_RecordARun)->Iterations(5000)->Unit(benchmark::kMicrosecond);
 
 }
