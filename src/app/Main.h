@@ -167,6 +167,8 @@ public:
     QAction* Cut1 = nullptr;
     QAction* Copy1 = nullptr;
     QAction* mmCopyRows = nullptr; // hidden; its shortcut still works
+    // The grid's copy forms, on the active tab's grid selection.
+    QMenu* mmCopyGridAs = nullptr;
     QAction* Paste1 = nullptr;
     QAction* Clear1 = nullptr;
     QAction* SelectAll1 = nullptr;
@@ -293,6 +295,7 @@ private:
     // One per menu, in the order of the menu bar; each builds its items and its enabling rule.
     void CreateFileMenu();
     void CreateEditMenu();
+    void CreateCopyGridAsMenu();
     void CreateTabsMenu();
     void CreateRunMenu();
     void CreateTreeMenu();

@@ -30,6 +30,28 @@ void TForm1::CreateHistoryPanel()
     addDockWidget(Qt::LeftDockWidgetArea, HistoryDock);
     HistoryDock->hide();
     connect(HistoryPanel, &TFrame_History::PasteRequested, this, &TForm1::PasteHistoryStatement);
+    // Run Again: the statement goes in as Paste puts it, selected, and runs as F5 runs a selection.
+    connect(HistoryPanel, &TFrame_History::RunAgainRequested, this, [this](const QString& text) {
+        TMyTabSheet* sheet = Pages->currentIndex() > 0 ? Pages->Sheet(Pages->currentIndex()) : nullptr;
+        if (!sheet) {
+            PasteHistoryStatement(text);
+            return;
+        }
+        int line = 0;
+        int index = 0;
+        int ignored = 0;
+        if (sheet->Editor->hasSelectedText())
+            sheet->Editor->getSelection(&line, &index, &ignored, &ignored);
+        else
+            sheet->Editor->getCursorPosition(&line, &index);
+        PasteHistoryStatement(text);
+        int endLine = 0;
+        int endIndex = 0;
+        sheet->Editor->getCursorPosition(&endLine, &endIndex);
+        sheet->Editor->setSelection(line, index, endLine, endIndex);
+        mmRunClick(); // the Run menu's rule, as its shortcut would
+        mmRunC->trigger();
+    });
 }
 
 void TForm1::mmHistoryClick()

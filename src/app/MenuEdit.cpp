@@ -17,6 +17,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTextDocument>
+#include <QItemSelectionModel>
 #include <QTableView>
 
 void TForm1::CreateEditMenu()
@@ -30,6 +31,7 @@ void TForm1::CreateEditMenu()
     Paste1 = AddMenuItem(Edit2, "&Paste", "Ctrl+V", [this] { Paste1Click(); });
     Clear1 = AddMenuItem(Edit2, "Cle&ar", QString(), [this] { Clear1Click(); });
     SelectAll1 = AddMenuItem(Edit2, "Select A&ll", "Ctrl+A", [this] { SelectAll1Click(); });
+    CreateCopyGridAsMenu();
     Edit2->addSeparator();
     Comment1 = AddMenuItem(Edit2, "C&omment", QString(), [this] { Comment1Click(); });
     UnComment1 = AddMenuItem(Edit2, "UnCo&mment", QString(), [this] { UnComment1Click(); });
@@ -50,6 +52,23 @@ void TForm1::CreateEditMenu()
     Copy1->setIcon(CommandIcon("edit-copy"));
     Paste1->setIcon(CommandIcon("edit-paste"));
     connect(Edit2, &QMenu::aboutToShow, this, &TForm1::Edit1Click);
+}
+
+// The grid's copy forms act on the active tab's grid, whichever control has the focus.
+void TForm1::CreateCopyGridAsMenu()
+{
+    mmCopyGridAs = Edit2->addMenu("Copy &Grid Selection");
+    const auto addForm = [this](const QString& caption, void (TFrame_grid::*handler)()) {
+        mmCopyGridAs->addAction(caption, this, [this, handler] {
+            TMyTabSheet* sheet = Pages->ActiveSheet();
+            if (sheet && sheet->GridFrame && !sheet->ScriptOutputShown)
+                (sheet->GridFrame->*handler)();
+        });
+    };
+    addForm("Copy with Headers", &TFrame_grid::grCopyWithHeadersClick);
+    addForm("Copy as CSV", &TFrame_grid::grCopyAsCsvClick);
+    addForm("Copy as INSERT Statements", &TFrame_grid::grCopyAsInsertClick);
+    addForm("Copy as Markdown table", &TFrame_grid::grCopyAsMarkdownClick);
 }
 
 void TForm1::Edit1Click()
@@ -84,4 +103,6 @@ void TForm1::Edit1Click()
     const bool gridRowFocused =
         active && active->GridFrame && active->GridFrame->dbgrid->currentIndex().isValid();
     mmCopyRows->setEnabled(focus == TFocusKind::Other && gridRowFocused);
+    mmCopyGridAs->setEnabled(active && !active->ScriptOutputShown && gridRows > 0
+                             && active->GridFrame->dbgrid->selectionModel()->hasSelection());
 }

@@ -6,8 +6,10 @@
 #include "execution/GridExport.h"
 #include "execution/GridExportJob.h"
 #include "execution/GridSortModel.h"
+#include "execution/GridToolJobs.h"
 #include "execution/UserDataSource.h"
 #include "widgets/DialogService.h"
+#include "widgets/FilterHeader.h"
 #include "widgets/StatusHeader.h"
 
 #include <QApplication>
@@ -15,6 +17,8 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QHBoxLayout>
 #include <QProgressBar>
@@ -39,13 +43,18 @@ TFrame_grid::TFrame_grid(TUserDataSource* dataSource, QWidget* parent)
     CreatePopupMenu();
     ConnectSorting();
     StopExportOnRowChanges();
+    CreateTools();
+    layout->addWidget(FindBar);
     layout->addWidget(dbgrid, 1);
     auto* bottom = new QHBoxLayout;
     bottom->setSpacing(0);
     bottom->addWidget(GridBar, 1);
+    bottom->addWidget(SelectionFigures);
     bottom->addWidget(ProgressBar);
     layout->addLayout(bottom);
 }
+
+TFrame_grid::~TFrame_grid() = default;
 
 void TFrame_grid::ConnectSorting()
 {
@@ -74,9 +83,14 @@ void TFrame_grid::ShowProgress(const QString& format, int percent)
     ProgressBar->show();
 }
 
-// Esc stops a running sort or Save As before any shortcut of the window sees the key.
+// Esc stops a running sort or Save As before any shortcut of the window sees the key; Ctrl+F
+// and F3 in the grid find in the grid, not in the editor.
 bool TFrame_grid::eventFilter(QObject* watched, QEvent* event)
 {
+    if ((watched == dbgrid || watched == FindBox)
+        && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)
+        && HandleToolKey(static_cast<QKeyEvent*>(event)))
+        return true;
     if (watched == dbgrid && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)
         && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && (Sorted->Sorting() || Export)) {
         event->accept();
@@ -90,6 +104,7 @@ bool TFrame_grid::eventFilter(QObject* watched, QEvent* event)
 void TFrame_grid::StopWork()
 {
     Sorted->CancelSort();
+    StopFind(QString());
     if (Export)
         Export->Stop();
 }
@@ -116,6 +131,12 @@ void TFrame_grid::CreateGrid()
 {
     dbgrid = new QTableView(this);
     dbgrid->setObjectName("dbgrid");
+    FilterHeader = new TFilterHeader(dbgrid);
+    FilterHeader->setObjectName("FilterHeader");
+    FilterHeader->setSectionsClickable(true);
+    FilterHeader->setHighlightSections(true);
+    FilterHeader->setSectionsMovable(true);
+    dbgrid->setHorizontalHeader(FilterHeader);
     Sorted = new TGridSortModel(Source, this);
     dbgrid->setModel(Sorted);
     dbgrid->setItemDelegate(new TGridItemDelegate(Source, this));
@@ -182,6 +203,12 @@ void TFrame_grid::CreatePopupMenu()
     grCopyRows = GridPopupMenu->addAction("Copy", this, &TFrame_grid::grCopyRowsClick);
     grPaste = GridPopupMenu->addAction("Paste", this, &TFrame_grid::grPasteClick);
     grSelectAll = GridPopupMenu->addAction("Select All", this, &TFrame_grid::grSelectAllClick);
+    GridPopupMenu->addSeparator();
+    grCopyWithHeaders = GridPopupMenu->addAction("Copy with Headers", this, &TFrame_grid::grCopyWithHeadersClick);
+    grCopyAsCsv = GridPopupMenu->addAction("Copy as CSV", this, &TFrame_grid::grCopyAsCsvClick);
+    grCopyAsInsert = GridPopupMenu->addAction("Copy as INSERT Statements", this, &TFrame_grid::grCopyAsInsertClick);
+    grCopyAsMarkdown = GridPopupMenu->addAction("Copy as Markdown table", this, &TFrame_grid::grCopyAsMarkdownClick);
+    grPinResult = GridPopupMenu->addAction("Pin Result", this, &TFrame_grid::grPinResultClick);
     GridPopupMenu->addSeparator();
     GridCloseQuery1 = GridPopupMenu->addAction("Close Query", this, &TFrame_grid::GridCloseQuery1Click);
     GridCloseAll1 = GridPopupMenu->addAction("Close All", this, &TFrame_grid::GridCloseAll1Click);
@@ -267,8 +294,10 @@ void TFrame_grid::GridPopupMenuPopup()
     grCut->setEnabled(Editing());
     grPaste->setEnabled(Editing());
     const bool hasRecords = RecordCount() > 0;
-    for (QAction* item : {grSaveAs, grCopy, grCopyRows, grSelectAll})
+    for (QAction* item : {grSaveAs, grCopy, grCopyRows, grSelectAll, grCopyWithHeaders, grCopyAsCsv, grCopyAsInsert,
+                          grCopyAsMarkdown})
         item->setEnabled(hasRecords);
+    grPinResult->setEnabled(Source->ColumnCount() > 0);
 }
 
 namespace {
@@ -304,7 +333,7 @@ void TFrame_grid::grCopyClick()
         QApplication::clipboard()->setText(text);
 }
 
-QString TFrame_grid::SelectedRowsText() const
+std::vector<std::pair<int, int>> TFrame_grid::SelectedSpans() const
 {
     // Rows from the selection's ranges, not its cells: selecting all of a large result stays cheap.
     std::map<int, int> spans; // first view row -> last view row, merged
@@ -324,9 +353,14 @@ QString TFrame_grid::SelectedRowsText() const
         }
         spans[top] = bottom;
     }
+    return {spans.begin(), spans.end()};
+}
+
+QString TFrame_grid::SelectedRowsText() const
+{
     QString text;
     const int columns = Source->ColumnCount();
-    for (const auto& [top, bottom] : spans) {
+    for (const auto& [top, bottom] : SelectedSpans()) {
         for (int row = top; row <= bottom; ++row) {
             const int record = RecordIndex(row);
             for (int column = 0; column < columns; ++column) {

@@ -4,12 +4,23 @@
 // save as and the close commands. A query tab builds a new one for every grid run.
 #pragma once
 
+#include "execution/GridExport.h"
+
+#include <QTimer>
 #include <QWidget>
 
+#include <memory>
+#include <utility>
+#include <vector>
+
 class QAction;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
 class QMenu;
 class QProgressBar;
 class QTableView;
+class TFilterHeader;
 class TGridExportJob;
 class TGridSortModel;
 class TStatusHeader;
@@ -21,6 +32,7 @@ class TFrame_grid : public QWidget
 
 public:
     explicit TFrame_grid(TUserDataSource* dataSource, QWidget* parent = nullptr);
+    ~TFrame_grid() override;
 
     TUserDataSource* DataSource() const { return Source; }
     TGridSortModel* SortModel() const { return Sorted; }
@@ -48,6 +60,20 @@ public:
     void GridCloseAll1Click();
     void GridPopupMenuPopup();
 
+    // The grid tools (FrameGridTools.cpp): copy forms of the selection, find, the selection's
+    // figures, the columns' order and visibility, and the filter row.
+    void grCopyWithHeadersClick();
+    void grCopyAsCsvClick();
+    void grCopyAsInsertClick();
+    void grCopyAsMarkdownClick();
+    void grPinResultClick();
+    // Ctrl+F: shows the find bar; Enter or F3 finds the next cell containing its text.
+    void ShowFindBar();
+    void FindNext();
+    void ResetColumns();
+    // The table a Run For Update reads, which Copy as INSERT Statements fills; empty otherwise.
+    QString InsertTable;
+
     // The selected rows as text: cells separated by tabs, each row followed by CR LF.
     QString SelectedRowsText() const;
     // Fits every column to its contents, judged on a sample of rows.
@@ -71,6 +97,16 @@ public:
     QAction* GridCloseAll1 = nullptr;
     QAction* Print1 = nullptr;
     QAction* grSaveAs = nullptr;
+    QAction* grCopyWithHeaders = nullptr;
+    QAction* grCopyAsCsv = nullptr;
+    QAction* grCopyAsInsert = nullptr;
+    QAction* grCopyAsMarkdown = nullptr;
+    QAction* grPinResult = nullptr;
+    TFilterHeader* FilterHeader = nullptr;
+    QWidget* FindBar = nullptr;
+    QLineEdit* FindBox = nullptr;
+    QLabel* FindResult = nullptr;
+    QLabel* SelectionFigures = nullptr; // Count, Sum, Avg, Min, Max of the selected cells
 
     int FocusedColumnNumber = 0; // 1-based, 0 = none
     int FocusedRowNumber = 0;    // 1-based visible row, 0 = none
@@ -81,6 +117,8 @@ signals:
     // The main window's Close Query and Close All commands.
     void CloseQueryRequested();
     void CloseAllRequested();
+    // Pin Result: the tab container keeps this result in a tab of its own.
+    void PinResultRequested();
 
 private:
     void CreateGrid();
@@ -93,9 +131,30 @@ private:
     void FGridViewFocusedItemChanged();
     void FGridViewFocusedRecordChanged();
     void WidenColumnsToRowsInView();
+    void CreateTools();
+    void CreateFindBar();
+    void CreateHeaderMenu();
+    // View rows of the selection, as merged first-last spans in order.
+    std::vector<std::pair<int, int>> SelectedSpans() const;
+    // The selected rows and the shown columns holding a selected cell, in the order shown.
+    TGridExportTable SelectedTable() const;
+    void CopyToClipboard(const QString& text);
+    void ApplyFilterRow();
+    void StartSelectionFigures();
+    void ContinueSelectionFigures();
+    void ContinueFind();
+    void StopFind(const QString& result);
+    bool HandleToolKey(QKeyEvent* key);
 
     TUserDataSource* Source;
     TGridSortModel* Sorted = nullptr;
     TGridExportJob* Export = nullptr; // the running Save As
     bool FetchRunning = true;
+    QString StatusBeforeFilter;
+    struct TFiguresJob;
+    std::unique_ptr<TFiguresJob> Figures;
+    QTimer FiguresTimer;
+    struct TFindJob;
+    std::unique_ptr<TFindJob> Find;
+    QTimer FindTimer;
 };

@@ -243,13 +243,13 @@ QString FlatTextField(const QString& field)
     return flat;
 }
 
+}
+
 QString CsvField(const QString& field)
 {
     if (!field.contains(',') && !field.contains('"') && !field.contains('\r') && !field.contains('\n'))
         return field;
     return '"' + QString(field).replace("\"", "\"\"") + '"';
-}
-
 }
 
 std::unique_ptr<TGridExportWriter> StartGridExport(const TGridExportTable& table, TGridExportKind kind,

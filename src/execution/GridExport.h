@@ -23,6 +23,10 @@ struct TGridExportTable
     std::function<TOracleValue(int row, int column)> Value;
 };
 
+// A value as one CSV field: quoted, its quotes doubled, when it holds a comma, a quote or a
+// line break.
+QString CsvField(const QString& field);
+
 // The save dialog's filter, in the order of TGridExportKind.
 QString GridExportFilter();
 // The kind a file name asks for by its extension; plain text for an unknown one.

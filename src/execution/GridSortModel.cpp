@@ -109,6 +109,15 @@ struct TGridSortJob
     }
 };
 
+// A filter under way: every row's result, tested in steps; rows fetched meanwhile are tested
+// as the steps reach them.
+struct TGridSortModel::TFilterJob
+{
+    TRowFilter Filter;
+    std::vector<char> Passes;
+    bool Stepped = false; // the window has seen it run
+};
+
 TGridSortModel::TGridSortModel(TUserDataSource* source, QObject* parent)
     : QAbstractProxyModel(parent), Source(source)
 {
@@ -117,6 +126,9 @@ TGridSortModel::TGridSortModel(TUserDataSource* source, QObject* parent)
     StepTimer.setSingleShot(true);
     StepTimer.setInterval(0);
     connect(&StepTimer, &QTimer::timeout, this, &TGridSortModel::ContinueSort);
+    FilterTimer.setSingleShot(true);
+    FilterTimer.setInterval(0);
+    connect(&FilterTimer, &QTimer::timeout, this, &TGridSortModel::ContinueFilter);
 }
 
 TGridSortModel::~TGridSortModel() = default;
@@ -127,9 +139,12 @@ void TGridSortModel::ConnectSource()
     connect(Source, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) {
                 CancelSort();
-                if (topLeft.row() == bottomRight.row() || !Sorted())
+                const QModelIndex first = mapFromSource(topLeft);
+                if (topLeft.row() == bottomRight.row() && first.isValid())
+                    emit dataChanged(first, mapFromSource(bottomRight), roles);
+                else if (topLeft.row() != bottomRight.row() && !Mapped())
                     emit dataChanged(mapFromSource(topLeft), mapFromSource(bottomRight), roles);
-                else
+                else if (rowCount() > 0)
                     emit dataChanged(index(0, topLeft.column()), index(rowCount() - 1, bottomRight.column()), roles);
             });
     connect(Source, &QAbstractItemModel::headerDataChanged, this, &QAbstractItemModel::headerDataChanged);
@@ -139,62 +154,134 @@ void TGridSortModel::ConnectSource()
     connect(Source, &QAbstractItemModel::columnsAboutToBeRemoved, this,
             [this](const QModelIndex&, int first, int last) { beginRemoveColumns({}, first, last); });
     connect(Source, &QAbstractItemModel::columnsRemoved, this, [this] { endRemoveColumns(); });
-    connect(Source, &QAbstractItemModel::rowsAboutToBeInserted, this, [this](const QModelIndex&, int first, int last) {
-        if (Job && first < Job->Rows)
-            CancelSort();
-        // A row inserted in the middle shows just above the row it was inserted before.
-        PendingViewRow = !Sorted() ? first : first < int(SourceRows.size()) ? ViewRows[size_t(first)] : int(SourceRows.size());
-        beginInsertRows({}, PendingViewRow, PendingViewRow + last - first);
-    });
-    connect(Source, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
-        if (Sorted()) {
-            const int count = last - first + 1;
-            if (first < int(SourceRows.size()))
-                for (int& row : SourceRows)
-                    if (row >= first)
-                        row += count;
-            std::vector<int> added(static_cast<size_t>(count));
-            std::iota(added.begin(), added.end(), first);
-            SourceRows.insert(SourceRows.begin() + PendingViewRow, added.begin(), added.end());
-            RebuildViewRows();
-        }
-        endInsertRows();
-    });
-    connect(Source, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this](const QModelIndex&, int first, int last) {
-        CancelSort();
-        if (!Sorted())
-            beginRemoveRows({}, first, last);
-        else if (first == last)
-            beginRemoveRows({}, ViewRows[size_t(first)], ViewRows[size_t(first)]);
-        else
-            beginResetModel();
-    });
-    connect(Source, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex&, int first, int last) {
-        if (!Sorted()) {
-            endRemoveRows();
-            return;
-        }
-        const int count = last - first + 1;
-        std::erase_if(SourceRows, [first, last](int row) { return row >= first && row <= last; });
-        for (int& row : SourceRows)
-            if (row > last)
-                row -= count;
-        RebuildViewRows();
-        if (first == last)
-            endRemoveRows();
-        else
-            endResetModel();
-    });
+    ConnectRowInserts();
+    ConnectRowRemoves();
     connect(Source, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
         CancelSort();
         beginResetModel();
     });
     connect(Source, &QAbstractItemModel::modelReset, this, [this] {
-        // The rows are new: they show in the store's order.
+        // The rows are new: they show in the store's order, and are tested again.
+        const TRowFilter filter = FilterJob ? FilterJob->Filter : Filter;
+        FilterJob.reset();
+        FilterTimer.stop();
         SourceRows.clear();
         ViewRows.clear();
+        OrderedRows.clear();
+        Passes.clear();
+        Filter = {};
         Column = -1;
         endResetModel();
+        SetFilter(filter);
+    });
+}
+
+void TGridSortModel::ConnectRowInserts()
+{
+    connect(Source, &QAbstractItemModel::rowsAboutToBeInserted, this, [this](const QModelIndex&, int first, int last) {
+        if (Job && first < Job->Rows)
+            CancelSort();
+        if (!Mapped()) {
+            beginInsertRows({}, first, last);
+            return;
+        }
+        // Fetched rows show at the end once tested (below); a row inserted in the middle shows
+        // just above the first shown row at or after the one it was inserted before.
+        PendingAppend = first == Source->rowCount();
+        if (PendingAppend)
+            return;
+        PendingViewRow = int(SourceRows.size());
+        for (int row = first; row < int(ViewRows.size()); ++row)
+            if (ViewRows[size_t(row)] >= 0) {
+                PendingViewRow = ViewRows[size_t(row)];
+                break;
+            }
+        beginInsertRows({}, PendingViewRow, PendingViewRow + last - first);
+    });
+    connect(Source, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
+        const int count = last - first + 1;
+        if (FilterJob && first < int(FilterJob->Passes.size()))
+            FilterJob->Passes.insert(FilterJob->Passes.begin() + first, size_t(count), 1);
+        if (!Mapped()) {
+            endInsertRows();
+            return;
+        }
+        std::vector<int> added(static_cast<size_t>(count));
+        std::iota(added.begin(), added.end(), first);
+        if (PendingAppend) {
+            PendingAppend = false;
+            if (Sorted())
+                OrderedRows.insert(OrderedRows.end(), added.begin(), added.end());
+            if (Filtered()) {
+                Passes.resize(size_t(Source->rowCount()));
+                std::erase_if(added, [this](int row) { return !(Passes[size_t(row)] = RowPasses(row)); });
+            }
+            if (added.empty()) {
+                RebuildViewRows();
+                return;
+            }
+            beginInsertRows({}, int(SourceRows.size()), int(SourceRows.size()) + int(added.size()) - 1);
+            SourceRows.insert(SourceRows.end(), added.begin(), added.end());
+            RebuildViewRows();
+            endInsertRows();
+            return;
+        }
+        const auto shift = [first, count](std::vector<int>& rows) {
+            for (int& row : rows)
+                if (row >= first)
+                    row += count;
+        };
+        if (Sorted()) {
+            const auto before = std::find(OrderedRows.begin(), OrderedRows.end(), first);
+            const auto at = before - OrderedRows.begin();
+            shift(OrderedRows);
+            OrderedRows.insert(OrderedRows.begin() + at, added.begin(), added.end());
+        }
+        if (Filtered())
+            Passes.insert(Passes.begin() + first, size_t(count), 1);
+        shift(SourceRows);
+        SourceRows.insert(SourceRows.begin() + PendingViewRow, added.begin(), added.end());
+        RebuildViewRows();
+        endInsertRows();
+    });
+}
+
+void TGridSortModel::ConnectRowRemoves()
+{
+    connect(Source, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this](const QModelIndex&, int first, int last) {
+        CancelSort();
+        if (!Mapped())
+            beginRemoveRows({}, first, last);
+        else if (first == last && ViewRows[size_t(first)] >= 0)
+            beginRemoveRows({}, ViewRows[size_t(first)], ViewRows[size_t(first)]);
+        else if (first != last)
+            beginResetModel();
+    });
+    connect(Source, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex&, int first, int last) {
+        if (FilterJob && first < int(FilterJob->Passes.size()))
+            FilterJob->Passes.erase(FilterJob->Passes.begin() + first,
+                                    FilterJob->Passes.begin() + std::min(last + 1, int(FilterJob->Passes.size())));
+        if (!Mapped()) {
+            endRemoveRows();
+            return;
+        }
+        const bool shown = first == last && ViewRows[size_t(first)] >= 0;
+        const int count = last - first + 1;
+        const auto removeAndShift = [first, last, count](std::vector<int>& rows) {
+            std::erase_if(rows, [first, last](int row) { return row >= first && row <= last; });
+            for (int& row : rows)
+                if (row > last)
+                    row -= count;
+        };
+        removeAndShift(OrderedRows);
+        removeAndShift(SourceRows);
+        if (Filtered())
+            Passes.erase(Passes.begin() + first, Passes.begin() + last + 1);
+        RebuildViewRows();
+        if (first != last)
+            endResetModel();
+        else if (shown)
+            endRemoveRows();
     });
 }
 
@@ -268,7 +355,7 @@ void TGridSortModel::CancelSort()
         emit SortEnded(false);
 }
 
-void TGridSortModel::ApplyOrder(std::vector<int> sourceRows, int column, Qt::SortOrder order)
+void TGridSortModel::ApplyOrder(std::vector<int> order, int column, Qt::SortOrder sortOrder)
 {
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
@@ -276,31 +363,100 @@ void TGridSortModel::ApplyOrder(std::vector<int> sourceRows, int column, Qt::Sor
     for (const QModelIndex& index : before)
         beforeSourceRows << SourceRowAt(index.row());
     Column = column;
-    Order = order;
-    if (column < 0) {
-        SourceRows.clear();
-        ViewRows.clear();
-    } else {
-        SourceRows = std::move(sourceRows);
-        RebuildViewRows();
-    }
+    Order = sortOrder;
+    if (column < 0)
+        OrderedRows.clear();
+    else
+        OrderedRows = std::move(order);
+    ShowRows();
     QModelIndexList after;
     for (qsizetype i = 0; i < before.size(); ++i)
-        after << index(Sorted() ? ViewRows[size_t(beforeSourceRows[i])] : beforeSourceRows[i], before[i].column());
+        after << mapFromSource(Source->index(beforeSourceRows[i], before[i].column()));
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
+void TGridSortModel::ShowRows()
+{
+    if (!Mapped()) {
+        SourceRows.clear();
+        ViewRows.clear();
+        return;
+    }
+    if (Sorted()) {
+        SourceRows = OrderedRows;
+    } else {
+        SourceRows.resize(size_t(Source->rowCount()));
+        std::iota(SourceRows.begin(), SourceRows.end(), 0);
+    }
+    if (Filtered())
+        std::erase_if(SourceRows, [this](int row) { return !Passes[size_t(row)]; });
+    RebuildViewRows();
+}
+
 void TGridSortModel::RebuildViewRows()
 {
-    ViewRows.resize(SourceRows.size());
+    ViewRows.assign(size_t(Source->rowCount()), -1);
     for (size_t view = 0; view < SourceRows.size(); ++view)
         ViewRows[size_t(SourceRows[view])] = int(view);
 }
 
+bool TGridSortModel::RowPasses(int sourceRow) const
+{
+    return Filter.Matches([this, sourceRow](int column) { return Source->GetCellValue(sourceRow, column); });
+}
+
+void TGridSortModel::SetFilter(const TRowFilter& filter)
+{
+    const bool replaced = FilterJob && FilterJob->Stepped;
+    FilterJob.reset();
+    FilterTimer.stop();
+    if (!filter.Active() && !Filtered()) {
+        if (replaced)
+            emit FilterEnded();
+        return;
+    }
+    FilterJob = std::make_unique<TFilterJob>();
+    FilterJob->Filter = filter;
+    FilterJob->Stepped = replaced;
+    ContinueFilter();
+}
+
+void TGridSortModel::ContinueFilter()
+{
+    if (!FilterJob)
+        return;
+    QElapsedTimer slice;
+    slice.start();
+    std::vector<char>& passes = FilterJob->Passes;
+    const TRowFilter& filter = FilterJob->Filter;
+    const bool active = filter.Active();
+    while (int(passes.size()) < Source->rowCount()) {
+        const int row = int(passes.size());
+        passes.push_back(!active || filter.Matches([this, row](int column) { return Source->GetCellValue(row, column); }));
+        if ((row & 1023) == 0 && slice.elapsed() >= SliceMilliseconds) {
+            FilterJob->Stepped = true;
+            emit FilterProgress(int(100.0 * double(passes.size()) / std::max(1, Source->rowCount())));
+            FilterTimer.start();
+            return;
+        }
+    }
+    const std::unique_ptr<TFilterJob> done = std::move(FilterJob);
+    Filter = done->Filter;
+    Passes = active ? std::move(done->Passes) : std::vector<char>();
+    ApplyOrder(OrderedRows, Column, Order);
+    if (done->Stepped)
+        emit FilterEnded();
+}
+
+int TGridSortModel::AllRowCount() const
+{
+    return Source->rowCount();
+}
+
 int TGridSortModel::SourceRowAt(int viewRow) const
 {
-    return Sorted() ? SourceRows[size_t(viewRow)] : viewRow;
+    return Mapped() ? SourceRows[size_t(viewRow)] : viewRow;
 }
 
 QModelIndex TGridSortModel::index(int row, int column, const QModelIndex& parent) const
@@ -319,7 +475,7 @@ int TGridSortModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid())
         return 0;
-    return Sorted() ? int(SourceRows.size()) : Source->rowCount();
+    return Mapped() ? int(SourceRows.size()) : Source->rowCount();
 }
 
 int TGridSortModel::columnCount(const QModelIndex& parent) const
@@ -339,7 +495,9 @@ QModelIndex TGridSortModel::mapFromSource(const QModelIndex& sourceIndex) const
     if (!sourceIndex.isValid())
         return {};
     const int row = sourceIndex.row();
-    if (Sorted() && row >= int(ViewRows.size()))
+    if (!Mapped())
+        return index(row, sourceIndex.column());
+    if (row >= int(ViewRows.size()) || ViewRows[size_t(row)] < 0)
         return {};
-    return index(Sorted() ? ViewRows[size_t(row)] : row, sourceIndex.column());
+    return index(ViewRows[size_t(row)], sourceIndex.column());
 }

@@ -55,12 +55,59 @@ void THistoryModel::SetSearchText(const QString& text)
     const QStringList words = SearchWords(text);
     if (words == Words)
         return;
+    // Typing on narrows what is shown: each word of before is still within a word of now, so
+    // only the entries shown need a look.
+    bool narrower = words.size() >= Words.size();
+    for (qsizetype i = 0; narrower && i < Words.size(); ++i)
+        narrower = words[i].contains(Words[i]);
     Words = words;
+    if (!narrower) {
+        Refilter();
+        return;
+    }
+    beginResetModel();
+    std::erase_if(Shown, [this](int entry) { return !Matches(size_t(entry)); });
+    endResetModel();
+}
+
+void THistoryModel::SetSessionFilter(const QString& session)
+{
+    if (session == Session)
+        return;
+    Session = session;
     Refilter();
+}
+
+void THistoryModel::SetOutcomeFilter(TOutcome outcome)
+{
+    if (outcome == Outcome)
+        return;
+    Outcome = outcome;
+    Refilter();
+}
+
+QStringList THistoryModel::Sessions() const
+{
+    QStringList sessions;
+    for (const TRunRecord& record : Entries)
+        sessions << record.Session;
+    sessions.removeDuplicates();
+    sessions.sort(Qt::CaseInsensitive);
+    return sessions;
 }
 
 bool THistoryModel::Matches(size_t entry) const
 {
+    const TRunRecord& record = Entries[entry];
+    if (!Session.isEmpty() && record.Session != Session)
+        return false;
+    const bool cancelled = record.Error == QLatin1String("Cancelled");
+    switch (Outcome) {
+    case TOutcome::Any: break;
+    case TOutcome::Succeeded: if (!record.Error.isEmpty()) return false; break;
+    case TOutcome::Failed: if (record.Error.isEmpty() || cancelled) return false; break;
+    case TOutcome::Cancelled: if (!cancelled) return false; break;
+    }
     return ContainsAllWords(Haystacks[entry], Words);
 }
 

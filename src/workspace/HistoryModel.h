@@ -1,5 +1,5 @@
 // The rows of the History panel: the recorded runs, newest first, narrowed to those whose text
-// and session hold every word of the search.
+// and session hold every word of the search, and to one session and one outcome when chosen.
 #pragma once
 
 #include "execution/RunRecorder.h"
@@ -21,6 +21,12 @@ public:
     void AddEntry(const TRunRecord& record);
     void RemoveEntry(qint64 id);
     void SetSearchText(const QString& text);
+    // Empty: every session.
+    void SetSessionFilter(const QString& session);
+    enum class TOutcome { Any, Succeeded, Failed, Cancelled };
+    void SetOutcomeFilter(TOutcome outcome);
+    // The sessions of the entries held, in alphabetical order.
+    QStringList Sessions() const;
 
     const TRunRecord& Entry(int row) const { return Entries[size_t(Shown[size_t(row)])]; }
 
@@ -38,4 +44,6 @@ private:
     std::vector<QString> Haystacks;  // per entry: its text and session, lower case
     std::vector<int> Shown;          // indexes into Entries, newest first
     QStringList Words;
+    QString Session;
+    TOutcome Outcome = TOutcome::Any;
 };

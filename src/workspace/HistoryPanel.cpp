@@ -6,11 +6,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -22,6 +24,19 @@ TFrame_History::TFrame_History(TQueryHistory* history, QWidget* parent)
     SearchBox->setClearButtonEnabled(true);
     SearchBox->installEventFilter(this);
 
+    SessionChoice = new QComboBox(this);
+    SessionChoice->setObjectName("SessionChoice");
+    SessionChoice->addItem("All sessions");
+    OutcomeChoice = new QComboBox(this);
+    OutcomeChoice->setObjectName("OutcomeChoice");
+    OutcomeChoice->addItem("All outcomes", int(THistoryModel::TOutcome::Any));
+    OutcomeChoice->addItem("Succeeded", int(THistoryModel::TOutcome::Succeeded));
+    OutcomeChoice->addItem("Failed", int(THistoryModel::TOutcome::Failed));
+    OutcomeChoice->addItem("Cancelled", int(THistoryModel::TOutcome::Cancelled));
+    auto* choices = new QHBoxLayout;
+    choices->addWidget(SessionChoice, 1);
+    choices->addWidget(OutcomeChoice);
+
     List = new QTableView(this);
     List->setModel(Model);
     List->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -32,9 +47,11 @@ TFrame_History::TFrame_History(TQueryHistory* history, QWidget* parent)
     List->horizontalHeader()->setStretchLastSection(true);
     List->installEventFilter(this);
 
+    btnRunAgain = new QPushButton("Run Again", this);
     btnCopy = new QPushButton("Copy", this);
     btnDelete = new QPushButton("Delete", this);
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(btnRunAgain);
     buttons->addWidget(btnCopy);
     buttons->addWidget(btnDelete);
     buttons->addStretch();
@@ -42,11 +59,23 @@ TFrame_History::TFrame_History(TQueryHistory* history, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(SearchBox);
+    layout->addLayout(choices);
     layout->addWidget(List, 1);
     layout->addLayout(buttons);
 
     connect(SearchBox, &QLineEdit::textChanged, Model, &THistoryModel::SetSearchText);
     connect(List, &QAbstractItemView::doubleClicked, this, [this] { PasteCurrent(); });
+    connect(SessionChoice, &QComboBox::currentIndexChanged, this, [this](int index) {
+        Model->SetSessionFilter(index > 0 ? SessionChoice->itemText(index) : QString());
+    });
+    connect(OutcomeChoice, &QComboBox::currentIndexChanged, this, [this] {
+        Model->SetOutcomeFilter(THistoryModel::TOutcome(OutcomeChoice->currentData().toInt()));
+    });
+    connect(btnRunAgain, &QPushButton::clicked, this, [this] {
+        if (const TRunRecord* entry = CurrentEntry())
+            emit RunAgainRequested(entry->Text);
+    });
+    connect(History, &TQueryHistory::Recorded, this, &TFrame_History::UpdateSessionChoice);
     connect(btnCopy, &QPushButton::clicked, this, &TFrame_History::btnCopyClick);
     connect(btnDelete, &QPushButton::clicked, this, &TFrame_History::btnDeleteClick);
     connect(History, &TQueryHistory::Recorded, Model, &THistoryModel::AddEntry);
@@ -62,6 +91,7 @@ void TFrame_History::ShowHistory()
         // Runs still queued for the file arrive through Recorded; those already read are skipped.
         History->Flush();
         Model->SetEntries(History->ReadAll());
+        UpdateSessionChoice();
         List->resizeColumnsToContents();
     }
     SearchBox->setFocus();
@@ -99,6 +129,7 @@ const TRunRecord* TFrame_History::CurrentEntry() const
 void TFrame_History::UpdateButtons()
 {
     const bool chosen = CurrentEntry() != nullptr;
+    btnRunAgain->setEnabled(chosen);
     btnCopy->setEnabled(chosen);
     btnDelete->setEnabled(chosen);
 }
@@ -126,4 +157,21 @@ void TFrame_History::btnDeleteClick()
     Model->RemoveEntry(id);
     if (Model->rowCount() > 0)
         List->setCurrentIndex(Model->index(std::min(row, Model->rowCount() - 1), 0));
+}
+
+// The sessions offered are those of the entries held; the one chosen stays chosen.
+void TFrame_History::UpdateSessionChoice()
+{
+    const QString chosen = SessionChoice->currentIndex() > 0 ? SessionChoice->currentText() : QString();
+    const QStringList sessions = Model->Sessions();
+    QStringList offered;
+    for (int i = 1; i < SessionChoice->count(); ++i)
+        offered << SessionChoice->itemText(i);
+    if (offered == sessions)
+        return;
+    const QSignalBlocker quiet(SessionChoice);
+    while (SessionChoice->count() > 1)
+        SessionChoice->removeItem(1);
+    SessionChoice->addItems(sessions);
+    SessionChoice->setCurrentIndex(std::max(0, SessionChoice->findText(chosen)));
 }

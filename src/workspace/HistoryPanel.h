@@ -1,10 +1,11 @@
 // The "History" panel: the recorded runs, newest first, a search box whose words narrow them,
-// and the commands on the chosen entry: paste it into the active editor (double-click or
-// Enter), "Copy" and "Delete".
+// a choice of session and of outcome, and the commands on the chosen entry: paste it into the
+// active editor (double-click or Enter), "Run Again" in the active tab, "Copy" and "Delete".
 #pragma once
 
 #include <QWidget>
 
+class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QTableView;
@@ -22,12 +23,16 @@ public:
     void ShowHistory();
 
     QLineEdit* SearchBox = nullptr;
+    QComboBox* SessionChoice = nullptr;
+    QComboBox* OutcomeChoice = nullptr;
     QTableView* List = nullptr;
+    QPushButton* btnRunAgain = nullptr;
     QPushButton* btnCopy = nullptr;
     QPushButton* btnDelete = nullptr;
 
 signals:
     void PasteRequested(const QString& text);
+    void RunAgainRequested(const QString& text);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -38,6 +43,7 @@ private:
     void PasteCurrent();
     const TRunRecord* CurrentEntry() const;
     void UpdateButtons();
+    void UpdateSessionChoice();
 
     TQueryHistory* History;
     THistoryModel* Model;

@@ -19,6 +19,7 @@
 #include "workspace/BindFrame.h"
 #include "workspace/Editor.h"
 #include "workspace/PC.h"
+#include "workspace/PinnedResult.h"
 
 
 #include <QKeyEvent>
@@ -129,6 +130,7 @@ void TMyTabSheet::RebuildResultGrid()
     layout->insertWidget(1, GridFrame, 1);
     NavFrame->SetGrid(GridFrame);
     NavFrame->SetCoordinator(Coordinator);
+    connect(GridFrame, &TFrame_grid::PinResultRequested, this, [this] { PinTabResult(this); });
     connect(GridFrame, &TFrame_grid::CloseQueryRequested, this, [this] {
         if (Coordinator && Coordinator->MainForm)
             Coordinator->MainForm->mmCloseSheetClick();

@@ -184,6 +184,7 @@ void TMyTabSheet::PrepareAndStartRun()
     if (EditMode) {
         const TForUpdateStatement forUpdate = RewriteForUpdate(run.StatementText);
         UpdateTable = forUpdate.UpdateTable;
+        GridFrame->InsertTable = UpdateTable;
         Script->SetLines(SplitLines(forUpdate.Text));
         if (!forUpdate.Valid || DescribeRun)
             notValid = true;

@@ -6,6 +6,7 @@
 #include "execution/QueryHistory.h"
 #include "workspace/HistoryPanel.h"
 
+#include <QComboBox>
 #include <QDockWidget>
 #include <QLineEdit>
 #include <QPushButton>
@@ -104,6 +105,41 @@ TEST_F(HistoryTest, HistorySurvivesARestartAndDeleteRemovesAnEntryForGood)
     EXPECT_EQ(S(kept[0].Text), "select count(*) from dept;");
     EXPECT_EQ(kept[0].Rows, 1);
     EXPECT_TRUE(kept[0].Error.isEmpty());
+}
+
+TEST_F(HistoryTest, RunAgainRunsTheEntryInTheActiveTabAndTheOutcomeChoiceNarrowsTheList)
+{
+    Start();
+    Run("select 'again' as mark from dual");
+    Dialogs->AnswerMessage(TMsgAnswer::Ok);
+    Run("select * from no_such_table");
+    Type("select 1 from dual");
+
+    OpenHistory();
+    WaitForEntries(2);
+    QComboBox* outcome = Form->HistoryPanel->OutcomeChoice;
+    outcome->setFocus();
+    QTest::keyClick(outcome, Qt::Key_Down); // Succeeded
+    EXPECT_EQ(S(outcome->currentText()), "Succeeded");
+    WaitForEntries(1);
+    EXPECT_EQ(S(Cell(0, "Statement")), "select 'again' as mark from dual;");
+    QTest::keyClick(outcome, Qt::Key_Down); // Failed
+    WaitForEntries(1);
+    EXPECT_TRUE(Cell(0, "Outcome").startsWith("ORA-00942"));
+    QTest::keyClick(outcome, Qt::Key_Up);
+    WaitForEntries(1);
+    EXPECT_EQ(Form->HistoryPanel->SessionChoice->count(), 2); // every session, and DEMO's
+    EXPECT_EQ(S(Form->HistoryPanel->SessionChoice->itemText(1)), "DEMO@embedded:demo");
+
+    // Run Again: the statement goes into the active tab, selected, and runs there.
+    QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, List()->visualRect(List()->model()->index(0, 0)).center());
+    QTest::mouseClick(Form->HistoryPanel->btnRunAgain, Qt::LeftButton);
+    EXPECT_TRUE(Tab()->Running || Tab()->Queued);
+    WaitForRun();
+    EXPECT_EQ(S(Column(0).join(",")), "again");
+    EXPECT_EQ(S(Tab()->Editor->selectedText()), "select 'again' as mark from dual;");
+    WaitForEntries(2); // the run again is recorded as a new entry
+    EXPECT_EQ(S(Cell(0, "Statement")), "select 'again' as mark from dual;");
 }
 
 }

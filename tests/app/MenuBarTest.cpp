@@ -40,7 +40,7 @@ TEST_F(MenuBarTest, EveryMenuListsItsItemsShortcutsAndSeparators)
           "&Print Query", "Print Pre&view", "Print Set&up", "-", "Exit"}},
         {"&Edit",
          {"&Undo\tCtrl+Z", "&Redo\tCtrl+Alt+Z", "-", "Cu&t\tCtrl+X", "&Copy\tCtrl+C", "&Paste\tCtrl+V", "Cle&ar",
-          "Select A&ll\tCtrl+A", "-", "C&omment", "UnCo&mment", "-", "&Find...\tCtrl+F", "Find &Next\tF3",
+          "Select A&ll\tCtrl+A", "Copy &Grid Selection", "-", "C&omment", "UnCo&mment", "-", "&Find...\tCtrl+F", "Find &Next\tF3",
           "R&eplace..."}},
         {"Ta&bs", {"&Next Tab\tCtrl+Tab", "&Previous Tab\tCtrl+Shift+Tab", "-", "&New Connection", "End &Connection"}},
         {"&Run",

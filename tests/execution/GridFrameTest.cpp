@@ -79,8 +79,9 @@ protected:
     void ClickHeader(int section)
     {
         QHeaderView* header = View()->horizontalHeader();
+        // The captions take the top of the header; the filter row lies below them.
         const QPoint at(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
-                        header->height() / 2);
+                        header->viewport()->height() / 2);
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
     }
     void ClickCell(int viewRow, int column, Qt::KeyboardModifiers modifiers = {})
@@ -242,7 +243,9 @@ TEST_F(GridFrameTest, ContextMenuEnablingFollowsRowsAndEditing)
     QStringList captions;
     for (QAction* item : Frame.GridPopupMenu->actions())
         captions << (item->isSeparator() ? "-" : item->text());
-    EXPECT_EQ(S(captions.join("|")), "Cut|Copy|Copy|Paste|Select All|-|Close Query|Close All|-|Print...|Save As...");
+    EXPECT_EQ(S(captions.join("|")), "Cut|Copy|Copy|Paste|Select All|-|Copy with Headers|Copy as CSV|"
+                                     "Copy as INSERT Statements|Copy as Markdown table|Pin Result|-|"
+                                     "Close Query|Close All|-|Print...|Save As...");
 }
 
 TEST_F(GridFrameTest, CopyRowsGivesTabbedLinesWithoutTheLastBreak)

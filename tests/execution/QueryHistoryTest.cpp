@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -74,4 +78,48 @@ TEST(QueryHistoryTest, AFileThatCannotBeWrittenIsToldOnce)
     EXPECT_TRUE(history.ReadAll().empty());
 }
 
+// A process killed with SIGKILL while it records runs: every run it had recorded before is in
+// the file, which opens as usual; only what was being written may be missing.
+TEST(QueryHistoryTest, AKillMidRunLosesAtMostTheRunningEntry)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("History.db");
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The child records ten runs, says so, then keeps recording until it is killed.
+        TQueryHistory history(file, TQueryHistory::TRetention());
+        for (int i = 0; i < 10; ++i)
+            history.Record(RunOf(QString("select %1 from dual;").arg(i)));
+        history.Flush();
+        const char done = 'r';
+        if (write(ready[1], &done, 1) != 1)
+            _exit(2);
+        for (int i = 10;; ++i)
+            history.Record(RunOf(QString("select %1 from dual;").arg(i)));
+    }
+    close(ready[1]);
+    char signal = 0;
+    ASSERT_EQ(read(ready[0], &signal, 1), 1);
+    QTest::qWait(50); // in the middle of later runs
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(ready[0]);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    TQueryHistory reopened(file, TQueryHistory::TRetention());
+    const std::vector<TRunRecord> kept = reopened.ReadAll();
+    ASSERT_GE(kept.size(), 10u);
+    // Newest first, without a gap: every run recorded before the kill is there, whole.
+    for (size_t i = 0; i < kept.size(); ++i)
+        EXPECT_EQ(kept[i].Text.toStdString(), QString("select %1 from dual;").arg(kept.size() - 1 - i).toStdString());
+    reopened.Record(RunOf("select 'after' from dual;"));
+    reopened.Flush();
+    EXPECT_EQ(reopened.ReadAll().size(), kept.size() + 1);
 }
+
+}
+

@@ -1,0 +1,147 @@
+// The result grid's tools on rows of the embedded database, as a user reaches them: the filter
+// row and the selection figures after F5, the copy forms from the Edit menu, Copy as INSERT
+// after a Run For Update, and Pin Result from the grid's pop-up menu.
+#include "app/MenuFixture.h"
+
+#include "execution/GridSortModel.h"
+#include "widgets/FilterHeader.h"
+#include "workspace/PinnedResult.h"
+
+#include <QDockWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace {
+
+class GridToolsRunTest : public TMenuTest
+{
+protected:
+    void RunQuery(const QString& text, int key = Qt::Key_F5)
+    {
+        Type(text);
+        Press(key);
+        WaitForRun();
+    }
+    void TypeFilter(int column, const QString& text)
+    {
+        QLineEdit* box = Tab()->GridFrame->FilterHeader->Box(column);
+        box->setFocus();
+        QTest::keyClicks(box, text);
+        QTest::qWait(300); // the pause after the last key
+        QTRY_VERIFY(!Tab()->GridFrame->SortModel()->Filtering());
+    }
+    // Right-clicks a cell of the grid and clicks the item of the pop-up menu.
+    void ChooseGridPopupItem(int row, int column, QAction* item)
+    {
+        QMenu* menu = Tab()->GridFrame->GridPopupMenu;
+        QTimer::singleShot(0, [menu, item] {
+            if (!QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000)) {
+                ADD_FAILURE() << "the pop-up menu did not open";
+                return;
+            }
+            ASSERT_TRUE(item->isEnabled());
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        });
+        const QPoint at = View()->visualRect(Grid()->index(row, column)).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, View()->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(View()->viewport(), &event);
+        ReturnToTheWindow();
+    }
+    // Edit > Copy Grid Selection > the item with this caption.
+    bool ChooseCopyForm(const QString& caption)
+    {
+        OpenMenu(Form->Edit2);
+        QAction* submenu = Form->mmCopyGridAs->menuAction();
+        if (!submenu->isEnabled()) {
+            CloseMenu(Form->Edit2);
+            return false;
+        }
+        QTest::mouseClick(Form->Edit2, Qt::LeftButton, {}, Form->Edit2->actionGeometry(submenu).center());
+        for (QAction* item : Form->mmCopyGridAs->actions())
+            if (item->text() == caption) {
+                const bool chosen = ClickItem(Form->mmCopyGridAs, item);
+                Form->Edit2->hide();
+                ReturnToTheWindow();
+                return chosen;
+            }
+        ADD_FAILURE() << "no item " << S(caption);
+        return false;
+    }
+};
+
+TEST_F(GridToolsRunTest, FilterFiguresAndCopyFormsWorkOnTheRowsOfARun)
+{
+    Start();
+    RunQuery("select empno, ename, sal, hiredate from emp where deptno = 10 order by empno");
+    ASSERT_EQ(Grid()->rowCount(), 4);
+    EXPECT_FALSE(ChooseCopyForm("Copy as CSV")); // nothing selected yet
+
+    TypeFilter(2, ">3000");
+    EXPECT_EQ(S(Column(1).join(",")), "HARGREAVE,MARSH");
+    TypeFilter(3, "2013-06-05");
+    EXPECT_EQ(S(Column(1).join(",")), "MARSH");
+    QTest::keyClick(Tab()->GridFrame->FilterHeader->Box(3), Qt::Key_A, Qt::ControlModifier);
+    TypeFilter(3, "2011-01-01..2014-12-31");
+    EXPECT_EQ(S(Column(1).join(",")), "HARGREAVE,MARSH");
+
+    ClickCell(0, 2);
+    QTest::mouseClick(View()->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                      View()->visualRect(Grid()->index(1, 2)).center());
+    EXPECT_EQ(S(Tab()->GridFrame->SelectionFigures->text()),
+              "Count: 2  Sum: 9475.5  Avg: 4737.75  Min: 3275.5  Max: 6200");
+
+    ClickCell(0, 0);
+    QTest::mouseClick(View()->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                      View()->visualRect(Grid()->index(1, 1)).center());
+    ASSERT_TRUE(ChooseCopyForm("Copy as Markdown table"));
+    EXPECT_EQ(S(QGuiApplication::clipboard()->text()),
+              "| EMPNO | ENAME |\r\n| ---: | --- |\r\n| 7101 | HARGREAVE |\r\n| 7258 | MARSH |\r\n");
+    ASSERT_TRUE(ChooseCopyForm("Copy with Headers"));
+    EXPECT_EQ(S(QGuiApplication::clipboard()->text()), "EMPNO\tENAME\r\n7101\tHARGREAVE\r\n7258\tMARSH");
+}
+
+TEST_F(GridToolsRunTest, CopyAsInsertAfterRunForUpdateFillsItsTable)
+{
+    Start();
+    RunQuery("select deptno, dname, loc from dept where deptno = 40", Qt::Key_F7);
+    ASSERT_EQ(Grid()->rowCount(), 1);
+    ClickCell(0, 0);
+    QTest::keyClick(View(), Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(ChooseCopyForm("Copy as INSERT Statements"));
+    EXPECT_EQ(S(QGuiApplication::clipboard()->text()), "INSERT INTO dept (DEPTNO, DNAME, LOC) VALUES (40, 'SUPPORT', 'NORWICH');\r\n");
+}
+
+TEST_F(GridToolsRunTest, PinResultKeepsTheRowsInATabThatTheNextRunDoesNotReplace)
+{
+    Start();
+    RunQuery("select dname from dept order by deptno");
+    ChooseGridPopupItem(0, 0, Tab()->GridFrame->grPinResult);
+    auto* dock = Form->findChild<QDockWidget*>("PinnedResultsDock");
+    ASSERT_NE(dock, nullptr);
+    EXPECT_TRUE(dock->isVisible());
+    auto* tabs = qobject_cast<QTabWidget*>(dock->widget());
+    ASSERT_EQ(tabs->count(), 1);
+    EXPECT_TRUE(QRegularExpression("^Query1 result \\d\\d:\\d\\d:\\d\\d$").match(tabs->tabText(0)).hasMatch())
+        << S(tabs->tabText(0));
+    EXPECT_EQ(Grid()->rowCount(), 0); // the tab's grid starts afresh
+
+    RunQuery("select loc from dept order by deptno");
+    auto* pinned = qobject_cast<TPinnedResult*>(tabs->widget(0));
+    ASSERT_NE(pinned, nullptr);
+    QAbstractItemModel* kept = pinned->Frame()->dbgrid->model();
+    ASSERT_EQ(kept->rowCount(), 4);
+    EXPECT_EQ(S(kept->index(3, 0).data().toString()), "SUPPORT");
+    EXPECT_EQ(S(Column(0).join(",")), "LEEDS,BRISTOL,YORK,NORWICH"); // both side by side
+    EXPECT_FALSE(pinned->Frame()->GridCloseQuery1->isVisible());
+
+    QWidget* close = tabs->tabBar()->tabButton(0, QTabBar::RightSide);
+    QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center()); // its tab's close button
+    EXPECT_EQ(tabs->count(), 0);
+    EXPECT_FALSE(dock->isVisible());
+}
+
+}
