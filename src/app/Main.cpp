@@ -48,6 +48,7 @@ void TForm1::CreateDesignComponents()
 {
     CreateFileMenu();
     CreateEditMenu();
+    CreateViewMenu();
     CreateTabsMenu();
     CreateRunMenu();
     CreateTreeMenu();
@@ -82,7 +83,8 @@ void TForm1::CreateDesignComponents()
     }
     TreeSplitter->setStretchFactor(0, 1);
     TreeSplitter->setStretchFactor(1, 0);
-    leftLayout->addWidget(TreeSplitter);
+    CreateObjectBrowser(TreeSplitter);
+    leftLayout->addWidget(LeftTabs);
 
     StatusBar = new TStatusHeader(1, central);
     StatusBar->setEnabled(false);
@@ -100,6 +102,7 @@ void TForm1::CreateWorkspace()
     SessionTree = new TSQueueTree(SessionTreePanel);
     SessionTreePanel->layout()->addWidget(SessionTree);
     Mediator->AttachSessionTree(SessionTree);
+    Mediator->ObjectBrowser = ObjectBrowser;
 
     QueryTree = new TTree(QueryTreePanel);
     QueryTree->SetCoordinator(Mediator);

@@ -11,6 +11,8 @@
 #include "engine/plsql/PlsqlCatalog.h"
 #include "engine/plsql/UnitDependencies.h"
 
+#include <sqlite3.h>
+
 namespace {
 
 enum class TDdl { None, CreateTable, AlterTable, DropTable, Rename, CreateIndex, DropIndex, AlterIndex, Analyze, CreateView, DropView,
@@ -106,8 +108,18 @@ void CompileStoredUnit(TEngineDatabase& database, const QString& kind, const QSt
     // ProcedureSource compiled an INVALID unit again; a VALID one is checked once more.
     if (valid)
         valid = RecompileProcedure(database, stored, source);
-    if (!valid)
-        throw TEngineError(24344, QStringLiteral("ORA-24344: success with compilation error"));
+    if (valid)
+        return;
+    // The errors as a CREATE that did not compile reports them, for SHOW ERRORS.
+    QString message = QStringLiteral("ORA-24344: success with compilation error");
+    RunCatalogSql(database, "SELECT line, position, text FROM \"ENGINE$ERRORS\" WHERE name = ?1 ORDER BY sequence", {stored},
+                  [&](sqlite3_stmt* row) {
+                      message += QStringLiteral("\nORA-06550: line %1, column %2:\n%3")
+                                     .arg(sqlite3_column_int(row, 0))
+                                     .arg(sqlite3_column_int(row, 1))
+                                     .arg(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(row, 2))));
+                  });
+    throw TEngineError(24344, message);
 }
 
 // The table or view whose change makes the stored units that name it INVALID; empty for none.
