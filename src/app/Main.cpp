@@ -2,6 +2,7 @@
 
 #include "app/DictionaryActions.h"
 #include "app/MenuShortcuts.h"
+#include "browser/ObjectBrowser.h"
 #include "coordinator/Mediator.h"
 #include "execution/QueryHistory.h"
 #include "oracle/EmbeddedDatabases.h"
@@ -247,6 +248,8 @@ void TForm1::FormActivate()
     // Embedded databases need no client, so the logon is offered either way.
     LogonMain();
     SessionTree->BuildSessionTree(MainSession.get());
+    if (MainSession->Connected())
+        ObjectBrowser->AddSession(MainSession.get(), -1, TSQueueTree::SessionCaption(*MainSession));
     // The Run buttons follow the logon at once, not at the next change of tab.
     Mediator->UpdateControls();
     Mediator->UpdateTransactionButtons(MainSession.get());

@@ -47,6 +47,8 @@ QString Terminated(QString ddl, const QString& objectType)
 {
     while (!ddl.isEmpty() && ddl.back().isSpace())
         ddl.chop(1);
+    while (ddl.startsWith(u'\n'))
+        ddl.remove(0, 1);
     const bool plsql = objectType != QLatin1String("TRIGGER") && objectType != QLatin1String("VIEW") && IsUnit(objectType);
     return ddl + (plsql ? QStringLiteral("\n/") : QStringLiteral(";"));
 }
@@ -150,7 +152,7 @@ void TObjectBrowser::StopLoads(const TOracleSession* session)
             read.Loader->Cancel();
             // The node's "Loading..." goes; opening it again reads it again.
             if (read.ShowsLoading)
-                Objects->Unload(read.Target);
+                Unload(read.Target);
             read.Target = nullptr;
         }
     ForgetEndedReads();
@@ -308,10 +310,21 @@ void TObjectBrowser::CancelLoadsUnder(const TObjectNode* node)
             under = up == node;
         if (under && read.Loader) {
             read.Loader->Cancel();
+            // A node below loses its "Loading..." and is read again when next opened; the node
+            // itself is about to be read again or to go.
+            if (read.ShowsLoading && read.Target != node)
+                Unload(read.Target);
             read.Target = nullptr;
         }
     }
     ForgetEndedReads();
+}
+
+void TObjectBrowser::Unload(TObjectNode* node)
+{
+    Objects->Unload(node);
+    // Closed, so that opening it again reads it.
+    View->collapse(Objects->IndexOf(node));
 }
 
 void TObjectBrowser::ForgetEndedReads()
@@ -440,6 +453,12 @@ void TObjectBrowser::Compile()
 
 bool TObjectBrowser::eventFilter(QObject* watched, QEvent* event)
 {
+    // Esc clears the filter rather than reaching the main window's Stop.
+    if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
+        && !Filter->text().isEmpty()) {
+        event->accept();
+        return true;
+    }
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);

@@ -66,6 +66,7 @@ private:
               std::function<void(TObjectNode*, const QList<TObjectRows>&)> fill);
     void CancelLoadsUnder(const TObjectNode* node);
     void ForgetEndedReads();
+    void Unload(TObjectNode* node);
     void FillParts(TObjectNode* object, const QList<TObjectRows>& parts);
     void ContextMenu(const QPoint& at);
     void Activated();
