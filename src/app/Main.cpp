@@ -2,6 +2,7 @@
 
 #include "app/DictionaryActions.h"
 #include "app/MenuShortcuts.h"
+#include "browser/ObjectBrowser.h"
 #include "coordinator/Mediator.h"
 #include "execution/QueryHistory.h"
 #include "oracle/EmbeddedDatabases.h"
@@ -48,6 +49,7 @@ void TForm1::CreateDesignComponents()
 {
     CreateFileMenu();
     CreateEditMenu();
+    CreateViewMenu();
     CreateTabsMenu();
     CreateRunMenu();
     CreateTreeMenu();
@@ -82,7 +84,8 @@ void TForm1::CreateDesignComponents()
     }
     TreeSplitter->setStretchFactor(0, 1);
     TreeSplitter->setStretchFactor(1, 0);
-    leftLayout->addWidget(TreeSplitter);
+    CreateObjectBrowser(TreeSplitter);
+    leftLayout->addWidget(LeftTabs);
 
     StatusBar = new TStatusHeader(1, central);
     StatusBar->setEnabled(false);
@@ -100,6 +103,7 @@ void TForm1::CreateWorkspace()
     SessionTree = new TSQueueTree(SessionTreePanel);
     SessionTreePanel->layout()->addWidget(SessionTree);
     Mediator->AttachSessionTree(SessionTree);
+    Mediator->ObjectBrowser = ObjectBrowser;
 
     QueryTree = new TTree(QueryTreePanel);
     QueryTree->SetCoordinator(Mediator);
@@ -244,6 +248,8 @@ void TForm1::FormActivate()
     // Embedded databases need no client, so the logon is offered either way.
     LogonMain();
     SessionTree->BuildSessionTree(MainSession.get());
+    if (MainSession->Connected())
+        ObjectBrowser->AddSession(MainSession.get(), -1, TSQueueTree::SessionCaption(*MainSession));
     // The Run buttons follow the logon at once, not at the next change of tab.
     Mediator->UpdateControls();
     Mediator->UpdateTransactionButtons(MainSession.get());

@@ -10,11 +10,14 @@
 class QAction;
 class QDockWidget;
 class QMenu;
+class QTabWidget;
 class QToolBar;
 class TCollapsibleSplitter;
 class TFindDialog;
 class TFrame_History;
 class TMenuShortcuts;
+class TObjectBrowser;
+enum class TObjectRun;
 class TReplaceDialog;
 class TMyTabSheet;
 class TOracleSession;
@@ -123,6 +126,12 @@ public:
     void mmPreviewQueryClick();
     void Delete1Click();
 
+    // View menu and the "Objects" panel (MainObjects.cpp).
+    void CreateViewMenu();
+    void CreateObjectBrowser(QWidget* projectSide);
+    void mmViewObjectsClick();
+    void OpenObjectText(TOracleSession* session, int tabId, const QString& text, TObjectRun run);
+
     // Grid menu (MenuGrid.cpp).
     void Grid1Click();
 
@@ -145,6 +154,11 @@ public:
     QWidget* SessionTreePanel = nullptr; // lower part of Panel2, governed by TreeSplitter
     TStatusHeader* StatusBar = nullptr;
     TMenuShortcuts* Shortcuts = nullptr;
+    QTabWidget* LeftTabs = nullptr;      // Panel2's "Project" (the two trees) and "Objects" tabs
+    TObjectBrowser* ObjectBrowser = nullptr;
+    QMenu* View1 = nullptr;
+    QAction* mmViewProject = nullptr;
+    QAction* mmViewObjects = nullptr;
 
     QMenu* Fi1 = nullptr;
     QAction* mmNew = nullptr;

@@ -24,6 +24,7 @@ class TProject;
 class TQueryHistory;
 class TQueryNode;
 class TDictionaryLists;
+class TObjectBrowser;
 class TSQueueTree;
 class TTree;
 
@@ -133,6 +134,8 @@ public:
     TProject* Project = nullptr;
     TPC* Pages = nullptr;
     TQueryHistory* History = nullptr;
+    // The "Objects" panel, which follows the sessions of the session tree; none in tests without a window.
+    TObjectBrowser* ObjectBrowser = nullptr;
     int LastShownPageIndex = -1;
 
 private:

@@ -3,6 +3,7 @@
 #include "Mediator.h"
 
 #include "app/Main.h"
+#include "browser/ObjectBrowser.h"
 #include "oracle/OracleSession.h"
 #include "widgets/DialogService.h"
 #include "widgets/StatusHeader.h"
@@ -49,6 +50,8 @@ void TMediator::StopDictionaryLoad(TOracleSession* session)
 
 void TMediator::StopConflictingWork(TOracleSession* session, int sessionKey)
 {
+    if (ObjectBrowser)
+        ObjectBrowser->StopLoads(session);
     if (TMyTabSheet* sheet = Pages->Sheet(FindTabIndex(sessionKey)); sheet && sheet->TabSession) {
         if (sheet->DictionaryRunning && !sheet->DictionaryDone)
             sheet->CancelTabDictionaryLoad();

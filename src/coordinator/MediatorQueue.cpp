@@ -4,6 +4,7 @@
 // UI thread, is the only guard.
 #include "Mediator.h"
 
+#include "browser/ObjectBrowser.h"
 #include "oracle/OracleSession.h"
 #include "project/SQueueTree.h"
 #include "project/Tree.h"
@@ -15,11 +16,15 @@
 void TMediator::AddSessionNode(TOracleSession* session, int tabId)
 {
     SessionTree->AddSessionNode(session, tabId);
+    if (ObjectBrowser && session)
+        ObjectBrowser->AddSession(session, tabId, TSQueueTree::SessionCaption(*session));
 }
 
 void TMediator::RemoveSessionNode(TOracleSession* session, int tabId)
 {
     SessionTree->RemoveSessionNode(session, tabId);
+    if (ObjectBrowser)
+        ObjectBrowser->RemoveSession(session, tabId);
 }
 
 void TMediator::EnqueueRun(int tabId, int sessionKey, TOracleSession* session)

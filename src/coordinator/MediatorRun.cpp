@@ -3,6 +3,7 @@
 // request, reports an error with the caret on its place, and cleans up after a lost connection.
 #include "Mediator.h"
 
+#include "browser/ObjectBrowser.h"
 #include "execution/QueryHistory.h"
 #include "oracle/OracleScript.h"
 #include "oracle/OracleSession.h"
@@ -58,6 +59,12 @@ void TMediator::ExecutionFinished(int tabId, const QString& message, const QStri
             ReportRunError(tabId, message);
     }
     TMyTabSheet* sheet = Pages->Sheet(FindTabIndex(tabId));
+    // DDL the run sent shows in the "Objects" panel (one that failed changed nothing, and
+    // reading its folder again shows just that).
+    if (ObjectBrowser && sheet)
+        for (const QString& sent : sheet->Script->SentCommands)
+            ObjectBrowser->StatementRan(sheet->TabSession ? sheet->TabSession : MainSession(),
+                                        sent.simplified().section(u' ', 0, 5).split(u' '));
     UpdateTransactionButtons(sheet && sheet->TabSession ? sheet->TabSession : MainSession());
     // A dictionary load the run interrupted starts again once no run waits.
     if (!QueueTimer->isActive())

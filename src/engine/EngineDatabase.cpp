@@ -7,6 +7,7 @@
 #include "engine/catalog/Constraints.h"
 #include "engine/catalog/DictionaryViews.h"
 #include "engine/catalog/EngineDictionary.h"
+#include "engine/catalog/MetadataDdl.h"
 #include "engine/catalog/SchemaCatalog.h"
 #include "engine/catalog/SchemaColumns.h"
 #include "engine/catalog/SchemaDictionary.h"
@@ -220,6 +221,7 @@ TEngineDatabase::TEngineDatabase(const QString& path, const QString& user, int l
         RegisterViewFunctions(Db, this);
         RegisterSchemaDictionaryFunctions(Db, this);
         RegisterStoredUnitFunctions(Db, this);
+        RegisterMetadataFunctions(Db, this);
         CatalogStandIns = OpenCatalog(*this);
         HadCatalogStandIns = CatalogStandIns;
         InstallSequenceViews(*this);

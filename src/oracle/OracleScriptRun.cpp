@@ -171,8 +171,12 @@ void TOracleScript::RunStatement()
     QStringList words = LeadingScriptWords(CurrentCommandText, 1);
     if (!words.isEmpty() && FeedbackNeedsObjectWords(words[0]))
         words = LeadingScriptWords(CurrentCommandText, LeadingWords);
-    const bool creates = !words.isEmpty() && words[0].compare("CREATE", Qt::CaseInsensitive) == 0
-                         && (Commands[CurrentIndex].Kind == TScriptCommandKind::PLSQL || CreatedObject(words).startsWith("VIEW "));
+    // ALTER ... COMPILE compiles a unit again, with the same outcomes as creating it.
+    const bool compiles = !words.isEmpty() && words[0].compare("ALTER", Qt::CaseInsensitive) == 0
+                          && words.contains("COMPILE", Qt::CaseInsensitive);
+    const bool creates = compiles
+                         || (!words.isEmpty() && words[0].compare("CREATE", Qt::CaseInsensitive) == 0
+                             && (Commands[CurrentIndex].Kind == TScriptCommandKind::PLSQL || CreatedObject(words).startsWith("VIEW ")));
     const QString created = creates ? CreatedObject(words) : QString();
     try {
         ScriptQuery.Execute();
@@ -183,7 +187,8 @@ void TOracleScript::RunStatement()
             throw;
         LastCreatedObject = created;
         CompileErrors.insert(created, CompilationErrorLines(error.Message()));
-        WriteIf(ooError, "Warning: " + Capitalised(created.section(' ', 0, -2)) + " created with compilation errors.");
+        WriteIf(ooError, "Warning: " + Capitalised(created.section(' ', 0, -2)) + (compiles ? " altered" : " created")
+                             + " with compilation errors.");
         ++Failures;
         return;
     }

@@ -42,6 +42,7 @@ TEST_F(MenuBarTest, EveryMenuListsItsItemsShortcutsAndSeparators)
          {"&Undo\tCtrl+Z", "&Redo\tCtrl+Alt+Z", "-", "Cu&t\tCtrl+X", "&Copy\tCtrl+C", "&Paste\tCtrl+V", "Cle&ar",
           "Select A&ll\tCtrl+A", "Copy &Grid Selection", "-", "C&omment", "UnCo&mment", "-", "&Find...\tCtrl+F", "Find &Next\tF3",
           "R&eplace..."}},
+        {"&View", {"&Project", "&Objects\tCtrl+Shift+O"}},
         {"Ta&bs", {"&Next Tab\tCtrl+Tab", "&Previous Tab\tCtrl+Shift+Tab", "-", "&New Connection", "End &Connection"}},
         {"&Run",
          {"&Run Current\tF5", "Run &As Script\tF6", "Run For &Update\tF7", "&Stop", "Show Execution &Plan\tF8", "-",

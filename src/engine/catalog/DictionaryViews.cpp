@@ -14,6 +14,8 @@ const QSet<QString>& ViewNames()
         QSet<QString> all;
         for (const QString& name : DataDictionaryViewNames() + SchemaDictionaryViewNames())
             all.insert(name);
+        // DBMS_METADATA reads the views while a statement runs, which cannot make them.
+        all.insert(QStringLiteral("DBMS_METADATA"));
         return all;
     }();
     return names;

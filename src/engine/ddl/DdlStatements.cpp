@@ -8,12 +8,15 @@
 #include "engine/ddl/TableStatements.h"
 #include "engine/ddl/Triggers.h"
 #include "engine/ddl/ViewStatements.h"
+#include "engine/plsql/PlsqlCatalog.h"
 #include "engine/plsql/UnitDependencies.h"
+
+#include <sqlite3.h>
 
 namespace {
 
 enum class TDdl { None, CreateTable, AlterTable, DropTable, Rename, CreateIndex, DropIndex, AlterIndex, Analyze, CreateView, DropView,
-                  CreateTrigger, AlterTrigger, DropTrigger, Comment, Account };
+                  CreateTrigger, AlterTrigger, DropTrigger, CompileUnit, Comment, Account };
 
 TDdl Classify(const TSqlTokens& tokens)
 {
@@ -35,6 +38,8 @@ TDdl Classify(const TSqlTokens& tokens)
             return TDdl::AlterIndex;
         if (word(1, "USER") || word(1, "ROLE"))
             return TDdl::Account;
+        if (word(1, "PROCEDURE") || word(1, "FUNCTION"))
+            return TDdl::CompileUnit;
         return TDdl::None;
     }
     if (word(0, "DROP")) {
@@ -81,6 +86,40 @@ QString SecondName(const TSqlTokens& tokens)
     if (i >= tokens.size())
         throw TEngineError::Oracle(900, QStringLiteral("invalid SQL statement"));
     return tokens[i].Name();
+}
+
+// The position of the word after "ALTER kind [schema.]name".
+int OptionAfterSecondName(const TSqlTokens& tokens)
+{
+    return tokens.size() > 3 && tokens[3].IsOperator(QLatin1StringView(".")) ? 5 : 3;
+}
+
+// ALTER PROCEDURE or FUNCTION name COMPILE: compiles the stored text again; one that still does
+// not compile stays INVALID with its errors in USER_ERRORS, reported as Oracle reports it.
+void CompileStoredUnit(TEngineDatabase& database, const QString& kind, const QString& name, const TSqlTokens& tokens, int option)
+{
+    if (!(option < tokens.size() && tokens[option].IsWord(QLatin1StringView("COMPILE"))))
+        throw TEngineError::Oracle(922, QStringLiteral("missing or invalid option"));
+    const QString stored = ProcedureName(database, name);
+    QString source;
+    bool valid = false;
+    if (StoredUnitKind(database, stored) != kind || !ProcedureSource(database, stored, source, valid))
+        throw TEngineError::Oracle(4043, QStringLiteral("object %1 does not exist").arg(stored));
+    // ProcedureSource compiled an INVALID unit again; a VALID one is checked once more.
+    if (valid)
+        valid = RecompileProcedure(database, stored, source);
+    if (valid)
+        return;
+    // The errors as a CREATE that did not compile reports them, for SHOW ERRORS.
+    QString message = QStringLiteral("ORA-24344: success with compilation error");
+    RunCatalogSql(database, "SELECT line, position, text FROM \"ENGINE$ERRORS\" WHERE name = ?1 ORDER BY sequence", {stored},
+                  [&](sqlite3_stmt* row) {
+                      message += QStringLiteral("\nORA-06550: line %1, column %2:\n%3")
+                                     .arg(sqlite3_column_int(row, 0))
+                                     .arg(sqlite3_column_int(row, 1))
+                                     .arg(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(row, 2))));
+                  });
+    throw TEngineError(24344, message);
 }
 
 // The table or view whose change makes the stored units that name it INVALID; empty for none.
@@ -140,14 +179,18 @@ void Run(TEngineDatabase& database, TDdl kind, const QString& text, const TSqlTo
         CreateTrigger(database, text, tokens);
         break;
     case TDdl::AlterTrigger: {
-        const bool enable = tokens.size() > 3 && tokens[3].IsWord(QLatin1StringView("ENABLE"));
-        const bool disable = tokens.size() > 3 && tokens[3].IsWord(QLatin1StringView("DISABLE"));
+        const int option = OptionAfterSecondName(tokens);
+        const bool enable = option < tokens.size() && tokens[option].IsWord(QLatin1StringView("ENABLE"));
+        const bool disable = option < tokens.size() && tokens[option].IsWord(QLatin1StringView("DISABLE"));
         if (enable || disable)
             SetTriggerEnabled(database, SecondName(tokens), enable);
-        else if (!(tokens.size() > 3 && tokens[3].IsWord(QLatin1StringView("COMPILE"))))
+        else if (!(option < tokens.size() && tokens[option].IsWord(QLatin1StringView("COMPILE"))))
             throw TEngineError::Oracle(922, QStringLiteral("missing or invalid option"));
         break;
     }
+    case TDdl::CompileUnit:
+        CompileStoredUnit(database, tokens[1].Name(), SecondName(tokens), tokens, OptionAfterSecondName(tokens));
+        break;
     case TDdl::DropTrigger:
         DropTrigger(database, SecondName(tokens));
         break;
