@@ -50,9 +50,9 @@ struct TRunnerOptions
 
 void PrintLine(FILE* stream, const QString& line)
 {
-    QByteArray bytes = line.toUtf8();
-    bytes += '\n';
+    const QByteArray bytes = line.toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fputc('\n', stream);
 }
 
 const char* const UsageLine = "usage: tarnwick-script [-u USER] [-d DATABASE] [--create] [-D NAME=VALUE]... [-w WIDTH] FILE";

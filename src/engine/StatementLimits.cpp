@@ -52,6 +52,15 @@ int OpenCommentAt(const QString& sql, int from)
     return -1;
 }
 
+// Whether a number literal may be 1e126 or more: only one with an exponent or a long whole
+// part can (one of 120 digits is far below), and only those need converting.
+bool MayReachNumberLimit(const QString& number)
+{
+    constexpr qsizetype SafeWholeDigits = 120;
+    const qsizetype point = number.indexOf(u'.');
+    return (point < 0 ? number.size() : point) > SafeWholeDigits || number.contains(u'e', Qt::CaseInsensitive);
+}
+
 // The expressions of the list "IN (" opens at token open, unless it holds a query.
 int ListLength(const TSqlTokens& tokens, int open)
 {
@@ -94,14 +103,16 @@ void CheckStatementLimits(const QString& sql)
                 Fail(sql, token.Offset, 1740, QStringLiteral("missing double quote in identifier"));
             [[fallthrough]];
         case TSqlTokenKind::Word:
-            if (token.Name().toUtf8().size() > MaxIdentifierBytes)
+            // An ASCII name is never longer than its text; only a long or non-ASCII one is read.
+            if ((token.Text.size() > MaxIdentifierBytes || !QtPrivate::isAscii(QStringView(token.Text)))
+                && token.Name().toUtf8().size() > MaxIdentifierBytes)
                 Fail(sql, token.Offset, 972, QStringLiteral("identifier is too long"));
             if (token.IsWord(QLatin1StringView("IN")) && i + 1 < tokens.size() && tokens[i + 1].IsOperator(QLatin1StringView("("))
                 && ListLength(tokens, i + 1) > MaxListExpressions)
                 Fail(sql, tokens[i + 1].Offset, 1795, QStringLiteral("maximum number of expressions in a list is 1000"));
             break;
         case TSqlTokenKind::Number:
-            if (token.Text.toDouble() >= MaxNumberLiteral)
+            if (MayReachNumberLimit(token.Text) && token.Text.toDouble() >= MaxNumberLiteral)
                 Fail(sql, token.Offset, 1426, QStringLiteral("numeric overflow"));
             break;
         default:
