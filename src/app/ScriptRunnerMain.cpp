@@ -289,6 +289,7 @@ int main(int argc, char** argv)
     script.ColWidth = options.ColumnWidth;
     script.ExitOnError = true;
     script.KeepOutput = false;
+    script.KeepSentCommands = false;
     script.OnPrompt = [&terminal](const QString& prompt, bool hide) { return terminal.Ask(prompt, hide); };
     for (const auto& [name, value] : options.Defines)
         script.SetVariable(name, value);
