@@ -2,7 +2,8 @@
 // the second case, in single-row INSERTs), run by tarnwick-script into a fresh embedded database
 // file and by the sqlite3 shell into a fresh SQLite file, the two runs taking turns. The
 // counters are the medians of those runs; "ratio" (tarnwick-script's median over the shell's)
-// is the figure to keep at 1.3 or below.
+// is the figure to keep at 1.3 or below (1.1 for multi-row INSERTs); "cpu_ratio" compares the
+// processor time of the two processes the same way.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -11,6 +12,8 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <vector>
@@ -49,8 +52,21 @@ QByteArray ScriptText(int rowsPerInsert)
     return text;
 }
 
-qint64 RunMilliseconds(const QString& program, const QStringList& arguments, const QByteArray& input, bool& ok)
+// The processor time (user and system) of the finished children so far, in milliseconds.
+qint64 ChildrenProcessorMilliseconds()
 {
+    rusage usage {};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return (qint64(usage.ru_utime.tv_sec) + qint64(usage.ru_stime.tv_sec)) * 1000
+           + (qint64(usage.ru_utime.tv_usec) + qint64(usage.ru_stime.tv_usec)) / 1000;
+}
+
+// The wall time of one run; processor gets its processor time, which a machine shared with
+// other work disturbs far less.
+qint64 RunMilliseconds(const QString& program, const QStringList& arguments, const QByteArray& input, bool& ok,
+                       qint64& processor)
+{
+    const qint64 processorBefore = ChildrenProcessorMilliseconds();
     QElapsedTimer timer;
     QProcess process;
     process.setStandardOutputFile(QProcess::nullDevice());
@@ -61,7 +77,9 @@ qint64 RunMilliseconds(const QString& program, const QStringList& arguments, con
         process.closeWriteChannel();
     }
     ok = process.waitForFinished(600000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-    return timer.elapsed();
+    const qint64 wall = timer.elapsed();
+    processor = ChildrenProcessorMilliseconds() - processorBefore;
+    return wall;
 }
 
 double Median(std::vector<qint64> times)
@@ -86,24 +104,32 @@ void BM_ScriptInsertAgainstSqliteShell(benchmark::State& state)
     file.write(text);
     file.close();
     const QString runner = QCoreApplication::applicationDirPath() + "/../bin/tarnwick-script";
-    std::vector<qint64> tarnwick;
-    std::vector<qint64> sqlite;
+    std::vector<qint64> tarnwick, sqlite, tarnwickProcessor, sqliteProcessor;
     int round = 0;
     for (auto _ : state) {
         for (int n = 0; n < Rounds; ++n) {
             const QString engineFile = folder.filePath(QStringLiteral("engine%1.db").arg(round));
             const QString plainFile = folder.filePath(QStringLiteral("plain%1.db").arg(round));
             ++round;
-            bool ok = false;
-            tarnwick.push_back(RunMilliseconds(runner, {"-u", "BENCH", "-d", engineFile, script}, QByteArray(), ok));
-            if (!ok) {
-                state.SkipWithError("tarnwick-script failed");
-                return;
-            }
-            sqlite.push_back(RunMilliseconds(shell, {"-bail", plainFile}, "BEGIN;\n" + text, ok));
-            if (!ok) {
-                state.SkipWithError("the sqlite3 shell failed");
-                return;
+            // The order alternates, so that a busy moment of the machine falls on both alike.
+            for (int side = 0; side < 2; ++side) {
+                bool ok = false;
+                qint64 processor = 0;
+                if ((side == 0) == (n % 2 == 0)) {
+                    tarnwick.push_back(RunMilliseconds(runner, {"-u", "BENCH", "-d", engineFile, script}, QByteArray(), ok, processor));
+                    tarnwickProcessor.push_back(processor);
+                    if (!ok) {
+                        state.SkipWithError("tarnwick-script failed");
+                        return;
+                    }
+                } else {
+                    sqlite.push_back(RunMilliseconds(shell, {"-bail", plainFile}, "BEGIN;\n" + text, ok, processor));
+                    sqliteProcessor.push_back(processor);
+                    if (!ok) {
+                        state.SkipWithError("the sqlite3 shell failed");
+                        return;
+                    }
+                }
             }
         }
     }
@@ -112,6 +138,10 @@ void BM_ScriptInsertAgainstSqliteShell(benchmark::State& state)
     state.counters["tarnwick_ms"] = tarnwickMedian;
     state.counters["sqlite3_ms"] = sqliteMedian;
     state.counters["ratio"] = sqliteMedian > 0 ? tarnwickMedian / sqliteMedian : 0.0;
+    const double sqliteProcessorMedian = Median(sqliteProcessor);
+    state.counters["tarnwick_cpu_ms"] = Median(tarnwickProcessor);
+    state.counters["sqlite3_cpu_ms"] = sqliteProcessorMedian;
+    state.counters["cpu_ratio"] = sqliteProcessorMedian > 0 ? Median(tarnwickProcessor) / sqliteProcessorMedian : 0.0;
     state.SetItemsProcessed(state.iterations() * Rounds * Rows);
 }
 BENCHMARK(BM_ScriptInsertAgainstSqliteShell)->ArgName("rows_per_insert")->Arg(300)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

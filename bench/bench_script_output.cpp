@@ -5,7 +5,8 @@
 // Target: tarnwick-script no slower than the shell. BM_SideBySide runs the two in turns (the
 // order alternating from round to round, so a busy machine weighs on both alike) and reports
 // the median time of each and the shell's median over tarnwick-script's as speed_vs_sqlite3
-// (1.0 or more meets the target).
+// (1.0 or more meets the target); the cpu_ counters compare the processor time of the two
+// processes the same way, which a busy machine disturbs far less than wall time.
 #include "oracle/EmbeddedDatabases.h"
 #include "oracle/OracleQuery.h"
 #include "oracle/OracleSession.h"
@@ -18,6 +19,8 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <vector>
@@ -70,18 +73,34 @@ TBenchFiles& Files()
     return files;
 }
 
-// One run of the process with its output thrown away; its wall time in milliseconds, or a
-// negative value when it failed.
-double TimedRun(const QString& program, const QStringList& arguments)
+// The processor time (user and system) of the finished children so far, in milliseconds.
+double ChildrenProcessorMilliseconds()
+{
+    rusage usage {};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return (double(usage.ru_utime.tv_sec) + double(usage.ru_stime.tv_sec)) * 1e3
+           + (double(usage.ru_utime.tv_usec) + double(usage.ru_stime.tv_usec)) / 1e3;
+}
+
+struct TRunTimes
+{
+    double Wall = -1; // negative when the run failed
+    double Processor = 0;
+};
+
+// One run of the process with its output thrown away: its wall time and, as a machine shared
+// with other work stretches wall time by chance, its processor time, in milliseconds.
+TRunTimes TimedRun(const QString& program, const QStringList& arguments)
 {
     QProcess process;
     process.setStandardOutputFile(QProcess::nullDevice());
+    const double processorBefore = ChildrenProcessorMilliseconds();
     QElapsedTimer timer;
     timer.start();
     process.start(program, arguments);
     if (!process.waitForFinished(300000) || process.exitCode() != 0)
-        return -1;
-    return double(timer.nsecsElapsed()) / 1e6;
+        return {};
+    return {double(timer.nsecsElapsed()) / 1e6, ChildrenProcessorMilliseconds() - processorBefore};
 }
 
 double Median(std::vector<double> values)
@@ -136,19 +155,22 @@ void BM_SideBySide(benchmark::State& state)
     const QStringList runnerArguments {"-u", "BENCH", "-d", Files().Database, Files().Script};
     const QStringList shellArguments {Files().Database, ".mode column", Query};
     constexpr int Rounds = 11;
-    std::vector<double> runnerTimes;
-    std::vector<double> shellTimes;
+    std::vector<double> runnerTimes, shellTimes, runnerProcessor, shellProcessor;
     for (auto _ : state) {
         for (int round = 0; round < Rounds; ++round) {
             const bool runnerFirst = round % 2 == 0;
-            const double first = runnerFirst ? TimedRun(runner, runnerArguments) : TimedRun(shell, shellArguments);
-            const double second = runnerFirst ? TimedRun(shell, shellArguments) : TimedRun(runner, runnerArguments);
-            if (first < 0 || second < 0) {
+            const TRunTimes first = runnerFirst ? TimedRun(runner, runnerArguments) : TimedRun(shell, shellArguments);
+            const TRunTimes second = runnerFirst ? TimedRun(shell, shellArguments) : TimedRun(runner, runnerArguments);
+            if (first.Wall < 0 || second.Wall < 0) {
                 state.SkipWithError("a process failed");
                 return;
             }
-            runnerTimes.push_back(runnerFirst ? first : second);
-            shellTimes.push_back(runnerFirst ? second : first);
+            const TRunTimes& runnerRun = runnerFirst ? first : second;
+            const TRunTimes& shellRun = runnerFirst ? second : first;
+            runnerTimes.push_back(runnerRun.Wall);
+            shellTimes.push_back(shellRun.Wall);
+            runnerProcessor.push_back(runnerRun.Processor);
+            shellProcessor.push_back(shellRun.Processor);
         }
     }
     const double runnerMedian = Median(runnerTimes);
@@ -156,6 +178,9 @@ void BM_SideBySide(benchmark::State& state)
     state.counters["tarnwick_ms"] = runnerMedian;
     state.counters["sqlite3_ms"] = shellMedian;
     state.counters["speed_vs_sqlite3"] = shellMedian / runnerMedian;
+    state.counters["tarnwick_cpu_ms"] = Median(runnerProcessor);
+    state.counters["sqlite3_cpu_ms"] = Median(shellProcessor);
+    state.counters["cpu_speed_vs_sqlite3"] = Median(shellProcessor) / Median(runnerProcessor);
 }
 BENCHMARK(BM_SideBySide)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 

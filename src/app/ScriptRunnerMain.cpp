@@ -50,9 +50,9 @@ struct TRunnerOptions
 
 void PrintLine(FILE* stream, const QString& line)
 {
-    QByteArray bytes = line.toUtf8();
-    bytes += '\n';
+    const QByteArray bytes = line.toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fputc('\n', stream);
 }
 
 const char* const UsageLine = "usage: tarnwick-script [-u USER] [-d DATABASE] [--create] [-D NAME=VALUE]... [-w WIDTH] FILE";
@@ -289,6 +289,7 @@ int main(int argc, char** argv)
     script.ColWidth = options.ColumnWidth;
     script.ExitOnError = true;
     script.KeepOutput = false;
+    script.KeepSentCommands = false;
     script.OnPrompt = [&terminal](const QString& prompt, bool hide) { return terminal.Ask(prompt, hide); };
     for (const auto& [name, value] : options.Defines)
         script.SetVariable(name, value);

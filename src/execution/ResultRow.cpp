@@ -29,13 +29,38 @@ int IndexEntries(int count)
     return count > IndexStride ? (count - 1) / IndexStride : 0;
 }
 
-void PutVarint(std::vector<quint8>& out, quint64 v)
+// The bytes of a row being packed. Each cell asks for room for its largest encoding first and
+// then writes through a pointer, so packing a fetched row costs no capacity check per byte.
+class TPackBuffer
+{
+public:
+    void Clear() { Used = 0; }
+    size_t Size() const { return Used; }
+    const quint8* Data() const { return Bytes.data(); }
+    quint8* Room(size_t bytes)
+    {
+        if (Used + bytes > Bytes.size())
+            Bytes.resize(std::max(2 * Bytes.size(), Used + bytes));
+        return Bytes.data() + Used;
+    }
+    // Marks the bytes up to end (inside the last room) as written.
+    void Commit(const quint8* end) { Used = size_t(end - Bytes.data()); }
+
+private:
+    std::vector<quint8> Bytes;
+    size_t Used = 0;
+};
+
+constexpr size_t MaxVarintBytes = 10;
+
+quint8* PutVarint(quint8* out, quint64 v)
 {
     while (v >= 0x80) {
-        out.push_back(quint8(v | 0x80));
+        *out++ = quint8(v | 0x80);
         v >>= 7;
     }
-    out.push_back(quint8(v));
+    *out++ = quint8(v);
+    return out;
 }
 
 quint64 GetVarint(const quint8*& p)
@@ -50,10 +75,10 @@ quint64 GetVarint(const quint8*& p)
 }
 
 template <class T>
-void PutRaw(std::vector<quint8>& out, const T& value)
+quint8* PutRaw(quint8* out, const T& value)
 {
-    const auto* bytes = reinterpret_cast<const quint8*>(&value);
-    out.insert(out.end(), bytes, bytes + sizeof value);
+    std::memcpy(out, &value, sizeof value);
+    return out + sizeof value;
 }
 
 template <class T>
@@ -64,82 +89,102 @@ T GetRaw(const quint8* p)
     return value;
 }
 
-bool IsLatin1(const QString& s)
+// Writes a tag, the length and the characters: one byte each when all of them are Latin-1,
+// which is found while copying (one pass over the text), else UTF-16.
+quint8* PutText(quint8* out, QStringView text)
 {
-    return QtPrivate::isLatin1(QStringView(s));
+    const qsizetype n = text.size();
+    quint8* tag = out;
+    out = PutVarint(out + 1, quint64(n));
+    const char16_t* from = text.utf16();
+    char16_t seen = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        out[i] = quint8(from[i]);
+        seen |= from[i];
+    }
+    if (seen < 0x100) {
+        *tag = tLatin1;
+        return out + n;
+    }
+    *tag = tUtf16;
+    std::memcpy(out, from, size_t(n) * 2);
+    return out + 2 * n;
+}
+
+// Writes a tag, the length and the bytes.
+quint8* PutBytes(quint8* out, TTag tag, const char* bytes, size_t n)
+{
+    *out++ = tag;
+    out = PutVarint(out, n);
+    std::memcpy(out, bytes, n);
+    return out + n;
 }
 
 // A null pointer stands for an unassigned cell.
-void Encode(std::vector<quint8>& out, const TOracleValue* cell)
+void Encode(TPackBuffer& buffer, const TOracleValue* cell)
 {
     if (!cell) {
-        out.push_back(tUnassigned);
+        quint8* out = buffer.Room(1);
+        *out++ = tUnassigned;
+        buffer.Commit(out);
         return;
     }
     switch (cell->Kind()) {
-    case TOracleValue::Null:
-        out.push_back(tNull);
+    case TOracleValue::Null: {
+        quint8* out = buffer.Room(1);
+        *out++ = tNull;
+        buffer.Commit(out);
         break;
-    case TOracleValue::Float:
-        out.push_back(tFloat);
-        PutRaw(out, cell->ToDouble());
+    }
+    case TOracleValue::Float: {
+        quint8* out = buffer.Room(1 + sizeof(double));
+        *out++ = tFloat;
+        buffer.Commit(PutRaw(out, cell->ToDouble()));
         break;
+    }
     case TOracleValue::Integer: {
-        out.push_back(tInteger);
+        quint8* out = buffer.Room(1 + MaxVarintBytes);
+        *out++ = tInteger;
         const qint64 v = cell->ToInt64();
-        PutVarint(out, (quint64(v) << 1) ^ quint64(v >> 63));
+        buffer.Commit(PutVarint(out, (quint64(v) << 1) ^ quint64(v >> 63)));
         break;
     }
     case TOracleValue::DateTime: {
         const qint64 day = cell->DatePart().toJulianDay();
         const qint32 msecs = cell->TimePart().msecsSinceStartOfDay();
+        quint8* out = buffer.Room(1 + 2 * sizeof(qint32));
         if (msecs == 0 && day >= 0) {
-            out.push_back(tDate);
-            PutVarint(out, quint64(day));
+            *out++ = tDate;
+            out = PutVarint(out, quint64(day));
         } else {
-            out.push_back(tDateTime);
-            PutRaw(out, qint32(day));
-            PutRaw(out, msecs);
+            *out++ = tDateTime;
+            out = PutRaw(out, qint32(day));
+            out = PutRaw(out, msecs);
         }
+        buffer.Commit(out);
         break;
     }
     case TOracleValue::Text: {
-        const QString s = cell->ToString();
-        if (IsLatin1(s)) {
-            out.push_back(tLatin1);
-            PutVarint(out, quint64(s.size()));
-            const size_t at = out.size();
-            out.resize(at + size_t(s.size()));
-            const ushort* from = s.utf16();
-            quint8* to = out.data() + at;
-            for (qsizetype i = 0; i < s.size(); ++i)
-                to[i] = quint8(from[i]);
-        } else {
-            out.push_back(tUtf16);
-            PutVarint(out, quint64(s.size()));
-            const auto* bytes = reinterpret_cast<const quint8*>(s.utf16());
-            out.insert(out.end(), bytes, bytes + s.size() * 2);
-        }
+        const QStringView text = cell->TextView();
+        buffer.Commit(PutText(buffer.Room(1 + MaxVarintBytes + 2 * size_t(text.size())), text));
         break;
     }
     case TOracleValue::Decimal: {
-        out.push_back(tDecimal);
         const QByteArray digits = cell->ToString().toLatin1();
-        PutVarint(out, quint64(digits.size()));
-        out.insert(out.end(), digits.begin(), digits.end());
+        const size_t n = size_t(digits.size());
+        buffer.Commit(PutBytes(buffer.Room(1 + MaxVarintBytes + n), tDecimal, digits.constData(), n));
         break;
     }
     case TOracleValue::Binary: {
-        out.push_back(tBinary);
-        const QByteArray b = cell->ToBytes();
-        PutVarint(out, quint64(b.size()));
-        out.insert(out.end(), b.begin(), b.end());
+        const QByteArray bytes = cell->ToBytes();
+        const size_t n = size_t(bytes.size());
+        buffer.Commit(PutBytes(buffer.Room(1 + MaxVarintBytes + n), tBinary, bytes.constData(), n));
         break;
     }
     }
 }
 
-void Encode(std::vector<quint8>& out, const TCellValue& cell)
+void Encode(TPackBuffer& out, const TCellValue& cell)
 {
     Encode(out, cell.IsAssigned() ? &cell.Value() : nullptr);
 }
@@ -219,40 +264,40 @@ void Skip(const quint8*& p)
 // cells' first values; kept per thread, as rows are built once per fetched row.
 struct TEncoder
 {
-    std::vector<quint8> Payload;
+    TPackBuffer Payload;
     std::vector<quint32> Index;
     int Count = 0;
 
     void Start()
     {
-        Payload.clear();
+        Payload.Clear();
         Index.clear();
         Count = 0;
     }
     void Add(const TOracleValue* cell)
     {
         if (Count > 0 && Count % IndexStride == 0)
-            Index.push_back(quint32(Payload.size()));
+            Index.push_back(quint32(Payload.Size()));
         Encode(Payload, cell);
         ++Count;
     }
     std::unique_ptr<quint8[]> Pack(const QList<std::pair<int, TCellValue>>& saved = {})
     {
         if (!saved.isEmpty()) {
-            PutVarint(Payload, quint64(saved.size()));
+            Payload.Commit(PutVarint(Payload.Room(MaxVarintBytes), quint64(saved.size())));
             for (const auto& [cell, value] : saved) {
-                PutVarint(Payload, quint64(cell));
+                Payload.Commit(PutVarint(Payload.Room(MaxVarintBytes), quint64(cell)));
                 Encode(Payload, value);
             }
         }
         const size_t indexBytes = Index.size() * sizeof(quint32);
-        auto block = std::make_unique_for_overwrite<quint8[]>(HeadSize + indexBytes + Payload.size());
+        auto block = std::make_unique_for_overwrite<quint8[]>(HeadSize + indexBytes + Payload.Size());
         const quint16 head = quint16(Count) | (saved.isEmpty() ? 0 : HasSavedBit);
         std::memcpy(block.get(), &head, HeadSize);
         if (indexBytes)
             std::memcpy(block.get() + HeadSize, Index.data(), indexBytes);
-        if (!Payload.empty())
-            std::memcpy(block.get() + HeadSize + indexBytes, Payload.data(), Payload.size());
+        if (Payload.Size())
+            std::memcpy(block.get() + HeadSize + indexBytes, Payload.Data(), Payload.Size());
         return block;
     }
 };

@@ -106,8 +106,10 @@ public:
     void WriteOutput(const QString& text);
 
     // The commands the last Execute ran, as sent (variables substituted), each with its
-    // terminator: what the query history keeps of a run.
+    // terminator: what the query history keeps of a run. Kept only while KeepSentCommands is
+    // set; the command-line runner keeps no history.
     QStringList SentCommands;
+    bool KeepSentCommands = true;
 
     int CommandIndex() const { return CurrentIndex; }
     QString CurrentText() const { return CurrentCommandText; } // as sent, variables substituted

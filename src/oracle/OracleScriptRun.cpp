@@ -140,7 +140,8 @@ void TOracleScript::RunCommand(int index)
     CurrentCommandText = Substituted(Commands[index].Text);
     if (Settings.Verify && CurrentCommandText != Commands[index].Text)
         WriteVerify(Commands[index].Text, CurrentCommandText);
-    KeepSentCommand(kind);
+    if (KeepSentCommands)
+        KeepSentCommand(kind);
     const bool echo = Settings.Echo || OutputOptions.testFlag(kind == TScriptCommandKind::Other ? ooNonSQL : ooSQL);
     if (echo)
         WriteOutput(CurrentCommandText);

@@ -47,6 +47,13 @@ public:
     QDate DatePart() const;
     QTime TimePart() const;
     QString ToString() const;
+    // The text of a Text value without copying it (the fetch path packs millions of them);
+    // empty for other kinds.
+    QStringView TextView() const
+    {
+        const QString* text = std::get_if<QString>(&Data);
+        return text ? QStringView(*text) : QStringView();
+    }
     QByteArray ToBytes() const;
 
     bool operator==(const TOracleValue& other) const = default;

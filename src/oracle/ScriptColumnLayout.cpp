@@ -5,6 +5,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -66,7 +67,7 @@ void DropLeadingZero(QString& text)
 // A number with a fraction and between 1 and 1e15 in size, written once with as many
 // decimals as both its 15 significant digits and the width allow (what FitNumberText would
 // make of its full text, without writing it twice); a null text for any other value.
-QString FractionFitted(const TOracleValue& value, int width, const QLocale& locale)
+QString FractionFitted(const TOracleValue& value, int width, const QString& point)
 {
     if (value.Kind() != TOracleValue::Float)
         return QString();
@@ -85,7 +86,6 @@ QString FractionFitted(const TOracleValue& value, int width, const QLocale& loca
             text.chop(1);
         if (text.endsWith('.'))
             text.chop(1);
-        const QString point = locale.decimalPoint();
         if (point != ".")
             text.replace('.', point);
     }
@@ -220,15 +220,22 @@ QString ShortDateText(const QDate& date, const QLocale& locale)
     return entry.Text;
 }
 
-// "HH:mm:ss" without reading a format.
-QString TimeText(const QTime& time)
+// "HH:mm:ss" into the 8 characters at out, without reading a format.
+void PutClock(char16_t* out, const QTime& time)
 {
     const int parts[] = {time.hour(), time.minute(), time.second()};
-    QString text(8, u':');
     for (int i = 0; i < 3; ++i) {
-        text[3 * i] = QChar(u'0' + parts[i] / 10);
-        text[3 * i + 1] = QChar(u'0' + parts[i] % 10);
+        out[3 * i] = char16_t(u'0' + parts[i] / 10);
+        out[3 * i + 1] = char16_t(u'0' + parts[i] % 10);
+        if (i < 2)
+            out[3 * i + 2] = u':';
     }
+}
+
+QString TimeText(const QTime& time)
+{
+    QString text(8, Qt::Uninitialized);
+    PutClock(reinterpret_cast<char16_t*>(text.data()), time);
     return text;
 }
 
@@ -297,6 +304,7 @@ TScriptRowLayout::TScriptRowLayout(QList<TScriptColumn> columns, int colWidth, c
         LineWidth = Offsets.last() + Widths.last();
     }
     Columns = columns;
+    DecimalPoint = Locale.decimalPoint();
 }
 
 // A line starts as blanks of its full width; each column's text is copied into its place.
@@ -324,17 +332,100 @@ QString TScriptRowLayout::RulerLine() const
     return line;
 }
 
+namespace {
+
+// The decimal digits of value at the end of the room before end, with its sign; returns where
+// they start.
+char16_t* PutWholeNumber(char16_t* end, qint64 value)
+{
+    quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
+    do {
+        *--end = char16_t(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude);
+    if (value < 0)
+        *--end = u'-';
+    return end;
+}
+
+// Copies text to out, at most room characters of it; returns how many it copied.
+qsizetype PutCut(char16_t* out, qsizetype room, QStringView text)
+{
+    const qsizetype length = std::min(room, text.size());
+    std::copy_n(text.utf16(), length, out);
+    return length;
+}
+
+}
+
+// The values most rows consist of go into the line without a text of their own: whole numbers
+// as digits, texts without a carriage return as they are, dates from the texts kept per day.
+// Each gives the same characters as the general way; anything else returns false.
+bool TScriptRowLayout::PutPlainValue(QString& line, qsizetype column, const TOracleValue& value) const
+{
+    const qsizetype width = Widths[column];
+    char16_t* start = reinterpret_cast<char16_t*>(line.data()) + Offsets[column];
+    switch (value.Kind()) {
+    case TOracleValue::Null:
+        return true;
+    case TOracleValue::Integer:
+    case TOracleValue::Float: {
+        if (!Numeric[column] || !Formats[column].isEmpty() || !DecimalCharacter.isNull())
+            return false;
+        qint64 whole = 0;
+        if (value.Kind() == TOracleValue::Integer) {
+            whole = value.ToInt64();
+        } else {
+            const double number = value.ToDouble();
+            if (number != std::trunc(number) || std::abs(number) >= 1e18)
+                return false;
+            whole = qint64(number);
+        }
+        char16_t digits[24];
+        char16_t* const end = digits + std::size(digits);
+        char16_t* const first = PutWholeNumber(end, whole);
+        if (end - first > width)
+            return false;
+        std::copy(first, end, start + width - (end - first));
+        return true;
+    }
+    case TOracleValue::Text: {
+        const QStringView text = value.TextView();
+        if (Numeric[column] || text.contains(u'\r'))
+            return false;
+        PutCut(start, width, text);
+        return true;
+    }
+    case TOracleValue::DateTime: {
+        if (Numeric[column])
+            return false;
+        const qsizetype length = PutCut(start, width, ShortDateText(value.DatePart(), Locale));
+        const QTime time = value.TimePart();
+        if (time != QTime(0, 0) && length < width) { // the blank between them is there already
+            char16_t clock[8];
+            PutClock(clock, time);
+            PutCut(start + length + 1, width - length - 1, QStringView(clock, 8));
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 QString TScriptRowLayout::RowLine(const QList<TOracleValue>& row) const
 {
     QString line(LineWidth, ' ');
     // Line breaks become blanks before the text is fitted, so the columns stay aligned.
     for (qsizetype i = 0; i < Columns.size(); ++i) {
         const TOracleValue& value = row[i];
+        if (PutPlainValue(line, i, value))
+            continue;
         QString text;
         if (Numeric[i] && !value.IsNull()) {
             const QString& format = Formats[i];
             if (format.isEmpty()) {
-                text = FractionFitted(value, Widths[i], Locale);
+                text = FractionFitted(value, Widths[i], DecimalPoint);
                 if (text.isNull())
                     text = ScriptValueText(value, Locale);
                 // Exponent form shows as many digits as the column holds: 1.0000E-10.

@@ -72,6 +72,7 @@ private:
     // Puts text into the column's place in line, cut to the column's width (numbers at its
     // right end, everything else at its left).
     void FormatColumnText(QString& line, qsizetype column, const QString& text) const;
+    bool PutPlainValue(QString& line, qsizetype column, const TOracleValue& value) const;
 
     QList<TScriptColumn> Columns;
     QList<int> Widths;
@@ -81,6 +82,7 @@ private:
     int LineWidth = 0;
     bool HeaderShown = true;
     QLocale Locale;
+    QString DecimalPoint; // the locale's, read once rather than for every number
     QChar DecimalCharacter; // null for the locale's
     QChar GroupCharacter;
 };

@@ -198,6 +198,9 @@ QStringList LeadingScriptWords(const QString& text, int count)
 
 QChar FirstScriptCodeChar(const QString& text)
 {
+    // Nearly every command starts with its code, which needs no scan.
+    if (!text.isEmpty() && !text[0].isSpace() && !text.startsWith(u"--") && !text.startsWith(u"/*"))
+        return text[0];
     // A character's kind is known once the two after it are read (a q'...' opener looks two
     // ahead), so a cut at least that far past the character does not change it.
     for (qsizetype length = 128;; length *= 4) {

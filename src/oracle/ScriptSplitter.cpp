@@ -156,7 +156,7 @@ QList<TScriptCommandText> SplitScript(const QStringList& rawLines)
         }
         literalLeftOpen = IsLiteralMode(fresh.Mode);
     };
-    auto isBlank = [&](int i) { return lines[i].trimmed().isEmpty() && !info[i].BreakInLiteral; };
+    auto isBlank = [&](int i) { return QStringView(lines[i]).trimmed().isEmpty() && !info[i].BreakInLiteral; };
     auto isCommentOnly = [&](int i) { return info[i].Scan.LastCodeIndex < 0 && !isBlank(i); };
     auto join = [&](int first, int last) {
         QString text;

@@ -55,6 +55,11 @@ TEST_F(TEngineFixture, OracleLimitsOnListsColumnsNamesAndText)
         {"select 'it''s from dual", "ORA-01756: quoted string not properly terminated"},
         {"select 1 \"never closed from dual", "ORA-01740: missing double quote in identifier"},
         {"create sequence s2 maxvalue 99999999999999999999999999999", "ORA-01722: invalid number"},
+        // Without quotes or comments: an unquoted name of 65 two-byte letters, a number of 127
+        // digits and one with an exponent.
+        {"select 1 " + QString(65, QChar(0xe9)) + " from dual", "ORA-00972: identifier is too long"},
+        {"select 1" + QString(126, u'0') + " from dual", "ORA-01426: numeric overflow"},
+        {"select 1.5e200 from dual", "ORA-01426: numeric overflow"},
     };
     for (const TCase& c : cases)
         EXPECT_EQ(ErrorOf(c.Sql).Message.toStdString(), c.Message) << c.Sql.left(80).toStdString();

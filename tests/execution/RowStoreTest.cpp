@@ -13,15 +13,20 @@ TEST(RowStoreTest, RowsKeepEveryKindOfValueAndLeaveTheRestUnassigned)
 {
     const QString wide = QString::fromUtf8("\u65e5\u672c");
     const QDateTime when(QDate(2026, 12, 12), QTime(13, 30, 5, 120));
+    // Latin-1 texts are kept a byte a character; a text with one wider character anywhere,
+    // even the last, keeps all of them whole.
     const TOracleValue values[] = {TOracleValue(), TOracleValue(2.5), TOracleValue(qint64(-7369)),
                                    TOracleValue(when), TOracleValue("SMITH"), TOracleValue(wide),
-                                   TOracleValue(QByteArray("\x01\x02", 2)), TOracleValue(QString(70000, 'x'))};
+                                   TOracleValue(QByteArray("\x01\x02", 2)), TOracleValue(QString(70000, 'x')),
+                                   TOracleValue(QString::fromUtf8("M\u00fcller \u00ff")), TOracleValue(QString::fromUtf8("caf\u00e9 \u20ac")),
+                                   TOracleValue(QString("")), TOracleValue::FromNumberText("-12345678901234567890.5")};
+    constexpr int Count = int(std::size(values));
     TGridList store;
-    store.AddRow(8, values);
+    store.AddRow(Count, values);
     const ResultRow& row = store.Rows[0];
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < Count; ++i)
         EXPECT_EQ(row.Value(i), TCellValue(values[i])) << i;
-    EXPECT_FALSE(row.Value(8).IsAssigned());
+    EXPECT_FALSE(row.Value(Count).IsAssigned());
     EXPECT_FALSE(row.Value(1000).IsAssigned());
 }
 

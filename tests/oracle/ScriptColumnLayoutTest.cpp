@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 struct TWidthCase
@@ -129,6 +131,41 @@ TEST(ScriptColumnLayoutTest, HeadingsFormatsAndHeadingOffFromTheSettings)
     EXPECT_TRUE(layout.ShowsHeader());
     settings.PageSize = 0;
     EXPECT_FALSE(TScriptRowLayout(columns, 50, settings).ShowsHeader());
+}
+
+// Whole numbers, texts and dates are written into the line directly; each row shows what its
+// values' texts, fitted to the columns, would show.
+TEST(ScriptColumnLayoutTest, RowLinesPutEachKindOfValueInItsPlace)
+{
+    const QList<TScriptColumn> columns {{"N", otInteger, 4, 0, 0}, {"BIG", otInteger, 19, 0, 0},
+                                        {"T", otString, 0, 0, 4}, {"D", otDate, 0, 0, 0}, {"TS", otTimestamp, 0, 0, 0}};
+    const TScriptRowLayout layout(columns, 50);
+    const QDate day(2024, 3, 5);
+    const int dateWidth = ShortDateWidth();
+    const QString date = QLocale().toString(day, QLocale::ShortFormat);
+    auto dateColumn = [&](const QString& text) { return text.left(dateWidth).leftJustified(dateWidth); };
+    auto stampColumn = [&](const QString& text) { return text.leftJustified(dateWidth + 9); };
+    const struct {
+        const char* Name;
+        QList<TOracleValue> Row;
+        QString Line;
+    } cases[] = {
+        {"NegativeAndSmallestIntegers",
+         {TOracleValue(qint64(-42)), TOracleValue(std::numeric_limits<qint64>::min()), TOracleValue("ab"),
+          TOracleValue(QDateTime(day, QTime(0, 0))), TOracleValue(QDateTime(day, QTime(13, 4, 5)))},
+         "  -42 -9223372036854775808 ab   " + dateColumn(date) + ' ' + stampColumn(date + " 13:04:05")},
+        {"WholeFloatsTextCutDateTimeCutToTheDateColumn",
+         {TOracleValue(7.0), TOracleValue(-0.0), TOracleValue("abcdef"), TOracleValue(QDateTime(day, QTime(9, 0, 1))),
+          TOracleValue(QDateTime(day, QTime(0, 0)))},
+         "    7                    0 abcd " + dateColumn(date + " 09:00:01") + ' ' + stampColumn(date)},
+        {"TooWideForTheColumnNullsAndLatin1",
+         {TOracleValue(qint64(123456)), TOracleValue(), TOracleValue(QString::fromUtf8("\u00e9t\u00e9")), TOracleValue(),
+          TOracleValue()},
+         "1E+05                      " + QString::fromUtf8("\u00e9t\u00e9") + "  " + dateColumn(QString()) + ' '
+             + stampColumn(QString())},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(layout.RowLine(c.Row).toStdString(), c.Line.toStdString()) << c.Name;
 }
 
 TEST(ScriptColumnLayoutTest, ValuesReadAsTheScriptShowsThem)
