@@ -72,13 +72,12 @@ int ListLength(const TSqlTokens& tokens, int open)
 
 } // namespace
 
-void CheckStatementLimits(const QString& sql)
+void CheckStatementLimits(const QString& sql, const TSqlTokens& tokens)
 {
     // SQLite ends statement text at a NUL, so "delete from t<NUL> where id = 1" would delete every
     // row. A NUL inside a literal cannot reach SQLite whole either; data with NULs goes in binds.
     if (const int nul = int(sql.indexOf(QChar(0))); nul >= 0)
         Fail(sql, nul, 911, QStringLiteral("invalid character"));
-    const TSqlTokens tokens = TokenizeSql(sql);
     int end = 0;
     for (int i = 0; i < tokens.size(); ++i) {
         const TSqlToken& token = tokens[i];
