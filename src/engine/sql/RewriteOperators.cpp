@@ -44,9 +44,9 @@ bool HasLobOperand(const TSqlTokens& tokens, const QList<QPair<int, int>>& opera
     for (const auto& [begin, end] : operands) {
         for (int i = begin; i < end && !named; ++i) {
             const TSqlToken& t = tokens[i];
-            named = (t.Kind == TSqlTokenKind::Word || t.Kind == TSqlTokenKind::QuotedName)
-                    && (context.LobColumns.contains(t.Name()) || t.IsWord(QLatin1StringView("TO_CLOB"))
-                        || t.IsWord(QLatin1StringView("ORA_CONCAT_LOB")));
+            const bool name = t.Kind == TSqlTokenKind::Word || t.Kind == TSqlTokenKind::QuotedName;
+            named = name && (t.IsWord(QLatin1StringView("TO_CLOB")) || t.IsWord(QLatin1StringView("ORA_CONCAT_LOB"))
+                             || (!context.LobColumns.isEmpty() && context.LobColumns.contains(t.Name())));
         }
     }
     if (!named)
