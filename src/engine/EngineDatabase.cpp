@@ -2,7 +2,6 @@
 #include "engine/EngineDatabase.h"
 
 #include "engine/EngineDate.h"
-#include "engine/StatementLimits.h"
 #include "engine/catalog/CatalogStore.h"
 #include "engine/catalog/Constraints.h"
 #include "engine/catalog/DictionaryViews.h"
@@ -411,7 +410,6 @@ std::shared_ptr<const TTranslation> TEngineDatabase::Translate(const QString& sq
         shapes = LiteralShapes;
         schema = SchemaVersion;
     }
-    CheckStatementLimits(sql);
     auto translation = std::make_shared<const TTranslation>(TranslateStatement(sql, context, literalRows, &shapes));
     if (translation->LiteralRows) {
         std::lock_guard lock(StateMutex);
@@ -977,6 +975,11 @@ void TEngineDatabase::SchemaChanged()
     Plsql.StatementTriggersRead = false;
     Plsql.StoredFunctionsRead = false;
     TSchemaTables tables = ReadSchemaTables(Db);
+    QSet<QString> lobColumns;
+    for (const QList<TSchemaColumn>& columns : std::as_const(tables))
+        for (const TSchemaColumn& column : columns)
+            if (TypeOfDeclared(column.Type).Lob)
+                lobColumns.insert(column.Name);
     QSet<QString> views;
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(Db, "SELECT upper(name) FROM main.sqlite_master WHERE type = 'view'", -1, &statement, nullptr) == SQLITE_OK) {
@@ -990,6 +993,7 @@ void TEngineDatabase::SchemaChanged()
     LiteralShapes.clear();
     ++SchemaVersion;
     Context.DateColumns = std::move(dateColumns);
+    Context.LobColumns = std::move(lobColumns);
     Context.Tables = std::move(tables);
     Context.Views = std::move(views);
 }

@@ -61,69 +61,6 @@ bool MayReachNumberLimit(const QString& number)
     return (point < 0 ? number.size() : point) > SafeWholeDigits || number.contains(u'e', Qt::CaseInsensitive);
 }
 
-// Whether one pass over the characters shows that no limit can be passed, so that the text
-// need not be tokenized: no quoted name, comment or q-quote, string quotes in pairs, no run of
-// name characters that could make a name of over 128 bytes, no run of digits that could make a
-// number of 1e126 or an exponent, and no word IN where there are commas enough for a list of
-// over 1000 expressions. Anything it cannot rule out goes to the full check; nearly every
-// statement of a load script passes here.
-bool PlainlyWithinLimits(const QString& sql)
-{
-    constexpr int SafeDigitRun = 120;
-    // A character outside ASCII may become up to three upper-case ones of three bytes each.
-    constexpr int WideCharacterBytes = 9;
-    int quotes = 0;
-    int commas = 0;
-    bool inWord = false;
-    int nameBytes = 0;
-    int digits = 0;
-    QChar beforePrevious;
-    QChar previous;
-    for (const QChar c : sql) {
-        const char16_t u = c.unicode();
-        switch (u) {
-        case u'"':
-            return false;
-        case u'\'':
-            if (previous == u'q' || previous == u'Q')
-                return false;
-            ++quotes;
-            break;
-        case u',':
-            ++commas;
-            break;
-        case u'-':
-            if (previous == u'-')
-                return false;
-            break;
-        case u'*':
-            if (previous == u'/')
-                return false;
-            break;
-        case u'e':
-        case u'E':
-            if (previous.isDigit() || previous == u'.')
-                return false;
-            break;
-        default:
-            break;
-        }
-        const bool wide = u >= 0x80;
-        const bool nameChar = wide || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9')
-                              || u == u'_' || u == u'$' || u == u'#';
-        if (!nameChar && nameBytes == 2 && (beforePrevious == u'i' || beforePrevious == u'I')
-            && (previous == u'n' || previous == u'N'))
-            inWord = true;
-        nameBytes = nameChar ? nameBytes + (wide ? WideCharacterBytes : 1) : 0;
-        digits = u >= u'0' && u <= u'9' ? digits + 1 : 0;
-        if (nameBytes > MaxIdentifierBytes || digits > SafeDigitRun)
-            return false;
-        beforePrevious = previous;
-        previous = c;
-    }
-    return quotes % 2 == 0 && (!inWord || commas < MaxListExpressions);
-}
-
 // The expressions of the list "IN (" opens at token open, unless it holds a query.
 int ListLength(const TSqlTokens& tokens, int open)
 {
@@ -144,15 +81,12 @@ int ListLength(const TSqlTokens& tokens, int open)
 
 } // namespace
 
-void CheckStatementLimits(const QString& sql)
+void CheckStatementLimits(const QString& sql, const TSqlTokens& tokens)
 {
     // SQLite ends statement text at a NUL, so "delete from t<NUL> where id = 1" would delete every
     // row. A NUL inside a literal cannot reach SQLite whole either; data with NULs goes in binds.
     if (const int nul = int(sql.indexOf(QChar(0))); nul >= 0)
         Fail(sql, nul, 911, QStringLiteral("invalid character"));
-    if (PlainlyWithinLimits(sql))
-        return;
-    const TSqlTokens tokens = TokenizeSql(sql);
     int end = 0;
     for (int i = 0; i < tokens.size(); ++i) {
         const TSqlToken& token = tokens[i];

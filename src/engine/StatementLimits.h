@@ -3,8 +3,10 @@
 // number literal beyond NUMBER's range are refused as Oracle refuses them.
 #pragma once
 
+#include "engine/sql/SqlToken.h"
+
 #include <QString>
 
 // Throws TEngineError (ORA-00911, 01756, 01740, 01742, 00972, 01795 or 01426), placed at the
-// offending token.
-void CheckStatementLimits(const QString& sql);
+// offending token. tokens are the statement's own, as TokenizeSql made them from sql.
+void CheckStatementLimits(const QString& sql, const TSqlTokens& tokens);

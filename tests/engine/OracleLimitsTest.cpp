@@ -65,6 +65,32 @@ TEST_F(TEngineFixture, OracleLimitsOnListsColumnsNamesAndText)
         EXPECT_EQ(ErrorOf(c.Sql).Message.toStdString(), c.Message) << c.Sql.left(80).toStdString();
 }
 
+// The rows of a load script's INSERT are read without tokens, and are held to the same limits.
+TEST_F(TEngineFixture, LiteralRowsOfALoadScriptMeetTheLimitsOfAnyText)
+{
+    Execute("create table t (n number, s varchar2(20))");
+    Execute("insert into t values (1, '/* no comment')");
+    Execute("insert into t values (2, '-- nor this')");
+    EXPECT_EQ(Value("select count(*) from t where s like '%no%'"), "2");
+    const QString wholeDigits126 = QString(126, u'9');
+    Execute("insert into t values (" + wholeDigits126 + ".5, 'x')");
+    const QString nul(QChar(0));
+    struct TCase
+    {
+        QString Sql;
+        const char* Message;
+    };
+    const TCase cases[] = {
+        {"insert into t values (1" + QString(126, u'0') + ".5, 'x')", "ORA-01426: numeric overflow"},
+        {"insert into t values (1, 'a" + nul + "b')", "ORA-00911: invalid character"},
+        {"insert into t values (1, 'open, 2)", "ORA-01756: quoted string not properly terminated"},
+        {"insert into t values (1, 'a') /* open", "ORA-01742: comment not properly terminated"},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(ErrorOf(c.Sql).Message.toStdString(), c.Message) << c.Sql.left(80).toStdString();
+    EXPECT_EQ(Value("select count(*) from t"), "3");
+}
+
 TEST_F(TEngineFixture, SqliteComplaintsSpeakOracle)
 {
     Execute("create table t (a number, b number)");

@@ -114,7 +114,7 @@ TEST(SqlRewriteTest, DivisionIsNeverIntegerDivision)
 
 TEST(SqlRewriteTest, ConcatenationTreatsNullAsEmpty)
 {
-    ExpectRewrites(RewriteConcatenation, {
+    ExpectRewrites([](TSqlTokens& tokens) { RewriteConcatenation(tokens, TRewriteContext()); }, {
         {"select 'A' || NULL || 'B' from dual", "select ora_concat('A', NULL, 'B') from dual"},
         {"select lpad(' ',2*(level-1))||operation||' '||options \"Plan\" from p",
          "select ora_concat(lpad(' ', 2 * (level - 1)), operation, ' ', options) \"Plan\" from p"},

@@ -77,6 +77,31 @@ TEST_F(TValueLimitsTest, PlsqlCharacterResultsStopAtThirtyTwoKilobytesAndClobsGo
     EXPECT_EQ(Value("select length(body || 'x') from docs"), "10001");
 }
 
+// A CLOB is a CLOB by its type, not by its length: two short ones join past 4000 bytes. A
+// VARCHAR2 column of the same name in another table stays bounded.
+TEST_F(TValueLimitsTest, ShortClobsJoinPastFourThousandBytes)
+{
+    Execute("create table docs (body clob, note varchar2(4000))");
+    Execute("insert into docs values (rpad('x', 3000, 'x'), rpad('y', 3000, 'y'))");
+    Execute("create table notes (body varchar2(4000))");
+    Execute("insert into notes values (rpad('z', 3000, 'z'))");
+    const char* tooLong = "ORA-01489: result of string concatenation is too long";
+    Check({
+        {"select length(body || body) from docs", "6000", false},
+        {"select length(d.body || '-' || d.body) from docs d", "6001", false},
+        {"select length(concat(body, note)) from docs", "6000", false},
+        {"select length(note || to_clob(note)) from docs", "6000", false},
+        {"select length(nvl(body, 'a') || note) from docs", "6000", false},
+        {"select length((body || 'a') || (note || 'b')) from docs", "6002", false},
+        {"select length(note || note) from docs", tooLong, true},
+        {"select concat(note, note) from docs", tooLong, true},
+        {"select length(body || body) from notes", tooLong, true},
+        {"select length(n.body || d.note) from notes n, docs d", tooLong, true},
+    });
+    Execute("update docs set body = body || body || body");
+    EXPECT_EQ(Value("select length(body) from docs"), "9000");
+}
+
 TEST_F(TValueLimitsTest, NumbersBeyondNumbersRangeAndDatesBeyondYear9999AreRefused)
 {
     const char* overflow = "ORA-01426: numeric overflow";

@@ -7,12 +7,12 @@
 
 namespace {
 
-// ||: the bytes of the arguments joined, checked against the VARCHAR2 bound before any is copied.
-void Concatenate(sqlite3_context* context, int count, sqlite3_value** arguments)
+// ||: the bytes of the arguments joined, checked against the VARCHAR2 bound before any is copied;
+// a CLOB result (lob) is bounded only by the longest value SQLite holds.
+void Join(sqlite3_context* context, int count, sqlite3_value** arguments, bool lob)
 {
     QList<QByteArray> numbers; // the text of number arguments, in the session's decimal character
     qint64 bytes = 0;
-    bool lob = false;
     for (int i = 0; i < count; ++i) {
         const int type = sqlite3_value_type(arguments[i]);
         if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
@@ -51,6 +51,26 @@ void Concatenate(sqlite3_context* context, int count, sqlite3_value** arguments)
         sqlite3_result_null(context);
     else
         sqlite3_result_text64(context, text.constData(), sqlite3_uint64(text.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
+void Concatenate(sqlite3_context* context, int count, sqlite3_value** arguments)
+{
+    Join(context, count, arguments, false);
+}
+
+// The translator calls it where an operand is a CLOB by its static type, however short its value.
+void ConcatenateLob(sqlite3_context* context, int count, sqlite3_value** arguments)
+{
+    Join(context, count, arguments, true);
+}
+
+// TO_CLOB: the text as it is; only its static type differs from a VARCHAR2's.
+void ToClob(sqlite3_context* context, int, sqlite3_value** arguments)
+{
+    if (sqlite3_value_type(arguments[0]) == SQLITE_TEXT)
+        sqlite3_result_value(context, arguments[0]);
+    else
+        ResultText(context, SessionArgumentText(context, arguments[0]));
 }
 
 void Nvl(sqlite3_context* context, int, sqlite3_value** arguments)
@@ -324,6 +344,7 @@ void Replace(sqlite3_context* context, int count, sqlite3_value** arguments)
 
 const TFunctionEntry Entries[] = {
     {"ora_concat", -1, Concatenate, true}, {"concat", 2, Concatenate, true},
+    {"ora_concat_lob", -1, ConcatenateLob, true}, {"to_clob", 1, ToClob, true},
     {"nvl", 2, Nvl, true},                 {"nvl2", 3, Nvl2, true},
     {"coalesce", -1, Coalesce, true},      {"decode", -1, Decode, true},
     {"upper", 1, Upper, true},             {"lower", 1, Lower, true},

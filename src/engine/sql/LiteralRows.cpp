@@ -155,12 +155,17 @@ bool EndsValue(char16_t c)
     return IsBlank(c) || c == u',' || c == u')';
 }
 
+constexpr qsizetype MaxWholeDigits = 126;
+
 // A plain number from i: digits with at most one point, no exponent, as the tokenizer reads it.
 bool ScanNumber(const char16_t* text, qsizetype n, qsizetype& i, bool negative, TLiteralValue& value)
 {
     const qsizetype start = i;
     while (i < n && IsAsciiDigit(text[i]))
         ++i;
+    // More than 126 whole digits may pass NUMBER's range: the tokens' check decides.
+    if (i - start > MaxWholeDigits)
+        return false;
     bool point = false;
     if (i < n && text[i] == u'.') {
         point = true;
@@ -211,8 +216,8 @@ bool ScanString(const QString& source, const char16_t* text, qsizetype n, qsizet
     const qsizetype start = ++i;
     bool doubled = false;
     for (;;) {
-        if (i >= n)
-            return false; // unterminated: the tokens report it
+        if (i >= n || text[i] == u'\0')
+            return false; // unterminated, or a NUL SQLite cannot take in text: the tokens report it
         if (text[i] == u'\'') {
             if (i + 1 < n && text[i + 1] == u'\'') {
                 doubled = true;

@@ -2,6 +2,9 @@
 // operands.
 #include "engine/sql/SqlExpression.h"
 #include "engine/sql/SqlRewrites.h"
+#include "engine/sql/StaticTypes.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -23,6 +26,35 @@ bool IsDateTerm(const TSqlTokens& tokens, int begin, int end, const TRewriteCont
         return open > begin && dateFunctions.contains(tokens[open - 1].Name());
     }
     return context.DateColumns.contains(tokens[end - 1].Name());
+}
+
+bool IsConcatCall(const TSqlTokens& tokens, int at)
+{
+    return tokens[at].IsWord(QLatin1StringView("CONCAT")) && at + 1 < tokens.size() && tokens[at + 1].IsOperator(QLatin1StringView("("))
+           && !(at > 0 && tokens[at - 1].IsOperator(QLatin1StringView(".")));
+}
+
+// Whether an operand of a concatenation is a CLOB, which makes the result a CLOB, bounded by
+// memory rather than by the VARCHAR2 limit. Only the operands' static types can tell: SQLite's
+// values do not say what column they came from. The type scope is built only when an operand
+// names a CLOB column or a call that makes one, which most statements never do.
+bool HasLobOperand(const TSqlTokens& tokens, const QList<QPair<int, int>>& operands, const TRewriteContext& context)
+{
+    bool named = false;
+    for (const auto& [begin, end] : operands) {
+        for (int i = begin; i < end && !named; ++i) {
+            const TSqlToken& t = tokens[i];
+            const bool name = t.Kind == TSqlTokenKind::Word || t.Kind == TSqlTokenKind::QuotedName;
+            named = name && (t.IsWord(QLatin1StringView("TO_CLOB")) || t.IsWord(QLatin1StringView("ORA_CONCAT_LOB"))
+                             || (!context.LobColumns.isEmpty() && context.LobColumns.contains(t.Name())));
+        }
+    }
+    if (!named)
+        return false;
+    const TTypeScope scope(tokens, context.Tables);
+    return std::any_of(operands.begin(), operands.end(), [&](const QPair<int, int>& operand) {
+        return scope.TypeOf(operand.first, operand.second).Lob;
+    });
 }
 
 } // namespace
@@ -59,15 +91,23 @@ void RewriteDivision(TSqlTokens& tokens)
     }
 }
 
-void RewriteConcatenation(TSqlTokens& tokens)
+void RewriteConcatenation(TSqlTokens& tokens, const TRewriteContext& context)
 {
     int from = 0;
     for (;;) {
         int p = from;
-        while (p < tokens.size() && !tokens[p].IsOperator(QLatin1StringView("||")))
+        while (p < tokens.size() && !tokens[p].IsOperator(QLatin1StringView("||")) && !IsConcatCall(tokens, p))
             ++p;
         if (p >= tokens.size())
             return;
+        if (tokens[p].Kind == TSqlTokenKind::Word) {
+            // CONCAT(a, b) is a CLOB when either argument is one, and then calls the CLOB form.
+            const int end = std::min(MatchingClose(tokens, p + 1) + 1, int(tokens.size()));
+            if (HasLobOperand(tokens, {{p, end}}, context))
+                tokens[p] = MakeWord(QStringLiteral("ora_concat_lob"), tokens[p].Offset);
+            from = p + 1;
+            continue;
+        }
         const int begin = SumStart(tokens, p);
         if (begin == p) {
             from = p + 1; // no left operand: SQLite reports the syntax error
@@ -86,7 +126,8 @@ void RewriteConcatenation(TSqlTokens& tokens)
             from = p + 1;
             continue;
         }
-        ReplaceByCall(tokens, begin, end, QStringLiteral("ora_concat"), operands);
+        const bool lob = HasLobOperand(tokens, operands, context);
+        ReplaceByCall(tokens, begin, end, lob ? QStringLiteral("ora_concat_lob") : QStringLiteral("ora_concat"), operands);
         from = begin;
     }
 }

@@ -13,6 +13,7 @@ struct TRewriteContext
 {
     QString User;             // upper-case logon user, the schema of every object
     QSet<QString> DateColumns; // upper-case names of DATE and TIMESTAMP columns of the file
+    QSet<QString> LobColumns;  // upper-case names of CLOB, NCLOB and LONG columns of the file
     TSchemaTables Tables;      // declared columns of every table and view
     QSet<QString> Views;       // upper-case names of the views (synonyms' views included)
     QString DateFormat;        // the session's NLS_DATE_FORMAT; empty for the default
@@ -61,7 +62,7 @@ void RewriteDecimalArithmetic(TSqlTokens& tokens, const TRewriteContext& context
 // CAST to DATE, TIMESTAMP, NUMBER and text types converts as Oracle does, sizes included.
 void RewriteCasts(TSqlTokens& tokens, const TRewriteContext& context);
 // a || b treats Null as an empty text.
-void RewriteConcatenation(TSqlTokens& tokens);
+void RewriteConcatenation(TSqlTokens& tokens, const TRewriteContext& context);
 // Nulls sort last ascending and first descending unless NULLS FIRST/LAST says otherwise.
 void RewriteNullOrdering(TSqlTokens& tokens);
 // MINUS is EXCEPT.

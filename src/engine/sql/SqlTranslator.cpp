@@ -2,6 +2,7 @@
 #include "engine/sql/SqlTranslator.h"
 
 #include "engine/EngineError.h"
+#include "engine/StatementLimits.h"
 #include "engine/ddl/DdlStatements.h"
 #include "engine/plsql/PlsqlStatements.h"
 #include "engine/sql/LiteralRows.h"
@@ -46,7 +47,7 @@ void RewriteExpressions(TSqlTokens& tokens, const TRewriteContext& context)
     RewriteDivision(tokens);
     RewriteDecimalArithmetic(tokens, context);
     RewriteCasts(tokens, context);
-    RewriteConcatenation(tokens);
+    RewriteConcatenation(tokens, context);
     RewriteNullOrdering(tokens);
     RewriteRowLimits(tokens);
     RewriteSetOperators(tokens);
@@ -241,9 +242,14 @@ TTranslation TranslateTokens(const QString& text, const TRewriteContext& context
     TSqlTokens tokens;
     auto scanned = std::make_shared<TLiteralRows>();
     int scannedOffset = -1;
+    // Oracle's limits are checked on the same tokens: the rows the scanner read hold only closed
+    // strings and numbers within NUMBER's range, so only the text before them is left to check.
     if (!literalRows || !ScanLiteralRows(text, tokens, scannedOffset, *scanned)) {
         scanned.reset();
         tokens = TokenizeSql(text);
+        CheckStatementLimits(text, tokens);
+    } else {
+        CheckStatementLimits(text.left(scannedOffset), tokens);
     }
     if (scanned && (IsEngineStatement(tokens) || IsDdlStatement(tokens)))
         return TranslateTokens(text, context, false, shapes);

@@ -169,6 +169,7 @@ TStaticType TypeOfDeclared(const TDeclaredType& declared)
     default:
         type.Kind = TValueKind::Text;
         type.Length = declared.Length;
+        type.Lob = declared.Code == 112 || declared.Code == 8;
         break;
     }
     return type;
@@ -192,6 +193,7 @@ TStaticType MergeTypes(const TStaticType& a, const TStaticType& b)
     }
     if (a.Kind == TValueKind::Text && b.Kind == TValueKind::Text) {
         TStaticType merged = Text(a.Length > 0 && b.Length > 0 ? std::max(a.Length, b.Length) : 0);
+        merged.Lob = a.Lob || b.Lob;
         return merged;
     }
     if (a.IsDateLike() && b.IsDateLike())
@@ -513,6 +515,7 @@ TStaticType TTypeScope::TypeOf(int begin, int end) const
         const QString op = Tokens[split].Text;
         if (op == QLatin1String("||")) {
             result = Text(left.Length > 0 && right.Length > 0 ? std::min(left.Length + right.Length, MaxTextLength) : 0);
+            result.Lob = left.Lob || right.Lob;
         } else if (op == QLatin1String("-") && left.IsDateLike() && right.IsDateLike()) {
             // The days between two dates; timestamps give an interval, which is not typed here.
             result = left.Kind == TValueKind::Date && right.Kind == TValueKind::Date ? Number(false) : TStaticType();
@@ -713,6 +716,11 @@ TStaticType TTypeScope::Call(const QString& name, int open, int close) const
         return TStaticType::Of(TValueKind::Date);
     if (TimestampFunctions().contains(name))
         return TStaticType::Of(TValueKind::Timestamp);
+    if (name == QLatin1String("TO_CLOB") || name == QLatin1String("ORA_CONCAT_LOB")) {
+        TStaticType lob = Text();
+        lob.Lob = true;
+        return lob;
+    }
     if (TextFunctions().contains(name))
         return CharacterCall(name, args);
     if (name == QLatin1String("HEXTORAW") || name == QLatin1String("SYS_GUID") || name == QLatin1String("UTL_RAW.CAST_TO_RAW")
@@ -769,6 +777,11 @@ TStaticType TTypeScope::CharacterCall(const QString& name, const QList<QPair<int
                 return Text(TypeOf(i + 1, end).Length);
         }
         return Text(arg(0).Length);
+    }
+    if (name == QLatin1String("CONCAT")) {
+        TStaticType joined = Text();
+        joined.Lob = arg(0).Lob || arg(1).Lob;
+        return joined;
     }
     static const QSet<QString> keepLength = {"UPPER", "LOWER", "INITCAP", "LTRIM", "RTRIM"};
     return Text(keepLength.contains(name) ? arg(0).Length : 0);

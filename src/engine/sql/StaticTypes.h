@@ -20,6 +20,7 @@ struct TStaticType
     int Precision = 0;     // of a declared NUMBER column, else 0
     int Scale = 0;
     int Length = 0;        // of text and raw; 0 when not known
+    bool Lob = false;      // text of a CLOB, NCLOB or LONG: bounded by memory, not like a VARCHAR2
     bool Star = false;     // a select item "*" or "alias.*" whose columns could not be told
 
     static TStaticType Of(TValueKind kind, bool integral = false)

@@ -1,0 +1,1 @@
+select length(body || body || to_clob('x')), concat(body, ename) from docs, emp

@@ -1,0 +1,1 @@
+insert into emp (empno, ename, sal) values (1, 'A''B /* x', 12.5)

@@ -1,0 +1,1 @@
+declare c clob := 'ab'; begin for i in 1 .. 16 loop c := c || c; end loop; end;

@@ -1,0 +1,1 @@
+select rpad('x', 4000) || 'y' from dual

@@ -1,0 +1,1 @@
+update docs set body = body || rpad('z', 3000, 'z') where id = 1
