@@ -29,6 +29,8 @@ QString RecognisedKeyword(const QString& word)
     static const QStringList accept {"ACCEPT", "ACCEP", "ACCE", "ACC"};
     static const QStringList column {"COLUMN", "COLUM", "COLU", "COL"};
     static const QStringList show {"SHOW", "SHO"};
+    static const QStringList variable {"VARIABLE", "VARIABL", "VARIAB", "VARIA", "VARI", "VAR"};
+    static const QStringList print {"PRINT", "PRIN", "PRI"};
     static const QStringList plain {"DEFINE", "PROMPT", "EXIT", "PAUSE", "QUIT", "REMARK", "REM", "SET", "UNDEFINE",
                                     "WHENEVER"};
     if (connect.contains(word))
@@ -41,6 +43,10 @@ QString RecognisedKeyword(const QString& word)
         return "COLUMN";
     if (show.contains(word))
         return "SHOW";
+    if (variable.contains(word))
+        return "VARIABLE";
+    if (print.contains(word))
+        return "PRINT";
     return plain.contains(word) ? word : QString();
 }
 
@@ -339,8 +345,9 @@ void TScriptCommands::ScriptOutput(TOracleScript& script, const QString& line)
 void TScriptCommands::ScriptData(TOracleScript& script, const QList<TOracleValue>& row)
 {
     TOracleQuery* query = script.Query();
-    if (script.CommandIndex() != HeaderCommandIndex) {
+    if (script.CommandIndex() != HeaderCommandIndex || script.ResultNumber() != HeaderResult) {
         HeaderCommandIndex = script.CommandIndex();
+        HeaderResult = script.ResultNumber();
         DataLayout = TScriptRowLayout(ScriptColumns(*query), script.ColWidth, script.Settings);
         if (DataLayout.ShowsHeader()) {
             Write(DataLayout.HeaderLine());

@@ -94,5 +94,6 @@ private:
     TOracleScript::TOutputOptions SavedOutputOptions;
     std::unique_ptr<TOracleScript> NestedScript;
     int HeaderCommandIndex = -4;
+    int HeaderResult = -1; // the script's result whose header was written (PRINT writes several per command)
     TScriptRowLayout DataLayout; // of the query whose header was written last
 };

@@ -3,8 +3,10 @@
 
 #include "engine/DemoSchema.h"
 #include "engine/EngineDatabase.h"
+#include "engine/plsql/RefCursors.h"
 #include "oracle/EmbeddedDatabases.h"
 #include "oracle/OracleError.h"
+#include "oracle/OracleTypes.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -75,7 +77,9 @@ public:
     {
         for (int i = 0; i < Cursor->ColumnCount(); ++i) {
             const TEngineColumn& c = Cursor->Column(i);
-            Fields.append({c.Name, c.Type, c.Precision, c.Scale, c.Size});
+            // A column of cursor values (a function returning SYS_REFCURSOR) shows in its first row.
+            const bool cursors = !Cursor->Eof() && IsRefCursor(Cursor->Value(i));
+            Fields.append({c.Name, cursors ? int(otCursor) : c.Type, c.Precision, c.Scale, c.Size});
         }
     }
 
@@ -108,6 +112,11 @@ public:
         auto cursor = Translated([&] { return Database.Execute(sql, binds); });
         for (auto it = variables.begin(); it != variables.end(); ++it)
             it->Value = LayerValue(std::move(binds[it.key()]));
+        // A REF CURSOR a block left in a bind variable nobody declared comes back as a variable
+        // of its own type, so the caller can show its rows.
+        for (auto it = binds.cbegin(); it != binds.cend(); ++it)
+            if (!variables.contains(it.key()) && IsRefCursor(it.value()))
+                variables.insert(it.key(), {otCursor, LayerValue(TEngineValue(it.value()))});
         return std::make_unique<TEmbeddedCursor>(std::move(cursor));
     }
 
@@ -118,6 +127,16 @@ public:
     void EnableServerOutput(int bufferSize) override { Database.EnableServerOutput(bufferSize); }
     void DisableServerOutput() override { Database.DisableServerOutput(); }
     bool ReadServerOutputLine(QString& line) override { return Database.ReadLine(line); }
+
+    std::unique_ptr<TOracleCursor> OpenRefCursor(const TOracleValue& value) override
+    {
+        // A cursor printed or shown once is gone, as a fetched-out statement is on a server.
+        try {
+            return std::make_unique<TEmbeddedCursor>(TakeRefCursor(Database, EngineValue(value)));
+        } catch (const TEngineError&) {
+            throw TOracleError::Make(24338, QStringLiteral("statement handle not executed"));
+        }
+    }
 
     TEngineDatabase Database;
 };

@@ -110,6 +110,7 @@ constexpr ub2 SqltIbdouble = 101;
 constexpr ub2 SqltRdd = 104;
 constexpr ub2 SqltClob = 112;
 constexpr ub2 SqltBlob = 113;
+constexpr ub2 SqltRset = 116;
 constexpr ub2 TypeTimestamp = 180;
 constexpr ub2 TypeTimestampTz = 181;
 constexpr ub2 SqltTimestamp = 187;

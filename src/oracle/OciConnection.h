@@ -27,6 +27,9 @@ public:
     void EnableServerOutput(int bufferSize) override;
     void DisableServerOutput() override;
     bool ReadServerOutputLine(QString& line) override;
+    std::unique_ptr<TOracleCursor> OpenRefCursor(const TOracleValue& value) override;
+    // Keeps a REF CURSOR's statement handle that a PL/SQL call filled; the value names it.
+    TOracleValue KeepRefCursor(oci::OCIStmt* statement);
 
     // Throws the error a failed call left in the error handle, with the place in sql that the
     // statement's parse error offset names. A connection-loss code marks the connection lost.
@@ -47,9 +50,14 @@ private:
     bool SessionBegun = false;
     bool Attached = false;
     std::mutex HandleGuard; // keeps Break from racing Close
+    // REF CURSOR handles out-variables received and nobody opened yet; freed with the environment.
+    QHash<qint64, oci::OCIStmt*> RefCursors;
+    qint64 LastRefCursor = 0;
 };
 
 // Executes sql on connection: prepares, binds the variables the statement names, executes,
 // writes out-values back and, for a query, describes and fetches the first rows.
 std::unique_ptr<TOracleCursor> ExecuteOciStatement(TOciConnection& connection, const QString& sql,
                                                    TOracleVariables& variables);
+// The rows of a REF CURSOR's statement handle, which the cursor frees when it goes.
+std::unique_ptr<TOracleCursor> OpenOciRefCursor(TOciConnection& connection, oci::OCIStmt* statement);

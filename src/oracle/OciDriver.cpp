@@ -172,8 +172,28 @@ void TOciConnection::Close()
     FreeHandles();
 }
 
+namespace {
+const QByteArray RefCursorMarker = QByteArrayLiteral("oci$refcursor:");
+}
+
+TOracleValue TOciConnection::KeepRefCursor(OCIStmt* statement)
+{
+    RefCursors.insert(++LastRefCursor, statement);
+    return RefCursorMarker + QByteArray::number(LastRefCursor);
+}
+
+std::unique_ptr<TOracleCursor> TOciConnection::OpenRefCursor(const TOracleValue& value)
+{
+    const QByteArray bytes = value.Kind() == TOracleValue::Binary ? value.ToBytes() : QByteArray();
+    OCIStmt* statement = bytes.startsWith(RefCursorMarker) ? RefCursors.take(bytes.mid(RefCursorMarker.size()).toLongLong()) : nullptr;
+    if (!statement)
+        throw TOracleError::Make(24338, QStringLiteral("statement handle not executed"));
+    return OpenOciRefCursor(*this, statement);
+}
+
 void TOciConnection::FreeHandles()
 {
+    RefCursors.clear(); // the environment's handles go with it
     const auto free = [this](auto*& handle, ub4 type) {
         if (handle)
             Library->HandleFree(handle, type);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <utility>
 #include <vector>
 
 using namespace oci;
@@ -58,6 +59,17 @@ struct TBind
     ub2 Length = 0;
     bool HasLength = true;
     OCIBind* Handle = nullptr;
+    // A REF CURSOR's statement handle, which the call fills; freed here unless handed on.
+    OCIStmt* Cursor = nullptr;
+    const TOciLibrary* Api = nullptr;
+    TBind() = default;
+    TBind(const TBind&) = delete;
+    TBind& operator=(const TBind&) = delete;
+    ~TBind()
+    {
+        if (Cursor)
+            Api->HandleFree(Cursor, HtypeStmt);
+    }
 };
 
 void FillBind(TBind& bind, const TOracleValue& value, bool plsql)
@@ -176,8 +188,9 @@ struct TColumn
 class TOciCursor : public TOracleCursor
 {
 public:
-    TOciCursor(TOciConnection& connection, OCIStmt* statement, QByteArray sql)
-        : C(connection), Statement(statement), Sql(std::move(sql))
+    // allocated: a REF CURSOR's handle, freed rather than released to the statement cache.
+    TOciCursor(TOciConnection& connection, OCIStmt* statement, QByteArray sql, bool allocated = false)
+        : C(connection), Statement(statement), Sql(std::move(sql)), Allocated(allocated)
     {
     }
 
@@ -189,7 +202,10 @@ public:
         for (TColumn& column : Columns)
             for (void* descriptor : column.Descriptors)
                 C.Api().DescriptorFree(descriptor, column.DescriptorType);
-        C.Api().StmtRelease(Statement, C.Err, nullptr, 0, Default);
+        if (Allocated)
+            C.Api().HandleFree(Statement, HtypeStmt);
+        else
+            C.Api().StmtRelease(Statement, C.Err, nullptr, 0, Default);
     }
 
     ub2 StatementType() const { return Type; }
@@ -243,6 +259,7 @@ private:
 
     TOciConnection& C;
     OCIStmt* Statement;
+    bool Allocated;
     ub2 Type = 0;
     QByteArray Sql;
     QList<TOracleFieldInfo> Fields;
@@ -517,8 +534,19 @@ std::unique_ptr<TOracleCursor> ExecuteOciStatement(TOciConnection& c, const QStr
         TBind& bind = binds.emplace_back();
         bind.Key = variable.key();
         bind.Type = variable->Type;
-        FillBind(bind, variable->Value, IsPlsql(type));
         const QByteArray placeholder = ':' + name.toUtf8();
+        if (bind.Type == otCursor) {
+            // A REF CURSOR is bound as a statement handle that the call opens.
+            bind.Api = &api;
+            c.Check(api.HandleAlloc(c.Env, reinterpret_cast<void**>(&bind.Cursor), HtypeStmt, 0, nullptr));
+            bind.Dty = SqltRset;
+            c.Check(api.BindByName(statement, &bind.Handle, c.Err, reinterpret_cast<const OraText*>(placeholder.constData()),
+                                   sb4(placeholder.size()), &bind.Cursor, 0, SqltRset, &bind.Indicator, nullptr, nullptr, 0,
+                                   nullptr, Default),
+                    statement, text);
+            continue;
+        }
+        FillBind(bind, variable->Value, IsPlsql(type));
         c.Check(api.BindByName(statement, &bind.Handle, c.Err, reinterpret_cast<const OraText*>(placeholder.constData()),
                                sb4(placeholder.size()), bind.Data.data(), sb4(bind.Data.size()), bind.Dty,
                                &bind.Indicator, bind.HasLength ? &bind.Length : nullptr, nullptr, 0, nullptr, Default),
@@ -527,8 +555,21 @@ std::unique_ptr<TOracleCursor> ExecuteOciStatement(TOciConnection& c, const QStr
     c.Check(api.StmtExecute(c.Svc, statement, c.Err, type == StmtSelect ? 0 : 1, 0, nullptr, nullptr, Default),
             statement, text);
     if (IsPlsql(type))
-        for (const TBind& bind : binds)
+        for (TBind& bind : binds) {
+            if (bind.Cursor) {
+                variables[bind.Key].Value = bind.Indicator == -1 ? TOracleValue() : c.KeepRefCursor(std::exchange(bind.Cursor, nullptr));
+                continue;
+            }
             variables[bind.Key].Value = BoundValue(bind);
+        }
+    cursor->Executed();
+    return cursor;
+}
+
+std::unique_ptr<TOracleCursor> OpenOciRefCursor(TOciConnection& c, OCIStmt* statement)
+{
+    auto cursor = std::make_unique<TOciCursor>(c, statement, QByteArray(), true);
+    cursor->ReadStatementType();
     cursor->Executed();
     return cursor;
 }

@@ -61,6 +61,10 @@ public:
     virtual void EnableServerOutput(int bufferSize) = 0;
     virtual void DisableServerOutput() = 0;
     virtual bool ReadServerOutputLine(QString& line) = 0;
+    // The rows of the cursor a REF CURSOR variable or field holds (value as the driver gave
+    // it), positioned on the first row; the cursor is the caller's from then on. Throws
+    // ORA-24338 for a value that holds none.
+    virtual std::unique_ptr<TOracleCursor> OpenRefCursor(const TOracleValue& value) = 0;
 
     // Serialises the calls of thread-safe sessions on this connection; Break never takes it.
     std::recursive_mutex CallMutex;

@@ -50,6 +50,22 @@ TOracleValue AsDeclared(const TOracleValue& value, int type)
     }
 }
 
+// The session's active connection, its calls locked while this lives.
+struct TLockedConnection
+{
+    std::shared_ptr<TOracleConnection> Connection;
+    std::unique_lock<std::recursive_mutex> Lock;
+};
+
+TLockedConnection LockedConnection(TOracleSession* session)
+{
+    if (!session)
+        throw TOracleError::Make(TOracleError::NotConnected, QStringLiteral("not connected to ORACLE"));
+    TLockedConnection locked{session->ActiveConnection(), {}};
+    locked.Lock = session->LockCalls(*locked.Connection);
+    return locked;
+}
+
 } // namespace
 
 TOracleQuery::TOracleQuery(TOracleSession* session)
@@ -92,6 +108,11 @@ TOracleValue TOracleQuery::GetVariable(const QString& name) const
     return Variables.value(VariableKey(name)).Value;
 }
 
+int TOracleQuery::VariableType(const QString& name) const
+{
+    return Variables.value(VariableKey(name)).Type;
+}
+
 void TOracleQuery::DeleteVariables()
 {
     Variables.clear();
@@ -125,17 +146,26 @@ void TOracleQuery::Execute()
     ClearError();
     LastRowId.clear();
     Guarded([&] {
-        if (!OwnerSession)
-            throw TOracleError::Make(TOracleError::NotConnected, QStringLiteral("not connected to ORACLE"));
-        std::shared_ptr<TOracleConnection> connection = OwnerSession->ActiveConnection();
-        auto lock = OwnerSession->LockCalls(*connection);
-        Cursor = connection->Execute(Text, Variables);
-        CursorConnection = std::move(connection);
+        const TLockedConnection locked = LockedConnection(OwnerSession);
+        Cursor = locked.Connection->Execute(Text, Variables);
+        CursorConnection = locked.Connection;
         LastRowId = Cursor->RowId();
         for (TOracleVariable& variable : Variables)
             variable.Value = AsDeclared(variable.Value, variable.Type);
         if (OwnerSession->AutoCommit() && Cursor->FieldCount() == 0)
             CursorConnection->Commit();
+    });
+}
+
+void TOracleQuery::OpenCursor(const TOracleValue& value)
+{
+    Close();
+    ClearError();
+    LastRowId.clear();
+    Guarded([&] {
+        const TLockedConnection locked = LockedConnection(OwnerSession);
+        Cursor = locked.Connection->OpenRefCursor(value);
+        CursorConnection = locked.Connection;
     });
 }
 

@@ -30,12 +30,16 @@ public:
     void DeclareVariable(const QString& name, TOracleType type);
     void SetVariable(const QString& name, const TOracleValue& value);
     TOracleValue GetVariable(const QString& name) const;
+    int VariableType(const QString& name) const; // 0 for a name without variable
     void DeleteVariables();
 
     // Throws TOracleError; the error also stays readable through the Error... calls.
     void Execute();
     // Releases the result early; the next Execute does it anyway.
     void Close();
+    // Makes the rows of a REF CURSOR value (a field of the result or a variable of type
+    // otCursor) the query's result, as if it had opened them. Throws TOracleError.
+    void OpenCursor(const TOracleValue& value);
 
     int FieldCount() const;
     QString FieldName(int index) const;

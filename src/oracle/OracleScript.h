@@ -114,6 +114,8 @@ public:
     int CommandIndex() const { return CurrentIndex; }
     QString CurrentText() const { return CurrentCommandText; } // as sent, variables substituted
     TOracleQuery* Query() { return &ScriptQuery; }
+    // Counts the results whose rows were read: a command such as PRINT may read several.
+    int ResultNumber() const { return Results; }
     // The error of the command that failed last, with its line and column in the command.
     QString ErrorText() const { return LastErrorText; }
     int ErrorLine() const { return LastErrorLine; }
@@ -163,6 +165,14 @@ private:
     void Accept(const QString& arguments);
     void Column(const QString& arguments);
     void ShowErrors(const QStringList& words);
+    // OracleScriptBinds.cpp: bind variables of VARIABLE, PRINT and AUTOPRINT.
+    void Variable(const QString& arguments);
+    void Print(const QStringList& names);
+    void PrintVariable(const QString& name);
+    // After a block: its declared bind variables printed (AUTOPRINT); in a run whose rows stay
+    // in the query for its owner, the rows of a REF CURSOR the statement returned made its result.
+    void AfterBlock();
+    void ShowReturnedCursor();
     void FailWith(const TWheneverRule& rule);
     void EndWith(const TScriptExit& action);
     QString Substituted(const QString& text);
@@ -177,6 +187,10 @@ private:
     mutable bool LinesStale = false;
     TSubstitutionVariables Variables;
     TOracleQuery ScriptQuery;
+    // The bind variables VARIABLE declared, in order, with their types as VARIABLE shows them
+    // ("NUMBER", "VARCHAR2(20)", "REFCURSOR"); their values are the script query's variables.
+    QList<QPair<QString, QString>> BindVariables;
+    int Results = 0;
     std::atomic<bool> SkipRequested {false};
     bool EndedOnError = false;
     TScriptExit ExitState;

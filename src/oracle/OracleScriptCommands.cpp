@@ -1,6 +1,6 @@
 // The SQL*Plus commands the script component carries out itself, in their shortened forms
 // too: REMARK, PROMPT, DEFINE, UNDEFINE, PAUSE, SET, CONNECT, DISCONNECT, EXIT, QUIT,
-// WHENEVER, ACCEPT, COLUMN and SHOW ERRORS.
+// WHENEVER, ACCEPT, COLUMN and SHOW ERRORS (VARIABLE and PRINT: OracleScriptBinds.cpp).
 #include "OracleScript.h"
 
 #include "oracle/EmbeddedDriver.h"
@@ -132,6 +132,10 @@ void TOracleScript::RunSqlPlusCommand()
         Column(WithoutSemicolon(arguments));
     } else if (Abbreviates(word, "SHOW", 3)) {
         ShowErrors(tokens);
+    } else if (Abbreviates(word, "VARIABLE", 3)) {
+        Variable(WithoutSemicolon(arguments));
+    } else if (Abbreviates(word, "PRINT", 3)) {
+        Print(tokens);
     }
 }
 
@@ -368,6 +372,8 @@ void TOracleScript::Set(const QStringList& words)
         flag(Settings.Echo);
     } else if (Abbreviates(option, "TIMING", 4)) {
         flag(Settings.Timing);
+    } else if (Abbreviates(option, "AUTOPRINT", 5)) {
+        flag(Settings.AutoPrint);
     } else if (option.compare("TAB", Qt::CaseInsensitive) == 0) {
         // Output is laid out with blanks only, so there are no tabs to turn off.
         bool tabs = false;

@@ -198,6 +198,7 @@ void TOracleScript::RunStatement()
         CompileErrors.remove(created);
         CompiledObjects.insert(created);
     }
+    ShowReturnedCursor();
     if (ScriptQuery.FieldCount() > 0) {
         FetchRows();
     } else {
@@ -207,6 +208,8 @@ void TOracleScript::RunStatement()
         const QString feedback = StatementFeedback(words, ScriptQuery.RowsProcessed());
         if (!feedback.isEmpty() && Settings.FeedbackOn)
             WriteIf(ooFeedback, feedback);
+        if (Commands[CurrentIndex].Kind == TScriptCommandKind::PLSQL && !creates)
+            AfterBlock();
     }
     if (AutoCommit)
         ScriptSession->Commit();
@@ -237,6 +240,7 @@ void TOracleScript::WriteQueryFeedback(qint64 rows)
 
 void TOracleScript::FetchRows()
 {
+    ++Results;
     // Without anyone to read the rows they stay in the query, for its owner to fetch.
     if (!OnData && !OutputOptions.testFlag(ooData)) {
         if (ScriptQuery.Eof())

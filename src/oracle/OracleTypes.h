@@ -12,4 +12,5 @@ enum TOracleType : int {
     otClob = 112,
     otBlob = 113,
     otTimestamp = 187,
+    otCursor = 116, // a REF CURSOR, bound and fetched as the client library's result set type
 };

@@ -48,6 +48,7 @@ struct TScriptSettings
     bool Verify = false;    // old/new lines around a substituted command
     bool Echo = false;
     bool Timing = false;
+    bool AutoPrint = false; // SET AUTOPRINT: a block's bind variables are printed after it
     TWheneverRule SqlError;
     TWheneverRule OsError;
     QMap<QString, TColumnSettings> Columns; // by upper-case column name

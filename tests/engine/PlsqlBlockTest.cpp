@@ -285,8 +285,8 @@ TEST_F(TPlsqlBlockTest, UnsupportedConstructsFailBeforeAnythingRuns)
         int Line;
         int Column;
     } cases[] = {
-        {"begin\n  insert into t values (1);\n  goto done;\nend;", "PLS-00103: Encountered the symbol \"goto\"", 3, 3},
-        {"declare\n  type t_cursor is ref cursor;\nbegin null; end;", "PLS-00103: Encountered the symbol \"ref\"", 2, 20},
+        {"begin\n  insert into t values (1);\n  goto done;\nend;", "PLS-00201: identifier 'DONE' must be declared", 3, 8},
+        {"declare\n  subtype money is number;\nbegin null; end;", "PLS-00103: Encountered the symbol \"subtype\"", 2, 3},
         {"begin\n  insert into t values (1);\n  forall i in 1..2 save exceptions delete from t;\nend;", "PLS-00103: Encountered the symbol \"save\"", 3, 20},
         {"declare\n  type t_list is table of number not null;\nbegin null; end;", "PLS-00103: Encountered the symbol \"not\"", 2, 34},
         {"declare\n  type t_list is table of number;\n  l t_list;\nbegin\n  execute immediate 'select 1 from dual' bulk collect into l;\nend;",

@@ -39,6 +39,19 @@ std::shared_ptr<const TPlsqlTypeDefinition> TPlsqlRunner::FindType(const QString
     ThrowAt(token, QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(name));
 }
 
+TPlsqlType TPlsqlRunner::SignatureType(const TPlsqlType& type)
+{
+    if (type.UserType.isEmpty())
+        return type;
+    if (FindType(type.UserType, type.UserTypeToken)->Kind != TPlsqlTypeDefinition::RefCursor)
+        ThrowAt(type.UserTypeToken, QStringLiteral("PLS-00999: implementation restriction (may be temporary) %1: a record or collection "
+                                                   "type as a parameter or result")
+                                        .arg(type.UserType));
+    TPlsqlType resolved = type;
+    resolved.Family = TPlsqlType::Cursor;
+    return resolved;
+}
+
 void TPlsqlRunner::CheckUserType(const TPlsqlType& type, const QSet<QString>& names) const
 {
     if (type.UserType.isEmpty() || names.contains(type.UserType))
@@ -76,6 +89,12 @@ TPlsqlRunner::TVariable TPlsqlRunner::CompositeVariable(const TPlsqlDeclaration&
     const std::shared_ptr<const TPlsqlTypeDefinition> definition = FindType(d.Type.UserType, d.Type.UserTypeToken);
     TVariable variable;
     variable.Type = d.Type;
+    if (definition->Kind == TPlsqlTypeDefinition::RefCursor) {
+        variable.Type.Family = TPlsqlType::Cursor;
+        variable.Value = d.Default.IsEmpty() ? TEngineValue() : Coerce(Evaluate(d.Default), variable.Type);
+        variable.Constant = d.Constant;
+        return variable;
+    }
     if (definition->Kind == TPlsqlTypeDefinition::Record) {
         variable.IsRecord = true;
         for (const TPlsqlParameter& field : definition->Fields) {

@@ -1,8 +1,10 @@
 // Explicit cursors of the PL/SQL interpreter: a block's, found through the scopes, and a
-// package's, kept open in the package's state across calls and reached as pkg.cursor.
+// package's, kept open in the package's state across calls and reached as pkg.cursor; and
+// cursor variables, whose work areas the session keeps.
 #include "engine/plsql/PlsqlRunner.h"
 
 #include "engine/plsql/PlsqlPackages.h"
+#include "engine/plsql/RefCursors.h"
 
 std::shared_ptr<TPlsqlRunner::TOpenCursor> TPlsqlRunner::FindCursorIn(const QString& name, int scopes) const
 {
@@ -25,10 +27,101 @@ std::shared_ptr<TPlsqlRunner::TOpenCursor> TPlsqlRunner::FindCursorIn(const QStr
 
 TPlsqlRunner::TOpenCursor& TPlsqlRunner::CursorOf(const TPlsqlStatement& s)
 {
-    const std::shared_ptr<TOpenCursor> cursor = FindCursor(s.Cursor);
+    if (const std::shared_ptr<TOpenCursor> cursor = FindCursor(s.Cursor))
+        return *cursor;
+    // The session keeps the work area until CLOSE, so the reference outlives the lookup.
+    const std::shared_ptr<TOpenCursor> open = FindRefCursor(Database, CursorVariable(s.Cursor, s.TargetToken).Value);
+    if (!open)
+        throw TEngineError::Oracle(1001, QStringLiteral("invalid cursor"));
+    return *open;
+}
+
+TPlsqlRunner::TOpenCursor& TPlsqlRunner::ExplicitCursorOf(const TPlsqlStatement& s)
+{
+    if (const std::shared_ptr<TOpenCursor> cursor = FindCursor(s.Cursor))
+        return *cursor;
+    if (const TVariable* variable = FindVariable(s.Cursor); variable && variable->Type.Family == TPlsqlType::Cursor)
+        ThrowAt(s.TargetToken, QStringLiteral("PLS-00221: '%1' is not a procedure or is undefined").arg(s.Cursor));
+    ThrowAt(s.TargetToken, QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(s.Cursor));
+}
+
+TPlsqlRunner::TVariable& TPlsqlRunner::CursorVariable(const QString& name, int token)
+{
+    TVariable* variable = FindVariable(name);
+    if (!variable)
+        ThrowAt(token, QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(name));
+    if (variable->Type.Family != TPlsqlType::Cursor)
+        ThrowAt(token, QStringLiteral("PLS-00456: item '%1' is not a cursor").arg(name));
+    return *variable;
+}
+
+// A cursor variable that is open already is opened anew in its work area, so every variable
+// holding it sees the new rows, as in Oracle.
+void TPlsqlRunner::OpenFor(const TPlsqlStatement& s)
+{
+    if (CursorVariable(s.Cursor, s.TargetToken).Constant)
+        ThrowAt(s.TargetToken, QStringLiteral("PLS-00361: IN cursor '%1' cannot be OPEN'ed").arg(s.Cursor));
+    const TSqlTokens& t = Unit.Tokens;
+    const int first = s.Expression.Begin + (t[s.Expression.Begin].IsOperator(QLatin1StringView("(")) ? 1 : 0);
+    const bool query = first < s.Expression.End
+                       && (t[first].IsWord(QLatin1StringView("SELECT")) || t[first].IsWord(QLatin1StringView("WITH")));
+    std::unique_ptr<TEngineCursor> rows;
+    if (query) {
+        if (!s.Arguments.isEmpty())
+            ThrowAt(s.Expression.End, QStringLiteral("PLS-00103: Encountered the symbol \"USING\""));
+        rows = Execute(BuildSql(s.Expression, QString(), QString(), {}, StatementColumns(s.Expression)), s.Expression.Begin);
+    } else {
+        const TEngineValue value = Evaluate(s.Expression);
+        const QString text = value.index() == 4 ? std::get<QString>(value) : QString();
+        // Only a query opens a cursor: other statements are refused before they run.
+        const TSqlTokens tokens = TokenizeSql(text);
+        int word = 0;
+        while (word < tokens.size() && tokens[word].IsOperator(QLatin1StringView("(")))
+            ++word;
+        if (word >= tokens.size()
+            || !(tokens[word].IsWord(QLatin1StringView("SELECT")) || tokens[word].IsWord(QLatin1StringView("WITH"))))
+            throw TEngineError::Oracle(900, QStringLiteral("invalid SQL statement"));
+        QStringList placeholders;
+        TEngineBinds binds = DynamicBinds(text, s, placeholders);
+        rows = Database.ExecuteStatement(text, binds);
+    }
+    TVariable& variable = CursorVariable(s.Cursor, s.TargetToken);
+    // A strong REF CURSOR type's rows: the query must give as many columns.
+    if (!variable.Type.UserType.isEmpty()) {
+        const TPlsqlType row = FindType(variable.Type.UserType, variable.Type.UserTypeToken)->Element;
+        QStringList fields;
+        if (!row.RowTypeOf.isEmpty()) {
+            const std::shared_ptr<TOpenCursor> cursor = FindCursor(row.RowTypeOf);
+            fields = cursor ? CursorFields(*cursor) : RecordFields(row.RowTypeOf, s.TargetToken);
+        } else if (!row.UserType.isEmpty()) {
+            const QString owner = variable.Type.UserType.contains(u'.') ? variable.Type.UserType.section(u'.', 0, 0) + u'.' : QString();
+            const auto record = FindType(row.UserType.contains(u'.') ? row.UserType : owner + row.UserType, variable.Type.UserTypeToken);
+            for (const TPlsqlParameter& field : record->Fields)
+                fields.append(field.Name);
+        }
+        if (!fields.isEmpty() && fields.size() != rows->ColumnCount())
+            throw TEngineError::Oracle(6504, QStringLiteral("PL/SQL: Return types of Result Set variables or query do not match"));
+    }
+    std::shared_ptr<TOpenCursor> cursor = FindRefCursor(Database, variable.Value);
     if (!cursor)
-        ThrowAt(s.TargetToken, QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(s.Cursor));
-    return *cursor;
+        cursor = NewRefCursor(Database, variable.Value);
+    cursor->Rows = std::move(rows);
+    cursor->Count = 0;
+    cursor->Found = -1;
+}
+
+TEngineValue TPlsqlRunner::CursorAttribute(const TOpenCursor* cursor, int at) const
+{
+    const QString attribute = Unit.Tokens[at].Name();
+    if (attribute == QLatin1String("ISOPEN"))
+        return qint64(cursor && cursor->Rows ? 1 : 0);
+    if (!cursor || !cursor->Rows) // a closed cursor has no other attribute
+        throw TEngineError::Oracle(1001, QStringLiteral("invalid cursor"));
+    if (attribute == QLatin1String("ROWCOUNT"))
+        return cursor->Count;
+    if (attribute == QLatin1String("FOUND") || attribute == QLatin1String("NOTFOUND"))
+        return cursor->Found < 0 ? TEngineValue() : TEngineValue(qint64((cursor->Found == 1) == (attribute == QLatin1String("FOUND"))));
+    ThrowAt(at, QStringLiteral("PLS-00103: Encountered the symbol \"%1\"").arg(Unit.Tokens[at].Text));
 }
 
 // The arguments of s, by position or name, are evaluated here; the parameters without one take

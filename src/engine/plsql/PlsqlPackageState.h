@@ -17,10 +17,12 @@
 class TPlsqlCollection;
 struct TPlsqlPackageState;
 
-// An explicit cursor of a block or a package; Rows is set while it is open.
+// An explicit cursor of a block or a package, or the work area of a cursor variable (no
+// Declaration, RefId its number in the session); Rows is set while it is open.
 struct TPlsqlCursor
 {
     const TPlsqlDeclaration* Declaration = nullptr;
+    qint64 RefId = 0;
     const TPlsqlUnit* DeclaredIn = nullptr; // whose tokens its query and defaults are
     TPlsqlPackageState* Package = nullptr;  // a package's cursor: the package
     std::unique_ptr<TEngineCursor> Rows;

@@ -64,7 +64,7 @@ public:
             ParseParameters();
         if (Unit.IsFunction) {
             Expect("RETURN");
-            Unit.ReturnType = ParseType();
+            Unit.ReturnType = ParseType(true);
         }
         // Options that change nothing for the engine.
         while (IsWord("AUTHID") || IsWord("DETERMINISTIC") || IsWord("PARALLEL_ENABLE") || IsWord("RESULT_CACHE"))
@@ -129,7 +129,7 @@ private:
             subprogram.Parameters = ParameterList();
         if (subprogram.IsFunction) {
             Expect("RETURN");
-            subprogram.ReturnType = ParseType();
+            subprogram.ReturnType = ParseType(true);
         }
         while (IsWord("DETERMINISTIC") || IsWord("PARALLEL_ENABLE") || IsWord("RESULT_CACHE"))
             ++I;
@@ -259,7 +259,7 @@ private:
         static const QStringList integers = {"INTEGER", "INT", "SMALLINT", "PLS_INTEGER", "BINARY_INTEGER", "NATURAL", "NATURALN", "POSITIVE", "POSITIVEN", "SIMPLE_INTEGER"};
         static const QStringList texts = {"VARCHAR2", "VARCHAR", "CHAR", "NCHAR", "NVARCHAR2", "STRING", "CLOB", "NCLOB", "LONG"};
         static const QStringList dates = {"DATE", "TIMESTAMP"};
-        static const QStringList others = {"BOOLEAN", "RAW", "BLOB", "ROWID", "UROWID"};
+        static const QStringList others = {"BOOLEAN", "RAW", "BLOB", "ROWID", "UROWID", "SYS_REFCURSOR"};
         TPlsqlType type;
         const int start = I;
         const QString first = Name();
@@ -298,6 +298,8 @@ private:
             type.Family = TPlsqlType::Date;
         else if (first == QLatin1String("BOOLEAN"))
             type.Family = TPlsqlType::Boolean;
+        else if (first == QLatin1String("SYS_REFCURSOR"))
+            type.Family = TPlsqlType::Cursor;
         else if (!others.contains(first))
             throw TSyntaxError{start, QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(first)};
         if (first == QLatin1String("DOUBLE") && IsWord("PRECISION"))
@@ -323,20 +325,41 @@ private:
     {
         auto definition = std::make_shared<TPlsqlTypeDefinition>();
         // A field or element of a declared TYPE: a scalar, %TYPE or %ROWTYPE, or (for an element)
-        // a record type; NOT NULL is not kept, so it is refused.
+        // a record type. A field may be NOT NULL with a default; an element may not.
         auto elementType = [&](bool userTypes) {
             const TPlsqlType type = ParseType(userTypes);
             if (IsWord("NOT"))
                 Fail(I);
             return type;
         };
+        auto fieldType = [&] {
+            TPlsqlType type = ParseType(false);
+            if (IsWord("NOT")) {
+                ++I;
+                Expect("NULL");
+                type.NotNull = true;
+                if (!IsOperator(":=") && !IsWord("DEFAULT"))
+                    throw TSyntaxError{I, QStringLiteral("PLS-00218: a variable declared NOT NULL must have an initialization assignment")};
+            }
+            return type;
+        };
+        if (IsWord("REF")) {
+            ++I;
+            Expect("CURSOR");
+            definition->Kind = TPlsqlTypeDefinition::RefCursor;
+            if (IsWord("RETURN")) {
+                ++I;
+                definition->Element = ParseType(true);
+            }
+            return definition;
+        }
         if (IsWord("RECORD")) {
             ++I;
             ExpectOperator("(");
             while (true) {
                 TPlsqlParameter field;
                 field.Name = Name();
-                field.Type = elementType(false);
+                field.Type = fieldType();
                 field.Default = ParseDefault();
                 definition->Fields.append(field);
                 if (IsOperator(")"))
@@ -384,6 +407,27 @@ private:
         return definition;
     }
 
+    // [USING [IN | OUT | IN OUT] argument, ...] of dynamic SQL: the modes go to ArgumentNames.
+    void ParseUsing(TPlsqlStatement& s)
+    {
+        if (!IsWord("USING"))
+            return;
+        ++I;
+        do {
+            if (IsOperator(","))
+                ++I;
+            QString mode = QStringLiteral("IN");
+            if (IsWord("IN") && IsWord("OUT", I + 1)) {
+                mode = QStringLiteral("IN OUT");
+                I += 2;
+            } else if (IsWord("IN") || IsWord("OUT")) {
+                mode = T[I++].Text.toUpper();
+            }
+            s.ArgumentNames << mode;
+            s.Arguments << Until([&](int k) { return IsOperator(",", k); });
+        } while (IsOperator(","));
+    }
+
     TPlsqlRange ParseDefault()
     {
         if (IsOperator(":=") || IsWord("DEFAULT")) {
@@ -414,7 +458,7 @@ private:
             }
             if (IsWord("NOCOPY"))
                 ++I;
-            p.Type = ParseType();
+            p.Type = ParseType(true);
             p.Default = ParseDefault();
             parameters.append(p);
             if (IsOperator(")"))
@@ -503,12 +547,15 @@ private:
                 if (IsWord("NOT")) {
                     ++I;
                     Expect("NULL");
+                    d.Type.NotNull = true;
                 }
                 if (IsOperator(":=") || IsWord("DEFAULT")) {
                     ++I;
                     d.Default = Until([](int) { return false; });
                 } else if (d.Constant) {
                     Fail(I);
+                } else if (d.Type.NotNull) {
+                    throw TSyntaxError{I, QStringLiteral("PLS-00218: a variable declared NOT NULL must have an initialization assignment")};
                 }
             }
             ExpectOperator(";");
@@ -564,11 +611,36 @@ private:
         TPlsqlStatements body = ParseStatements();
         if (body.isEmpty())
             Fail(I);
-        ExpectEndOf("LOOP");
+        Expect("END");
+        Expect("LOOP");
+        ExpectEndName();
         return body;
     }
 
+    // [<<label>> ...] statement
     TPlsqlStatement ParseStatement()
+    {
+        QStringList labels;
+        while (IsOperator("<") && IsOperator("<", I + 1)) {
+            I += 2;
+            labels << Name();
+            ExpectOperator(">");
+            ExpectOperator(">");
+        }
+        TPlsqlStatement s = ParseUnlabelled();
+        s.Labels = labels;
+        return s;
+    }
+
+    // END [label] ; of a block or loop.
+    void ExpectEndName()
+    {
+        if (I < T.size() && (T[I].Kind == TSqlTokenKind::Word || T[I].Kind == TSqlTokenKind::QuotedName) && !IsOperator(";"))
+            ++I;
+        ExpectOperator(";");
+    }
+
+    TPlsqlStatement ParseUnlabelled()
     {
         TPlsqlStatement s;
         s.Start = I;
@@ -599,7 +671,7 @@ private:
             Fail(I);
         const QString word = t.Kind == TSqlTokenKind::Word ? t.Text.toUpper() : QString();
         // PL/SQL statements the engine does not run are reported at their first word.
-        static const QStringList unsupported = {"GOTO", "CONTINUE", "PIPE"};
+        static const QStringList unsupported = {"PIPE"};
         if (unsupported.contains(word))
             Fail(I);
         if (word == QLatin1String("NULL"))
@@ -631,7 +703,7 @@ private:
             }
             ParseBody(*s.SubBlock);
             Expect("END");
-            ExpectOperator(";");
+            ExpectEndName();
             return s;
         }
         if (word == QLatin1String("IF")) {
@@ -698,6 +770,14 @@ private:
             }
             if (s.Kind == TPlsqlStatementKind::Open && IsOperator("("))
                 ParseArguments(s);
+            if (s.Kind == TPlsqlStatementKind::Open && IsWord("FOR")) {
+                ++I;
+                s.Kind = TPlsqlStatementKind::OpenFor;
+                s.Expression = Until([&](int k) { return IsWord("USING", k); });
+                if (s.Expression.IsEmpty())
+                    Fail(I);
+                ParseUsing(s);
+            }
             if (s.Kind == TPlsqlStatementKind::Fetch) {
                 if (IsWord("BULK")) {
                     ++I;
@@ -778,9 +858,21 @@ private:
         }
         if (word == QLatin1String("FORALL"))
             return ParseForAll(s);
-        if (word == QLatin1String("EXIT")) {
-            s.Kind = TPlsqlStatementKind::Exit;
+        if (word == QLatin1String("GOTO")) {
+            s.Kind = TPlsqlStatementKind::Goto;
             ++I;
+            s.TargetToken = I;
+            s.Target = Name();
+            ExpectOperator(";");
+            return s;
+        }
+        if (word == QLatin1String("EXIT") || word == QLatin1String("CONTINUE")) {
+            s.Kind = word == QLatin1String("EXIT") ? TPlsqlStatementKind::Exit : TPlsqlStatementKind::Continue;
+            ++I;
+            if (!IsWord("WHEN") && !IsOperator(";")) {
+                s.TargetToken = I;
+                s.Target = Name();
+            }
             if (IsWord("WHEN")) {
                 ++I;
                 s.Expression = UntilSemicolon();
@@ -813,23 +905,7 @@ private:
                     s.Into.append(Until([&](int k) { return IsOperator(",", k) || IsWord("USING", k); }));
                 } while (IsOperator(","));
             }
-            if (IsWord("USING")) {
-                ++I;
-                do {
-                    if (IsOperator(","))
-                        ++I;
-                    // The mode of each argument: IN, OUT or IN OUT.
-                    QString mode = QStringLiteral("IN");
-                    if (IsWord("IN") && IsWord("OUT", I + 1)) {
-                        mode = QStringLiteral("IN OUT");
-                        I += 2;
-                    } else if (IsWord("IN") || IsWord("OUT")) {
-                        mode = T[I++].Text.toUpper();
-                    }
-                    s.ArgumentNames << mode;
-                    s.Arguments << Until([&](int k) { return IsOperator(",", k); });
-                } while (IsOperator(","));
-            }
+            ParseUsing(s);
             ExpectOperator(";");
             return s;
         }

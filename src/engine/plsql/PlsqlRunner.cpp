@@ -4,6 +4,9 @@
 #include "engine/plsql/PlsqlCatalog.h"
 #include "engine/plsql/PlsqlPackages.h"
 #include "engine/plsql/PlsqlParser.h"
+#include "engine/plsql/RefCursors.h"
+
+#include <QScopeGuard>
 
 namespace {
 
@@ -49,6 +52,23 @@ QString MessageWithStack(const TEngineError& error)
     return plsql ? error.Message + plsql->Stack : error.Message;
 }
 
+QString ErrorMessageOf(qint64 code)
+{
+    if (code == 0)
+        return QStringLiteral("ORA-0000: normal, successful completion");
+    if (code == 100)
+        return QStringLiteral("ORA-01403: no data found");
+    if (code == 1)
+        return QStringLiteral("User-Defined Exception");
+    if (code > 0)
+        return QStringLiteral("-%1: non-ORACLE exception ").arg(code);
+    const QString prefix = QStringLiteral("ORA-%1: ").arg(-code, 5, 10, QChar(u'0'));
+    const QString text = PredefinedMessage(int(-code));
+    if (!text.isEmpty() || (code <= -20000 && code >= -20999)) // an application error has no text of its own
+        return prefix + text;
+    return prefix + QStringLiteral("Message %1 not found;  product=RDBMS; facility=ORA").arg(-code);
+}
+
 QString WithStackLine(const QString& text, const QString& user, const QString& unit, int line)
 {
     constexpr int MaxStackLines = 32;
@@ -63,6 +83,13 @@ void RunPlsqlBlock(TEngineDatabase& database, const QString& text, TEngineBinds&
     const TPlsqlUnit unit = ParsePlsqlBlock(text);
     TPlsqlRunner runner(database, binds, unit, 0);
     runner.CheckCalls();
+    // The cursor variables the outermost block leaves in no bind variable are closed with it.
+    int& depth = database.PlsqlSession().BlockDepth;
+    ++depth;
+    const auto leave = qScopeGuard([&] {
+        if (--depth == 0)
+            CloseUnheldRefCursors(database, binds);
+    });
     try {
         runner.Run();
     } catch (const TPlsqlException& error) {
@@ -91,7 +118,7 @@ void TPlsqlRunner::CheckCalls() const
         for (auto it = Package->Exceptions.cbegin(); it != Package->Exceptions.cend(); ++it)
             names.insert(it.key());
     }
-    CheckBlock(Unit.Block, names);
+    CheckBlock(Unit.Block, names, TFlowScope());
 }
 
 void TPlsqlRunner::UndeclaredMember(const QString& name, int token) const
@@ -134,6 +161,8 @@ void TPlsqlRunner::InitialisePackage(const std::shared_ptr<TPlsqlPackageState>& 
     for (const TPlsqlDeclaration& d : Unit.Block.Declarations) {
         Declare(d);
         TScope& scope = Scopes.back();
+        if (scope.Variables.value(d.Name).Type.Family == TPlsqlType::Cursor)
+            ThrowAt(d.Start, QStringLiteral("PLS-00994: Cursor Variables cannot be declared as part of a package"));
         for (auto it = scope.Variables.cbegin(); it != scope.Variables.cend(); ++it)
             Package->Variables.insert(it.key(), it.value());
         for (auto it = scope.Exceptions.cbegin(); it != scope.Exceptions.cend(); ++it)
@@ -159,7 +188,7 @@ void TPlsqlRunner::InitialisePackage(const std::shared_ptr<TPlsqlPackageState>& 
     RunBlock(initialisation);
 }
 
-void TPlsqlRunner::CheckBlock(const TPlsqlBlock& block, QSet<QString> names) const
+void TPlsqlRunner::CheckBlock(const TPlsqlBlock& block, QSet<QString> names, const TFlowScope& flow) const
 {
     for (const TPlsqlDeclaration& d : block.Declarations) {
         CheckUserType(d.Type, names);
@@ -182,15 +211,41 @@ void TPlsqlRunner::CheckBlock(const TPlsqlBlock& block, QSet<QString> names) con
         QSet<QString> inner = names;
         for (const TPlsqlParameter& p : s.Parameters)
             inner.insert(p.Name);
-        CheckBlock(*s.Block, inner);
+        CheckBlock(*s.Block, inner, TFlowScope()); // a subprogram branches within itself
     }
-    CheckCallsIn(block.Body, names);
+    CheckCallsIn(block.Body, names, flow);
     for (const TPlsqlHandler& handler : block.Handlers)
-        CheckCallsIn(handler.Body, names);
+        CheckCallsIn(handler.Body, names, flow);
 }
 
-void TPlsqlRunner::CheckCallsIn(const TPlsqlStatements& statements, const QSet<QString>& names) const
+void TPlsqlRunner::CheckBranch(const TPlsqlStatement& s, const TFlowScope& flow) const
 {
+    if (s.Kind == TPlsqlStatementKind::Goto && !flow.Labels.contains(s.Target)) {
+        // A label elsewhere in the unit lies inside a loop, IF or block the GOTO may not enter.
+        const TSqlTokens& t = Unit.Tokens;
+        bool elsewhere = false;
+        for (int k = 2; k + 2 < t.size() && !elsewhere; ++k)
+            elsewhere = t[k - 2].IsOperator(QLatin1StringView("<")) && t[k - 1].IsOperator(QLatin1StringView("<"))
+                        && t[k].Name() == s.Target && t[k + 1].IsOperator(QLatin1StringView(">"));
+        if (elsewhere)
+            ThrowAt(s.Start, QStringLiteral("PLS-00375: illegal GOTO statement; this GOTO cannot branch to label '%1'").arg(s.Target));
+        ThrowAt(s.TargetToken, QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(s.Target));
+    }
+    if (s.Kind != TPlsqlStatementKind::Exit && s.Kind != TPlsqlStatementKind::Continue)
+        return;
+    const QString word = s.Kind == TPlsqlStatementKind::Exit ? QStringLiteral("EXIT") : QStringLiteral("CONTINUE");
+    if (!flow.InLoop)
+        ThrowAt(s.Start, QStringLiteral("PLS-00376: illegal EXIT/CONTINUE statement; it must appear inside a loop"));
+    if (!s.Target.isEmpty() && !flow.LoopLabels.contains(s.Target))
+        ThrowAt(s.TargetToken, QStringLiteral("PLS-00373: %1 label '%2' must label a LOOP statement").arg(word, s.Target));
+}
+
+void TPlsqlRunner::CheckCallsIn(const TPlsqlStatements& statements, const QSet<QString>& names, const TFlowScope& outer) const
+{
+    TFlowScope flow = outer;
+    for (const TPlsqlStatement& s : statements)
+        for (const QString& label : s.Labels)
+            flow.Labels.insert(label);
     auto undeclared = [&](int token, const QString& name) {
         ThrowAt(token, QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(name));
     };
@@ -219,13 +274,20 @@ void TPlsqlRunner::CheckCallsIn(const TPlsqlStatements& statements, const QSet<Q
         if (!s.Cursor.isEmpty() && !names.contains(s.Cursor)
             && !(s.Cursor.contains(u'.') && PackageDeclares(Database, s.Cursor.section(u'.', 0, 0), s.Cursor.section(u'.', 1))))
             UndeclaredMember(s.Cursor, s.TargetToken);
+        CheckBranch(s, flow);
         const bool loop = s.Kind == TPlsqlStatementKind::ForRange || s.Kind == TPlsqlStatementKind::ForQuery
                           || s.Kind == TPlsqlStatementKind::ForCursor || s.Kind == TPlsqlStatementKind::ForAll;
-        CheckCallsIn(s.Body, loop ? QSet<QString>(names).unite({s.Target}) : names);
+        TFlowScope body = flow;
+        if (loop || s.Kind == TPlsqlStatementKind::Loop || s.Kind == TPlsqlStatementKind::While) {
+            body.InLoop = s.Kind != TPlsqlStatementKind::ForAll;
+            for (const QString& label : s.Labels)
+                body.LoopLabels.insert(label);
+        }
+        CheckCallsIn(s.Body, loop ? QSet<QString>(names).unite({s.Target}) : names, body);
         for (const TPlsqlBranch& branch : s.Branches)
-            CheckCallsIn(branch.Body, names);
+            CheckCallsIn(branch.Body, names, flow);
         if (s.SubBlock)
-            CheckBlock(*s.SubBlock, names);
+            CheckBlock(*s.SubBlock, names, flow);
     }
 }
 
@@ -233,9 +295,11 @@ void TPlsqlRunner::Run(QHash<QString, TEngineValue>* parameters)
 {
     TScope scope;
     if (parameters) {
+        if (Unit.IsFunction)
+            SignatureType(Unit.ReturnType); // refuses what a function cannot return here
         for (const TPlsqlParameter& p : Unit.Parameters) {
             TVariable variable;
-            variable.Type = p.Type;
+            variable.Type = SignatureType(p.Type);
             variable.Constant = !p.Out;
             variable.Value = Coerce(parameters->value(p.Name), p.Type);
             scope.Variables.insert(p.Name, variable);
@@ -313,8 +377,18 @@ bool TPlsqlRunner::Handles(const QString& name, const TPlsqlException& error, in
 
 TPlsqlRunner::TFlow TPlsqlRunner::RunStatements(const TPlsqlStatements& statements)
 {
-    for (const TPlsqlStatement& statement : statements) {
-        const TFlow flow = RunStatement(statement);
+    for (qsizetype i = 0; i < statements.size(); ++i) {
+        const TFlow flow = RunStatement(statements[i]);
+        if (flow == TFlow::Goto) {
+            // A GOTO goes on at its label in this list, or leaves it for an enclosing one.
+            const auto target = std::find_if(statements.cbegin(), statements.cend(),
+                                             [&](const TPlsqlStatement& s) { return s.Labels.contains(FlowLabel); });
+            if (target != statements.cend()) {
+                FlowLabel.clear();
+                i = target - statements.cbegin() - 1;
+                continue;
+            }
+        }
         if (flow != TFlow::Next)
             return flow;
     }
@@ -342,12 +416,20 @@ void TPlsqlRunner::CheckInterrupt() const
         throw TEngineError::Oracle(1013, QStringLiteral("user requested cancel of current operation"));
 }
 
-TPlsqlRunner::TFlow TPlsqlRunner::RunLoopBody(const TPlsqlStatements& body, bool& exit)
+TPlsqlRunner::TFlow TPlsqlRunner::RunLoopBody(const TPlsqlStatement& loop, bool& exit)
 {
     CheckInterrupt();
-    const TFlow flow = RunStatements(body);
+    const TFlow flow = RunStatements(loop.Body);
     exit = flow != TFlow::Next;
-    return flow == TFlow::Return ? TFlow::Return : TFlow::Next;
+    if (flow == TFlow::Next)
+        return flow;
+    // An EXIT or CONTINUE without label, or with this loop's, ends here; others go further out.
+    if ((flow == TFlow::Exit || flow == TFlow::Continue) && (FlowLabel.isEmpty() || loop.Labels.contains(FlowLabel))) {
+        FlowLabel.clear();
+        exit = flow == TFlow::Exit;
+        return TFlow::Next;
+    }
+    return flow;
 }
 
 TPlsqlRunner::TFlow TPlsqlRunner::Dispatch(const TPlsqlStatement& s)
@@ -378,11 +460,11 @@ TPlsqlRunner::TFlow TPlsqlRunner::Dispatch(const TPlsqlStatement& s)
     }
     case TPlsqlStatementKind::Loop:
         while (!exit)
-            flow = RunLoopBody(s.Body, exit);
+            flow = RunLoopBody(s, exit);
         break;
     case TPlsqlStatementKind::While:
         while (!exit && Condition(s.Expression))
-            flow = RunLoopBody(s.Body, exit);
+            flow = RunLoopBody(s, exit);
         break;
     case TPlsqlStatementKind::ForRange: {
         const qint64 low = Integer(s.Low);
@@ -393,7 +475,7 @@ TPlsqlRunner::TFlow TPlsqlRunner::Dispatch(const TPlsqlStatement& s)
         index.Constant = true;
         for (qint64 i = 0; !exit && i <= high - low; ++i) {
             Scopes.back().Variables[s.Target].Value = s.Reverse ? high - i : low + i;
-            flow = RunLoopBody(s.Body, exit);
+            flow = RunLoopBody(s, exit);
         }
         break;
     }
@@ -410,13 +492,13 @@ TPlsqlRunner::TFlow TPlsqlRunner::Dispatch(const TPlsqlStatement& s)
                 record.FieldOrder.append(cursor->Column(i).Name.toUpper());
             }
             Scopes.back().Variables.insert(s.Target, record);
-            flow = RunLoopBody(s.Body, exit);
+            flow = RunLoopBody(s, exit);
         }
         break;
     }
     case TPlsqlStatementKind::ForCursor: {
         // The cursor is open while the loop runs, so its attributes read as in Oracle.
-        TOpenCursor& declared = CursorOf(s);
+        TOpenCursor& declared = ExplicitCursorOf(s);
         if (declared.Rows)
             throw TEngineError::Oracle(6511, PredefinedMessage(6511));
         declared.Rows = OpenCursor(declared, s);
@@ -444,14 +526,14 @@ TPlsqlRunner::TFlow TPlsqlRunner::Dispatch(const TPlsqlStatement& s)
                 record.FieldOrder.append(cursor->Column(i).Name.toUpper());
             }
             Scopes.back().Variables.insert(s.Target, record);
-            flow = RunLoopBody(s.Body, exit);
+            flow = RunLoopBody(s, exit);
             if (declared.Rows.get() != cursor) // closed inside its own loop
                 throw TEngineError::Oracle(1001, PredefinedMessage(1001));
         }
         break;
     }
     case TPlsqlStatementKind::Open: {
-        TOpenCursor& cursor = CursorOf(s);
+        TOpenCursor& cursor = ExplicitCursorOf(s);
         if (cursor.Rows)
             throw TEngineError::Oracle(6511, PredefinedMessage(6511));
         cursor.Rows = OpenCursor(cursor, s);
@@ -459,6 +541,9 @@ TPlsqlRunner::TFlow TPlsqlRunner::Dispatch(const TPlsqlStatement& s)
         cursor.Found = -1;
         break;
     }
+    case TPlsqlStatementKind::OpenFor:
+        OpenFor(s);
+        break;
     case TPlsqlStatementKind::Fetch: {
         TOpenCursor& cursor = CursorOf(s);
         if (!cursor.Rows)
@@ -492,12 +577,20 @@ TPlsqlRunner::TFlow TPlsqlRunner::Dispatch(const TPlsqlStatement& s)
             throw TEngineError::Oracle(1001, PredefinedMessage(1001));
         cursor.Rows.reset();
         cursor.Found = -1;
+        if (cursor.RefId != 0)
+            CloseRefCursor(Database, cursor.RefId);
         break;
     }
     case TPlsqlStatementKind::Exit:
-        if (s.Expression.IsEmpty() || Condition(s.Expression))
-            return TFlow::Exit;
+    case TPlsqlStatementKind::Continue:
+        if (s.Expression.IsEmpty() || Condition(s.Expression)) {
+            FlowLabel = s.Target;
+            return s.Kind == TPlsqlStatementKind::Exit ? TFlow::Exit : TFlow::Continue;
+        }
         break;
+    case TPlsqlStatementKind::Goto:
+        FlowLabel = s.Target;
+        return TFlow::Goto;
     case TPlsqlStatementKind::Return:
         if (!s.Expression.IsEmpty()) {
             ReturnValue = Coerce(Evaluate(s.Expression), Unit.ReturnType);
@@ -636,22 +729,8 @@ void TPlsqlRunner::ExecuteImmediate(const TPlsqlStatement& s)
 {
     const TEngineValue value = Evaluate(s.Expression);
     const QString text = value.index() == 4 ? std::get<QString>(value) : QString();
-    TEngineBinds binds = Binds;
     QStringList placeholders;
-    if (!s.Arguments.isEmpty()) {
-        for (const TSqlToken& token : TokenizeSql(text)) {
-            if (token.Kind != TSqlTokenKind::Bind)
-                continue;
-            const QString name = token.Text.mid(1);
-            const QString key = name.startsWith(u'"') ? name.mid(1, name.size() - 2) : name.toUpper();
-            if (!placeholders.contains(key))
-                placeholders.append(key);
-        }
-        if (placeholders.size() < s.Arguments.size())
-            throw TEngineError::Oracle(1006, QStringLiteral("bind variable does not exist"));
-        for (int i = 0; i < s.Arguments.size(); ++i)
-            binds.insert(placeholders[i], s.ArgumentNames[i] == QLatin1String("OUT") ? TEngineValue() : Evaluate(s.Arguments[i]));
-    }
+    TEngineBinds binds = DynamicBinds(text, s, placeholders);
     const std::unique_ptr<TEngineCursor> cursor = Database.ExecuteStatement(text, binds);
     for (int i = 0; i < s.Arguments.size(); ++i)
         if (s.ArgumentNames[i] != QLatin1String("IN"))
@@ -663,6 +742,26 @@ void TPlsqlRunner::ExecuteImmediate(const TPlsqlStatement& s)
         return;
     }
     RowCount = cursor->RowsProcessed();
+}
+
+TEngineBinds TPlsqlRunner::DynamicBinds(const QString& text, const TPlsqlStatement& s, QStringList& placeholders)
+{
+    TEngineBinds binds = Binds;
+    if (s.Arguments.isEmpty())
+        return binds;
+    for (const TSqlToken& token : TokenizeSql(text)) {
+        if (token.Kind != TSqlTokenKind::Bind)
+            continue;
+        const QString name = token.Text.mid(1);
+        const QString key = name.startsWith(u'"') ? name.mid(1, name.size() - 2) : name.toUpper();
+        if (!placeholders.contains(key))
+            placeholders.append(key);
+    }
+    if (placeholders.size() < s.Arguments.size())
+        throw TEngineError::Oracle(1006, QStringLiteral("bind variable does not exist"));
+    for (int i = 0; i < s.Arguments.size(); ++i)
+        binds.insert(placeholders[i], s.ArgumentNames[i] == QLatin1String("OUT") ? TEngineValue() : Evaluate(s.Arguments[i]));
+    return binds;
 }
 
 void TPlsqlRunner::Raise(const TPlsqlStatement& s)

@@ -30,6 +30,8 @@ public:
 
 // The error's message with the ORA-06512 lines of its stack.
 QString MessageWithStack(const TEngineError& error);
+// SQLERRM(code): the message Oracle gives for an error code.
+QString ErrorMessageOf(qint64 code);
 // text with the ORA-06512 line of a unit's line added; past 32 such lines, as the unwinding of a
 // deep recursion brings, text stays as it is.
 QString WithStackLine(const QString& text, const QString& user, const QString& unit, int line);
@@ -67,7 +69,16 @@ public:
     void InitialisePackage(const std::shared_ptr<TPlsqlPackageState>& package);
 
 private:
-    enum class TFlow { Next, Exit, Return };
+    // How a statement list ends: Exit, Continue and Goto name their label in FlowLabel.
+    enum class TFlow { Next, Exit, Continue, Goto, Return };
+    // What the statements being checked may branch to: GOTO labels of their list and the
+    // enclosing ones, and the loops around them.
+    struct TFlowScope
+    {
+        QSet<QString> Labels;
+        QSet<QString> LoopLabels;
+        bool InLoop = false;
+    };
     using TVariable = TPlsqlVariable;
     using TOpenCursor = TPlsqlCursor;
     struct TScope
@@ -114,7 +125,8 @@ private:
     TFlow RunStatements(const TPlsqlStatements& statements);
     TFlow RunStatement(const TPlsqlStatement& statement);
     TFlow Dispatch(const TPlsqlStatement& statement);
-    TFlow RunLoopBody(const TPlsqlStatements& body, bool& exit);
+    // One turn of loop's body: exit is set when an EXIT, a GOTO or a RETURN leaves the loop.
+    TFlow RunLoopBody(const TPlsqlStatement& loop, bool& exit);
     void Declare(const TPlsqlDeclaration& declaration);
     void RunSql(const TPlsqlStatement& statement);
     void FetchInto(TEngineCursor& cursor, const QList<TPlsqlRange>& into);
@@ -124,7 +136,21 @@ private:
     // declared in (Outer), then the package.
     std::shared_ptr<TOpenCursor> FindCursor(const QString& name) const { return FindCursorIn(name, int(Scopes.size())); }
     std::shared_ptr<TOpenCursor> FindCursorIn(const QString& name, int scopes) const;
+    // The cursor a FETCH or CLOSE names: an explicit cursor, or the work area of a cursor
+    // variable (ORA-01001 when it is not open).
     TOpenCursor& CursorOf(const TPlsqlStatement& statement);
+    // The explicit cursor an OPEN or a cursor FOR loop names; PLS-00221 for a cursor variable.
+    TOpenCursor& ExplicitCursorOf(const TPlsqlStatement& statement);
+    // The cursor variable name, or the PL/SQL error that name is none.
+    TVariable& CursorVariable(const QString& name, int token);
+    // OPEN variable FOR query | text [USING arguments].
+    void OpenFor(const TPlsqlStatement& statement);
+    // A cursor's %ISOPEN, %FOUND, %NOTFOUND or %ROWCOUNT; cursor is null for a cursor variable
+    // that is not open. at: the attribute's token.
+    TEngineValue CursorAttribute(const TOpenCursor* cursor, int at) const;
+    // A parameter's or result's type with a declared REF CURSOR type resolved; the declared
+    // types that may not stand there are refused.
+    TPlsqlType SignatureType(const TPlsqlType& type);
     // The cursor's query, with the statement's arguments; a cursor of another unit's text (a
     // package header's) runs in a runner over that unit.
     std::unique_ptr<TEngineCursor> OpenCursor(const TOpenCursor& cursor, const TPlsqlStatement& statement);
@@ -132,12 +158,18 @@ private:
     QStringList CursorFields(const TOpenCursor& cursor);
     QStringList DeclaredFields(const TPlsqlDeclaration& declaration);
     void ExecuteImmediate(const TPlsqlStatement& statement);
+    // The binds of dynamic SQL text: the USING arguments of statement by position, the first
+    // distinct placeholder taking the first argument; placeholders gets their names.
+    TEngineBinds DynamicBinds(const QString& text, const TPlsqlStatement& statement, QStringList& placeholders);
     void Raise(const TPlsqlStatement& statement);
     bool Handles(const QString& name, const TPlsqlException& error, int token) const;
     void CheckInterrupt() const;
     // names: the variables, cursors and exceptions in scope.
-    void CheckBlock(const TPlsqlBlock& block, QSet<QString> names) const;
-    void CheckCallsIn(const TPlsqlStatements& statements, const QSet<QString>& names) const;
+    void CheckBlock(const TPlsqlBlock& block, QSet<QString> names, const TFlowScope& flow) const;
+    void CheckCallsIn(const TPlsqlStatements& statements, const QSet<QString>& names, const TFlowScope& flow) const;
+    // PLS-00375, PLS-00201, PLS-00373 or PLS-00376 for a GOTO, EXIT or CONTINUE that has
+    // nowhere to go from where it stands.
+    void CheckBranch(const TPlsqlStatement& statement, const TFlowScope& flow) const;
 
     // PlsqlValues.cpp: names, values and the SQL that evaluates them.
     TVariable* FindVariable(const QString& name) { return FindVariableIn(name, int(Scopes.size())); }
@@ -163,6 +195,8 @@ private:
     [[noreturn]] void UndeclaredMember(const QString& name, int token) const;
     std::unique_ptr<TEngineCursor> Execute(const TSqlText& text, int statementToken);
     TEngineValue Evaluate(TPlsqlRange range);
+    // DBMS_UTILITY.FORMAT_ERROR_STACK or FORMAT_ERROR_BACKTRACE of the error being handled.
+    TEngineValue FormatError(bool stack) const;
     bool Condition(TPlsqlRange range);
     // value = the expression of range, by Oracle's rules (a WHEN of a CASE statement with a selector).
     bool Equals(const TEngineValue& value, TPlsqlRange range);
@@ -252,6 +286,7 @@ private:
     QHash<QString, QSet<QString>> TableColumns; // upper-case table and view names of the file
     bool TablesRead = false;
     std::shared_ptr<TPlsqlPackageState> Package; // the package whose member runs; null outside
+    QString FlowLabel;        // the label an EXIT, CONTINUE or GOTO on its way names
     TEngineValue ReturnValue; // what a function's RETURN gave
     bool Returned = false;
     TPlsqlRunner* Outer = nullptr; // a local subprogram's declaring unit, its first OuterScopes visible

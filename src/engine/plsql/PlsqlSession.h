@@ -17,6 +17,7 @@
 
 struct TPlsqlUnit;
 struct TPlsqlPackageState;
+struct TPlsqlCursor;
 
 // The longest VARCHAR2 in SQL and in PL/SQL, in bytes.
 constexpr int MaxSqlVarchar = 4000;
@@ -64,4 +65,9 @@ struct TPlsqlSession
     // Local functions that SQL of a running unit may call, by handle (plsql/PlsqlLocalUnits).
     QHash<qint64, std::function<TEngineValue(const QList<TEngineValue>&)>> LocalFunctions;
     qint64 LastLocalHandle = 0;
+    // The open cursor variables, by the number their values carry (plsql/RefCursors); an
+    // outermost block closes those it leaves in no bind variable.
+    QHash<qint64, std::shared_ptr<TPlsqlCursor>> RefCursors;
+    qint64 LastRefCursor = 0;
+    int BlockDepth = 0; // anonymous blocks running, nested ones (dynamic SQL) included
 };

@@ -22,13 +22,14 @@ struct TPlsqlRange
 // A declared type, as far as assignments need it.
 struct TPlsqlType
 {
-    enum TFamily { Any, Number, Integer, Text, Date, Boolean };
+    enum TFamily { Any, Number, Integer, Text, Date, Boolean, Cursor }; // Cursor: SYS_REFCURSOR or a REF CURSOR type
     TFamily Family = Any;
     int Length = 0; // text types; 0 = unbounded
     QString Name;   // as the dictionary shows it: NUMBER, VARCHAR2, PL/SQL RECORD; empty for %TYPE
     QString RowTypeOf; // table%ROWTYPE: the table (upper-case); the variable is a record
     QString UserType;  // a declared TYPE (upper-case; package.name for a package's); its token
     int UserTypeToken = 0;
+    bool NotNull = false; // NOT NULL: a Null value is refused with ORA-06502
 };
 
 enum class TPlsqlStatementKind {
@@ -42,9 +43,12 @@ enum class TPlsqlStatementKind {
     ForQuery,  // Target IN (Expression) LOOP Body
     ForCursor, // Target IN Cursor [(Arguments)] LOOP Body
     Open,      // Cursor [(Arguments)]
+    OpenFor,   // Cursor FOR Expression (a query, or a text with the USING Arguments and their modes in ArgumentNames)
     Fetch,     // Cursor INTO Into
     Close,     // Cursor
-    Exit,      // Expression: optional WHEN condition
+    Exit,      // Target: the loop's label, or empty for the innermost; Expression: optional WHEN condition
+    Continue,  // as Exit
+    Goto,      // Target: the label
     Return,    // Expression: the value a function returns; empty elsewhere
     Raise,     // Target: exception name; empty re-raises
     Commit,
@@ -73,6 +77,7 @@ struct TPlsqlStatement
 {
     TPlsqlStatementKind Kind = TPlsqlStatementKind::Null;
     int Start = 0; // token of the statement's first word, for error positions
+    QStringList Labels; // <<name>> in front of it, upper-case
     QString Target;
     int TargetToken = 0;
     TPlsqlRange Subscript; // Assign to Target(Subscript) [.field]
@@ -100,13 +105,14 @@ struct TPlsqlParameter
     TPlsqlRange Default;
 };
 
-// TYPE name IS RECORD (...) | TABLE OF x [INDEX BY key] | VARRAY(n) OF x.
+// TYPE name IS RECORD (...) | TABLE OF x [INDEX BY key] | VARRAY(n) OF x | REF CURSOR [RETURN x].
 struct TPlsqlTypeDefinition
 {
-    enum TKind { Record, Associative, Nested, Varray };
+    enum TKind { Record, Associative, Nested, Varray, RefCursor };
     TKind Kind = Record;
     QList<TPlsqlParameter> Fields; // a record's fields with their defaults
-    TPlsqlType Element;            // a collection's element: a scalar, %ROWTYPE or a record type
+    TPlsqlType Element;            // a collection's element: a scalar, %ROWTYPE or a record type; a strong
+                                   // REF CURSOR's row (Family Any for a weak one)
     bool IndexByText = false;      // INDEX BY VARCHAR2(n): KeyLength is n
     int KeyLength = 0;
     qint64 Limit = 0;              // VARRAY(n)

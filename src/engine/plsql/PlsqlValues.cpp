@@ -7,6 +7,7 @@
 #include "engine/functions/NumberText.h"
 #include "engine/plsql/PlsqlPackages.h"
 #include "engine/plsql/PlsqlParser.h"
+#include "engine/plsql/RefCursors.h"
 
 #include <sqlite3.h>
 
@@ -77,6 +78,23 @@ QStringList TPlsqlRunner::RecordFields(const QString& table, int token)
     if (fields.isEmpty())
         ThrowAt(token, QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(table));
     return fields;
+}
+
+TEngineValue TPlsqlRunner::FormatError(bool stack) const
+{
+    if (Handling.isEmpty())
+        return TEngineValue();
+    const TPlsqlException& error = Handling.back();
+    if (stack)
+        return error.Message + error.Stack + u'\n';
+    // Where the error was raised, innermost first: the stored units it came through, then here.
+    QString trace;
+    for (const QString& line : error.Stack.split(u'\n', Qt::SkipEmptyParts))
+        trace += line + u'\n';
+    const QString unit = Package ? Package->Name : Unit.Name;
+    trace += unit.isEmpty() ? QStringLiteral("ORA-06512: at line %1\n").arg(error.Line)
+                            : QStringLiteral("ORA-06512: at \"%1.%2\", line %3\n").arg(Database.User(), unit).arg(error.Line);
+    return trace;
 }
 
 bool TPlsqlRunner::IsStoredFunction(const QString& name)
@@ -218,6 +236,9 @@ TPlsqlRunner::TSqlText TPlsqlRunner::BuildSql(TPlsqlRange range, const QString& 
                     ThrowAt(k + 2, QStringLiteral("PLS-00302: component '%1' must be declared").arg(field));
                 value = variable->Fields.value(field);
                 consumed = 3;
+            } else if (variable && variable->Type.Family == TPlsqlType::Cursor && percent) {
+                value = CursorAttribute(FindRefCursor(Database, variable->Value).get(), k + 2);
+                consumed = 3;
             } else if (variable && !variable->IsRecord && !isOperator(k + 1, "(")) {
                 value = variable->Value;
                 const QString& type = variable->Type.Name;
@@ -225,26 +246,22 @@ TPlsqlRunner::TSqlText TPlsqlRunner::BuildSql(TPlsqlRange range, const QString& 
             } else if (!variable && name == QLatin1String("SQLCODE")) {
                 const TPlsqlException* e = Handling.isEmpty() ? nullptr : &Handling.back();
                 value = qint64(!e ? 0 : !e->Name.isEmpty() && e->Code == 6510 ? 1 : e->Code == 1403 ? 100 : -e->Code);
+            } else if (!variable && name == QLatin1String("DBMS_UTILITY") && member
+                       && (t[k + 2].Name() == QLatin1String("FORMAT_ERROR_STACK") || t[k + 2].Name() == QLatin1String("FORMAT_ERROR_BACKTRACE"))) {
+                value = FormatError(t[k + 2].Name() == QLatin1String("FORMAT_ERROR_STACK"));
+                consumed = isOperator(k + 3, "(") && isOperator(k + 4, ")") ? 5 : 3;
+            } else if (!variable && name == QLatin1String("SQLERRM") && isOperator(k + 1, "(")) {
+                const int close = ClosingBracket(k + 1, range.End);
+                value = ErrorMessageOf(Integer({k + 2, close}));
+                consumed = close + 1 - k;
             } else if (!variable && name == QLatin1String("SQLERRM") && !isOperator(k + 1, "(")) {
                 const TPlsqlException* e = Handling.isEmpty() ? nullptr : &Handling.back();
                 value = !e ? QStringLiteral("ORA-0000: normal, successful completion")
                         : !e->Name.isEmpty() && e->Code == 6510 ? QStringLiteral("User-Defined Exception")
                                                                  : e->Message;
             } else if (!variable && ((percent && FindCursor(name)) || !packageCursor.isEmpty())) {
-                const TOpenCursor& cursor = *FindCursor(packageCursor.isEmpty() ? name : packageCursor);
                 const int at = packageCursor.isEmpty() ? k + 2 : k + 4;
-                const QString attribute = t[at].Name();
-                if (attribute == QLatin1String("ISOPEN"))
-                    value = qint64(cursor.Rows ? 1 : 0);
-                else if (!cursor.Rows) // a closed cursor has no other attribute
-                    throw TEngineError::Oracle(1001, QStringLiteral("invalid cursor"));
-                else if (attribute == QLatin1String("ROWCOUNT"))
-                    value = cursor.Count;
-                else if (attribute == QLatin1String("FOUND") || attribute == QLatin1String("NOTFOUND"))
-                    value = cursor.Found < 0 ? TEngineValue()
-                                             : TEngineValue(qint64((cursor.Found == 1) == (attribute == QLatin1String("FOUND"))));
-                else
-                    ThrowAt(at, QStringLiteral("PLS-00103: Encountered the symbol \"%1\"").arg(t[at].Text));
+                value = CursorAttribute(FindCursor(packageCursor.isEmpty() ? name : packageCursor).get(), at);
                 consumed = at + 1 - k;
             } else if (!variable && name == QLatin1String("SQL") && percent) {
                 const QString attribute = t[k + 2].Name();
@@ -498,8 +515,11 @@ void TPlsqlRunner::AssignName(const QString& name, int token, const TEngineValue
 
 TEngineValue TPlsqlRunner::Coerce(const TEngineValue& value, const TPlsqlType& type) const
 {
-    if (value.index() == 0 || (value.index() == 4 && std::get<QString>(value).isEmpty()))
+    if (value.index() == 0 || (value.index() == 4 && std::get<QString>(value).isEmpty())) {
+        if (type.NotNull)
+            throw TEngineError::Oracle(6502, QStringLiteral("PL/SQL: numeric or value error"));
         return TEngineValue();
+    }
     switch (type.Family) {
     case TPlsqlType::Number:
     case TPlsqlType::Integer: {
@@ -542,6 +562,10 @@ TEngineValue TPlsqlRunner::Coerce(const TEngineValue& value, const TPlsqlType& t
             return date;
         return value;
     }
+    case TPlsqlType::Cursor:
+        if (!IsRefCursor(value))
+            ThrowAt(CurrentToken, QStringLiteral("PLS-00382: expression is of wrong type"));
+        return value;
     default:
         return value;
     }

@@ -52,6 +52,7 @@ void CheckReferencedTables(TEngineDatabase& database, const TPlsqlUnit& unit)
         if (IsName(t[i]) && t[i + 1].IsWord(QLatin1StringView("AS")) && t[i + 2].IsOperator(QLatin1StringView("(")))
             queryNames.insert(t[i].Name());
     QList<bool> inQuery{true}; // per open bracket: whether it holds a query
+    bool inMerge = false;      // USING names a table only in MERGE; in dynamic SQL it binds values
     auto check = [&](int at) {
         const int name = TableToken(t, at);
         if (name >= 0 && !queryNames.contains(t[name].Name()) && !TableExists(database, t[name].Name()))
@@ -68,6 +69,8 @@ void CheckReferencedTables(TEngineDatabase& database, const TPlsqlUnit& unit)
                 inQuery.removeLast();
             continue;
         }
+        if (t[i].IsOperator(QLatin1StringView(";")) || t[i].IsWord(QLatin1StringView("MERGE")))
+            inMerge = t[i].IsWord(QLatin1StringView("MERGE"));
         if (!inQuery.back())
             continue;
         const bool previousFor = i > 0 && t[i - 1].IsWord(QLatin1StringView("FOR"));
@@ -84,7 +87,7 @@ void CheckReferencedTables(TEngineDatabase& database, const TPlsqlUnit& unit)
                     break;
                 ++at;
             }
-        } else if (t[i].IsWord(QLatin1StringView("JOIN")) || t[i].IsWord(QLatin1StringView("USING"))
+        } else if (t[i].IsWord(QLatin1StringView("JOIN")) || (t[i].IsWord(QLatin1StringView("USING")) && inMerge)
                    || (t[i].IsWord(QLatin1StringView("UPDATE")) && !previousFor)
                    || (t[i].IsWord(QLatin1StringView("DELETE")) && !(i + 1 < t.size() && t[i + 1].IsWord(QLatin1StringView("FROM"))))
                    || (t[i].IsWord(QLatin1StringView("INTO")) && i > 0
