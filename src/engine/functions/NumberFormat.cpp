@@ -2,6 +2,8 @@
 // a leading "$", and the FM modifier.
 #include "engine/functions/NumberFormat.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 
 TNumericCharacters ParseNumericCharacters(const QString& parameter)
@@ -44,7 +46,7 @@ QString WithDecimalPoint(const QString& text, const TNumericCharacters& characte
     return plain.replace(characters.Decimal, u'.');
 }
 
-QString FormatNumber(double value, const QString& model, const TNumericCharacters& characters)
+QString FormatNumber(const TExactDecimal& value, const QString& model, const TNumericCharacters& characters)
 {
     QString pattern = model.trimmed();
     const bool fillMode = pattern.startsWith(QLatin1String("FM"), Qt::CaseInsensitive);
@@ -61,8 +63,7 @@ QString FormatNumber(double value, const QString& model, const TNumericCharacter
     const int fractionDigits = int(fractionPattern.count(u'9') + fractionPattern.count(u'0'));
     int integerSlots = int(integerPattern.count(u'9') + integerPattern.count(u'0'));
 
-    const double scaled = std::round(std::fabs(value) * std::pow(10.0, fractionDigits));
-    const QString digits = QString::number(scaled, 'f', 0).rightJustified(fractionDigits + 1, u'0');
+    const QString digits = QString::fromStdString(value.ScaledDigits(fractionDigits)).rightJustified(fractionDigits + 1, u'0');
     QString integerDigits = digits.left(digits.size() - fractionDigits);
     const QString fraction = digits.right(fractionDigits);
     if (integerDigits == QLatin1String("0") && (fractionDigits > 0 || integerSlots == 0))
@@ -93,7 +94,8 @@ QString FormatNumber(double value, const QString& model, const TNumericCharacter
     }
     const int firstDigit = int(std::distance(integerText.begin(), std::find_if(integerText.begin(), integerText.end(),
                                                                                 [](QChar c) { return c != u' '; })));
-    QString sign = value < 0 && scaled != 0 ? QStringLiteral("-") : QStringLiteral(" ");
+    const bool negative = value.Sign() < 0 && digits.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    QString sign = negative ? QStringLiteral("-") : QStringLiteral(" ");
     if (dollar)
         sign += u'$';
     QString text = integerText.left(firstDigit) + sign + integerText.mid(firstDigit);
@@ -103,15 +105,17 @@ QString FormatNumber(double value, const QString& model, const TNumericCharacter
     }
     if (fillMode) {
         text = text.trimmed();
-        if (point >= 0 && fractionPattern.count(u'0') == 0) {
-            while (text.endsWith(u'0'))
-                text.chop(1);
-        }
+        // Trailing zeros go only where the model has a 9 after its last 0.
+        int removable = 0;
+        for (int k = int(fractionPattern.size()) - 1; k >= 0 && fractionPattern[k] != u'0'; --k)
+            removable += fractionPattern[k] == u'9' ? 1 : 0;
+        while (point >= 0 && removable-- > 0 && text.endsWith(u'0'))
+            text.chop(1);
     }
     return text;
 }
 
-bool ParseNumber(const QString& text, const QString& model, const TNumericCharacters& characters, double& value)
+bool ParseNumber(const QString& text, const QString& model, const TNumericCharacters& characters, TExactDecimal& value)
 {
     QString plain = text.trimmed();
     plain.remove(u'$');
@@ -121,9 +125,10 @@ bool ParseNumber(const QString& text, const QString& model, const TNumericCharac
         plain.remove(modelDecimal ? characters.Group : QChar(u','));
     if (modelDecimal || characters.Decimal != u'.')
         plain.replace(characters.Decimal, u'.');
-    bool ok = false;
-    value = plain.toDouble(&ok);
-    return ok && !plain.isEmpty();
+    const std::optional<TExactDecimal> number = TExactDecimal::Parse(plain.toStdString());
+    if (number)
+        value = *number;
+    return number.has_value();
 }
 
 bool IsSupportedNumberModel(const QString& model)

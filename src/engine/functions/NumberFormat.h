@@ -2,6 +2,8 @@
 // with the decimal and group characters of NLS_NUMERIC_CHARACTERS.
 #pragma once
 
+#include "engine/functions/ExactDecimal.h"
+
 #include <QChar>
 #include <QString>
 
@@ -22,9 +24,9 @@ bool ValidNumericCharacters(const QString& value, TNumericCharacters& characters
 QString WithDecimalPoint(const QString& text, const TNumericCharacters& characters);
 
 // A value that does not fit the model comes out as '#' characters, as in Oracle.
-QString FormatNumber(double value, const QString& model, const TNumericCharacters& characters);
+QString FormatNumber(const TExactDecimal& value, const QString& model, const TNumericCharacters& characters);
 // False for text that is not a number under the model.
-bool ParseNumber(const QString& text, const QString& model, const TNumericCharacters& characters, double& value);
+bool ParseNumber(const QString& text, const QString& model, const TNumericCharacters& characters, TExactDecimal& value);
 
 // True for a model made only of the elements FormatNumber and ParseNumber implement (FM, a
 // leading $, 9, 0, "." or D, "," or G); any other model is ORA-01481 rather than read wrongly.

@@ -45,6 +45,7 @@ void RewriteExpressions(TSqlTokens& tokens, const TRewriteContext& context)
     RewriteDivision(tokens);
     RewriteDecimalArithmetic(tokens, context);
     RewriteCasts(tokens, context);
+    RewriteLongNumberLiterals(tokens);
     RewriteConcatenation(tokens);
     RewriteNullOrdering(tokens);
     RewriteRowLimits(tokens);
