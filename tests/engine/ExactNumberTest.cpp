@@ -58,7 +58,7 @@ TEST_F(TExactNumberTest, ArithmeticKeepsFortyDigits)
         {"select to_char(round(2/3, 5)) from dual", ".66667"},
         {"select to_char(trunc(2/3, 30)) from dual", "." + Repeat('6', 30)},
         {"select to_char(round(12345678901234567890123.5)) from dual", "12345678901234567890124"},
-        {"select to_char(trunc(12345678901234567890123, -20)) from dual", "12000000000000000000000"},
+        {"select to_char(trunc(12345678901234567890123, -20)) from dual", "12300000000000000000000"},
         {"select to_char(9223372036854775807 + 1) from dual", "9223372036854775808"},
         {"select to_char(1e20) from dual", "100000000000000000000"},
         {"select to_char(0.00001) from dual", ".00001"},
@@ -79,7 +79,7 @@ TEST_F(TExactNumberTest, ArithmeticKeepsFortyDigits)
 TEST_F(TExactNumberTest, AggregatesAddExactly)
 {
     ExpectValues({
-        {"select to_char(sum(n)) from (select 99999999999999999999 n from dual union all select 1 from dual)", "100000000000000000000"},
+        {"select to_char(sum(n)) from (select 1/3 n from dual union all select 2/3 from dual)", "1"},
         {"select to_char(avg(n)) from (select 1 n from dual union all select 1 from dual union all select 2 from dual)",
          "1.33333333333333333333333333333333333333"},
         {"select to_char(sum(n)) from (select 9223372036854775807 n from dual union all select 9223372036854775807 from dual)",
@@ -97,6 +97,38 @@ TEST_F(TExactNumberTest, FormatModelsShowEveryDigit)
         {"select to_char(12345678901234567890, '99999999999999999999') from dual", " 12345678901234567890"},
         {"select to_char(1/3, 'FM0.00000000000000000000000000000') from dual", "0.33333333333333333333333333333"},
         {"select to_char(-2/3, '0.999') from dual", "-0.667"},
+    });
+}
+
+TEST_F(TExactNumberTest, SignCurrencyScaleScientificRomanAndTextMinimumElements)
+{
+    ExpectValues({
+        {"select to_char(-123, 'S999') from dual", "-123"},
+        {"select to_char(123, 'S999') from dual", "+123"},
+        {"select to_char(5, 'S999') from dual", "  +5"},
+        {"select to_char(123, '999S') from dual", "123+"},
+        {"select to_char(-123, '999S') from dual", "123-"},
+        {"select '[' || to_char(0, 'B999') || ']' from dual", "[    ]"},
+        {"select to_char(12, 'B999') from dual", "  12"},
+        {"select to_char(1234.5, 'FML9999.00') from dual", "$1234.50"},
+        {"select to_char(1234.5, 'FMC9999.00') from dual", "USD1234.50"},
+        {"select to_char(1234.5, 'FMU9999.99') from dual", "$1234.5"},
+        {"select to_char(-1234.5, 'L9999.00') from dual", "-$1234.50"},
+        {"select to_char(123.456, '999V99') from dual", " 12346"},
+        {"select to_char(1234567, 'FM9.9EEEE') from dual", "1.2E+06"},
+        {"select to_char(-0.000123, 'FM9.99EEEE') from dual", "-1.23E-04"},
+        {"select to_char(9.96, 'FM9.9EEEE') from dual", "1.0E+01"},
+        {"select to_char(1999, 'FMRN') from dual", "MCMXCIX"},
+        {"select to_char(4, 'FMrn') from dual", "iv"},
+        {"select '[' || to_char(2024, 'RN') || ']' from dual", "[         MMXXIV]"},
+        {"select to_char(1/4, 'TM') from dual", ".25"},
+        {"select to_char(1234, 'TME') from dual", "1.234E+03"},
+        {"select to_char(1/3, 'TM9') from dual", ".3333333333333333333333333333333333333333"},
+        {"select to_char(to_number('-AusDollars100', 'L9G999D99', ' NLS_NUMERIC_CHARACTERS = '',.'' NLS_CURRENCY = ''AusDollars'' ')) from dual",
+         "-100"},
+        {"select to_char(to_number('$1,234.50', 'L9,999.99')) from dual", "1234.5"},
+        {"select to_char(to_number('123-', '999S')) from dual", "-123"},
+        {"select to_char(to_number('12345678901234567890123', '99999999999999999999999')) from dual", "12345678901234567890123"},
     });
 }
 

@@ -1,5 +1,6 @@
 // Number literals longer than a double holds: SQLite would read 99999999999999999999 as the
 // double 1e20, so such a literal reaches the engine as text its exact decimal is read from.
+#include "engine/sql/SqlExpression.h"
 #include "engine/sql/SqlRewrites.h"
 
 namespace {
@@ -9,6 +10,9 @@ namespace {
 bool NeedsExactDecimal(const QString& literal)
 {
     if (literal.endsWith(u'd', Qt::CaseInsensitive) || literal.endsWith(u'f', Qt::CaseInsensitive))
+        return false;
+    // Whole numbers of up to 18 digits are SQLite integers already.
+    if (!literal.contains(u'.') && !literal.contains(u'e', Qt::CaseInsensitive) && literal.size() <= 18)
         return false;
     int significant = 0;
     bool leading = true;
@@ -32,8 +36,14 @@ void RewriteLongNumberLiterals(TSqlTokens& tokens)
         if (tokens[i].Kind != TSqlTokenKind::Number || !NeedsExactDecimal(tokens[i].Text))
             continue;
         const int offset = tokens[i].Offset;
+        QString text = tokens[i].Text;
+        // A sign before it goes inside: SQLite's own negation would hand on a plain double.
+        if (i > 0 && tokens[i - 1].IsOperator(QLatin1StringView("-")) && (i < 2 || !EndsOperand(tokens, i - 2))) {
+            text.prepend(u'-');
+            tokens.remove(--i);
+        }
         const TSqlTokens call{MakeWord(QStringLiteral("ora_number"), offset), MakeOperator(QStringLiteral("("), offset),
-                              MakeString(tokens[i].Text, offset), MakeOperator(QStringLiteral(")"), offset)};
+                              MakeString(text, offset), MakeOperator(QStringLiteral(")"), offset)};
         tokens.remove(i);
         for (int k = 0; k < call.size(); ++k)
             tokens.insert(i + k, call[k]);
