@@ -11,9 +11,10 @@
 
 TNumericCharacters ParseNumericCharacters(const QString& parameter)
 {
-    // NAME = 'value' pairs, the value's quotes doubled inside the argument's own quotes.
+    // NAME = 'value' pairs; a value runs to the quote before the next pair or the end, so it may
+    // hold a quote itself (NLS_NUMERIC_CHARACTERS = ','').
     TNumericCharacters characters;
-    static const QRegularExpression pair(QStringLiteral("(\\w+)\\s*=\\s*(?:'((?:[^']|'')*)'|(\\S+))"));
+    static const QRegularExpression pair(QStringLiteral("(\\w+)\\s*=\\s*(?:'(.*?)'(?=\\s*$|\\s+\\w+\\s*=)|(\\S+))"));
     for (auto match = pair.globalMatch(parameter); match.hasNext();) {
         const QRegularExpressionMatch m = match.next();
         QString value = m.captured(2).isNull() ? m.captured(3) : m.captured(2);
