@@ -230,7 +230,7 @@ TEST_F(TOracleAnswersTest, CastsAndFormatModels)
         {"alter session set nls_date_format = 'DD-MON-YYYY Q5'", 1821},
         {"alter session set nls_language = 'GERMAN'", 3001},
         {"select to_char(-5, '999MI') from dual", 1481},
-        {"select to_char(5, 'S999') from dual", 1481},
+        {"select to_char(5, 'S999S') from dual", 1481},
         {"select to_number('1,5', '9X9') from dual", 1481},
     };
     for (const auto& c : refused)

@@ -5,170 +5,94 @@
 #include "engine/functions/NumberFormat.h"
 #include "engine/functions/NumberText.h"
 
+#include <array>
 #include <charconv>
-#include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string>
 
-// Intel's decimal floating-point library, in its configuration without global state:
-// arguments by value, rounding mode and status flags per call.
-#define DECIMAL_CALL_BY_REFERENCE 0
-#define DECIMAL_GLOBAL_ROUNDING 0
-#define DECIMAL_GLOBAL_EXCEPTION_FLAGS 0
-extern "C" {
-#include <bid_conf.h>
-#include <bid_functions.h>
-}
-
 namespace {
 
-// A decimal of 34 significant digits (IEEE 754 decimal128): every sum and product of two
-// NUMBERs read from doubles (17 digits each) is exact, and longer results are rounded once,
-// before they become the nearest double.
-struct TDecimal
-{
-    BID_UINT128 Value{};
+using TDecimal = TExactDecimal;
 
-    TDecimal() { Value = bid128_from_int64(0); }
-    explicit TDecimal(long long integer) { Value = bid128_from_int64(integer); }
-    explicit TDecimal(const std::string& text)
-    {
-        _IDEC_flags flags = 0;
-        Value = bid128_from_string(const_cast<char*>(text.c_str()), BID_ROUNDING_TO_NEAREST, &flags);
-    }
-    static TDecimal Of(BID_UINT128 value)
-    {
-        TDecimal d;
-        d.Value = value;
-        return d;
-    }
+// Results a double cannot hold travel to the next function as the nearest double whose subtype
+// names a slot of a small table of the thread's recent such results, where the exact value
+// waits. SQLite keeps 8 bits of a subtype: slots are 128 to 255 (JSON uses 74), handed out in
+// turn, and a slot is read only when it still holds this very double.
+constexpr unsigned int FirstCarrierSlot = 128;
+constexpr unsigned int CarrierSlots = 128;
+
+struct TCarried
+{
+    double Value = 0;
+    TDecimal Exact;
+    bool Used = false;
 };
 
-TDecimal operator+(const TDecimal& a, const TDecimal& b)
+struct TCarriedTable
 {
-    _IDEC_flags flags = 0;
-    return TDecimal::Of(bid128_add(a.Value, b.Value, BID_ROUNDING_TO_NEAREST, &flags));
-}
-TDecimal operator-(const TDecimal& a, const TDecimal& b)
+    std::array<TCarried, CarrierSlots> Slots;
+    unsigned int Next = 0;
+};
+
+TCarriedTable& CarriedTable()
 {
-    _IDEC_flags flags = 0;
-    return TDecimal::Of(bid128_sub(a.Value, b.Value, BID_ROUNDING_TO_NEAREST, &flags));
-}
-TDecimal operator*(const TDecimal& a, const TDecimal& b)
-{
-    _IDEC_flags flags = 0;
-    return TDecimal::Of(bid128_mul(a.Value, b.Value, BID_ROUNDING_TO_NEAREST, &flags));
-}
-TDecimal operator/(const TDecimal& a, const TDecimal& b)
-{
-    _IDEC_flags flags = 0;
-    return TDecimal::Of(bid128_div(a.Value, b.Value, BID_ROUNDING_TO_NEAREST, &flags));
-}
-bool IsZero(const TDecimal& a)
-{
-    return bid128_isZero(a.Value);
-}
-bool IsFinite(const TDecimal& a)
-{
-    return bid128_isFinite(a.Value);
-}
-bool Less(const TDecimal& a, const TDecimal& b)
-{
-    _IDEC_flags flags = 0;
-    return bid128_quiet_less(a.Value, b.Value, &flags);
-}
-bool Equal(const TDecimal& a, const TDecimal& b)
-{
-    _IDEC_flags flags = 0;
-    return bid128_quiet_equal(a.Value, b.Value, &flags);
-}
-TDecimal Abs(const TDecimal& a)
-{
-    return TDecimal::Of(bid128_abs(a.Value));
-}
-TDecimal RoundAway(const TDecimal& a)
-{
-    _IDEC_flags flags = 0;
-    return TDecimal::Of(bid128_round_integral_nearest_away(a.Value, &flags));
-}
-TDecimal RoundEven(const TDecimal& a)
-{
-    _IDEC_flags flags = 0;
-    return TDecimal::Of(bid128_round_integral_nearest_even(a.Value, &flags));
-}
-TDecimal Truncate(const TDecimal& a)
-{
-    _IDEC_flags flags = 0;
-    return TDecimal::Of(bid128_round_integral_zero(a.Value, &flags));
-}
-// a * 10^exponent, exactly.
-TDecimal Shifted(const TDecimal& a, int exponent)
-{
-    _IDEC_flags flags = 0;
-    return TDecimal::Of(bid128_scalbn(a.Value, exponent, BID_ROUNDING_TO_NEAREST, &flags));
+    thread_local TCarriedTable table;
+    return table;
 }
 
-const TDecimal& Limit64()
+// The subtype that finds the exact value again.
+unsigned int Carry(double value, const TDecimal& exact)
 {
-    static const TDecimal limit(std::numeric_limits<long long>::max());
-    return limit;
+    TCarriedTable& table = CarriedTable();
+    const unsigned int slot = table.Next;
+    table.Next = (table.Next + 1) % CarrierSlots;
+    table.Slots[slot] = {value, exact, true};
+    return FirstCarrierSlot + slot;
 }
 
-// Oracle's implicit conversion of text to NUMBER: blanks around, a sign, digits with at most
-// one point, an optional exponent.
 bool ParseNumberText(const char* text, int length, TDecimal& value)
 {
-    int begin = 0;
-    int end = length;
-    while (begin < end && (text[begin] == ' ' || text[begin] == '\t' || text[begin] == '\n' || text[begin] == '\r'))
-        ++begin;
-    while (end > begin && (text[end - 1] == ' ' || text[end - 1] == '\t' || text[end - 1] == '\n' || text[end - 1] == '\r'))
-        --end;
-    int i = begin;
-    if (i < end && (text[i] == '+' || text[i] == '-'))
-        ++i;
-    int digits = 0;
-    bool point = false;
-    for (; i < end; ++i) {
-        if (text[i] >= '0' && text[i] <= '9')
-            ++digits;
-        else if (text[i] == '.' && !point)
-            point = true;
-        else
-            break;
-    }
-    if (digits == 0)
-        return false;
-    if (i < end && (text[i] == 'e' || text[i] == 'E')) {
-        ++i;
-        if (i < end && (text[i] == '+' || text[i] == '-'))
-            ++i;
-        int exponentDigits = 0;
-        for (; i < end && text[i] >= '0' && text[i] <= '9'; ++i)
-            ++exponentDigits;
-        if (exponentDigits == 0 || exponentDigits > 3)
-            return false;
-    }
-    if (i != end)
-        return false;
-    std::string literal(text + begin, text + end);
-    if (literal[0] == '+')
-        literal.erase(0, 1);
-    value = TDecimal(literal);
-    return true;
+    std::optional<TDecimal> parsed = TDecimal::Parse(std::string_view(text, size_t(length)));
+    if (parsed)
+        value = std::move(*parsed);
+    return bool(parsed);
 }
 
-TDecimal FromDouble(double number)
+bool IsNull(sqlite3_value* value)
 {
-    char buffer[40];
-    const auto result = IsBeyondInt64(number) ? std::to_chars(buffer, buffer + sizeof(buffer), number, std::chars_format::fixed, 0)
-                                              : std::to_chars(buffer, buffer + sizeof(buffer), number);
-    return TDecimal(std::string(buffer, result.ptr));
+    const int type = sqlite3_value_type(value);
+    return type == SQLITE_NULL || (type == SQLITE_TEXT && sqlite3_value_bytes(value) == 0);
 }
 
-// False when the value is no number; Null is handled by the callers.
-bool ReadDecimal(sqlite3_value* value, TDecimal& number);
+void InvalidNumber(sqlite3_context* context)
+{
+    sqlite3_result_error(context, "ORA-01722: invalid number", -1);
+}
+
+} // namespace
+
+std::optional<TDecimal> CarriedDecimal(sqlite3_value* value);
+
+static bool ReadDecimal(sqlite3_value* value, TDecimal& number)
+{
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER:
+        number = TDecimal(static_cast<long long>(sqlite3_value_int64(value)));
+        return true;
+    case SQLITE_FLOAT:
+        if (std::optional<TDecimal> exact = CarriedDecimal(value))
+            number = std::move(*exact);
+        else
+            number = TDecimal::FromDouble(sqlite3_value_double(value));
+        return true;
+    case SQLITE_TEXT:
+        return ParseNumberText(reinterpret_cast<const char*>(sqlite3_value_text(value)), sqlite3_value_bytes(value), number);
+    default:
+        return false;
+    }
+}
 
 // Text read with the session's decimal character, as Oracle converts text implicitly.
 bool ReadDecimal(sqlite3_context* context, sqlite3_value* value, TDecimal& number)
@@ -183,72 +107,47 @@ bool ReadDecimal(sqlite3_context* context, sqlite3_value* value, TDecimal& numbe
     return ReadDecimal(value, number);
 }
 
-bool ReadDecimal(sqlite3_value* value, TDecimal& number)
+std::optional<TDecimal> CarriedDecimal(sqlite3_value* value)
 {
-    switch (sqlite3_value_type(value)) {
-    case SQLITE_INTEGER:
-        number = TDecimal(static_cast<long long>(sqlite3_value_int64(value)));
-        return true;
-    case SQLITE_FLOAT:
-        number = FromDouble(sqlite3_value_double(value));
-        return true;
-    case SQLITE_TEXT:
-        return ParseNumberText(reinterpret_cast<const char*>(sqlite3_value_text(value)), sqlite3_value_bytes(value), number);
-    default:
-        return false;
-    }
-}
-
-bool IsNull(sqlite3_value* value)
-{
-    const int type = sqlite3_value_type(value);
-    return type == SQLITE_NULL || (type == SQLITE_TEXT && sqlite3_value_bytes(value) == 0);
+    const unsigned int subtype = sqlite3_value_subtype(value);
+    if (subtype < FirstCarrierSlot || subtype >= FirstCarrierSlot + CarrierSlots || sqlite3_value_type(value) != SQLITE_FLOAT)
+        return std::nullopt;
+    const TCarried& slot = CarriedTable().Slots[subtype - FirstCarrierSlot];
+    if (!slot.Used || slot.Value != sqlite3_value_double(value))
+        return std::nullopt;
+    return slot.Exact;
 }
 
 void ResultDecimal(sqlite3_context* context, const TDecimal& number)
 {
-    static const TDecimal limit(std::string("1e126"));
-    if (!IsFinite(number) || !Less(Abs(number), limit)) {
+    // NUMBER's range: magnitudes below 1e-130 are zero, from 1e126 on an overflow.
+    if (number.Magnitude() >= 126) {
         sqlite3_result_error(context, "ORA-01426: numeric overflow", -1);
         return;
     }
-    if (Less(Abs(number), Limit64()) && Equal(Truncate(number), number)) {
-        _IDEC_flags flags = 0;
-        sqlite3_result_int64(context, bid128_to_int64_int(number.Value, &flags));
+    if (number.Magnitude() < -130 || number.IsZero()) {
+        sqlite3_result_int64(context, 0);
         return;
     }
-    _IDEC_flags flags = 0;
-    sqlite3_result_double(context, bid128_to_binary64(number.Value, BID_ROUNDING_TO_NEAREST, &flags));
+    if (number.FitsInt64()) {
+        sqlite3_result_int64(context, number.ToInt64());
+        return;
+    }
+    const double nearest = number.ToDouble();
+    sqlite3_result_double(context, nearest);
+    if (!number.ExactInDouble())
+        sqlite3_result_subtype(context, Carry(nearest, number));
 }
 
-void InvalidNumber(sqlite3_context* context)
-{
-    sqlite3_result_error(context, "ORA-01722: invalid number", -1);
-}
-
-TDecimal Scaled(const TDecimal& number, int places, bool round)
-{
-    const TDecimal scaled = Shifted(number, places);
-    return Shifted(round ? RoundAway(scaled) : Truncate(scaled), -places);
-}
+namespace {
 
 // The running state of ora_sum and ora_avg: integers add natively until a fraction or an
-// overflow moves the sum to decimal. SQLite's aggregate memory is only 8-byte aligned, so the
-// decimal is kept as bytes.
+// overflow moves the sum to decimal, which lives on the heap until the final call.
 struct TSumState
 {
-    bool Decimal;
     long long Integer;
     long long Count;
-    unsigned char Sum[sizeof(BID_UINT128)];
-
-    TDecimal LoadSum() const
-    {
-        TDecimal sum;
-        std::memcpy(&sum.Value, Sum, sizeof(Sum));
-        return sum;
-    }
-    void StoreSum(const TDecimal& sum) { std::memcpy(Sum, &sum.Value, sizeof(Sum)); }
+    TDecimal* Decimal;
 };
 
 TSumState* StateOf(sqlite3_context* context, bool create)
@@ -282,12 +181,9 @@ void Accumulate(sqlite3_context* context, sqlite3_value* value, int sign)
         InvalidNumber(context);
         return;
     }
-    if (!state->Decimal) {
-        state->StoreSum(TDecimal(state->Integer));
-        state->Decimal = true;
-    }
-    const TDecimal sum = state->LoadSum();
-    state->StoreSum(sign > 0 ? sum + number : sum - number);
+    if (!state->Decimal)
+        state->Decimal = new TDecimal(state->Integer);
+    *state->Decimal = sign > 0 ? *state->Decimal + number : *state->Decimal - number;
     state->Count += sign;
 }
 
@@ -307,9 +203,23 @@ void SumValue(sqlite3_context* context)
     if (!state || state->Count == 0)
         sqlite3_result_null(context);
     else if (state->Decimal)
-        ResultDecimal(context, state->LoadSum());
+        ResultDecimal(context, *state->Decimal);
     else
         sqlite3_result_int64(context, state->Integer);
+}
+
+void ReleaseSum(sqlite3_context* context)
+{
+    if (TSumState* state = StateOf(context, false)) {
+        delete state->Decimal;
+        state->Decimal = nullptr;
+    }
+}
+
+void SumFinal(sqlite3_context* context)
+{
+    SumValue(context);
+    ReleaseSum(context);
 }
 
 void AverageValue(sqlite3_context* context)
@@ -319,8 +229,14 @@ void AverageValue(sqlite3_context* context)
         sqlite3_result_null(context);
         return;
     }
-    const TDecimal sum = state->Decimal ? state->LoadSum() : TDecimal(state->Integer);
+    const TDecimal sum = state->Decimal ? *state->Decimal : TDecimal(state->Integer);
     ResultDecimal(context, sum / TDecimal(state->Count));
+}
+
+void AverageFinal(sqlite3_context* context)
+{
+    AverageValue(context);
+    ReleaseSum(context);
 }
 
 } // namespace
@@ -378,21 +294,21 @@ void ResultArithmetic(sqlite3_context* context, TArithmetic op, sqlite3_value* a
         ResultDecimal(context, x * y);
         break;
     case TArithmetic::Divide:
-        if (IsZero(y))
+        if (y.IsZero())
             sqlite3_result_error(context, "ORA-01476: divisor is equal to zero", -1);
         else
             ResultDecimal(context, x / y);
         break;
     case TArithmetic::Modulo:
         // Oracle's MOD keeps the dividend's sign and gives the dividend for a zero divisor.
-        ResultDecimal(context, IsZero(y) ? x : x - y * Truncate(x / y));
+        ResultDecimal(context, y.IsZero() ? x : x - y * (x / y).Scaled(0, false));
         break;
     case TArithmetic::Remainder:
         // REMAINDER takes the nearest whole quotient, the even one at a tie.
-        if (IsZero(y))
+        if (y.IsZero())
             sqlite3_result_error(context, "ORA-01476: divisor is equal to zero", -1);
         else
-            ResultDecimal(context, x - y * RoundEven(x / y));
+            ResultDecimal(context, x - y * (x / y).RoundedEven());
         break;
     }
 }
@@ -407,7 +323,7 @@ void ResultRounded(sqlite3_context* context, sqlite3_value* value, int places, b
     else if (sqlite3_value_type(value) == SQLITE_INTEGER && places >= 0)
         sqlite3_result_value(context, value);
     else
-        ResultDecimal(context, Scaled(number, places, round));
+        ResultDecimal(context, number.Scaled(places, round));
 }
 
 namespace {
@@ -472,7 +388,7 @@ TNumberFit FitNumber(TFitValue& value, int precision, int scale, QChar decimal)
         read = true;
         break;
     case TFitType::Real:
-        number = FromDouble(value.Real);
+        number = TDecimal::FromDouble(value.Real);
         read = true;
         break;
     case TFitType::Text:
@@ -490,20 +406,19 @@ TNumberFit FitNumber(TFitValue& value, int precision, int scale, QChar decimal)
         return TNumberFit::NotANumber;
     if (precision >= 0) {
         if (value.Type != TFitType::Integer || scale < 0)
-            number = Scaled(number, scale, true);
-        if (!Less(Abs(number), Shifted(TDecimal(1), precision - scale)))
+            number = number.Scaled(scale, true);
+        if (!number.IsZero() && number.Magnitude() >= precision - scale)
             return TNumberFit::TooLarge;
     }
-    if (!IsFinite(number))
+    if (number.Magnitude() >= 126)
         return TNumberFit::Overflow;
     value.Bytes.clear();
-    _IDEC_flags flags = 0;
-    if (Less(Abs(number), Limit64()) && Equal(Truncate(number), number)) {
+    if (number.FitsInt64()) {
         value.Type = TFitType::Integer;
-        value.Integer = bid128_to_int64_int(number.Value, &flags);
+        value.Integer = number.ToInt64();
     } else {
         value.Type = TFitType::Real;
-        value.Real = bid128_to_binary64(number.Value, BID_ROUNDING_TO_NEAREST, &flags);
+        value.Real = number.ToDouble();
     }
     return TNumberFit::Fits;
 }
@@ -523,6 +438,16 @@ void Arithmetic(sqlite3_context* context, int, sqlite3_value** arguments)
     ResultArithmetic(context, op, arguments[0], arguments[1]);
 }
 
+// A number literal of more digits than a double holds, given as its text.
+void ExactLiteral(sqlite3_context* context, int, sqlite3_value** arguments)
+{
+    TDecimal number;
+    if (!ReadDecimal(arguments[0], number))
+        InvalidNumber(context);
+    else
+        ResultDecimal(context, number);
+}
+
 } // namespace
 
 void RegisterDecimalFunctions(sqlite3* db, TEngineDatabase* database)
@@ -532,11 +457,12 @@ void RegisterDecimalFunctions(sqlite3* db, TEngineDatabase* database)
         {"ora_sub", 2, Arithmetic<TArithmetic::Subtract>, true},
         {"ora_mul", 2, Arithmetic<TArithmetic::Multiply>, true},
         {"ora_div", 2, Arithmetic<TArithmetic::Divide>, true},
+        {"ora_number", 1, ExactLiteral, true},
     };
     RegisterFunctions(db, database, entries, int(std::size(entries)));
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-    sqlite3_create_window_function(db, "ora_sum", 1, flags, FunctionUserData(database), SumStep, SumValue, SumValue, SumInverse,
+    sqlite3_create_window_function(db, "ora_sum", 1, flags, FunctionUserData(database), SumStep, SumFinal, SumValue, SumInverse,
                                    ReleaseFunctionUserData);
-    sqlite3_create_window_function(db, "ora_avg", 1, flags, FunctionUserData(database), SumStep, AverageValue, AverageValue, SumInverse,
+    sqlite3_create_window_function(db, "ora_avg", 1, flags, FunctionUserData(database), SumStep, AverageFinal, AverageValue, SumInverse,
                                    ReleaseFunctionUserData);
 }

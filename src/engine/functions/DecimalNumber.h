@@ -1,14 +1,28 @@
 // Oracle's NUMBER arithmetic in decimal. SQLite keeps a NUMBER as an integer or as the nearest
 // double to its decimal value; arithmetic on integers stays native, anything with a fraction is
-// read as its shortest decimal form, computed in decimal (Intel's decimal128 library) and handed back
-// as the nearest double, so 0.1 + 0.2 equals 0.3 and sums of amounts equal their totals.
+// read as its shortest decimal form and computed exactly to Oracle's 40 digits, so 0.1 + 0.2
+// equals 0.3 and sums of amounts equal their totals. A result a double cannot hold (1/3, a
+// 30-digit integer) reaches the next function exactly: see ResultDecimal.
 #pragma once
 
+#include "engine/functions/ExactDecimal.h"
 #include "engine/functions/ValueFit.h"
 
 #include <QString>
 
+#include <optional>
+
 #include <sqlite3.h>
+
+// Sets a NUMBER result: an integer when it fits 64 bits, else the nearest double, which a
+// function taking it as an argument reads back exactly (CarriedDecimal); ORA-01426 from 1e126 on.
+void ResultDecimal(sqlite3_context* context, const TExactDecimal& number);
+// The exact value behind a double another function's ResultDecimal handed on; empty for any
+// other value.
+std::optional<TExactDecimal> CarriedDecimal(sqlite3_value* value);
+// A number argument exactly, text read with the session's decimal character; false when it is
+// no number. Null is the caller's to handle.
+bool ReadDecimal(sqlite3_context* context, sqlite3_value* value, TExactDecimal& number);
 
 enum class TArithmetic { Add, Subtract, Multiply, Divide, Modulo, Remainder };
 

@@ -3,6 +3,7 @@
 
 #include "engine/EngineDatabase.h"
 #include "engine/EngineDate.h"
+#include "engine/functions/DecimalNumber.h"
 #include "engine/functions/NumberText.h"
 
 #include <cmath>
@@ -19,6 +20,8 @@ QString ArgumentText(sqlite3_value* value)
     case SQLITE_INTEGER:
         return QString::number(sqlite3_value_int64(value));
     case SQLITE_FLOAT:
+        if (const std::optional<TExactDecimal> exact = CarriedDecimal(value))
+            return NumberToText(*exact);
         return NumberToText(sqlite3_value_double(value));
     case SQLITE_TEXT:
         return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(value)), sqlite3_value_bytes(value));
@@ -168,7 +171,9 @@ QString SessionArgumentText(sqlite3_context* context, sqlite3_value* value)
 {
     if (sqlite3_value_type(value) != SQLITE_FLOAT)
         return ArgumentText(value);
-    return NumberToText(sqlite3_value_double(value), SessionNumericCharacters(context).Decimal);
+    const QChar decimal = SessionNumericCharacters(context).Decimal;
+    QString text = ArgumentText(value);
+    return decimal == u'.' ? text : text.replace(u'.', decimal);
 }
 
 void RegisterFunctions(sqlite3* db, TEngineDatabase* database, const TFunctionEntry* entries, int count)

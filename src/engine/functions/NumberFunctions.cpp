@@ -34,7 +34,7 @@ void ToNumber(sqlite3_context* context, int count, sqlite3_value** arguments)
         sqlite3_result_value(context, arguments[0]);
         return;
     }
-    double value = 0;
+    TExactDecimal value;
     const QString model = count > 1 ? ArgumentText(arguments[1]) : QString();
     if (!model.isEmpty() && !IsSupportedNumberModel(model))
         ResultError(context, 1481, QStringLiteral("invalid number format model"));
@@ -43,7 +43,7 @@ void ToNumber(sqlite3_context* context, int count, sqlite3_value** arguments)
                           model, CharactersOf(context, count, arguments, 2), value))
         InvalidNumber(context);
     else
-        ResultNumber(context, value);
+        ResultDecimal(context, value);
 }
 
 void ToChar(sqlite3_context* context, int count, sqlite3_value** arguments)
@@ -70,10 +70,13 @@ void ToChar(sqlite3_context* context, int count, sqlite3_value** arguments)
         ResultText(context, SessionArgumentText(context, arguments[0]));
         return;
     }
+    TExactDecimal value;
     if (!IsSupportedNumberModel(ArgumentText(arguments[1])))
         ResultError(context, 1481, QStringLiteral("invalid number format model"));
+    else if (!ReadDecimal(context, arguments[0], value))
+        InvalidNumber(context);
     else
-        ResultText(context, FormatNumber(sqlite3_value_double(arguments[0]), ArgumentText(arguments[1]), CharactersOf(context, count, arguments, 2)));
+        ResultText(context, FormatNumber(value, ArgumentText(arguments[1]), CharactersOf(context, count, arguments, 2)));
 }
 
 void RoundOrTruncate(sqlite3_context* context, int count, sqlite3_value** arguments, bool round)
@@ -128,6 +131,8 @@ void Abs(sqlite3_context* context, int, sqlite3_value** arguments)
         sqlite3_result_double(context, -double(std::numeric_limits<qint64>::min())); // 2^63, exact as a double
     else if (sqlite3_value_type(arguments[0]) == SQLITE_INTEGER)
         sqlite3_result_int64(context, std::llabs(sqlite3_value_int64(arguments[0])));
+    else if (std::optional<TExactDecimal> exact = CarriedDecimal(arguments[0]))
+        ResultDecimal(context, exact->Abs());
     else if (!ArgumentNumber(arguments[0], value))
         InvalidNumber(context);
     else
@@ -140,6 +145,7 @@ void Power(sqlite3_context* context, int, sqlite3_value** arguments)
 {
     double base = 0;
     double exponent = 0;
+    TExactDecimal exact;
     if (IsNullArgument(arguments[0]) || IsNullArgument(arguments[1]))
         sqlite3_result_null(context);
     else if (!ArgumentNumber(arguments[0], base) || !ArgumentNumber(arguments[1], exponent))
@@ -148,6 +154,8 @@ void Power(sqlite3_context* context, int, sqlite3_value** arguments)
         ResultError(context, 1428, QStringLiteral("argument '%1' is out of range").arg(ArgumentText(arguments[0])));
     else if (base == 0 && exponent < 0)
         ResultError(context, 1428, QStringLiteral("argument '%1' is out of range").arg(ArgumentText(arguments[1])));
+    else if (exponent == std::trunc(exponent) && std::fabs(exponent) <= 100000 && ReadDecimal(context, arguments[0], exact))
+        ResultDecimal(context, exact.Power(static_cast<long long>(exponent))); // whole exponents exactly
     else
         ResultNumber(context, std::pow(base, exponent));
 }

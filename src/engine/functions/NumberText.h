@@ -5,6 +5,9 @@
 #include <QString>
 
 QString NumberToText(double value);
+// An exact decimal the same way, every digit kept.
+class TExactDecimal;
+QString NumberToText(const TExactDecimal& value);
 // The same with the session's decimal character in place of the point.
 QString NumberToText(double value, QChar decimal);
 

@@ -137,14 +137,15 @@ void RewriteDateConversions(TSqlTokens& tokens, const TRewriteContext& context)
 void RewriteDecimalArithmetic(TSqlTokens& tokens, const TRewriteContext& context)
 {
     const TTypeScope scope(tokens, context.Tables);
-    // SUM and AVG of anything but integers add in decimal.
+    // SUM and AVG add in decimal: SQLite's own AVG divides in doubles, and its SUM of integers
+    // fails past 64 bits.
     for (int i = 0; i + 1 < tokens.size(); ++i) {
         const bool sum = tokens[i].IsWord(QLatin1StringView("SUM"));
         if ((!sum && !tokens[i].IsWord(QLatin1StringView("AVG"))) || !tokens[i + 1].IsOperator(QLatin1StringView("("))
             || (i > 0 && tokens[i - 1].IsOperator(QLatin1StringView("."))))
             continue;
         const int close = MatchingClose(tokens, i + 1);
-        if (close >= tokens.size() || IsIntegral(scope.TypeOf(i + 2, close)))
+        if (close >= tokens.size())
             continue;
         tokens[i].Text = sum ? QStringLiteral("ora_sum") : QStringLiteral("ora_avg");
     }

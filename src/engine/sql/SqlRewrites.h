@@ -61,6 +61,8 @@ void RewriteDivision(TSqlTokens& tokens);
 void RewriteDecimalArithmetic(TSqlTokens& tokens, const TRewriteContext& context);
 // CAST to DATE, TIMESTAMP, NUMBER and text types converts as Oracle does, sizes included.
 void RewriteCasts(TSqlTokens& tokens, const TRewriteContext& context);
+// Number literals of more digits than a double holds become ora_number('...'), read exactly.
+void RewriteLongNumberLiterals(TSqlTokens& tokens);
 // a || b treats Null as an empty text.
 void RewriteConcatenation(TSqlTokens& tokens, const TRewriteContext& context);
 // Nulls sort last ascending and first descending unless NULLS FIRST/LAST says otherwise.

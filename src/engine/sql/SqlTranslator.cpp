@@ -47,6 +47,7 @@ void RewriteExpressions(TSqlTokens& tokens, const TRewriteContext& context)
     RewriteDivision(tokens);
     RewriteDecimalArithmetic(tokens, context);
     RewriteCasts(tokens, context);
+    RewriteLongNumberLiterals(tokens);
     RewriteConcatenation(tokens, context);
     RewriteNullOrdering(tokens);
     RewriteRowLimits(tokens);
