@@ -1,5 +1,5 @@
 // The figures the grid shows for its selected cells: how many hold a value, and for the numbers
-// among them the sum, average, least and greatest, added up in decimal (34 significant digits)
+// among them the sum, average, least and greatest, added up in decimal (40 significant digits, as NUMBER keeps them)
 // so that amounts sum to the cent, as the database would sum them.
 #pragma once
 
