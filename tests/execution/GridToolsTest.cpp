@@ -111,7 +111,7 @@ TEST(SelectionSummaryTest, FiguresAreExactDecimalsOverTheNumbersAndCountEveryVal
     large.Add(TOracleValue::FromNumberText("0.5"));
     large.Add(qint64(1));
     EXPECT_EQ(S(large.Sum()), "100000000000000000000000000001");
-    EXPECT_EQ(S(large.Average()), "33333333333333333333333333333.66666666667"); // 40 significant digits
+    EXPECT_EQ(S(large.Average()), "33333333333333333333333333333.6666666667"); // NUMBER's 20 base-100 digits
     EXPECT_EQ(S(large.Min()), "0.5");
 
     TSelectionSummary words;
