@@ -201,6 +201,19 @@ TEST_F(TQueryFrontEndTest, SysdateIsReadOncePerStatement)
     const QStringList fields = times[0].split('|');
     EXPECT_EQ(fields[0], fields[1]);
     EXPECT_EQ(fields[2], "1");
+    // Every call reads the same instant, however far apart the statement evaluates them: here a
+    // slow subquery runs between the two.
+    const QString slow = "(select count(*) from (with r (n) as (select 1 from dual union all select n + 1 from r where n < 20000) select n from r))";
+    const TCase pairs[] = {
+        {"to_char(systimestamp, 'HH24:MI:SS.FF6')", "to_char(systimestamp, 'HH24:MI:SS.FF6')"},
+        {"to_char(current_timestamp, 'HH24:MI:SS.FF6')", "to_char(localtimestamp, 'HH24:MI:SS.FF6')"},
+        {"to_char(sysdate, 'HH24:MI:SS')", "to_char(current_date, 'HH24:MI:SS')"},
+        {"to_char(sysdate, 'HH24:MI:SS')", "to_char(systimestamp, 'HH24:MI:SS')"},
+    };
+    for (const TCase& c : pairs) {
+        const QStringList read = Rows("select " + QString(c.Sql) + ", " + slow + ", " + c.Expected + " from dual")[0].split('|');
+        EXPECT_EQ(read[0], read[2]) << c.Sql;
+    }
     // A view holds the same clock: a view may hold no parameters.
     Execute("create view stamped as select sysdate d, systimestamp t from dual");
     EXPECT_EQ(Value("select count(*) from stamped where d is not null and t is not null"), "1");
