@@ -82,7 +82,7 @@ void CheckStatementLimits(const QString& sql)
     int end = 0;
     for (int i = 0; i < tokens.size(); ++i) {
         const TSqlToken& token = tokens[i];
-        end = token.Offset + int(token.Text.size());
+        end = token.End();
         switch (token.Kind) {
         case TSqlTokenKind::String:
             if (!IsClosed(token.Text, u'\''))

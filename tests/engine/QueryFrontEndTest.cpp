@@ -278,6 +278,27 @@ TEST_F(TQueryFrontEndTest, DateLiteralsTakePartInDateArithmetic)
               QStringList({"DATE'2000-12-31'+1", "D"}));
 }
 
+// q'x...x' holds the text between its delimiters as typed, quotes included, wherever a string
+// literal may stand: a query, a view's text, a column default, a PL/SQL block.
+TEST_F(TQueryFrontEndTest, AlternativeQuotingIsAStringLiteral)
+{
+    const TCase cases[] = {
+        {"select q'[it's]' || Q'{a}b}' || q'<x>' || q'(y)' || q'!z!' from dual", "it'sa}bxyz"},
+        {"select nq'#'';'#', length(NQ'[]') from dual where q'[a]' = 'a'", "'';'|<null>"},
+        {"select ename from emp where ename in (q'[OKAFOR]', q'{HARGREAVE}') order by 1", "HARGREAVE OKAFOR"},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(Joined(c.Sql), c.Expected) << c.Sql;
+    Execute("create view quoted as select q'[it's]' t from dual");
+    EXPECT_EQ(Value("select t from quoted"), "it's");
+    Execute("create table notes (id number, note varchar2(20) default q'<don't>')");
+    Execute("insert into notes (id) values (1)");
+    EXPECT_EQ(Value("select note from notes"), "don't");
+    Execute("begin update notes set note = q'!o'k!' || nq'[!]'; end;");
+    EXPECT_EQ(Value("select note from notes"), "o'k!");
+    EXPECT_EQ(ErrorOf("select q'[open' from dual").Message.toStdString(), "ORA-01756: quoted string not properly terminated");
+}
+
 TEST(QueryParserTest, ReadsOraclesQueryForms)
 {
     const char* const queries[] = {
