@@ -90,7 +90,7 @@ void CheckStatementLimits(const QString& sql, const TSqlTokens& tokens)
     int end = 0;
     for (int i = 0; i < tokens.size(); ++i) {
         const TSqlToken& token = tokens[i];
-        end = token.Offset + int(token.Text.size());
+        end = token.End();
         switch (token.Kind) {
         case TSqlTokenKind::String:
             if (!IsClosed(token.Text, u'\''))

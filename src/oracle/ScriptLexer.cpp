@@ -20,6 +20,18 @@ bool IsIdentifierChar(QChar c)
     return c.isLetterOrNumber() || c == '_' || c == '$' || c == '#';
 }
 
+bool StartsQString(QStringView text, qsizetype i)
+{
+    if ((text[i] != u'q' && text[i] != u'Q') || i + 2 >= text.size() || text[i + 1] != u'\'')
+        return false;
+    // The national form nq'...' puts an n before the q; any other name character makes the q
+    // the end of a name followed by an ordinary string.
+    qsizetype before = i - 1;
+    if (before >= 0 && (text[before] == u'n' || text[before] == u'N'))
+        --before;
+    return before < 0 || !IsIdentifierChar(text[before]);
+}
+
 }
 
 // The same reading as VisitScriptChars, written for speed: every line of a script goes through
@@ -53,8 +65,7 @@ TScriptLineScan ScanScriptLine(const QString& line, TScriptLexState& state)
                 state.Mode = S::InBlockComment;
                 scan.HasComment = true;
                 i += 2;
-            } else if ((c == u'q' || c == u'Q') && next == u'\'' && i + 2 < n
-                       && (i == 0 || !ScriptLexerDetail::IsIdentifierChar(text[i - 1]))) {
+            } else if (ScriptLexerDetail::StartsQString(text, i)) {
                 state.Mode = S::InQString;
                 state.QStringCloser = ScriptLexerDetail::QStringCloserFor(text[i + 2]);
                 literalRun(i, i + 3);

@@ -50,6 +50,8 @@ QChar FirstScriptCodeChar(const QString& text);
 namespace ScriptLexerDetail {
 QChar QStringCloserFor(QChar opener);
 bool IsIdentifierChar(QChar c);
+// Whether text[i] is the q of q'x...x'  or nq'x...x' (not the end of a longer name).
+bool StartsQString(QStringView text, qsizetype i);
 }
 
 template <class TVisit>
@@ -69,8 +71,7 @@ void VisitScriptChars(const QString& text, TScriptLexState& state, TVisit&& visi
                 state.Mode = S::InBlockComment;
                 visit(i, TScriptCharKind::Comment);
                 visit(++i, TScriptCharKind::Comment);
-            } else if ((c == 'q' || c == 'Q') && next == '\'' && i + 2 < n
-                       && (i == 0 || !ScriptLexerDetail::IsIdentifierChar(text[i - 1]))) {
+            } else if (ScriptLexerDetail::StartsQString(text, i)) {
                 state.Mode = S::InQString;
                 state.QStringCloser = ScriptLexerDetail::QStringCloserFor(text[i + 2]);
                 visit(i, TScriptCharKind::Literal);

@@ -201,6 +201,19 @@ TEST_F(TQueryFrontEndTest, SysdateIsReadOncePerStatement)
     const QStringList fields = times[0].split('|');
     EXPECT_EQ(fields[0], fields[1]);
     EXPECT_EQ(fields[2], "1");
+    // Every call reads the same instant, however far apart the statement evaluates them: here a
+    // slow subquery runs between the two.
+    const QString slow = "(select count(*) from (with r (n) as (select 1 from dual union all select n + 1 from r where n < 20000) select n from r))";
+    const TCase pairs[] = {
+        {"to_char(systimestamp, 'HH24:MI:SS.FF6')", "to_char(systimestamp, 'HH24:MI:SS.FF6')"},
+        {"to_char(current_timestamp, 'HH24:MI:SS.FF6')", "to_char(localtimestamp, 'HH24:MI:SS.FF6')"},
+        {"to_char(sysdate, 'HH24:MI:SS')", "to_char(current_date, 'HH24:MI:SS')"},
+        {"to_char(sysdate, 'HH24:MI:SS')", "to_char(systimestamp, 'HH24:MI:SS')"},
+    };
+    for (const TCase& c : pairs) {
+        const QStringList read = Rows("select " + QString(c.Sql) + ", " + slow + ", " + c.Expected + " from dual")[0].split('|');
+        EXPECT_EQ(read[0], read[2]) << c.Sql;
+    }
     // A view holds the same clock: a view may hold no parameters.
     Execute("create view stamped as select sysdate d, systimestamp t from dual");
     EXPECT_EQ(Value("select count(*) from stamped where d is not null and t is not null"), "1");
@@ -263,6 +276,27 @@ TEST_F(TQueryFrontEndTest, DateLiteralsTakePartInDateArithmetic)
         EXPECT_EQ(Joined(c.Sql), c.Expected) << c.Sql;
     EXPECT_EQ(Headings("select date '2000-12-31' + 1, date '2000-12-31' - 1 d from dual"),
               QStringList({"DATE'2000-12-31'+1", "D"}));
+}
+
+// q'x...x' holds the text between its delimiters as typed, quotes included, wherever a string
+// literal may stand: a query, a view's text, a column default, a PL/SQL block.
+TEST_F(TQueryFrontEndTest, AlternativeQuotingIsAStringLiteral)
+{
+    const TCase cases[] = {
+        {"select q'[it's]' || Q'{a}b}' || q'<x>' || q'(y)' || q'!z!' from dual", "it'sa}bxyz"},
+        {"select nq'#'';'#', length(NQ'[]') from dual where q'[a]' = 'a'", "'';'|<null>"},
+        {"select ename from emp where ename in (q'[OKAFOR]', q'{HARGREAVE}') order by 1", "HARGREAVE OKAFOR"},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(Joined(c.Sql), c.Expected) << c.Sql;
+    Execute("create view quoted as select q'[it's]' t from dual");
+    EXPECT_EQ(Value("select t from quoted"), "it's");
+    Execute("create table notes (id number, note varchar2(20) default q'<don't>')");
+    Execute("insert into notes (id) values (1)");
+    EXPECT_EQ(Value("select note from notes"), "don't");
+    Execute("begin update notes set note = q'!o'k!' || nq'[!]'; end;");
+    EXPECT_EQ(Value("select note from notes"), "o'k!");
+    EXPECT_EQ(ErrorOf("select q'[open' from dual").Message.toStdString(), "ORA-01756: quoted string not properly terminated");
 }
 
 TEST(QueryParserTest, ReadsOraclesQueryForms)

@@ -35,6 +35,10 @@ TEST(SqlTokenTest, SplitsTheDialectIntoTokens)
         {"sys$x emp#1 n'text'", "W:sys$x W:emp#1 S:'text'"},
         {"'open", "S:'open"},
         {"'--' /* unclosed", "S:'--'"},
+        // Alternative quoting reads to the closing delimiter and keeps the ordinary quoted form.
+        {"q'[it's]' Q'{a}b}' q'<x>' q'(y)' q'!z!'", "S:'it''s' S:'a}b' S:'x' S:'y' S:'z'"},
+        {"nq'#''#' NQ'[]'||x", "S:'''''' S:'' O:|| W:x"},
+        {"q'[never's closed", "S:'never''s closed"},
     };
     for (const TCase& c : cases)
         EXPECT_EQ(Describe(TokenizeSql(c.Sql)).toStdString(), c.Tokens);

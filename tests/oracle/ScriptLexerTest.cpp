@@ -77,7 +77,7 @@ TEST(ScriptLexerTest, LineScanReadsEachLineAsTheCharacterLexer)
     const QStringList lines = {
         "", "   ", "select 1 from dual;", "select 1 from dual;  ", "a; b", "a;  -- c", "a; /* c */ b", "a; 'x'",
         "insert into t values (1, 'it''s', \"Q\"\"x\");", "'open string  ", "\"open name ", "x := 'a;b'; y",
-        "q'[a;]' ;", "q'{x}'", "q'<a>b>'", "q'!a!'; z", "Q'(a) ) )' ", "aq'[x]'", "q'", "q'[", "q'[ unclosed  ",
+        "q'[a;]' ;", "q'{x}'", "q'<a>b>'", "q'!a!'; z", "Q'(a) ) )' ", "aq'[x]'", "nq'[a;]' ;", "anq'[x]'", "q'", "q'[", "q'[ unclosed  ",
         "-- whole line", "a -- b ; c", "a --", "/* a */ ; b", "/* open", "/*/ still */ x;", "a */ b", "*/;",
         "-", "/", "x -\r", "-- c\r", "a;\r", "'\r", "\t;\t", "a/*;*/;b", "\u00e9t\u00e9;", "\u00a0;\u00a0",
     };

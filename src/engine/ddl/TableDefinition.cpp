@@ -92,7 +92,7 @@ QString TDdlReader::TextOf(int begin, int end) const
     if (end <= begin)
         return QString();
     const int from = T[begin].Offset;
-    const int to = T[end - 1].Offset + int(T[end - 1].Text.size());
+    const int to = T[end - 1].End();
     return Text.mid(from, to - from);
 }
 

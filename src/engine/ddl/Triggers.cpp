@@ -48,7 +48,7 @@ QString BodyWithRowVariables(const QString& body, const QString& newName, const 
     for (int i = 0; i + 1 < tokens.size(); ++i) {
         const TSqlToken& t = tokens[i];
         if (t.Kind != TSqlTokenKind::Bind || !tokens[i + 1].IsOperator(QLatin1StringView("."))
-            || tokens[i + 1].Offset != t.Offset + t.Text.size())
+            || tokens[i + 1].Offset != t.End())
             continue;
         const QString name = t.Text.mid(1).toUpper();
         if (name == newName || name == oldName)

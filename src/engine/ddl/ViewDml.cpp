@@ -41,11 +41,6 @@ void Splice(TTranslation& translation, int from, int to, const QString& replacem
             sqlPosition = from;
 }
 
-int TokenEnd(const TSqlToken& token)
-{
-    return token.Offset + int(token.Text.size());
-}
-
 // Makes an UPDATE's or DELETE's target the view replacement, without alias: SQLite loses the
 // alias of a view whose rows INSTEAD OF triggers change, so the statement names the view itself
 // wherever it qualified a column by the view's alias or name.
@@ -58,8 +53,8 @@ void NameTarget(TTranslation& translation, const TSqlTokens& tokens, int target,
     for (int i = int(tokens.size()) - 2; i > last; --i)
         if ((tokens[i].Kind == TSqlTokenKind::Word || tokens[i].Kind == TSqlTokenKind::QuotedName) && tokens[i].Name() == qualifier
             && tokens[i + 1].IsOperator(QLatin1StringView(".")) && !tokens[i - 1].IsOperator(QLatin1StringView(".")))
-            Splice(translation, tokens[i].Offset, TokenEnd(tokens[i]), replacement);
-    Splice(translation, tokens[target].Offset, TokenEnd(tokens[last]), replacement);
+            Splice(translation, tokens[i].Offset, tokens[i].End(), replacement);
+    Splice(translation, tokens[target].Offset, tokens[last].End(), replacement);
 }
 
 bool HasInsteadOfTrigger(TEngineDatabase& database, const QString& view, const QString& event)
@@ -307,7 +302,7 @@ std::unique_ptr<TEngineCursor> RunViewDml(TEngineDatabase& database, const QStri
             EnsureCompanion(database, shape);
             translation.Sql += QLatin1String(" RETURNING rowid");
         }
-        Splice(translation, name.Offset, last < tokens.size() ? TokenEnd(tokens[last]) : int(translation.Sql.size()),
+        Splice(translation, name.Offset, last < tokens.size() ? tokens[last].End() : int(translation.Sql.size()),
                QStringLiteral("%1 (%2)").arg(QuotedName(SchemaName(database, shape.Tables[targets.Table].Name, "table")),
                                             baseColumns.join(QLatin1String(", "))));
         return RunPlaced(database, shape, targets.Table, translation, original, binds, name);

@@ -130,7 +130,7 @@ void CreateView(TEngineDatabase& database, const QString& text, const TSqlTokens
     if (begin >= end)
         r.Fail(936, QStringLiteral("missing expression"));
     const int from = tokens[begin].Offset;
-    const QString query = text.mid(from, tokens[end - 1].Offset + int(tokens[end - 1].Text.size()) - from);
+    const QString query = text.mid(from, tokens[end - 1].End() - from);
     const QString existing = SchemaName(database, name, "view");
     if (!existing.isEmpty() && !orReplace)
         throw TEngineError::Oracle(955, QStringLiteral("name is already used by an existing object"));

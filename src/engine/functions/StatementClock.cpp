@@ -8,15 +8,18 @@
 
 namespace {
 
-// The time this call site read first in this run of its statement; read now the first time.
-// Outside a statement (a column default) SQLite keeps nothing, and each call reads the clock.
+// A negative key makes SQLite keep the data for the whole prepared statement rather than for one
+// argument of one call site: every clock call of the statement finds the same reading.
+constexpr int StatementClockKey = -1;
+
+// The time this run of the statement read first; read now the first time.
 QDateTime ClockTime(sqlite3_context* context)
 {
-    if (const auto* kept = static_cast<const QDateTime*>(sqlite3_get_auxdata(context, 0)))
+    if (const auto* kept = static_cast<const QDateTime*>(sqlite3_get_auxdata(context, StatementClockKey)))
         return *kept;
     const QDateTime now = QDateTime::currentDateTime();
     const QDateTime time = MakeDateTime(now.date(), now.time());
-    sqlite3_set_auxdata(context, 0, new QDateTime(time), [](void* kept) { delete static_cast<QDateTime*>(kept); });
+    sqlite3_set_auxdata(context, StatementClockKey, new QDateTime(time), [](void* kept) { delete static_cast<QDateTime*>(kept); });
     return time;
 }
 

@@ -1085,7 +1085,7 @@ void TokenLineAndColumn(const TPlsqlUnit& unit, int token, int& line, int& colum
 {
     const int offset = unit.Tokens.isEmpty()          ? 0
                        : token < unit.Tokens.size() ? unit.Tokens[token].Offset
-                                                    : unit.Tokens.back().Offset + int(unit.Tokens.back().Text.size());
+                                                    : unit.Tokens.back().End();
     LineAndColumn(unit.Text, offset, line, column);
 }
 

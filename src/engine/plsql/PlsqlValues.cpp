@@ -185,7 +185,7 @@ TPlsqlRunner::TSqlText TPlsqlRunner::BuildSql(TPlsqlRange range, const QString& 
         bool skip = false;
         for (const TPlsqlRange& s : skipped)
             if (k == s.Begin) {
-                copiedTo = t[s.End - 1].Offset + int(t[s.End - 1].Text.size());
+                copiedTo = t[s.End - 1].End();
                 text.Sql += u' ';
                 k = s.End;
                 skip = true;
@@ -331,7 +331,7 @@ TPlsqlRunner::TSqlText TPlsqlRunner::BuildSql(TPlsqlRange range, const QString& 
                 text.Sql += QLatin1String("()");
         }
         const TSqlToken& last = t[k + consumed - 1];
-        copiedTo = last.Offset + int(last.Text.size());
+        copiedTo = last.End();
         k += consumed;
     }
     text.Sql += suffix;

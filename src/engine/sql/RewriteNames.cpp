@@ -104,7 +104,8 @@ void RewriteBuiltinNames(TSqlTokens& tokens, const TRewriteContext& context)
         if (function.isEmpty())
             continue;
         const bool parenthesise = i > 0 && tokens[i - 1].IsWord(QLatin1StringView("DEFAULT"));
-        // The time functions take the constant their call site keeps the statement's time on.
+        // The time functions read the statement's clock; their constant argument stays because
+        // views stored in database files call them with it.
         const bool clock = context.StatementClock && (function == QLatin1String("sysdate") || function == QLatin1String("systimestamp"));
         TSqlTokens call{MakeWord(clock ? QStringLiteral("ora_") + function : function, t.Offset)};
         if (clock)

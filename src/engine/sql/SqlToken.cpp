@@ -97,9 +97,24 @@ TSqlTokens TokenizeSql(const QString& text)
         } else if (c == u'\'') {
             i = quotedEnd(i, u'\'');
             tokens.append({TSqlTokenKind::String, text.mid(start, i - start), start});
+        } else if (const int q = (c == u'n' || c == u'N') ? i + 1 : i; (at(q) == u'q' || at(q) == u'Q') && at(q + 1) == u'\'' && q + 2 < n) {
+            // Alternative quoting: q'x...x' where x is any character, or [ { < ( closed by its
+            // partner; quotes inside are text. Unclosed, it runs to the end without a closing quote.
+            const QChar opener = text[q + 2];
+            const QChar closer = opener == u'[' ? u']' : opener == u'{' ? u'}' : opener == u'<' ? u'>' : opener == u'(' ? u')' : opener;
+            int close = q + 3;
+            while (close < n && !(text[close] == closer && at(close + 1) == u'\''))
+                ++close;
+            const QString value = text.mid(q + 3, close - q - 3);
+            i = close < n ? close + 2 : n;
+            TSqlToken token = MakeString(value, start);
+            if (close >= n)
+                token.Text.chop(1);
+            token.SourceLength = i - start;
+            tokens.append(token);
         } else if ((c == u'n' || c == u'N') && at(i + 1) == u'\'') {
             i = quotedEnd(i + 1, u'\'');
-            tokens.append({TSqlTokenKind::String, text.mid(start + 1, i - start - 1), start});
+            tokens.append({TSqlTokenKind::String, text.mid(start + 1, i - start - 1), start, i - start});
         } else if (c == u'"') {
             i = quotedEnd(i, u'"');
             QString quoted = text.mid(start, i - start);

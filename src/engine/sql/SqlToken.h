@@ -16,6 +16,12 @@ struct TSqlToken
     TSqlTokenKind Kind = TSqlTokenKind::Word;
     QString Text;    // as written; a QuotedName or String keeps its quotes
     int Offset = -1; // position in the original text; a generated token has the one it replaces
+    // Characters the token takes in the original text, when that differs from Text: a q'[...]'
+    // string is kept in the ordinary quoted form every reader of a String understands.
+    int SourceLength = -1;
+
+    // Where the token ends in the original text.
+    int End() const { return Offset + (SourceLength >= 0 ? SourceLength : int(Text.size())); }
 
     bool IsWord(QLatin1StringView word) const
     {

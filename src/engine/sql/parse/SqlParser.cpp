@@ -153,7 +153,7 @@ private:
     // Text Oracle refuses, at the token at hand or just past the last one.
     [[noreturn]] void SyntaxError(int code, const char* text) const
     {
-        const int offset = P < T.size() ? T[P].Offset : (T.isEmpty() ? 0 : T.back().Offset + int(T.back().Text.size()));
+        const int offset = P < T.size() ? T[P].Offset : (T.isEmpty() ? 0 : T.back().End());
         throw TParseFailure{QString(), offset, code, QLatin1StringView(text)};
     }
 
