@@ -193,7 +193,7 @@ QString UnitText(TEngineDatabase& database, const QString& owner, const QString&
         return text;
     if (i + 2 < tokens.size() && tokens[i + 1].IsOperator(QLatin1StringView(".")))
         i += 2;
-    const qsizetype nameEnd = tokens[i].Offset + tokens[i].Text.size();
+    const qsizetype nameEnd = tokens[i].End();
     return type + u' ' + Qualified(owner, name) + u' ' + text.mid(nameEnd).trimmed();
 }
 
