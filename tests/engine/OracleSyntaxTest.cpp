@@ -168,3 +168,16 @@ TEST_F(TOracleSyntaxTest, JsonObjectBuildsObjectsFromKeysAndValues)
     EXPECT_EQ(ErrorOf("select json_object('a' value comm absent on null) from emp").Message,
               "Tarnwick-020: ABSENT ON NULL in JSON_OBJECT is not supported by the embedded engine");
 }
+
+// JSON_ARRAY leaves Nulls out by default (ABSENT ON NULL); numbers keep their digits and the zero
+// before the point, text is quoted and escaped, a nested object or array stays JSON.
+TEST_F(TOracleSyntaxTest, JsonArrayLeavesNullsOutAndNestsJson)
+{
+    ExpectValues({
+        {"select json_array(1, null, 'a') from dual", "[1,\"a\"]"},
+        {"select json_array(null) from dual", "[]"},
+        {"select json_array(sal, comm, ename) from emp where ename = 'QUINLAN'", "[1725.25,0,\"QUINLAN\"]"},
+        {"select json_array(0.5, -0.25, 'say \"hi\"') from dual", "[0.5,-0.25,\"say \\\"hi\\\"\"]"},
+        {"select json_array(json_object('no' : 1), json_array(2, null)) from dual", "[{\"no\":1},[2]]"},
+    });
+}

@@ -1,3 +1,5 @@
+// JSON_OBJECT and JSON_ARRAY as Oracle builds them.
+//
 // JSON_OBJECT('key' VALUE value, ...) becomes SQLite's json_object(key, value, ...), which writes
 // text as JSON strings, numbers as numbers, a Null as null (Oracle's default NULL ON NULL) and a
 // nested JSON_OBJECT as an object. ABSENT ON NULL is refused by name rather than answered
@@ -15,6 +17,25 @@ void EditJsonObjectCalls(const TQuery& query, const TSqlTokens& tokens, std::vec
         if (e.Text == QLatin1String("ABSENT"))
             throw TResolveError{0, QStringLiteral("Tarnwick-020: ABSENT ON NULL in JSON_OBJECT is not supported by the embedded engine"), offset};
         TSqlTokens call = GeneratedTokens(QStringLiteral("json_object("), offset);
+        for (size_t k = 0; k < e.Args.size(); ++k) {
+            if (k > 0)
+                call += GeneratedTokens(QStringLiteral(","), offset);
+            call += NodeTokens(tokens, e.Args[k]);
+        }
+        call += GeneratedTokens(QStringLiteral(")"), offset);
+        edits.push_back({e.Begin, e.End, call});
+    });
+}
+
+// JSON_ARRAY(value, ...) leaves Nulls out, as Oracle's default ABSENT ON NULL does: it becomes
+// the engine's ora_json_array (SQLite's json_array would write them as null).
+void EditJsonArrayCalls(const TQuery& query, const TSqlTokens& tokens, std::vector<TTreeEdit>& edits)
+{
+    ForEachExpression(query, [&](const TExpr& e) {
+        if (e.Kind != TExprKind::Call || e.Parts != QStringList{QStringLiteral("JSON_ARRAY")} || e.Over)
+            return;
+        const int offset = tokens[e.Begin].Offset;
+        TSqlTokens call = GeneratedTokens(QStringLiteral("ora_json_array("), offset);
         for (size_t k = 0; k < e.Args.size(); ++k) {
             if (k > 0)
                 call += GeneratedTokens(QStringLiteral(","), offset);

@@ -66,7 +66,7 @@ bool MayHoldForms(const TSqlTokens& tokens)
         if (t.IsWord(QLatin1StringView("ANY")) || t.IsWord(QLatin1StringView("SOME")) || t.IsWord(QLatin1StringView("ALL"))
             || t.IsWord(QLatin1StringView("KEEP")) || t.IsWord(QLatin1StringView("WITHIN")) || t.IsWord(QLatin1StringView("DUMP"))
             || t.IsWord(QLatin1StringView("VSIZE")) || t.IsWord(QLatin1StringView("JSON_QUERY"))
-            || t.IsWord(QLatin1StringView("JSON_OBJECT")))
+            || t.IsWord(QLatin1StringView("JSON_OBJECT")) || t.IsWord(QLatin1StringView("JSON_ARRAY")))
             return true;
     return false;
 }
@@ -85,7 +85,7 @@ bool HoldsTransformedForm(const TExpr& e)
     if (e.Kind == TExprKind::Call && e.WithinGroup && e.Parts.size() == 1
         && (!e.WithinGroup->Keep.isEmpty() || IsHypotheticalRankName(e.Parts[0])))
         return true;
-    static const QStringList rewritten = {"JSON_OBJECT", "JSON_QUERY", "DUMP", "VSIZE"};
+    static const QStringList rewritten = {"JSON_OBJECT", "JSON_ARRAY", "JSON_QUERY", "DUMP", "VSIZE"};
     if (e.Kind == TExprKind::Call && e.Parts.size() == 1 && rewritten.contains(e.Parts[0]))
         return true;
     for (const TExpr& a : e.Args)
@@ -115,6 +115,7 @@ void TransformQueryForms(TSqlTokens& tokens, const TSchemaTables& tables)
         EditOrderedAggregates(*tree, tokens, edits);
         EditJsonQueryCalls(*tree, tokens, edits);
         EditJsonObjectCalls(*tree, tokens, edits);
+        EditJsonArrayCalls(*tree, tokens, edits);
         EditStoredSizeCalls(*tree, tokens, TTypeScope(tokens, tables), edits);
         if (edits.empty())
             return;

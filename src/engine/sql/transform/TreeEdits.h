@@ -28,6 +28,7 @@ TSqlTokens NodeTokens(const TSqlTokens& tokens, const TExpr& e);
 void EditQuantifiedComparisons(const TQuery& query, const TSqlTokens& tokens, std::vector<TTreeEdit>& edits);
 void EditOrderedAggregates(const TQuery& query, const TSqlTokens& tokens, std::vector<TTreeEdit>& edits);
 void EditJsonObjectCalls(const TQuery& query, const TSqlTokens& tokens, std::vector<TTreeEdit>& edits);
+void EditJsonArrayCalls(const TQuery& query, const TSqlTokens& tokens, std::vector<TTreeEdit>& edits);
 void EditJsonQueryCalls(const TQuery& query, const TSqlTokens& tokens, std::vector<TTreeEdit>& edits);
 void EditStoredSizeCalls(const TQuery& query, const TSqlTokens& tokens, const TTypeScope& types, std::vector<TTreeEdit>& edits);
 
