@@ -6,7 +6,6 @@
 #include "execution/GridSortModel.h"
 #include "execution/UserDataSource.h"
 
-#include <QCoreApplication>
 #include <QRandomGenerator>
 
 #include <benchmark/benchmark.h>
@@ -77,13 +76,4 @@ void BM_ScreenThroughSortModel(benchmark::State& state)
 }
 BENCHMARK(BM_ScreenThroughSortModel)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
-}
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
 }

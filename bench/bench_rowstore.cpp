@@ -7,7 +7,6 @@
 #include "oracle/OracleQuery.h"
 #include "oracle/OracleSession.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -172,13 +171,4 @@ void BM_FetchIntoRowStoreAgainstBareFetch(benchmark::State& state)
 }
 BENCHMARK(BM_FetchIntoRowStoreAgainstBareFetch)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-}
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
 }

@@ -147,12 +147,3 @@ void BM_ScriptInsertAgainstSqliteShell(benchmark::State& state)
 BENCHMARK(BM_ScriptInsertAgainstSqliteShell)->ArgName("rows_per_insert")->Arg(300)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -183,12 +183,3 @@ void BM_SideBySide(benchmark::State& state)
     state.counters["cpu_speed_vs_sqlite3"] = Median(shellProcessor) / Median(runnerProcessor);
 }
 BENCHMARK(BM_SideBySide)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

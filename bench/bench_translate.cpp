@@ -10,7 +10,6 @@
 #include "engine/sql/parse/SqlParser.h"
 #include "engine/sql/resolve/SqlResolver.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -103,12 +102,3 @@ void BM_SqlitePrepare(benchmark::State& state)
 BENCHMARK(BM_SqlitePrepare);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

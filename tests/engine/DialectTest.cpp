@@ -1,29 +1,8 @@
 // Oracle's dialect as the engine runs it: operators, ordering, names and functions.
 #include "EngineFixture.h"
 
-namespace {
-
-struct TCase
-{
-    const char* Sql;
-    const char* Expected;
-};
-
-} // namespace
-
 class TDialectTest : public TEngineFixture
 {
-protected:
-    void ExpectValues(std::initializer_list<TCase> cases)
-    {
-        for (const TCase& c : cases) {
-            try {
-                EXPECT_EQ(Value(c.Sql).toStdString(), c.Expected) << c.Sql;
-            } catch (const TEngineError& error) {
-                ADD_FAILURE() << c.Sql << ": " << error.what();
-            }
-        }
-    }
 };
 
 TEST_F(TDialectTest, OperatorsFollowOracle)

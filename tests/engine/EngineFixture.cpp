@@ -69,3 +69,14 @@ TEngineError TEngineFixture::ErrorOf(const QString& sql)
     ADD_FAILURE() << "no error from " << sql.toStdString();
     return TEngineError(0, QString());
 }
+
+void TEngineFixture::ExpectValues(std::initializer_list<TExpectedValue> cases)
+{
+    for (const TExpectedValue& c : cases) {
+        try {
+            EXPECT_EQ(Value(c.Sql).toStdString(), c.Expected) << c.Sql;
+        } catch (const TEngineError& error) {
+            ADD_FAILURE() << c.Sql << ": " << error.what();
+        }
+    }
+}

@@ -8,7 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
+
+// A statement and the first field it must give, worked out by hand.
+struct TExpectedValue
+{
+    const char* Sql;
+    const char* Expected;
+};
 
 class TEngineFixture : public testing::Test
 {
@@ -20,6 +28,10 @@ protected:
     QStringList Rows(const QString& sql);
     // The first field of the first row.
     QString Value(const QString& sql);
+
+    // Checks each case's value; a statement that fails is reported with its error and the rest
+    // still run.
+    void ExpectValues(std::initializer_list<TExpectedValue> cases);
 
     // The server output lines written so far.
     QStringList Output();

@@ -5,25 +5,8 @@
 
 namespace {
 
-struct TCase
-{
-    const char* Sql;
-    const char* Expected;
-};
-
 class TExactNumberTest : public TEngineFixture
 {
-protected:
-    void ExpectValues(std::initializer_list<TCase> cases)
-    {
-        for (const TCase& c : cases) {
-            try {
-                EXPECT_EQ(Value(c.Sql).toStdString(), c.Expected) << c.Sql;
-            } catch (const TEngineError& error) {
-                ADD_FAILURE() << c.Sql << ": " << error.what();
-            }
-        }
-    }
 };
 
 std::string Repeat(char c, int count)

@@ -6,12 +6,6 @@
 
 namespace {
 
-struct TCase
-{
-    const char* Sql;
-    const char* Expected;
-};
-
 class TOracleAnswersTest : public TEngineFixture
 {
 protected:
@@ -19,17 +13,6 @@ protected:
     {
         TEngineFixture::SetUp();
         CreateDemoSchema(*Database);
-    }
-
-    void ExpectValues(std::initializer_list<TCase> cases)
-    {
-        for (const TCase& c : cases) {
-            try {
-                EXPECT_EQ(Value(c.Sql).toStdString(), c.Expected) << c.Sql;
-            } catch (const TEngineError& error) {
-                ADD_FAILURE() << c.Sql << ": " << error.what();
-            }
-        }
     }
 
     int ErrorCode(const QString& sql)

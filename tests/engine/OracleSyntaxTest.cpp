@@ -7,12 +7,6 @@
 
 namespace {
 
-struct TCase
-{
-    const char* Sql;
-    const char* Expected;
-};
-
 class TOracleSyntaxTest : public TEngineFixture
 {
 protected:
@@ -20,17 +14,6 @@ protected:
     {
         TEngineFixture::SetUp();
         CreateDemoSchema(*Database);
-    }
-
-    void ExpectValues(std::initializer_list<TCase> cases)
-    {
-        for (const TCase& c : cases) {
-            try {
-                EXPECT_EQ(Value(c.Sql).toStdString(), c.Expected) << c.Sql;
-            } catch (const TEngineError& error) {
-                ADD_FAILURE() << c.Sql << ": " << error.what();
-            }
-        }
     }
 
     int ErrorCode(const QString& sql)

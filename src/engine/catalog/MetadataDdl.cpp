@@ -256,7 +256,7 @@ QString ObjectDdl(TEngineDatabase& database, const QString& objectType, const QS
     if (type == QLatin1String("PACKAGE_BODY"))
         return UnitDdl(database, owner, name, QStringLiteral("PACKAGE BODY"));
     if (type == QLatin1String("PACKAGE")) {
-        // The specification, and the body when there is one, as Oracle gives both.
+        // The package, then its body when there is one, as Oracle gives both.
         QString ddl = UnitDdl(database, owner, name, QStringLiteral("PACKAGE"));
         if (exists("SELECT 1 FROM ALL_SOURCE WHERE OWNER = ?1 AND NAME = ?2 AND TYPE = 'PACKAGE BODY'"))
             ddl += QLatin1String("\n/\n") + UnitDdl(database, owner, name, QStringLiteral("PACKAGE BODY"));

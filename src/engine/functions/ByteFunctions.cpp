@@ -4,6 +4,7 @@
 // from the query's static type (ora_dump and ora_vsize take its code first), or else from the
 // value: numbers are NUMBER (2), text VARCHAR2 (1).
 #include "engine/functions/FunctionSupport.h"
+#include "engine/functions/SubstringRules.h"
 
 #include <QStringList>
 
@@ -59,15 +60,13 @@ void SubstrB(sqlite3_context* context, int count, sqlite3_value** arguments)
         return;
     }
     const QByteArray text = Utf8Argument(arguments[0]);
-    const qint64 size = text.size();
-    qint64 from = qint64(position);
-    from = from > 0 ? from - 1 : (from == 0 ? 0 : size + from);
-    if (from < 0 || from >= size || (count > 2 && qint64(length) < 1)) {
+    qsizetype from = 0;
+    qsizetype taken = 0;
+    if (!SubstrWindow(text.size(), position, count > 2, length, from, taken)) {
         sqlite3_result_null(context);
         return;
     }
-    const QByteArray part = CutBytes(text, from, count > 2 ? qint64(length) : size - from);
-    ResultText(context, QString::fromUtf8(part));
+    ResultText(context, QString::fromUtf8(CutBytes(text, from, taken)));
 }
 
 // INSTRB follows INSTR's rules with byte positions.
@@ -90,15 +89,7 @@ void InstrB(sqlite3_context* context, int count, sqlite3_value** arguments)
         sqlite3_result_int(context, 0);
         return;
     }
-    qsizetype found = -1;
-    qsizetype from = position > 0 ? qsizetype(position) - 1 : text.size() + qsizetype(position);
-    for (int n = 0; n < int(occurrence); ++n) {
-        found = position > 0 ? text.indexOf(part, from) : (from < 0 ? -1 : text.lastIndexOf(part, from));
-        if (found < 0)
-            break;
-        from = position > 0 ? found + 1 : found - 1;
-    }
-    sqlite3_result_int64(context, found + 1);
+    sqlite3_result_int64(context, FindOccurrence(text, part, qsizetype(position), int(occurrence)));
 }
 
 // Oracle's NUMBER: an exponent byte and base-100 digits, each plus one; a negative number has its

@@ -1,5 +1,6 @@
 // Oracle's text and Null functions. An empty result is Null, as in Oracle.
 #include "engine/functions/FunctionSupport.h"
+#include "engine/functions/SubstringRules.h"
 
 #include <QList>
 
@@ -275,16 +276,13 @@ void Substr(sqlite3_context* context, int count, sqlite3_value** arguments)
         return;
     }
     const QString text = ArgumentText(arguments[0]);
-    int start = int(position);
-    if (start == 0)
-        start = 1;
-    if (start < 0)
-        start = int(text.size()) + start + 1;
-    if (start < 1 || start > text.size() || (count > 2 && length < 1)) {
+    qsizetype from = 0;
+    qsizetype taken = 0;
+    if (!SubstrWindow(text.size(), position, count > 2, length, from, taken)) {
         sqlite3_result_null(context);
         return;
     }
-    ResultText(context, count > 2 ? text.mid(start - 1, int(length)) : text.mid(start - 1));
+    ResultText(context, text.mid(from, taken));
 }
 
 // INSTR: a negative position searches backwards from that many characters before the end.
@@ -303,15 +301,7 @@ void Instr(sqlite3_context* context, int count, sqlite3_value** arguments)
         sqlite3_result_int(context, 0);
         return;
     }
-    int found = -1;
-    int from = position > 0 ? int(position) - 1 : int(text.size()) + int(position);
-    for (int n = 0; n < int(occurrence); ++n) {
-        found = position > 0 ? int(text.indexOf(part, from)) : (from < 0 ? -1 : int(text.lastIndexOf(part, from)));
-        if (found < 0)
-            break;
-        from = position > 0 ? found + 1 : found - 1;
-    }
-    sqlite3_result_int(context, found + 1);
+    sqlite3_result_int64(context, FindOccurrence(text, part, qsizetype(position), int(occurrence)));
 }
 
 void Length(sqlite3_context* context, int, sqlite3_value** arguments)

@@ -8,6 +8,23 @@
 
 #include "engine/sql/resolve/SqlResolver.h"
 
+namespace {
+
+// function(arguments of e), the arguments' tokens as written.
+TSqlTokens CallOf(const QString& function, const TExpr& e, const TSqlTokens& tokens, int offset)
+{
+    TSqlTokens call = GeneratedTokens(function + u'(', offset);
+    for (size_t k = 0; k < e.Args.size(); ++k) {
+        if (k > 0)
+            call += GeneratedTokens(QStringLiteral(","), offset);
+        call += NodeTokens(tokens, e.Args[k]);
+    }
+    call += GeneratedTokens(QStringLiteral(")"), offset);
+    return call;
+}
+
+} // namespace
+
 void EditJsonObjectCalls(const TQuery& query, const TSqlTokens& tokens, std::vector<TTreeEdit>& edits)
 {
     ForEachExpression(query, [&](const TExpr& e) {
@@ -16,14 +33,7 @@ void EditJsonObjectCalls(const TQuery& query, const TSqlTokens& tokens, std::vec
         const int offset = tokens[e.Begin].Offset;
         if (e.Text == QLatin1String("ABSENT"))
             throw TResolveError{0, QStringLiteral("Tarnwick-020: ABSENT ON NULL in JSON_OBJECT is not supported by the embedded engine"), offset};
-        TSqlTokens call = GeneratedTokens(QStringLiteral("json_object("), offset);
-        for (size_t k = 0; k < e.Args.size(); ++k) {
-            if (k > 0)
-                call += GeneratedTokens(QStringLiteral(","), offset);
-            call += NodeTokens(tokens, e.Args[k]);
-        }
-        call += GeneratedTokens(QStringLiteral(")"), offset);
-        edits.push_back({e.Begin, e.End, call});
+        edits.push_back({e.Begin, e.End, CallOf(QStringLiteral("json_object"), e, tokens, offset)});
     });
 }
 
@@ -35,13 +45,6 @@ void EditJsonArrayCalls(const TQuery& query, const TSqlTokens& tokens, std::vect
         if (e.Kind != TExprKind::Call || e.Parts != QStringList{QStringLiteral("JSON_ARRAY")} || e.Over)
             return;
         const int offset = tokens[e.Begin].Offset;
-        TSqlTokens call = GeneratedTokens(QStringLiteral("ora_json_array("), offset);
-        for (size_t k = 0; k < e.Args.size(); ++k) {
-            if (k > 0)
-                call += GeneratedTokens(QStringLiteral(","), offset);
-            call += NodeTokens(tokens, e.Args[k]);
-        }
-        call += GeneratedTokens(QStringLiteral(")"), offset);
-        edits.push_back({e.Begin, e.End, call});
+        edits.push_back({e.Begin, e.End, CallOf(QStringLiteral("ora_json_array"), e, tokens, offset)});
     });
 }
