@@ -15,63 +15,67 @@
 
 namespace {
 
-TEST(ClientCheckTest, WithoutAClientTheFirstActivationSaysSoOnceAndLoginStaysEnabled)
+// A program folder of its own, no Oracle client to be found, and the stand-in client back after.
+class ClientCheckTest : public testing::Test
 {
-    TTempProgramDir dir;
-    TScriptedDialogsScope dialogs;
-    ProgramSettings = TProgramSettings();
-    ProgramSettings.WindowMaximized = false;
-    SetOracleHomeSearch(TOracleHomeSearch());
-    ReleaseOciLibrary();
-    dialogs->AnswerMessage(TMsgAnswer::Ok);
-    AnswerLogonWithKeys(*dialogs, {Press(Qt::Key_Escape)}); // the logon still offers embedded databases
+protected:
+    void SetUp() override
     {
-        TForm1 form;
-        form.show();
-        form.FormActivate();
-        form.FormActivate();
-        EXPECT_EQ(dialogs->Messages(), QStringList({"To use Tarnwick you must install Oracle client before.\r"
-                                                    "Until then only embedded databases are available."}));
-        EXPECT_EQ(dialogs->Shown().first().Icon, TMsgIcon::Warning);
-        EXPECT_TRUE(form.NoOracleClient);
-        EXPECT_TRUE(form.mmLogin->isEnabled());
+        ProgramSettings = TProgramSettings();
+        ProgramSettings.WindowMaximized = false;
+        SetOracleHomeSearch(TOracleHomeSearch());
+        ReleaseOciLibrary();
     }
-    TOracleHomeSearch standin;
-    standin.LibraryPath = QStringLiteral(TARNWICK_STANDIN_DIR);
-    SetOracleHomeSearch(standin);
-    ProgramSettings = TProgramSettings();
+
+    void TearDown() override
+    {
+        TOracleHomeSearch standin;
+        standin.LibraryPath = QStringLiteral(TARNWICK_STANDIN_DIR);
+        SetOracleHomeSearch(standin);
+        ProgramSettings = TProgramSettings();
+    }
+
+    TTempProgramDir Dir;
+    TScriptedDialogsScope Dialogs;
+};
+
+TEST_F(ClientCheckTest, WithoutAClientTheFirstActivationSaysSoOnceAndLoginStaysEnabled)
+{
+    Dialogs->AnswerMessage(TMsgAnswer::Ok);
+    AnswerLogonWithKeys(*Dialogs, {Press(Qt::Key_Escape)}); // the logon still offers embedded databases
+    TForm1 form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.FirstActivation; }, 5000));
+    // A later activation (the user comes back to the window) says nothing more.
+    form.hide();
+    form.show();
+    QTest::qWait(50);
+    EXPECT_EQ(Dialogs->Messages(), QStringList({"To use Tarnwick you must install Oracle client before.\r"
+                                                "Until then only embedded databases are available."}));
+    EXPECT_EQ(Dialogs->Shown().first().Icon, TMsgIcon::Warning);
+    EXPECT_TRUE(form.NoOracleClient);
+    EXPECT_TRUE(form.mmLogin->isEnabled());
 }
 
 // The warning is for users of Oracle databases; one who uses the embedded ones only says "Do not
 // show this again", and later starts stay quiet.
-TEST(ClientCheckTest, DoNotShowThisAgainKeepsLaterStartsQuiet)
+TEST_F(ClientCheckTest, DoNotShowThisAgainKeepsLaterStartsQuiet)
 {
-    TTempProgramDir dir;
-    TScriptedDialogsScope dialogs;
-    ProgramSettings = TProgramSettings();
-    ProgramSettings.WindowMaximized = false;
-    SetOracleHomeSearch(TOracleHomeSearch());
-    ReleaseOciLibrary();
     const auto startOnce = [&] {
-        AnswerLogonWithKeys(*dialogs, {Press(Qt::Key_Escape)});
+        AnswerLogonWithKeys(*Dialogs, {Press(Qt::Key_Escape)});
         TForm1 form;
         form.show();
         EXPECT_TRUE(QTest::qWaitFor([&] { return !form.FirstActivation; }, 5000));
         EXPECT_TRUE(form.NoOracleClient);
     };
-    dialogs->AnswerMessage(TMsgAnswer::Ok, true);
+    Dialogs->AnswerMessage(TMsgAnswer::Ok, true);
     startOnce();
-    ASSERT_EQ(dialogs->Messages().size(), 1);
-    EXPECT_EQ(dialogs->Shown().first().CheckText, "Do not show this again");
+    ASSERT_EQ(Dialogs->Messages().size(), 1);
+    EXPECT_EQ(Dialogs->Shown().first().CheckText, "Do not show this again");
     ProgramSettings = TProgramSettings();
     ProgramSettings.WindowMaximized = false;
     startOnce();
-    EXPECT_EQ(dialogs->Messages().size(), 1) << "no warning at the second start";
-
-    TOracleHomeSearch standin;
-    standin.LibraryPath = QStringLiteral(TARNWICK_STANDIN_DIR);
-    SetOracleHomeSearch(standin);
-    ProgramSettings = TProgramSettings();
+    EXPECT_EQ(Dialogs->Messages().size(), 1) << "no warning at the second start";
 }
 
 } // namespace
