@@ -19,6 +19,7 @@ void RegisterOracleFunctions(sqlite3* db, TEngineDatabase* database)
     RegisterByteFunctions(db, database);
     RegisterCalendarFunctions(db, database);
     RegisterJsonFunctions(db, database);
+    RegisterJsonTableFunction(db);
     RegisterListaggFunction(db);
     RegisterKeepFunction(db);
     RegisterHypotheticalRankFunction(db);

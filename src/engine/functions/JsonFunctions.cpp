@@ -1,8 +1,9 @@
-// IS JSON, JSON_VALUE, JSON_QUERY and JSON_EXISTS over Qt's JSON reader: a path is "$" followed
-// by ".name", ".\"name\"" and "[n]" steps; JSON_VALUE gives a scalar as text (numbers with
+// IS JSON, JSON_VALUE, JSON_QUERY and JSON_EXISTS over Qt's JSON reader and the lax paths of
+// JsonPath; JSON_VALUE gives a scalar as text (numbers with
 // RETURNING NUMBER) and Null for anything else, as its default NULL ON ERROR does; JSON_QUERY
 // gives an object or array as JSON text, a scalar only inside an array wrapper.
 #include "engine/functions/FunctionSupport.h"
+#include "engine/functions/JsonPath.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,59 +13,19 @@ namespace {
 
 bool ParseJson(sqlite3_value* value, QJsonValue& root)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(ArgumentText(value).toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError) {
-        // A bare scalar is JSON too.
-        const QJsonDocument wrapped = QJsonDocument::fromJson("[" + ArgumentText(value).toUtf8() + "]", &error);
-        if (error.error != QJsonParseError::NoError || wrapped.array().size() != 1)
-            return false;
-        root = wrapped.array().first();
-        return true;
-    }
-    root = document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
-    return true;
+    return ReadJsonText(ArgumentText(value).toUtf8(), root);
 }
 
-// Follows path from root; false when a step does not exist or the path is malformed.
+// The one value path finds from root; false when it finds none or several, or is malformed.
 bool Follow(const QJsonValue& root, const QString& path, QJsonValue& found)
 {
-    if (!path.startsWith(u'$'))
+    TJsonPath steps;
+    if (!ParseJsonPath(path, steps))
         return false;
-    QJsonValue current = root;
-    int i = 1;
-    while (i < path.size()) {
-        if (path[i] == u'.') {
-            ++i;
-            QString name;
-            if (i < path.size() && path[i] == u'"') {
-                const int close = int(path.indexOf(u'"', i + 1));
-                if (close < 0)
-                    return false;
-                name = path.mid(i + 1, close - i - 1);
-                i = close + 1;
-            } else {
-                while (i < path.size() && path[i] != u'.' && path[i] != u'[')
-                    name += path[i++];
-            }
-            if (!current.isObject() || !current.toObject().contains(name))
-                return false;
-            current = current.toObject().value(name);
-        } else if (path[i] == u'[') {
-            const int close = int(path.indexOf(u']', i));
-            bool ok = false;
-            const int index = close < 0 ? -1 : path.mid(i + 1, close - i - 1).trimmed().toInt(&ok);
-            if (!ok || !current.isArray() || index < 0 || index >= current.toArray().size())
-                return false;
-            current = current.toArray().at(index);
-            i = close + 1;
-        } else if (path[i].isSpace()) {
-            ++i;
-        } else {
-            return false;
-        }
-    }
-    found = current;
+    const QList<QJsonValue> values = EvaluateJsonPath(steps, root);
+    if (values.size() != 1)
+        return false;
+    found = values.first();
     return true;
 }
 
@@ -126,7 +87,6 @@ void JsonQuery(sqlite3_context* context, int count, sqlite3_value** arguments)
     const int wrapper = count > 2 ? sqlite3_value_int(arguments[2]) : 0;
     const bool errorOnError = count > 3 && sqlite3_value_int(arguments[3]) != 0;
     QJsonValue root;
-    QJsonValue found;
     if (IsNullArgument(arguments[0])) {
         sqlite3_result_null(context);
         return;
@@ -138,33 +98,24 @@ void JsonQuery(sqlite3_context* context, int count, sqlite3_value** arguments)
             sqlite3_result_null(context);
         return;
     }
-    if (!Follow(root, ArgumentText(arguments[1]), found)) {
-        if (errorOnError)
-            ResultError(context, 40462, QStringLiteral("JSON_VALUE evaluated to no value"));
-        else
-            sqlite3_result_null(context);
-        return;
-    }
-    const bool scalar = !found.isObject() && !found.isArray();
-    if (wrapper == 1 || (wrapper == 2 && scalar)) {
-        found = QJsonArray{found};
-    } else if (scalar) {
-        if (errorOnError)
-            ResultError(context, 40480, QStringLiteral("result cannot be returned without array wrapper"));
-        else
-            sqlite3_result_null(context);
-        return;
-    }
-    const QJsonDocument document = found.isArray() ? QJsonDocument(found.toArray()) : QJsonDocument(found.toObject());
-    ResultText(context, QString::fromUtf8(document.toJson(QJsonDocument::Compact)));
+    TJsonPath path;
+    const QList<QJsonValue> values = ParseJsonPath(ArgumentText(arguments[1]), path) ? EvaluateJsonPath(path, root) : QList<QJsonValue>();
+    TJsonError error;
+    QString text;
+    if (JsonQueryText(values, wrapper, text, error))
+        ResultText(context, text);
+    else if (errorOnError)
+        ResultError(context, error.Code, error.Text);
+    else
+        sqlite3_result_null(context);
 }
 
 void JsonExists(sqlite3_context* context, int, sqlite3_value** arguments)
 {
     QJsonValue root;
-    QJsonValue found;
+    TJsonPath path;
     sqlite3_result_int(context, !IsNullArgument(arguments[0]) && ParseJson(arguments[0], root)
-                                    && Follow(root, ArgumentText(arguments[1]), found));
+                                    && ParseJsonPath(ArgumentText(arguments[1]), path) && !EvaluateJsonPath(path, root).isEmpty());
 }
 
 // JSON_ARRAY under Oracle's default ABSENT ON NULL: Nulls are left out (SQLite's json_array

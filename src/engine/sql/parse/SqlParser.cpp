@@ -3,6 +3,8 @@
 // unary signs and PRIOR, primaries.
 #include "engine/sql/parse/SqlParser.h"
 
+#include "engine/sql/parse/JsonTableParser.h"
+
 #include <QSet>
 
 namespace {
@@ -563,7 +565,11 @@ private:
             item.Kind = TFromKind::Subquery;
             item.Query = Query();
             ExpectOp(")");
-        } else if ((Word("TABLE") || Word("LATERAL") || Word("ONLY") || Word("XMLTABLE") || Word("JSON_TABLE")) && Op("(", 1)) {
+        } else if (Word("JSON_TABLE") && Op("(", 1)) {
+            ++P;
+            item.Kind = TFromKind::Opaque;
+            item.Json = ReadJsonTable(T, P, [this] { return Expression(); });
+        } else if ((Word("TABLE") || Word("LATERAL") || Word("ONLY") || Word("XMLTABLE") || Word("ORA_JSON_TABLE")) && Op("(", 1)) {
             ++P;
             item.Kind = TFromKind::Opaque;
             SkipBrackets();

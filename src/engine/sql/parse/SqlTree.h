@@ -80,6 +80,43 @@ struct TSelectItem
 
 enum class TFromKind { Table, Subquery, Join, Opaque };
 
+// What a JSON function answers where it finds nothing (ON EMPTY) or fails (ON ERROR): Oracle's
+// words (NULL, ERROR, DEFAULT, TRUE, FALSE, EMPTY ARRAY, EMPTY OBJECT), and DEFAULT's literal.
+struct TJsonFallback
+{
+    QString Answer = QStringLiteral("NULL");
+    QString Default;         // the literal's value
+    bool DefaultText = true; // a string literal rather than a number
+};
+
+// One column of JSON_TABLE's COLUMNS clause, or a NESTED PATH with columns of its own.
+struct TJsonColumn
+{
+    enum TKind { Value, Query, Exists, Ordinality, Nested };
+    TKind Kind = Value;
+    QString Name;        // as Oracle holds it
+    QString WrittenName; // as written, for the path taken when PATH is left out
+    QString Type;        // VARCHAR2, NUMBER, DATE, TIMESTAMP, CLOB, ...; empty when none is given
+    int Size = -1;       // length or precision; -1 when none is given
+    int Scale = 0;
+    bool Truncate = false;
+    QString Path;
+    int Wrapper = 0; // Query: 1 WITH [UNCONDITIONAL] WRAPPER, 2 WITH CONDITIONAL WRAPPER
+    TJsonFallback OnError;
+    TJsonFallback OnEmpty;
+    bool HasOnError = false;
+    std::vector<TJsonColumn> Columns; // Nested
+};
+
+// JSON_TABLE(document, 'row path' ... COLUMNS (...)).
+struct TJsonTable
+{
+    std::shared_ptr<struct TExpr> Document;
+    QString Path = QStringLiteral("$");
+    TJsonFallback OnError;
+    std::vector<TJsonColumn> Columns;
+};
+
 struct TFromItem
 {
     TFromKind Kind = TFromKind::Table;
@@ -90,6 +127,7 @@ struct TFromItem
     QString JoinType;                          // INNER, LEFT, RIGHT, FULL, CROSS, NATURAL
     std::vector<TExpr> On;                     // Join: the ON condition, when given
     QStringList Using;                         // Join: USING columns
+    std::shared_ptr<TJsonTable> Json;          // Opaque: a JSON_TABLE, with its columns
     int Begin = 0;
     int End = 0;
 };

@@ -66,7 +66,8 @@ bool MayHoldForms(const TSqlTokens& tokens)
         if (t.IsWord(QLatin1StringView("ANY")) || t.IsWord(QLatin1StringView("SOME")) || t.IsWord(QLatin1StringView("ALL"))
             || t.IsWord(QLatin1StringView("KEEP")) || t.IsWord(QLatin1StringView("WITHIN")) || t.IsWord(QLatin1StringView("DUMP"))
             || t.IsWord(QLatin1StringView("VSIZE")) || t.IsWord(QLatin1StringView("JSON_QUERY"))
-            || t.IsWord(QLatin1StringView("JSON_OBJECT")) || t.IsWord(QLatin1StringView("JSON_ARRAY")))
+            || t.IsWord(QLatin1StringView("JSON_OBJECT")) || t.IsWord(QLatin1StringView("JSON_ARRAY"))
+            || t.IsWord(QLatin1StringView("JSON_TABLE")))
             return true;
     return false;
 }
@@ -99,10 +100,49 @@ TSqlTokens NodeTokens(const TSqlTokens& tokens, const TExpr& e)
     return tokens.mid(e.Begin, e.End - e.Begin);
 }
 
+namespace {
+
+void ApplyEdits(TSqlTokens& tokens, std::vector<TTreeEdit>& edits)
+{
+    // Inner nodes first (they start later, or end sooner at the same start); a node holding
+    // an edited one waits for the next round.
+    std::sort(edits.begin(), edits.end(),
+              [](const TTreeEdit& a, const TTreeEdit& b) { return a.Begin != b.Begin ? a.Begin > b.Begin : a.End < b.End; });
+    int editedFrom = tokens.size() + 1; // the lowest token an applied edit began at
+    for (const TTreeEdit& edit : edits) {
+        if (edit.End > editedFrom)
+            continue;
+        tokens.remove(edit.Begin, edit.End - edit.Begin);
+        for (int k = int(edit.Tokens.size()) - 1; k >= 0; --k)
+            tokens.insert(edit.Begin, edit.Tokens[k]);
+        editedFrom = edit.Begin;
+    }
+}
+
+// JSON_TABLEs go first, a block at a time, as the names of their columns change with them.
+void TransformJsonTables(TSqlTokens& tokens, const TSchemaTables& tables)
+{
+    for (;;) {
+        std::shared_ptr<TQuery> tree;
+        try {
+            tree = ParseQuery(tokens);
+        } catch (const TParseFailure&) {
+            return;
+        }
+        std::vector<TTreeEdit> edits;
+        if (!EditJsonTables(*tree, tokens, tables, edits))
+            return;
+        ApplyEdits(tokens, edits);
+    }
+}
+
+} // namespace
+
 void TransformQueryForms(TSqlTokens& tokens, const TSchemaTables& tables)
 {
     if (!MayHoldForms(tokens))
         return;
+    TransformJsonTables(tokens, tables);
     for (;;) {
         std::shared_ptr<TQuery> tree;
         try {
@@ -119,18 +159,6 @@ void TransformQueryForms(TSqlTokens& tokens, const TSchemaTables& tables)
         EditStoredSizeCalls(*tree, tokens, TTypeScope(tokens, tables), edits);
         if (edits.empty())
             return;
-        // Inner nodes first (they start later, or end sooner at the same start); a node holding
-        // an edited one waits for the next round.
-        std::sort(edits.begin(), edits.end(),
-                  [](const TTreeEdit& a, const TTreeEdit& b) { return a.Begin != b.Begin ? a.Begin > b.Begin : a.End < b.End; });
-        int editedFrom = tokens.size() + 1; // the lowest token an applied edit began at
-        for (const TTreeEdit& edit : edits) {
-            if (edit.End > editedFrom)
-                continue;
-            tokens.remove(edit.Begin, edit.End - edit.Begin);
-            for (int k = int(edit.Tokens.size()) - 1; k >= 0; --k)
-                tokens.insert(edit.Begin, edit.Tokens[k]);
-            editedFrom = edit.Begin;
-        }
+        ApplyEdits(tokens, edits);
     }
 }

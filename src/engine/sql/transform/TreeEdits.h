@@ -30,6 +30,9 @@ void EditOrderedAggregates(const TQuery& query, const TSqlTokens& tokens, std::v
 void EditJsonObjectCalls(const TQuery& query, const TSqlTokens& tokens, std::vector<TTreeEdit>& edits);
 void EditJsonArrayCalls(const TQuery& query, const TSqlTokens& tokens, std::vector<TTreeEdit>& edits);
 void EditJsonQueryCalls(const TQuery& query, const TSqlTokens& tokens, std::vector<TTreeEdit>& edits);
+// JSON_TABLE, one block at a time (its column references change with it); false when no block
+// holds one.
+bool EditJsonTables(const TQuery& query, const TSqlTokens& tokens, const TSchemaTables& tables, std::vector<TTreeEdit>& edits);
 void EditStoredSizeCalls(const TQuery& query, const TSqlTokens& tokens, const TTypeScope& types, std::vector<TTreeEdit>& edits);
 
 // RANK, DENSE_RANK, PERCENT_RANK, CUME_DIST: with WITHIN GROUP, hypothetical ranks.
