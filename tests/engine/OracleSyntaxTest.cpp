@@ -148,8 +148,9 @@ TEST_F(TOracleSyntaxTest, JsonObjectBuildsObjectsFromKeysAndValues)
         {"select json_object('sal' value sal, 'comm' value comm) from emp where ename = 'QUINLAN'", "{\"sal\":1725.25,\"comm\":0}"},
         {"select json_value(json_object('k' value 'v' null on null), '$.k') from dual", "v"},
     });
-    EXPECT_EQ(ErrorOf("select json_object('a' value comm absent on null) from emp").Message,
-              "Tarnwick-020: ABSENT ON NULL in JSON_OBJECT is not supported by the embedded engine");
+    // ABSENT ON NULL leaves the Null members out: DUMONT has no commission.
+    EXPECT_EQ(Value("select json_object('a' value comm, 'n' value ename absent on null) from emp where ename = 'DUMONT'"),
+              "{\"n\":\"DUMONT\"}");
 }
 
 // JSON_ARRAY leaves Nulls out by default (ABSENT ON NULL); numbers keep their digits and the zero

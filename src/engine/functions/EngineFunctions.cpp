@@ -20,6 +20,7 @@ void RegisterOracleFunctions(sqlite3* db, TEngineDatabase* database)
     RegisterCalendarFunctions(db, database);
     RegisterJsonFunctions(db, database);
     RegisterJsonTableFunction(db);
+    RegisterJsonAggregates(db);
     RegisterListaggFunction(db);
     RegisterKeepFunction(db);
     RegisterHypotheticalRankFunction(db);

@@ -97,6 +97,7 @@ void RegisterByteFunctions(sqlite3* db, TEngineDatabase* database);
 void RegisterCalendarFunctions(sqlite3* db, TEngineDatabase* database);
 void RegisterJsonFunctions(sqlite3* db, TEngineDatabase* database);
 void RegisterJsonTableFunction(sqlite3* db);
+void RegisterJsonAggregates(sqlite3* db);
 void RegisterListaggFunction(sqlite3* db);
 void RegisterKeepFunction(sqlite3* db);
 void RegisterHypotheticalRankFunction(sqlite3* db);

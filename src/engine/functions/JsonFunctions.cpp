@@ -119,41 +119,42 @@ void JsonExists(sqlite3_context* context, int, sqlite3_value** arguments)
 }
 
 // JSON_ARRAY under Oracle's default ABSENT ON NULL: Nulls are left out (SQLite's json_array
-// keeps them). Numbers keep every digit, with the zero JSON wants before a point; a value that is
-// JSON already (SQLite's JSON subtype, as json_object gives) stands as itself; text becomes a
-// JSON string.
+// keeps them).
 void JsonArrayAbsentOnNull(sqlite3_context* context, int count, sqlite3_value** arguments)
 {
-    constexpr unsigned JsonSubtype = 'J';
     QByteArray array = "[";
     for (int k = 0; k < count; ++k) {
-        sqlite3_value* value = arguments[k];
-        if (IsNullArgument(value))
+        if (IsNullArgument(arguments[k]))
             continue;
         if (array.size() > 1)
             array += ',';
-        const int type = sqlite3_value_type(value);
-        if (sqlite3_value_subtype(value) == JsonSubtype) {
-            array += reinterpret_cast<const char*>(sqlite3_value_text(value));
-        } else if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
-            QByteArray number = ArgumentText(value).toUtf8();
-            if (number.startsWith('.'))
-                number.prepend('0');
-            else if (number.startsWith("-."))
-                number.insert(1, '0');
-            array += number;
-        } else {
-            const QByteArray quoted = QJsonDocument(QJsonArray{ArgumentText(value)}).toJson(QJsonDocument::Compact);
-            array += quoted.mid(1, quoted.size() - 2);
-        }
+        AppendJsonValue(array, arguments[k], false);
     }
     array += ']';
-    sqlite3_result_text(context, array.constData(), int(array.size()), SQLITE_TRANSIENT);
-    sqlite3_result_subtype(context, JsonSubtype);
+    ResultJson(context, array);
+}
+
+// JSON_OBJECT under ABSENT ON NULL: ora_json_object_absent(key, value, ...) leaves out the
+// members whose value is Null (SQLite's json_object writes them as null).
+void JsonObjectAbsentOnNull(sqlite3_context* context, int count, sqlite3_value** arguments)
+{
+    QByteArray object = "{";
+    for (int k = 0; k + 1 < count; k += 2) {
+        if (IsNullArgument(arguments[k + 1]))
+            continue;
+        if (object.size() > 1)
+            object += ',';
+        AppendJsonString(object, ArgumentText(arguments[k]));
+        object += ':';
+        AppendJsonValue(object, arguments[k + 1], false);
+    }
+    object += '}';
+    ResultJson(context, object);
 }
 
 const TFunctionEntry Entries[] = {
     {"ora_json_array", -1, JsonArrayAbsentOnNull, true},
+    {"ora_json_object_absent", -1, JsonObjectAbsentOnNull, true},
     {"ora_is_json", 1, IsJson, true},
     {"ora_json_value", 3, JsonValue, true},
     {"json_exists", 2, JsonExists, true},

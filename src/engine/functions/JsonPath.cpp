@@ -1,6 +1,8 @@
 // The path reader and its lax evaluation.
 #include "engine/functions/JsonPath.h"
 
+#include "engine/functions/FunctionSupport.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -231,4 +233,43 @@ bool JsonQueryText(const QList<QJsonValue>& values, int wrapper, QString& text, 
     }
     text = JsonText(values.first());
     return true;
+}
+
+namespace {
+
+constexpr unsigned JsonSubtype = 'J'; // SQLite's mark of a JSON value
+
+} // namespace
+
+void AppendJsonString(QByteArray& into, const QString& text)
+{
+    const QByteArray quoted = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    into += quoted.mid(1, quoted.size() - 2);
+}
+
+void AppendJsonValue(QByteArray& into, sqlite3_value* value, bool formatJson)
+{
+    if (IsNullArgument(value)) {
+        into += "null";
+        return;
+    }
+    const int type = sqlite3_value_type(value);
+    if (sqlite3_value_subtype(value) == JsonSubtype || (formatJson && type == SQLITE_TEXT)) {
+        into += QByteArray(reinterpret_cast<const char*>(sqlite3_value_text(value)), sqlite3_value_bytes(value));
+    } else if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+        QByteArray number = ArgumentText(value).toUtf8();
+        if (number.startsWith('.'))
+            number.prepend('0');
+        else if (number.startsWith("-."))
+            number.insert(1, '0');
+        into += number;
+    } else {
+        AppendJsonString(into, ArgumentText(value));
+    }
+}
+
+void ResultJson(sqlite3_context* context, const QByteArray& json)
+{
+    sqlite3_result_text(context, json.constData(), int(json.size()), SQLITE_TRANSIENT);
+    sqlite3_result_subtype(context, JsonSubtype);
 }

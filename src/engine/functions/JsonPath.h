@@ -1,7 +1,8 @@
 // Oracle's SQL/JSON path expressions in lax mode, over Qt's JSON values: "$" followed by member
 // steps (".name", ."name", ".*") and array steps ("[*]", "[0]", "[1 to 3, last]"). A member
 // step on an array applies to each element, an array step on anything else sees it as an array
-// of one, so a path gives a sequence of values, empty when nothing matches.
+// of one, so a path gives a sequence of values, empty when nothing matches. Also the writing of
+// SQL values into JSON text that the JSON generation functions share.
 #pragma once
 
 #include <QJsonValue>
@@ -54,3 +55,14 @@ struct TJsonError
 // several values only in an array wrapper (wrapper 1 always, 2 unless the one value is an
 // object or array). False, with Oracle's error, when there is nothing to give.
 bool JsonQueryText(const QList<QJsonValue>& values, int wrapper, QString& text, TJsonError& error);
+
+// SQL values written into JSON text as Oracle's JSON generation functions write them: a Null is
+// null, numbers keep every digit with the zero JSON wants before a point, a value that is JSON
+// already (SQLite's JSON subtype, as json_object gives, or any text when formatJson) stands as
+// itself, other text becomes a JSON string.
+struct sqlite3_value;
+struct sqlite3_context;
+void AppendJsonValue(QByteArray& into, sqlite3_value* value, bool formatJson);
+void AppendJsonString(QByteArray& into, const QString& text);
+// Sets JSON text as a result, marked as JSON for the functions it is handed to.
+void ResultJson(sqlite3_context* context, const QByteArray& json);

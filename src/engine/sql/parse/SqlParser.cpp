@@ -886,7 +886,7 @@ private:
     // ON OVERFLOW ..., DEFAULT ... ON ERROR, USING ...).
     void SkipArgumentOptions()
     {
-        while (!AtEnd() && !Op(",") && !Op(")")) {
+        while (!AtEnd() && !Op(",") && !Op(")") && !(Word("ORDER") && Word("BY", 1))) {
             if (Op("("))
                 SkipBrackets();
             else
@@ -899,7 +899,7 @@ private:
         const QString name = call.Parts.join(u'.');
         if (TakeOp(")"))
             return;
-        if (name == QLatin1String("JSON_OBJECT")) {
+        if (name == QLatin1String("JSON_OBJECT") || name == QLatin1String("JSON_OBJECTAGG")) {
             JsonObjectEntries(call);
             return;
         }
@@ -949,6 +949,13 @@ private:
                 P += 2; // a named argument
             call.Args.push_back(Expression());
             SkipArgumentOptions();
+            // An aggregate's ORDER BY within its brackets (JSON_ARRAYAGG, XMLAGG).
+            if (Word("ORDER") && Word("BY", 1)) {
+                P += 2;
+                call.WithinGroup = std::make_shared<TWindow>();
+                call.WithinGroup->Order = OrderItems();
+                SkipArgumentOptions();
+            }
         } while (TakeOp(","));
         ExpectOp(")");
     }

@@ -2,8 +2,8 @@
 //
 // JSON_OBJECT('key' VALUE value, ...) becomes SQLite's json_object(key, value, ...), which writes
 // text as JSON strings, numbers as numbers, a Null as null (Oracle's default NULL ON NULL) and a
-// nested JSON_OBJECT as an object. ABSENT ON NULL is refused by name rather than answered
-// wrongly.
+// nested JSON_OBJECT as an object; under ABSENT ON NULL the engine's ora_json_object_absent
+// leaves the Null members out.
 #include "engine/sql/transform/TreeEdits.h"
 
 #include "engine/sql/resolve/SqlResolver.h"
@@ -31,9 +31,8 @@ void EditJsonObjectCalls(const TQuery& query, const TSqlTokens& tokens, std::vec
         if (e.Kind != TExprKind::Call || e.Parts != QStringList{QStringLiteral("JSON_OBJECT")} || e.Text.isEmpty() || e.Over)
             return;
         const int offset = tokens[e.Begin].Offset;
-        if (e.Text == QLatin1String("ABSENT"))
-            throw TResolveError{0, QStringLiteral("Tarnwick-020: ABSENT ON NULL in JSON_OBJECT is not supported by the embedded engine"), offset};
-        edits.push_back({e.Begin, e.End, CallOf(QStringLiteral("json_object"), e, tokens, offset)});
+        const bool absent = e.Text == QLatin1String("ABSENT");
+        edits.push_back({e.Begin, e.End, CallOf(absent ? QStringLiteral("ora_json_object_absent") : QStringLiteral("json_object"), e, tokens, offset)});
     });
 }
 

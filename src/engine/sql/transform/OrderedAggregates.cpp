@@ -28,9 +28,7 @@ bool IsHypotheticalRankName(const QString& name)
     return names.contains(name);
 }
 
-namespace {
-
-TSqlTokens Keys(const TSqlTokens& tokens, const TWindow& group, int offset)
+TSqlTokens OrderKeyTokens(const TSqlTokens& tokens, const TWindow& group, int offset)
 {
     TSqlTokens result;
     for (const TOrderItem& item : group.Order) {
@@ -40,8 +38,6 @@ TSqlTokens Keys(const TSqlTokens& tokens, const TWindow& group, int offset)
     }
     return result;
 }
-
-} // namespace
 
 void EditOrderedAggregates(const TQuery& query, const TSqlTokens& tokens, std::vector<TTreeEdit>& edits)
 {
@@ -66,7 +62,7 @@ void EditOrderedAggregates(const TQuery& query, const TSqlTokens& tokens, std::v
             TSqlTokens call = GeneratedTokens(QStringLiteral("ora_keep_%1(%2,").arg(name.toLower()).arg(e.Distinct ? 1 : 0), offset);
             call += e.Args[0].Kind == TExprKind::Star ? GeneratedTokens(QStringLiteral("1"), offset) : NodeTokens(tokens, e.Args[0]);
             call += GeneratedTokens(QStringLiteral(", '%1'").arg(group.Keep), offset);
-            call += Keys(tokens, group, offset);
+            call += OrderKeyTokens(tokens, group, offset);
             call += GeneratedTokens(QStringLiteral(")"), offset);
             edits.push_back({e.Begin, groupClose + 1, call});
             return;
@@ -80,7 +76,7 @@ void EditOrderedAggregates(const TQuery& query, const TSqlTokens& tokens, std::v
             call += GeneratedTokens(QStringLiteral(","), offset);
             call += NodeTokens(tokens, argument);
         }
-        call += Keys(tokens, group, offset);
+        call += OrderKeyTokens(tokens, group, offset);
         call += GeneratedTokens(QStringLiteral(")"), offset);
         edits.push_back({e.Begin, groupClose + 1, call});
     });

@@ -35,6 +35,12 @@ void EditJsonQueryCalls(const TQuery& query, const TSqlTokens& tokens, std::vect
 bool EditJsonTables(const TQuery& query, const TSqlTokens& tokens, const TSchemaTables& tables, std::vector<TTreeEdit>& edits);
 void EditStoredSizeCalls(const TQuery& query, const TSqlTokens& tokens, const TTypeScope& types, std::vector<TTreeEdit>& edits);
 
+void EditJsonAggregateCalls(const TQuery& query, const TSqlTokens& tokens, std::vector<TTreeEdit>& edits);
+
+// The keys of an ORDER BY as the engine's ordered aggregates take them: ", key, direction" for
+// each, the direction bit 0 descending, bit 1 Nulls first.
+TSqlTokens OrderKeyTokens(const TSqlTokens& tokens, const TWindow& group, int offset);
+
 // RANK, DENSE_RANK, PERCENT_RANK, CUME_DIST: with WITHIN GROUP, hypothetical ranks.
 bool IsHypotheticalRankName(const QString& name);
 
