@@ -114,7 +114,43 @@ TEST_F(TOracleSyntaxTest, JsonConditionsAndValues)
         {"select count(*) from docs where json_exists(body, '$.tags[0]')", "1"},
         {"select count(*) from docs where json_exists(body, '$.missing')", "0"},
     });
-    EXPECT_EQ(ErrorCode("select json_value(body, '$.name' error on error) from docs"), 3001);
+    EXPECT_EQ(ErrorCode("select json_value(body, '$.name' error on error) from docs where id = 2"), 40441);
+}
+
+// JSON_VALUE's RETURNING type converts the value (or answers ON ERROR when it cannot), and ON
+// EMPTY answers for a path that finds nothing.
+TEST_F(TOracleSyntaxTest, JsonValueReturnsItsTypeAndAnswersOnEmptyAndOnError)
+{
+    const QString document = QStringLiteral("'{\"n\":\"12.25\",\"s\":\"toolong\",\"d\":\"2024-02-29\",\"x\":\"abc\",\"m\":[1,2]}'");
+    const struct
+    {
+        const char* Call;
+        const char* Expected;
+    } cases[] = {
+        {"'$.n' returning number(4,1)) + 1", "13.3"},
+        {"'$.s' returning varchar2(3))", "<null>"},
+        {"'$.s' returning varchar2(3) truncate)", "too"},
+        {"'$.d' returning date)", "2024-02-29 00:00:00"},
+        {"'$.x' returning number default -1 on error)", "-1"},
+        {"'$.nothing' default 'none' on empty)", "none"},
+        {"'$.m[last]' returning number)", "2"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Value(QStringLiteral("select json_value(%1, %2 from dual").arg(document, QLatin1StringView(c.Call))), QLatin1StringView(c.Expected))
+            << c.Call;
+    const struct
+    {
+        const char* Call;
+        int Code;
+    } errors[] = {
+        {"'$.s' returning varchar2(3) error on error)", 40478},
+        {"'$.x' returning number error on error)", 1722},
+        {"'$.nothing' error on empty)", 40462},
+        {"'$.m[*]' error on error)", 40470},
+        {"'$.m' error on error)", 40456},
+    };
+    for (const auto& e : errors)
+        EXPECT_EQ(ErrorCode(QStringLiteral("select json_value(%1, %2 from dual").arg(document, QLatin1StringView(e.Call))), e.Code) << e.Call;
 }
 
 TEST_F(TOracleSyntaxTest, JsonQueryGivesObjectsAndArraysOrWrapsScalars)

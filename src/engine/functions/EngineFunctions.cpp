@@ -19,7 +19,7 @@ void RegisterOracleFunctions(sqlite3* db, TEngineDatabase* database)
     RegisterByteFunctions(db, database);
     RegisterCalendarFunctions(db, database);
     RegisterJsonFunctions(db, database);
-    RegisterJsonTableFunction(db);
+    RegisterJsonTableFunction(db, database);
     RegisterJsonAggregates(db);
     RegisterListaggFunction(db);
     RegisterKeepFunction(db);

@@ -5,7 +5,8 @@
 // a NESTED PATH level joins its rows to each row of its parent, outer (a parent row without
 // any stays, its nested columns Null), and the rows of sibling levels follow one another, each
 // with the other's columns Null. Column values follow JSON_VALUE, JSON_QUERY and JSON_EXISTS,
-// with Oracle's answers ON EMPTY and ON ERROR.
+// with Oracle's answers ON EMPTY and ON ERROR. JSON_VALUE with its clauses is such a column read
+// from the document's root: ora_json_value_of(document, column shape).
 #include "engine/EngineDate.h"
 #include "engine/functions/DecimalNumber.h"
 #include "engine/functions/FunctionSupport.h"
@@ -89,31 +90,35 @@ TFallback ReadFallback(const QJsonValue& value)
     return fallback;
 }
 
+void ReadLevel(const QJsonObject& object, TLevel& level);
+
+TColumn ReadColumn(const QJsonObject& c)
+{
+    TColumn column;
+    column.Kind = c.value(QLatin1String("kind")).toString();
+    if (column.Kind == QLatin1String("nested")) {
+        column.Nested = std::make_shared<TLevel>();
+        ReadLevel(c, *column.Nested);
+        return column;
+    }
+    column.Slot = c.value(QLatin1String("slot")).toInt();
+    column.Type = c.value(QLatin1String("type")).toString();
+    column.Size = c.value(QLatin1String("size")).toInt(-1);
+    column.Scale = c.value(QLatin1String("scale")).toInt();
+    column.Truncate = c.value(QLatin1String("truncate")).toBool();
+    if (column.Kind != QLatin1String("ordinality"))
+        column.Path = ReadPath(c.value(QLatin1String("path")).toString());
+    column.Wrapper = c.value(QLatin1String("wrapper")).toInt();
+    column.OnError = ReadFallback(c.value(QLatin1String("error")));
+    column.OnEmpty = ReadFallback(c.value(QLatin1String("empty")));
+    return column;
+}
+
 void ReadLevel(const QJsonObject& object, TLevel& level)
 {
     level.Path = ReadPath(object.value(QLatin1String("path")).toString());
-    for (const QJsonValue& item : object.value(QLatin1String("columns")).toArray()) {
-        const QJsonObject c = item.toObject();
-        TColumn column;
-        column.Kind = c.value(QLatin1String("kind")).toString();
-        if (column.Kind == QLatin1String("nested")) {
-            column.Nested = std::make_shared<TLevel>();
-            ReadLevel(c, *column.Nested);
-            level.Columns.push_back(std::move(column));
-            continue;
-        }
-        column.Slot = c.value(QLatin1String("slot")).toInt();
-        column.Type = c.value(QLatin1String("type")).toString();
-        column.Size = c.value(QLatin1String("size")).toInt(-1);
-        column.Scale = c.value(QLatin1String("scale")).toInt();
-        column.Truncate = c.value(QLatin1String("truncate")).toBool();
-        if (column.Kind != QLatin1String("ordinality"))
-            column.Path = ReadPath(c.value(QLatin1String("path")).toString());
-        column.Wrapper = c.value(QLatin1String("wrapper")).toInt();
-        column.OnError = ReadFallback(c.value(QLatin1String("error")));
-        column.OnEmpty = ReadFallback(c.value(QLatin1String("empty")));
-        level.Columns.push_back(std::move(column));
-    }
+    for (const QJsonValue& item : object.value(QLatin1String("columns")).toArray())
+        level.Columns.push_back(ReadColumn(item.toObject()));
 }
 
 bool IsNumberType(const QString& type)
@@ -423,14 +428,8 @@ int Eof(sqlite3_vtab_cursor* base)
     return cursor->At >= cursor->Rows.size();
 }
 
-int Column(sqlite3_vtab_cursor* base, sqlite3_context* context, int column)
+void ResultCell(sqlite3_context* context, const TFitValue& cell)
 {
-    const auto* cursor = reinterpret_cast<TJsonTableCursor*>(base);
-    if (column >= ValueColumns) {
-        sqlite3_result_null(context);
-        return SQLITE_OK;
-    }
-    const TFitValue& cell = cursor->Rows[cursor->At][column];
     switch (cell.Type) {
     case TFitType::Null:
         sqlite3_result_null(context);
@@ -448,8 +447,48 @@ int Column(sqlite3_vtab_cursor* base, sqlite3_context* context, int column)
         sqlite3_result_blob(context, cell.Bytes.constData(), int(cell.Bytes.size()), SQLITE_TRANSIENT);
         break;
     }
+}
+
+int Column(sqlite3_vtab_cursor* base, sqlite3_context* context, int column)
+{
+    const auto* cursor = reinterpret_cast<TJsonTableCursor*>(base);
+    if (column >= ValueColumns)
+        sqlite3_result_null(context);
+    else
+        ResultCell(context, cursor->Rows[cursor->At][column]);
     return SQLITE_OK;
 }
+
+// ora_json_value_of(document, shape): JSON_VALUE as the one column shape describes, read from
+// the document's root. The shape read is kept with the statement for its next row.
+void JsonValueOf(sqlite3_context* context, int, sqlite3_value** arguments)
+{
+    try {
+        auto* column = static_cast<TColumn*>(sqlite3_get_auxdata(context, 1));
+        if (!column) {
+            column = new TColumn(ReadColumn(QJsonDocument::fromJson(ArgumentText(arguments[1]).toUtf8()).object()));
+            sqlite3_set_auxdata(context, 1, column, [](void* data) { delete static_cast<TColumn*>(data); });
+            column = static_cast<TColumn*>(sqlite3_get_auxdata(context, 1));
+            if (!column)
+                return sqlite3_result_error_nomem(context);
+        }
+        if (IsNullArgument(arguments[0]))
+            return sqlite3_result_null(context);
+        QJsonValue root;
+        TFitValue cell;
+        if (ReadJsonText(QByteArray(reinterpret_cast<const char*>(sqlite3_value_text(arguments[0])), sqlite3_value_bytes(arguments[0])), root))
+            ColumnValue(*column, root, cell);
+        else
+            Fall(column->OnError, *column, {40441, QStringLiteral("JSON syntax error")}, cell);
+        ResultCell(context, cell);
+    } catch (const TJsonTableError& error) {
+        ResultError(context, error.Code, error.Text);
+    }
+}
+
+const TFunctionEntry Entries[] = {
+    {"ora_json_value_of", 2, JsonValueOf, true},
+};
 
 int RowId(sqlite3_vtab_cursor* base, sqlite3_int64* rowid)
 {
@@ -475,8 +514,9 @@ sqlite3_module JsonTableModule()
 
 } // namespace
 
-void RegisterJsonTableFunction(sqlite3* db)
+void RegisterJsonTableFunction(sqlite3* db, TEngineDatabase* database)
 {
     static const sqlite3_module module = JsonTableModule();
     sqlite3_create_module_v2(db, "ora_json_table", &module, nullptr, nullptr);
+    RegisterFunctions(db, database, Entries, int(std::size(Entries)));
 }

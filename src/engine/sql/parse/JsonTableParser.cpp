@@ -19,6 +19,18 @@ public:
     {
     }
 
+    // JSON_VALUE's clauses after its path, up to end: [RETURNING type] [... ON ERROR] [... ON EMPTY].
+    TJsonColumn ValueClauses(int end)
+    {
+        TJsonColumn column;
+        if (TakeWord("RETURNING"))
+            ColumnType(column);
+        ColumnFallbacks(column);
+        if (P != end)
+            Fail("ON ERROR or ON EMPTY expected");
+        return column;
+    }
+
     std::shared_ptr<TJsonTable> Read()
     {
         auto table = std::make_shared<TJsonTable>();
@@ -161,6 +173,31 @@ private:
         return columns;
     }
 
+    // A type: VARCHAR2(n [BYTE|CHAR]), NUMBER(p, s), DATE, TIMESTAMP [WITH [LOCAL] TIME ZONE], ...,
+    // and TRUNCATE after it.
+    void ColumnType(TJsonColumn& column)
+    {
+        column.Type = T[P++].Text.toUpper();
+        if (column.Type == QLatin1String("TIMESTAMP") && Word("WITH"))
+            P += Word("LOCAL", 1) ? 4 : 3; // WITH [LOCAL] TIME ZONE
+        if (TakeOp("(")) {
+            if (P >= T.size() || T[P].Kind != TSqlTokenKind::Number)
+                Fail("size expected");
+            column.Size = T[P++].Text.toInt();
+            if (TakeOp(",")) {
+                const bool negative = TakeOp("-");
+                if (P >= T.size() || T[P].Kind != TSqlTokenKind::Number)
+                    Fail("scale expected");
+                column.Scale = T[P++].Text.toInt() * (negative ? -1 : 1);
+            }
+            if (!TakeWord("BYTE"))
+                TakeWord("CHAR");
+            Expect(")");
+        }
+        if (TakeWord("TRUNCATE"))
+            column.Truncate = true;
+    }
+
     TJsonColumn Column()
     {
         TJsonColumn column;
@@ -182,28 +219,8 @@ private:
             column.Kind = TJsonColumn::Ordinality;
             return column;
         }
-        if (P < T.size() && T[P].Kind == TSqlTokenKind::Word && !Word("FORMAT") && !Word("EXISTS") && !Word("PATH")) {
-            column.Type = T[P++].Text.toUpper();
-            if (column.Type == QLatin1String("TIMESTAMP") && Word("WITH")) {
-                P += Word("LOCAL", 1) ? 4 : 3; // WITH [LOCAL] TIME ZONE
-            }
-            if (TakeOp("(")) {
-                if (P >= T.size() || T[P].Kind != TSqlTokenKind::Number)
-                    Fail("size expected");
-                column.Size = T[P++].Text.toInt();
-                if (TakeOp(",")) {
-                    const bool negative = TakeOp("-");
-                    if (P >= T.size() || T[P].Kind != TSqlTokenKind::Number)
-                        Fail("scale expected");
-                    column.Scale = T[P++].Text.toInt() * (negative ? -1 : 1);
-                }
-                if (!TakeWord("BYTE"))
-                    TakeWord("CHAR");
-                Expect(")");
-            }
-            if (TakeWord("TRUNCATE"))
-                column.Truncate = true;
-        }
+        if (P < T.size() && T[P].Kind == TSqlTokenKind::Word && !Word("FORMAT") && !Word("EXISTS") && !Word("PATH"))
+            ColumnType(column);
         if (Word("FORMAT") && Word("JSON", 1)) {
             P += 2;
             column.Kind = TJsonColumn::Query;
@@ -220,6 +237,12 @@ private:
         if (TakeWord("EXISTS"))
             column.Kind = TJsonColumn::Exists;
         column.Path = TakeWord("PATH") ? Path() : QStringLiteral("$.") + column.WrittenName;
+        ColumnFallbacks(column);
+        return column;
+    }
+
+    void ColumnFallbacks(TJsonColumn& column)
+    {
         for (;;) {
             TJsonFallback fallback;
             bool onError = false;
@@ -232,7 +255,6 @@ private:
                 column.OnEmpty = fallback;
             }
         }
-        return column;
     }
 };
 
@@ -241,4 +263,11 @@ private:
 std::shared_ptr<TJsonTable> ReadJsonTable(const TSqlTokens& tokens, int& position, const std::function<TExpr()>& expression)
 {
     return TJsonTableReader(tokens, position, expression).Read();
+}
+
+TJsonColumn ReadJsonValueClauses(const TSqlTokens& tokens, int begin, int end)
+{
+    int position = begin;
+    const std::function<TExpr()> none;
+    return TJsonTableReader(tokens, position, none).ValueClauses(end);
 }

@@ -36,9 +36,14 @@ struct TJsonSource
     }
 };
 
-// The type of a column's values: its own, or VARCHAR2(4000) where it gives none; NUMBER for
-// an ordinal.
-QString DeclaredType(const TJsonColumn& column)
+QJsonObject FallbackJson(const TJsonFallback& fallback)
+{
+    return {{"answer", fallback.Answer}, {"default", fallback.Default}, {"text", fallback.DefaultText}};
+}
+
+} // namespace
+
+QString JsonColumnType(const TJsonColumn& column)
 {
     if (column.Kind == TJsonColumn::Ordinality)
         return QStringLiteral("NUMBER");
@@ -51,20 +56,28 @@ QString DeclaredType(const TJsonColumn& column)
     return QStringLiteral("%1(%2)").arg(column.Type).arg(column.Size);
 }
 
-QJsonObject FallbackJson(const TJsonFallback& fallback)
+QJsonObject JsonColumnShape(const TJsonColumn& column, const TJsonFallback& defaultError)
 {
-    return {{"answer", fallback.Answer}, {"default", fallback.Default}, {"text", fallback.DefaultText}};
+    static const char* const kinds[] = {"value", "query", "exists", "ordinality", "nested"};
+    return {{"kind", kinds[column.Kind]},
+            {"path", column.Path},
+            {"type", column.Type},
+            {"size", column.Size},
+            {"scale", column.Scale},
+            {"truncate", column.Truncate},
+            {"wrapper", column.Wrapper},
+            {"error", FallbackJson(column.HasOnError ? column.OnError : defaultError)},
+            {"empty", FallbackJson(column.OnEmpty)}};
 }
+
+namespace {
 
 QJsonArray ColumnsJson(const std::vector<TJsonColumn>& columns, const TJsonTable& table, TJsonSource& source, int offset)
 {
-    static const char* const kinds[] = {"value", "query", "exists", "ordinality", "nested"};
     QJsonArray array;
     for (const TJsonColumn& column : columns) {
-        QJsonObject object{{"kind", kinds[column.Kind]}, {"path", column.Path}};
         if (column.Kind == TJsonColumn::Nested) {
-            object.insert("columns", ColumnsJson(column.Columns, table, source, offset));
-            array.append(object);
+            array.append(QJsonObject{{"kind", "nested"}, {"path", column.Path}, {"columns", ColumnsJson(column.Columns, table, source, offset)}});
             continue;
         }
         if (source.SlotOf(column.Name) >= 0)
@@ -72,16 +85,10 @@ QJsonArray ColumnsJson(const std::vector<TJsonColumn>& columns, const TJsonTable
         const int slot = int(source.Slots.size());
         if (slot >= MaxJsonTableColumns)
             throw TResolveError{0, QStringLiteral("Tarnwick-020: JSON_TABLE with more than %1 columns is not supported by the embedded engine").arg(MaxJsonTableColumns), offset};
-        source.Slots.push_back({column.Name, DeclaredType(column)});
-        object.insert("slot", slot);
-        object.insert("type", column.Type);
-        object.insert("size", column.Size);
-        object.insert("scale", column.Scale);
-        object.insert("truncate", column.Truncate);
-        object.insert("wrapper", column.Wrapper);
+        source.Slots.push_back({column.Name, JsonColumnType(column)});
         // The table's ON ERROR is its columns' unless they give their own.
-        object.insert("error", FallbackJson(column.HasOnError ? column.OnError : table.OnError));
-        object.insert("empty", FallbackJson(column.OnEmpty));
+        QJsonObject object = JsonColumnShape(column, table.OnError);
+        object.insert("slot", slot);
         array.append(object);
     }
     return array;

@@ -68,7 +68,7 @@ bool MayHoldForms(const TSqlTokens& tokens)
             || t.IsWord(QLatin1StringView("VSIZE")) || t.IsWord(QLatin1StringView("JSON_QUERY"))
             || t.IsWord(QLatin1StringView("JSON_OBJECT")) || t.IsWord(QLatin1StringView("JSON_ARRAY"))
             || t.IsWord(QLatin1StringView("JSON_TABLE")) || t.IsWord(QLatin1StringView("JSON_ARRAYAGG"))
-            || t.IsWord(QLatin1StringView("JSON_OBJECTAGG")))
+            || t.IsWord(QLatin1StringView("JSON_OBJECTAGG")) || t.IsWord(QLatin1StringView("JSON_VALUE")))
             return true;
     return false;
 }
@@ -87,7 +87,7 @@ bool HoldsTransformedForm(const TExpr& e)
     if (e.Kind == TExprKind::Call && e.WithinGroup && e.Parts.size() == 1
         && (!e.WithinGroup->Keep.isEmpty() || IsHypotheticalRankName(e.Parts[0])))
         return true;
-    static const QStringList rewritten = {"JSON_OBJECT", "JSON_ARRAY", "JSON_QUERY", "JSON_ARRAYAGG", "JSON_OBJECTAGG", "DUMP", "VSIZE"};
+    static const QStringList rewritten = {"JSON_OBJECT", "JSON_ARRAY", "JSON_QUERY", "JSON_ARRAYAGG", "JSON_OBJECTAGG", "JSON_VALUE", "DUMP", "VSIZE"};
     if (e.Kind == TExprKind::Call && e.Parts.size() == 1 && rewritten.contains(e.Parts[0]))
         return true;
     for (const TExpr& a : e.Args)
@@ -155,6 +155,7 @@ void TransformQueryForms(TSqlTokens& tokens, const TSchemaTables& tables)
         EditQuantifiedComparisons(*tree, tokens, edits);
         EditOrderedAggregates(*tree, tokens, edits);
         EditJsonQueryCalls(*tree, tokens, edits);
+        EditJsonValueCalls(*tree, tokens, edits);
         EditJsonObjectCalls(*tree, tokens, edits);
         EditJsonArrayCalls(*tree, tokens, edits);
         EditJsonAggregateCalls(*tree, tokens, edits);

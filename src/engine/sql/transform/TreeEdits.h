@@ -6,6 +6,8 @@
 #include "engine/sql/StaticTypes.h"
 #include "engine/sql/parse/SqlTree.h"
 
+#include <QJsonObject>
+
 #include <functional>
 #include <vector>
 
@@ -35,7 +37,13 @@ void EditJsonQueryCalls(const TQuery& query, const TSqlTokens& tokens, std::vect
 bool EditJsonTables(const TQuery& query, const TSqlTokens& tokens, const TSchemaTables& tables, std::vector<TTreeEdit>& edits);
 void EditStoredSizeCalls(const TQuery& query, const TSqlTokens& tokens, const TTypeScope& types, std::vector<TTreeEdit>& edits);
 
+void EditJsonValueCalls(const TQuery& query, const TSqlTokens& tokens, std::vector<TTreeEdit>& edits);
 void EditJsonAggregateCalls(const TQuery& query, const TSqlTokens& tokens, std::vector<TTreeEdit>& edits);
+
+// A JSON_TABLE column (or JSON_VALUE's clauses) as the engine's JSON functions read it, errors
+// answered by defaultError unless the column gives its own; the SQL type of its values.
+QJsonObject JsonColumnShape(const TJsonColumn& column, const TJsonFallback& defaultError);
+QString JsonColumnType(const TJsonColumn& column);
 
 // The keys of an ORDER BY as the engine's ordered aggregates take them: ", key, direction" for
 // each, the direction bit 0 descending, bit 1 Nulls first.
