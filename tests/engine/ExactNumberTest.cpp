@@ -116,3 +116,21 @@ TEST_F(TExactNumberTest, SignCurrencyScaleScientificRomanAndTextMinimumElements)
 }
 
 } // namespace
+
+// X writes the whole value in hexadecimal: a leading blank unless FM or a leading 0, lower-case
+// digits for x, '#' for a value too wide or negative; TO_NUMBER reads hexadecimal text back.
+TEST_F(TExactNumberTest, HexadecimalModels)
+{
+    ExpectValues({
+        {"select '[' || to_char(255, 'XX') || ']' from dual", "[ FF]"},
+        {"select '[' || to_char(255, 'xxxx') || ']' from dual", "[   ff]"},
+        {"select '[' || to_char(255, 'FMXXXX') || ']' from dual", "[FF]"},
+        {"select '[' || to_char(255, '0XXX') || ']' from dual", "[00FF]"},
+        {"select '[' || to_char(10.5, 'X') || ']' from dual", "[ B]"},
+        {"select '[' || to_char(4096, 'XX') || ']' from dual", "[###]"},
+        {"select '[' || to_char(-1, 'XX') || ']' from dual", "[###]"},
+        {"select to_char(18446744073709551615, 'FMXXXXXXXXXXXXXXXX') from dual", "FFFFFFFFFFFFFFFF"},
+        {"select to_number('ff', 'XX') from dual", "255"},
+        {"select to_number('7FFFFFFF', 'FMXXXXXXXX') from dual", "2147483647"},
+    });
+}

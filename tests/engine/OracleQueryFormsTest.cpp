@@ -676,3 +676,19 @@ TEST_F(TOracleQueryFormsTest, FormsTheEngineRefusesAreNamed)
         EXPECT_EQ(ErrorOf(c.Sql).Message, QStringLiteral("Tarnwick-020: %1 is not supported by the embedded engine").arg(QLatin1String(c.Form)))
             << c.Sql;
 }
+
+// The same forms in the WHERE of UPDATE and DELETE and in INSERT ... SELECT: the highest pay in
+// department 30 is LINDQVIST's 3600, above which only HARGREAVE (6200) and OKAFOR (3850) earn.
+TEST_F(TOracleQueryFormsTest, QueryFormsWorkInsideInsertUpdateAndDelete)
+{
+    EXPECT_EQ(Processed("update emp set comm = 1 where sal > all (select sal from emp where deptno = 30)"), 2);
+    ExpectRows({{"select ename from emp where comm = 1 order by ename", {"HARGREAVE", "OKAFOR"}}});
+    Execute("create table top_paid (deptno number, ename varchar2(10), staff varchar2(200))");
+    EXPECT_EQ(Processed("insert into top_paid select deptno, max(ename) keep (dense_rank first order by sal desc),"
+                        " json_arrayagg(empno order by empno) from emp where deptno in (10, 30) group by deptno"),
+              2);
+    ExpectRows({{"select deptno, ename, staff from top_paid order by deptno",
+                 {"10|HARGREAVE|[7101,7258,7460,7473]", "30|LINDQVIST|[7233,7380,7391,7405,7422]"}}});
+    EXPECT_EQ(Processed("delete from top_paid where deptno = any (20, 30)"), 1);
+    EXPECT_EQ(Processed("delete from emp where empno in (select n from json_table('[7473, 7488]', '$[*]' columns (n number path '$')))"), 2);
+}

@@ -1,6 +1,6 @@
 // Number format models: digits 9 and 0, decimal point "." or "D", group separator "," or "G",
 // V, EEEE, B, a leading or trailing S, a currency element ($, L, C, U), the whole-model elements
-// TM, TM9, TME and RN, and the FM modifier.
+// TM, TM9, TME and RN, hexadecimal X (after zeros), and the FM modifier.
 #include "engine/functions/NumberFormat.h"
 
 #include "engine/functions/NumberText.h"
@@ -204,6 +204,30 @@ QString FormatDigits(const TExactDecimal& input, const QString& model, const TNu
     return text;
 }
 
+// A hexadecimal model: X elements, upper or lower case for the digits, after zeros only.
+bool IsHexModel(const QString& pattern)
+{
+    static const QRegularExpression hex(QStringLiteral("^0*[Xx]+$"));
+    return hex.match(pattern).hasMatch();
+}
+
+// The whole value in hexadecimal in as many places as the model has: zeros fill them where the
+// model starts with 0, blanks otherwise with one more in front (unless FM); a negative value or
+// one with more digits than places shows '#' in every place and the sign's.
+QString HexText(const TExactDecimal& value, const QString& pattern, bool fillMode)
+{
+    const int places = int(pattern.size());
+    const TExactDecimal whole = value.Scaled(0, true);
+    QString hex = QString::fromStdString(mpz_class(whole.Abs().ScaledDigits(0)).get_str(16));
+    if (whole.Sign() < 0 || hex.size() > places)
+        return QString(places + 1, u'#');
+    if (pattern.contains(u'X'))
+        hex = hex.toUpper();
+    if (pattern.startsWith(u'0'))
+        return hex.rightJustified(places, u'0');
+    return fillMode ? hex : u' ' + hex.rightJustified(places);
+}
+
 } // namespace
 
 QString FormatNumber(const TExactDecimal& value, const QString& model, const TNumericCharacters& characters)
@@ -211,6 +235,8 @@ QString FormatNumber(const TExactDecimal& value, const QString& model, const TNu
     bool fillMode = false;
     QString pattern = WithoutFillMode(model, fillMode);
     const QString upper = pattern.toUpper();
+    if (IsHexModel(pattern))
+        return HexText(value, pattern, fillMode);
     // The text minimum elements: the number as plain text (TM, TM9) or in scientific notation
     // (TME), never padded.
     if (upper == QLatin1String("TM") || upper == QLatin1String("TM9")) {
@@ -264,6 +290,17 @@ bool ParseNumber(const QString& text, const QString& model, const TNumericCharac
 {
     QString plain = text.trimmed();
     const QString upper = model.trimmed().toUpper();
+    bool fillMode = false;
+    const QString hexPattern = WithoutFillMode(model, fillMode);
+    if (IsHexModel(hexPattern)) {
+        static const QRegularExpression digits(QStringLiteral("^[0-9A-Fa-f]+$"));
+        if (!digits.match(plain).hasMatch() || plain.size() > hexPattern.size())
+            return false;
+        const std::optional<TExactDecimal> number = TExactDecimal::Parse(mpz_class(plain.toStdString(), 16).get_str(10));
+        if (number)
+            value = *number;
+        return number.has_value();
+    }
     // Currency symbols the model names, and a sign written after the digits (S, MI).
     plain.remove(u'$');
     if (upper.contains(u'L') && !characters.Currency.isEmpty())
@@ -299,6 +336,10 @@ bool SplitNumberModel(const QString& model, QString& digits, bool& wholeElement)
     wholeElement = upper == QLatin1String("TM") || upper == QLatin1String("TM9") || upper == QLatin1String("TME") || upper == QLatin1String("RN");
     if (wholeElement)
         return true;
+    if (IsHexModel(pattern)) {
+        digits = pattern;
+        return true;
+    }
     if (upper.startsWith(u'S'))
         pattern = pattern.mid(1);
     else if (upper.endsWith(u'S'))

@@ -131,12 +131,13 @@ std::optional<TResolution> ResolveDmlTokens(TSqlTokens& tokens, const TRewriteCo
     // INSERT's alias, which only qualified its column list, goes. The edits above all stand
     // after it.
     const int alias = tree->Target.End - 1;
-    if (tree->Target.Alias.isEmpty() || context.Views.contains(tree->Target.Name.back()))
-        return resolution;
-    if (tree->Kind == TDmlKind::Insert)
-        tokens.remove(alias);
-    else if (!tokens[alias - 1].IsWord(QLatin1StringView("AS")))
-        tokens.insert(alias, MakeWord(QStringLiteral("AS"), tokens[alias].Offset));
+    if (!tree->Target.Alias.isEmpty() && !context.Views.contains(tree->Target.Name.back())) {
+        if (tree->Kind == TDmlKind::Insert)
+            tokens.remove(alias);
+        else if (!tokens[alias - 1].IsWord(QLatin1StringView("AS")))
+            tokens.insert(alias, MakeWord(QStringLiteral("AS"), tokens[alias].Offset));
+    }
+    TransformDmlForms(tokens, context.Tables);
     return resolution;
 }
 

@@ -120,13 +120,32 @@ void ApplyEdits(TSqlTokens& tokens, std::vector<TTreeEdit>& edits)
     }
 }
 
+using TTreeReader = std::shared_ptr<TQuery> (*)(const TSqlTokens&);
+
+// An INSERT, UPDATE or DELETE as a query the transformations walk: its SET and VALUES
+// expressions as select items, its WHERE, and INSERT's query under it.
+std::shared_ptr<TQuery> ParseDmlAsQuery(const TSqlTokens& tokens)
+{
+    const std::shared_ptr<TDml> dml = ParseDml(tokens);
+    auto block = std::make_shared<TQueryBlock>();
+    for (const TSetItem& item : dml->Set)
+        block->Items.push_back({item.Value});
+    for (const TExpr& value : dml->Values)
+        block->Items.push_back({value});
+    block->Where = dml->Where;
+    auto query = std::make_shared<TQuery>();
+    query->Block = block;
+    query->Left = dml->Query;
+    return query;
+}
+
 // JSON_TABLEs go first, a block at a time, as the names of their columns change with them.
-void TransformJsonTables(TSqlTokens& tokens, const TSchemaTables& tables)
+void TransformJsonTables(TSqlTokens& tokens, const TSchemaTables& tables, TTreeReader read)
 {
     for (;;) {
         std::shared_ptr<TQuery> tree;
         try {
-            tree = ParseQuery(tokens);
+            tree = read(tokens);
         } catch (const TParseFailure&) {
             return;
         }
@@ -137,17 +156,15 @@ void TransformJsonTables(TSqlTokens& tokens, const TSchemaTables& tables)
     }
 }
 
-} // namespace
-
-void TransformQueryForms(TSqlTokens& tokens, const TSchemaTables& tables)
+void TransformForms(TSqlTokens& tokens, const TSchemaTables& tables, TTreeReader read)
 {
     if (!MayHoldForms(tokens))
         return;
-    TransformJsonTables(tokens, tables);
+    TransformJsonTables(tokens, tables, read);
     for (;;) {
         std::shared_ptr<TQuery> tree;
         try {
-            tree = ParseQuery(tokens);
+            tree = read(tokens);
         } catch (const TParseFailure&) {
             return;
         }
@@ -164,4 +181,16 @@ void TransformQueryForms(TSqlTokens& tokens, const TSchemaTables& tables)
             return;
         ApplyEdits(tokens, edits);
     }
+}
+
+} // namespace
+
+void TransformQueryForms(TSqlTokens& tokens, const TSchemaTables& tables)
+{
+    TransformForms(tokens, tables, ParseQuery);
+}
+
+void TransformDmlForms(TSqlTokens& tokens, const TSchemaTables& tables)
+{
+    TransformForms(tokens, tables, ParseDmlAsQuery);
 }

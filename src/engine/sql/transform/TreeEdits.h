@@ -59,3 +59,5 @@ bool HoldsTransformedForm(const TExpr& e);
 // Runs the transformations until no form is left: each round edits the nodes that hold no other
 // edited node and parses the result again, so that an outer node sees its inner ones rewritten.
 void TransformQueryForms(TSqlTokens& tokens, const TSchemaTables& tables);
+// The same for an INSERT, UPDATE or DELETE: its conditions, values and INSERT's query.
+void TransformDmlForms(TSqlTokens& tokens, const TSchemaTables& tables);
