@@ -93,9 +93,13 @@ void RunPlsqlBlock(TEngineDatabase& database, const QString& text, TEngineBinds&
     try {
         runner.Run();
     } catch (const TPlsqlException& error) {
-        if (error.Stack.isEmpty())
+        // An error that leaves the outermost block unhandled ends its stack with the block's
+        // line, as FORMAT_ERROR_BACKTRACE gives it; a block that did not compile has none.
+        const bool unhandled = depth == 1 && error.Code != 6550 && error.Line > 0 && error.PlacedIn == &unit;
+        if (error.Stack.isEmpty() && !unhandled)
             throw;
-        throw TEngineError(error.Code, MessageWithStack(error), error.Line, error.Column);
+        const QString line = unhandled ? QStringLiteral("\nORA-06512: at line %1").arg(error.Line) : QString();
+        throw TEngineError(error.Code, MessageWithStack(error) + line, error.Line, error.Column);
     }
 }
 
@@ -669,8 +673,13 @@ void TPlsqlRunner::RunSql(const TPlsqlStatement& s)
     QList<TPlsqlRange> skipped;
     if (!s.Into.isEmpty())
         skipped.append({s.Into.front().Begin - (s.Bulk ? 3 : 1), s.Into.back().End});
-    std::unique_ptr<TEngineCursor> cursor
-        = Execute(BuildSql(s.Expression, QString(), QString(), skipped, StatementColumns(s.Expression)), s.Start);
+    const TSqlText sql = BuildSql(s.Expression, QString(), QString(), skipped, StatementColumns(s.Expression));
+    if (!s.Into.isEmpty() && !Unit.Tokens[s.Expression.Begin].IsWord(QLatin1StringView("SELECT"))
+        && !Unit.Tokens[s.Expression.Begin].IsWord(QLatin1StringView("WITH"))) {
+        RunReturning([&] { return Execute(sql, s.Start); }, s.Into, s.Bulk);
+        return;
+    }
+    std::unique_ptr<TEngineCursor> cursor = Execute(sql, s.Start);
     if (s.Into.isEmpty()) {
         RowCount = cursor->RowsProcessed();
         return;
@@ -728,7 +737,12 @@ void TPlsqlRunner::AssignRow(const QList<TEngineValue>& row, const QList<TPlsqlR
 void TPlsqlRunner::ExecuteImmediate(const TPlsqlStatement& s)
 {
     const TEngineValue value = Evaluate(s.Expression);
-    const QString text = value.index() == 4 ? std::get<QString>(value) : QString();
+    QStringList targets;
+    const QString text = WithoutReturningTargets(value.index() == 4 ? std::get<QString>(value) : QString(), targets);
+    if (!targets.isEmpty()) {
+        ExecuteReturning(s, text, targets);
+        return;
+    }
     QStringList placeholders;
     TEngineBinds binds = DynamicBinds(text, s, placeholders);
     const std::unique_ptr<TEngineCursor> cursor = Database.ExecuteStatement(text, binds);

@@ -36,6 +36,9 @@ QString ErrorMessageOf(qint64 code);
 // deep recursion brings, text stays as it is.
 QString WithStackLine(const QString& text, const QString& user, const QString& unit, int line);
 
+// Dynamic DML text without the placeholders after its RETURNING ... INTO, which go to targets
+// (upper-case, without ":"); text as it is when it has none. PlsqlReturning.cpp.
+QString WithoutReturningTargets(const QString& text, QStringList& targets);
 // Runs an anonymous block; bind variables are read from binds and written back to it.
 void RunPlsqlBlock(TEngineDatabase& database, const QString& text, TEngineBinds& binds);
 // ora_plsql_local(handle, arguments...): a local function that an expression of a running
@@ -158,6 +161,11 @@ private:
     QStringList CursorFields(const TOpenCursor& cursor);
     QStringList DeclaredFields(const TPlsqlDeclaration& declaration);
     void ExecuteImmediate(const TPlsqlStatement& statement);
+    // PlsqlReturning.cpp: run gives a DML statement's RETURNING rows, which go into the targets;
+    // a statement that fails here is undone.
+    void RunReturning(const std::function<std::unique_ptr<TEngineCursor>()>& run, const QList<TPlsqlRange>& into, bool bulk);
+    // EXECUTE IMMEDIATE of text (its RETURNING ... INTO placeholders taken out; targets their names).
+    void ExecuteReturning(const TPlsqlStatement& statement, const QString& text, const QStringList& targets);
     // The binds of dynamic SQL text: the USING arguments of statement by position, the first
     // distinct placeholder taking the first argument; placeholders gets their names.
     TEngineBinds DynamicBinds(const QString& text, const TPlsqlStatement& statement, QStringList& placeholders);
