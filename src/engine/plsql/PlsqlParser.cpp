@@ -471,7 +471,8 @@ private:
                 p.In = false;
                 p.Out = true;
             }
-            if (IsWord("NOCOPY"))
+            p.NoCopy = IsWord("NOCOPY");
+            if (p.NoCopy)
                 ++I;
             p.Type = ParseType(true);
             p.Default = ParseDefault();
@@ -498,6 +499,11 @@ private:
             d.Start = I;
             if (IsWord("PRAGMA")) {
                 ++I;
+                // The unit would need a transaction of its own beside the caller's; the engine's
+                // file has one writer, which the caller's open changes may hold.
+                if (IsWord("AUTONOMOUS_TRANSACTION"))
+                    throw TSyntaxError{I, QStringLiteral("PLS-00999: implementation restriction (may be temporary) PRAGMA AUTONOMOUS_TRANSACTION: "
+                                                         "a session of the embedded database has one transaction")};
                 Expect("EXCEPTION_INIT");
                 ExpectOperator("(");
                 const QString name = Name();

@@ -300,8 +300,11 @@ void TPlsqlRunner::Run(QHash<QString, TEngineValue>* parameters)
     TScope scope;
     if (parameters) {
         if (Unit.IsFunction)
-            SignatureType(Unit.ReturnType); // refuses what a function cannot return here
+            SignatureType(Unit.ReturnType);
+        DeclareCompositeParameters(scope);
         for (const TPlsqlParameter& p : Unit.Parameters) {
+            if (scope.Variables.contains(p.Name))
+                continue;
             TVariable variable;
             variable.Type = SignatureType(p.Type);
             variable.Constant = !p.Out;
@@ -321,7 +324,13 @@ void TPlsqlRunner::Run(QHash<QString, TEngineValue>* parameters)
                 --Package->Running;
         }
     } leave{Package.get()};
-    RunBlock(Unit.Block);
+    try {
+        RunBlock(Unit.Block);
+    } catch (...) {
+        HandBackComposites(Scopes.front(), true);
+        throw;
+    }
+    HandBackComposites(Scopes.front(), false);
     if (Unit.IsFunction && !Returned) {
         // Oracle places it at the function's END.
         int end = int(Unit.Tokens.size()) - 1;
@@ -341,9 +350,16 @@ TPlsqlRunner::TFlow TPlsqlRunner::RunBlock(const TPlsqlBlock& block)
     for (const TPlsqlSubprogram& subprogram : block.Subprograms)
         if (subprogram.Block)
             Scopes.back().Subprograms.append(&subprogram);
-    // An error in the declarations goes to the enclosing block, as in Oracle.
-    for (const TPlsqlDeclaration& declaration : block.Declarations)
-        Declare(declaration);
+    // An error in the declarations goes to the enclosing block, as in Oracle, placed at its declaration.
+    for (const TPlsqlDeclaration& declaration : block.Declarations) {
+        try {
+            Declare(declaration);
+        } catch (const TPlsqlException&) {
+            throw;
+        } catch (const TEngineError& error) {
+            throw PlacedAt(error, Unit.Tokens[declaration.Start].Offset);
+        }
+    }
     try {
         return RunStatements(block.Body);
     } catch (const TPlsqlException& error) {
@@ -596,7 +612,9 @@ TPlsqlRunner::TFlow TPlsqlRunner::Dispatch(const TPlsqlStatement& s)
         FlowLabel = s.Target;
         return TFlow::Goto;
     case TPlsqlStatementKind::Return:
-        if (!s.Expression.IsEmpty()) {
+        if (!s.Expression.IsEmpty() && IsComposite(Unit.ReturnType)) {
+            ReturnComposite(s.Expression);
+        } else if (!s.Expression.IsEmpty()) {
             ReturnValue = Coerce(Evaluate(s.Expression), Unit.ReturnType);
             Returned = true;
         }
@@ -783,7 +801,8 @@ void TPlsqlRunner::Raise(const TPlsqlStatement& s)
     if (s.Target.isEmpty()) {
         if (Handling.isEmpty())
             ThrowAt(s.Start, QStringLiteral("PLS-00367: a RAISE statement with no exception name must be inside an exception handler"));
-        throw Handling.back();
+        // Raised again from here: the unit's line in its stack is the RAISE's.
+        throw PlacedAt(Handling.back(), Unit.Tokens[s.Start].Offset);
     }
     if (const int* code = FindException(s.Target)) {
         if (*code != 0)

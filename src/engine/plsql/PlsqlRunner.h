@@ -203,6 +203,9 @@ private:
     [[noreturn]] void UndeclaredMember(const QString& name, int token) const;
     std::unique_ptr<TEngineCursor> Execute(const TSqlText& text, int statementToken);
     TEngineValue Evaluate(TPlsqlRange range);
+    // The integer value (into value) or the truth of a comparison (into truth) of range, worked
+    // out without SQL; false when the expression is not integer arithmetic. PlsqlQuickArithmetic.cpp.
+    bool QuickEvaluate(TPlsqlRange range, TEngineValue* value, bool* truth);
     // DBMS_UTILITY.FORMAT_ERROR_STACK or FORMAT_ERROR_BACKTRACE of the error being handled.
     TEngineValue FormatError(bool stack) const;
     bool Condition(TPlsqlRange range);
@@ -267,8 +270,45 @@ private:
     // PLS-00307 for more than one.
     const TPlsqlSubprogram* ChooseOverload(const QList<const TPlsqlSubprogram*>& candidates, const QList<TEngineValue>& arguments,
                                            const QStringList& names, bool function, const QString& name, int token) const;
+    struct TCompositeArgument;
+    // composites: the record and collection arguments, in and out; compositeResult: what a
+    // function returning a record or collection gave.
     void RunLocal(const TLocalUnits& units, const TPlsqlSubprogram& subprogram, QHash<QString, TEngineValue>& values,
-                  TEngineValue* result);
+                  TEngineValue* result, QHash<QString, TCompositeArgument>* composites = nullptr,
+                  TCompositeArgument* compositeResult = nullptr);
+
+    // PlsqlCompositeArguments.cpp: records and collections as parameters and function results.
+    struct TCompositeArgument
+    {
+        TVariable Value; // its own copy of a collection
+        std::shared_ptr<const TPlsqlTypeDefinition> Type; // a collection's declared type
+    };
+    // The record or collection variable an argument names whole; null for any other argument.
+    TVariable* CompositeArgument(TPlsqlRange argument);
+    // An argument's value for a call: null for a record or collection, which goes by Composites.
+    TEngineValue ArgumentValue(TPlsqlRange argument);
+    bool IsComposite(const TPlsqlType& type);
+    TCompositeArgument CompositeCopy(const TVariable& variable, int token);
+    // source's value into target: PLS-00382 unless both are collections of one type or records
+    // of as many fields.
+    void CopyComposite(TVariable& target, const TCompositeArgument& source, int token);
+    // A variable of a parameter's record or collection type, empty.
+    TVariable ParameterVariable(const TPlsqlParameter& parameter, int token);
+    // The unit's record and collection parameters into scope, IN values copied from Composites.
+    void DeclareCompositeParameters(TScope& scope);
+    // OUT values back into Composites: all on success, the NOCOPY ones when the call failed.
+    void HandBackComposites(const TScope& scope, bool failed);
+    // The caller's side: copies of the record and collection arguments by parameter name
+    // (parameterOf: each argument's parameter), and after the call the OUT ones taken back.
+    QHash<QString, TCompositeArgument> CompositeArguments(const QList<TPlsqlParameter>& parameters, const QList<TPlsqlRange>& arguments,
+                                                          const QList<int>& parameterOf);
+    void TakeBackComposites(const QList<TPlsqlParameter>& parameters, const QList<TPlsqlRange>& arguments, const QList<int>& parameterOf,
+                            const QHash<QString, TCompositeArgument>& composites);
+    // RETURN of a function whose result is a record or collection.
+    void ReturnComposite(TPlsqlRange expression);
+    // target := f(arguments) for a local function returning a record or collection; false when
+    // expression is no such call.
+    bool AssignFunctionResult(TVariable& target, TPlsqlRange expression);
 
     // PlsqlBulk.cpp: BULK COLLECT and FORALL.
     // Up to limit rows (all when negative) into collections; the rows read.
@@ -280,6 +320,9 @@ private:
     bool CallBuiltin(const TPlsqlStatement& statement);
     void CallProcedure(const TPlsqlStatement& statement);
     void Sleep(TPlsqlRange seconds);
+    // DBMS_OUTPUT.GET_LINES(lines OUT, numlines IN OUT): up to numlines lines into the
+    // collection variable lines, numlines set to the lines read. BuiltinTypes.cpp.
+    void GetLines(TPlsqlRange lines, TPlsqlRange count);
     void GatherStatistics(const TPlsqlStatement& statement, bool table);
 
     TEngineDatabase& Database;
@@ -296,6 +339,8 @@ private:
     std::shared_ptr<TPlsqlPackageState> Package; // the package whose member runs; null outside
     QString FlowLabel;        // the label an EXIT, CONTINUE or GOTO on its way names
     TEngineValue ReturnValue; // what a function's RETURN gave
+    QHash<QString, TCompositeArgument> Composites; // record and collection arguments, in and out
+    TCompositeArgument ReturnedComposite;          // a RETURN's record or collection
     bool Returned = false;
     TPlsqlRunner* Outer = nullptr; // a local subprogram's declaring unit, its first OuterScopes visible
     int OuterScopes = 0;
