@@ -1,10 +1,11 @@
-// DBMS_OUTPUT.GET_LINES into the package's CHARARR and into DBMSOUTPUT_LINESARRAY: the lines the
-// block wrote before, as many as numlines asks, numlines set to the lines read.
+// Built-in packages inside blocks: DBMS_OUTPUT.GET_LINES into the package's CHARARR and into
+// DBMSOUTPUT_LINESARRAY (the lines the block wrote before, as many as numlines asks, numlines set
+// to the lines read), and DBMS_RANDOM and UTL_RAW in PL/SQL expressions.
 #include "EngineFixture.h"
 
 namespace {
 
-class TPlsqlOutputLinesTest : public TEngineFixture
+class TPlsqlBuiltinPackageTest : public TEngineFixture
 {
 protected:
     void SetUp() override
@@ -16,7 +17,7 @@ protected:
 
 } // namespace
 
-TEST_F(TPlsqlOutputLinesTest, GetLinesReadsWhatWasWrittenAndCountsIt)
+TEST_F(TPlsqlBuiltinPackageTest, GetLinesReadsWhatWasWrittenAndCountsIt)
 {
     const struct
     {
@@ -47,7 +48,7 @@ TEST_F(TPlsqlOutputLinesTest, GetLinesReadsWhatWasWrittenAndCountsIt)
     EXPECT_EQ(Output(), QStringList({"b"}));
 }
 
-TEST_F(TPlsqlOutputLinesTest, GetLinesWantsACollectionAndAVariable)
+TEST_F(TPlsqlBuiltinPackageTest, GetLinesWantsACollectionAndAVariable)
 {
     const struct
     {
@@ -64,4 +65,21 @@ TEST_F(TPlsqlOutputLinesTest, GetLinesWantsACollectionAndAVariable)
         const TEngineError error = ErrorOf(c.Block);
         EXPECT_TRUE(error.Message.contains(c.Message)) << c.Block << "\n" << error.Message.toStdString();
     }
+}
+
+TEST_F(TPlsqlBuiltinPackageTest, RandomValuesAndRawCastsInExpressions)
+{
+    // Twenty draws: each value in [5, 6), each string 8 upper-case letters.
+    Execute("declare n number; s varchar2(8); bad pls_integer := 0; r raw(10); begin\n"
+            "  for i in 1 .. 20 loop\n"
+            "    n := dbms_random.value(5, 6);\n"
+            "    s := dbms_random.string('U', 8);\n"
+            "    if n < 5 or n >= 6 or length(s) <> 8 or s <> upper(s) or translate(s, '#ABCDEFGHIJKLMNOPQRSTUVWXYZ', '#') is not null then\n"
+            "      bad := bad + 1;\n"
+            "    end if;\n"
+            "  end loop;\n"
+            "  r := utl_raw.cast_to_raw('Hi!');\n"
+            "  dbms_output.put_line(bad || ' ' || rawtohex(r));\n"
+            "end;");
+    EXPECT_EQ(Output(), QStringList({"0 486921"}));
 }
