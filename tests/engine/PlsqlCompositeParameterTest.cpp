@@ -83,13 +83,20 @@ TEST_F(TPlsqlCompositeParameterTest, StoredProceduresTakePackageTypes)
 {
     Execute("create or replace package shelf as type item is record (id number, name varchar2(10));"
             " type items is table of item index by pls_integer;"
-            " procedure add(l in out items, id number, name varchar2); procedure show(l items); end;");
+            " procedure add(l in out items, id number, name varchar2); procedure show(l items);"
+            " function first_of(l items) return item; function pair(a number, b number) return items; end;");
     Execute("create or replace package body shelf as"
             " procedure add(l in out items, id number, name varchar2) is begin l(l.count + 1).id := id; l(l.count).name := name; end;"
             " procedure show(l items) is begin for i in 1 .. l.count loop dbms_output.put(l(i).id || l(i).name || ' '); end loop;"
-            " dbms_output.new_line; end; end;");
-    Execute("declare l shelf.items; begin shelf.add(l, 1, 'a'); shelf.add(l, 2, 'b'); shelf.show(l); end;");
-    EXPECT_EQ(Output(), QStringList({"1a 2b "}));
+            " dbms_output.new_line; end;"
+            " function first_of(l items) return item is begin return l(1); end;"
+            " function pair(a number, b number) return items is l items; begin add(l, a, 'p'); add(l, b, 'q'); return l; end; end;");
+    Execute("declare l shelf.items; r shelf.item; begin shelf.add(l, 1, 'a'); shelf.add(l, 2, 'b'); shelf.show(l);"
+            " r := shelf.first_of(l); dbms_output.put_line(r.id || r.name);"
+            " l := shelf.pair(7, 8); shelf.show(l); end;");
+    EXPECT_EQ(Output(), QStringList({"1a 2b ", "1a", "7p 8q "}));
+    // From SQL, which takes scalars only, such a function is refused before it runs.
+    EXPECT_TRUE(ErrorOf("select shelf.first_of(null) from dual").Message.contains("PLS-00999")) << "select";
 }
 
 TEST_F(TPlsqlCompositeParameterTest, MisusedCompositesAreRefused)

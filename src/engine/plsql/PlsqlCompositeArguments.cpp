@@ -4,8 +4,10 @@
 // value in, and on success hands OUT and IN OUT values back the same way, so an IN OUT value
 // changes only when the call succeeds (with NOCOPY, also when it fails, as Oracle may pass such
 // a value by reference). A function returning a record or collection is called by an assignment
-// of its whole value.
+// of its whole value: a local function or a package's.
 #include "engine/plsql/PlsqlRunner.h"
+
+#include "engine/plsql/PlsqlPackages.h"
 
 namespace {
 
@@ -149,29 +151,47 @@ void TPlsqlRunner::ReturnComposite(TPlsqlRange expression)
 
 bool TPlsqlRunner::AssignFunctionResult(TVariable& target, TPlsqlRange expression)
 {
-    // name [(arguments)] of a local function.
-    const TSqlToken& first = Unit.Tokens[expression.Begin];
-    if (first.Kind != TSqlTokenKind::Word && first.Kind != TSqlTokenKind::QuotedName)
+    // name [(arguments)] of a local function, or [package.]name of a package's function.
+    const TSqlTokens& t = Unit.Tokens;
+    auto named = [&](int k) { return k < expression.End && (t[k].Kind == TSqlTokenKind::Word || t[k].Kind == TSqlTokenKind::QuotedName); };
+    if (!named(expression.Begin))
         return false;
-    const bool bracketed = expression.End > expression.Begin + 1 && Unit.Tokens[expression.Begin + 1].IsOperator(QLatin1StringView("("));
-    if (expression.End != expression.Begin + 1 && !(bracketed && ClosingBracket(expression.Begin + 1, expression.End) == expression.End - 1))
+    int open = expression.Begin + 1;
+    QString name = t[expression.Begin].Name();
+    QString packageName;
+    if (open < expression.End && t[open].IsOperator(QLatin1StringView(".")) && named(open + 1)) {
+        packageName = name;
+        name = t[open + 1].Name();
+        open += 2;
+    }
+    const bool bracketed = open < expression.End && t[open].IsOperator(QLatin1StringView("("));
+    if (open != expression.End && !(bracketed && ClosingBracket(open, expression.End) == expression.End - 1))
         return false;
-    const QString name = first.Name();
-    const TLocalUnits units = FindLocal(name, int(Scopes.size()));
+    TLocalUnits units;
+    std::shared_ptr<TPlsqlPackageState> package;
     QList<const TPlsqlSubprogram*> functions;
-    for (const TPlsqlSubprogram* s : units.Candidates)
-        if (s->IsFunction)
-            functions.append(s);
+    if (packageName.isEmpty())
+        units = FindLocal(name, int(Scopes.size()));
+    if (!units.Candidates.isEmpty()) {
+        functions = units.Candidates;
+    } else if (packageName.isEmpty() && Package) {
+        package = Package;
+        functions = FindMembers(*Package, name, true);
+    } else if (!packageName.isEmpty() && !FindVariable(packageName) && IsPackage(packageName)) {
+        package = Package && Package->Name == packageName ? Package : SessionPackage(Database, packageName, Depth);
+        functions = FindMembers(*package, name, package == Package);
+    }
+    functions.removeIf([](const TPlsqlSubprogram* s) { return !s->IsFunction; });
     if (functions.isEmpty())
         return false;
-    const QList<TPlsqlRange> arguments = bracketed ? SplitArguments({expression.Begin + 2, expression.End - 1}) : QList<TPlsqlRange>();
+    const QList<TPlsqlRange> arguments = bracketed ? SplitArguments({open + 1, expression.End - 1}) : QList<TPlsqlRange>();
     QList<TEngineValue> values;
     QStringList names;
     QList<TPlsqlRange> plain; // the arguments without a name "p =>"
     for (const TPlsqlRange& argument : arguments) {
-        const bool named = argument.End > argument.Begin + 2 && Unit.Tokens[argument.Begin + 1].IsOperator(QLatin1StringView("=>"));
-        names.append(named ? Unit.Tokens[argument.Begin].Name() : QString());
-        plain.append(named ? TPlsqlRange{argument.Begin + 2, argument.End} : argument);
+        const bool byName = argument.End > argument.Begin + 2 && t[argument.Begin + 1].IsOperator(QLatin1StringView("=>"));
+        names.append(byName ? t[argument.Begin].Name() : QString());
+        plain.append(byName ? TPlsqlRange{argument.Begin + 2, argument.End} : argument);
         values.append(ArgumentValue(plain.back()));
     }
     const TPlsqlSubprogram& chosen = *ChooseOverload(functions, values, names, true, name, expression.Begin);
@@ -187,9 +207,31 @@ bool TPlsqlRunner::AssignFunctionResult(TVariable& target, TPlsqlRange expressio
         parameterValues.insert(chosen.Parameters[p].Name, values[a]);
     }
     QHash<QString, TCompositeArgument> composites = CompositeArguments(chosen.Parameters, plain, parameterOf);
-    TEngineValue scalar;
     TCompositeArgument result;
-    RunLocal(units, chosen, parameterValues, &scalar, &composites, &result);
+    if (package) {
+        // A member runs as a stored unit does, over the package body's text.
+        const TPlsqlUnit unit = MemberUnit(*package, chosen);
+        TPlsqlRunner callee(Database, Binds, unit, Depth + 1);
+        callee.SetPackage(package);
+        for (const TPlsqlParameter& p : chosen.Parameters)
+            if (!parameterValues.contains(p.Name) && p.In && !p.Default.IsEmpty())
+                parameterValues.insert(p.Name, callee.Evaluate(p.Default));
+        callee.Composites = composites;
+        try {
+            callee.Run(&parameterValues);
+        } catch (const TPlsqlException& error) {
+            if (error.PlacedIn != &unit || error.Line <= 0)
+                throw;
+            TPlsqlException stacked(error);
+            stacked.Stack = WithStackLine(stacked.Stack, Database.User(), package->Name, error.Line);
+            stacked.PlacedIn = nullptr;
+            throw stacked;
+        }
+        result = callee.ReturnedComposite;
+    } else {
+        TEngineValue scalar;
+        RunLocal(units, chosen, parameterValues, &scalar, &composites, &result);
+    }
     if (!result.Value.IsRecord && !result.Value.Collection)
         ThrowAt(expression.Begin, WrongType);
     CopyComposite(target, result, expression.Begin);
