@@ -245,13 +245,7 @@ void TPlsqlRunner::CallProcedure(const TPlsqlStatement& s)
         callee.Run(&values);
     } catch (const TPlsqlException& error) {
         TakeBackComposites(unit.Parameters, s.Arguments, parameterOf, callee.Composites); // NOCOPY ones
-        if (error.PlacedIn != &unit || error.Line <= 0)
-            throw;
-        // The procedure's line joins the error's stack; the caller places the error at the call.
-        TPlsqlException stacked(error);
-        stacked.Stack = WithStackLine(stacked.Stack, Database.User(), name, error.Line);
-        stacked.PlacedIn = nullptr;
-        throw stacked;
+        throw LeavingUnit(error, unit, Database.User(), name);
     }
     TakeBackComposites(unit.Parameters, s.Arguments, parameterOf, callee.Composites);
     for (int p = 0; p < unit.Parameters.size(); ++p)

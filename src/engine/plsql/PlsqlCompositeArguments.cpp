@@ -220,12 +220,7 @@ bool TPlsqlRunner::AssignFunctionResult(TVariable& target, TPlsqlRange expressio
         try {
             callee.Run(&parameterValues);
         } catch (const TPlsqlException& error) {
-            if (error.PlacedIn != &unit || error.Line <= 0)
-                throw;
-            TPlsqlException stacked(error);
-            stacked.Stack = WithStackLine(stacked.Stack, Database.User(), package->Name, error.Line);
-            stacked.PlacedIn = nullptr;
-            throw stacked;
+            throw LeavingUnit(error, unit, Database.User(), package->Name);
         }
         result = callee.ReturnedComposite;
     } else {

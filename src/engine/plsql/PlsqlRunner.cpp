@@ -78,6 +78,16 @@ QString WithStackLine(const QString& text, const QString& user, const QString& u
     return text + prefix + QStringLiteral("\"%1.%2\", line %3").arg(user, unit).arg(line);
 }
 
+TPlsqlException LeavingUnit(const TPlsqlException& error, const TPlsqlUnit& unit, const QString& user, const QString& name)
+{
+    if (error.PlacedIn != &unit || error.Line <= 0)
+        return error;
+    TPlsqlException stacked(error);
+    stacked.Stack = WithStackLine(stacked.Stack, user, name, error.Line);
+    stacked.PlacedIn = nullptr;
+    return stacked;
+}
+
 void RunPlsqlBlock(TEngineDatabase& database, const QString& text, TEngineBinds& binds)
 {
     const TPlsqlUnit unit = ParsePlsqlBlock(text);

@@ -39,6 +39,9 @@ QString WithStackLine(const QString& text, const QString& user, const QString& u
 // Dynamic DML text without the placeholders after its RETURNING ... INTO, which go to targets
 // (upper-case, without ":"); text as it is when it has none. PlsqlReturning.cpp.
 QString WithoutReturningTargets(const QString& text, QStringList& targets);
+// error as the caller of stored unit name sees it: when the error was placed in unit, the unit's
+// line joins its stack and the caller places it at the call.
+TPlsqlException LeavingUnit(const TPlsqlException& error, const TPlsqlUnit& unit, const QString& user, const QString& name);
 // Runs an anonymous block; bind variables are read from binds and written back to it.
 void RunPlsqlBlock(TEngineDatabase& database, const QString& text, TEngineBinds& binds);
 // ora_plsql_local(handle, arguments...): a local function that an expression of a running
