@@ -201,7 +201,7 @@ TEST_F(TPackageTest, HeaderCursorsAndTypesServeOutsideThePackage)
             "  dbms_output.put_line(list(1).name || ' ' || list.count || ' ' || list(13).name || ' ' || empty.name || ' ' || store.first_name);\n"
             "end;");
     EXPECT_EQ(Output(), QStringList({"2 nut 1", "still open", "gear 4 gear none bolt"}));
-    EXPECT_EQ(ErrorOf("begin close store.parts; end;").Message, "ORA-01001: invalid cursor");
+    EXPECT_EQ(ErrorOf("begin close store.parts; end;").Message, "ORA-01001: invalid cursor\nORA-06512: at line 1");
     EXPECT_TRUE(ErrorOf("begin open store.nothing; end;").Message.endsWith("PLS-00302: component 'NOTHING' must be declared"));
 }
 

@@ -60,7 +60,7 @@ TEST_F(TPlsqlBlockTest, CaseStatementsWithAndWithoutSelector)
             "end;");
     EXPECT_EQ(Output(), QStringList({"one", "two", "still two", "more small", "more big", "searched", "five"}));
     const TEngineError error = ErrorOf("declare n number; begin\n  case n when 1 then null; end case;\nend;");
-    EXPECT_EQ(error.Message.toStdString(), "ORA-06592: CASE not found while executing CASE statement");
+    EXPECT_EQ(error.Message.toStdString(), "ORA-06592: CASE not found while executing CASE statement\nORA-06512: at line 2");
     EXPECT_EQ(error.Line, 2);
     EXPECT_EQ(ErrorOf("begin case when 1 = 1 then null; end; end;").Code, 6550);
 }
@@ -115,7 +115,7 @@ TEST_F(TPlsqlBlockTest, ExecuteImmediateWithIntoAndUsing)
             "end;");
     EXPECT_EQ(Output(), QStringList({"2 one TWO 42"}));
     EXPECT_TRUE(ErrorOf("begin execute immediate 'delete from t where id = :1' using 1, 2; end;")
-                    .Message.endsWith("ORA-01006: bind variable does not exist"));
+                    .Message.endsWith("ORA-01006: bind variable does not exist\nORA-06512: at line 1"));
     EXPECT_TRUE(ErrorOf("declare n number; begin execute immediate 'select id from t where id > 5' into n; end;")
                     .Message.startsWith("ORA-01403: no data found"));
     EXPECT_EQ(Value("select count(*) from t"), "2");
@@ -156,10 +156,11 @@ TEST_F(TPlsqlBlockTest, ExplicitCursorsWithParametersAndAttributes)
         const char* Block;
         const char* Message;
     } cases[] = {
-        {"declare cursor c is select 1 from dual; n number; begin fetch c into n; end;", "ORA-01001: invalid cursor"},
-        {"declare cursor c is select 1 from dual; begin open c; open c; end;", "ORA-06511: PL/SQL: cursor already open"},
-        {"declare cursor c is select 1 from dual; begin close c; end;", "ORA-01001: invalid cursor"},
-        {"declare cursor c is select 1 from dual; begin if c%rowcount > 0 then null; end if; end;", "ORA-01001: invalid cursor"},
+        {"declare cursor c is select 1 from dual; n number; begin fetch c into n; end;", "ORA-01001: invalid cursor\nORA-06512: at line 1"},
+        {"declare cursor c is select 1 from dual; begin open c; open c; end;", "ORA-06511: PL/SQL: cursor already open\nORA-06512: at line 1"},
+        {"declare cursor c is select 1 from dual; begin close c; end;", "ORA-01001: invalid cursor\nORA-06512: at line 1"},
+        {"declare cursor c is select 1 from dual; begin if c%rowcount > 0 then null; end if; end;",
+         "ORA-01001: invalid cursor\nORA-06512: at line 1"},
         {"declare cursor c (p number) is select p from dual; begin open c; end;",
          "PLS-00306: wrong number or types of arguments in call to 'C'"},
         {"begin open nothing; end;", "PLS-00201: identifier 'NOTHING' must be declared"},
@@ -219,7 +220,7 @@ TEST_F(TPlsqlBlockTest, SelectIntoRaisesNoDataFoundAndTooManyRows)
         EXPECT_EQ(Output(), QStringList({c.Expected})) << c.Condition;
     }
     const TEngineError error = ErrorOf("declare v number;\nbegin\n  select id into v from t where id = 3;\nend;");
-    EXPECT_EQ(error.Message, "ORA-01403: no data found");
+    EXPECT_EQ(error.Message, "ORA-01403: no data found\nORA-06512: at line 3");
     EXPECT_EQ(error.Line, 3);
     EXPECT_EQ(error.Column, 3);
 }
@@ -249,12 +250,12 @@ TEST_F(TPlsqlBlockTest, ExceptionsAreRaisedHandledAndPropagated)
 
     TEngineError error = ErrorOf("begin\n  raise_application_error(-20001, 'Salary too low');\nend;");
     EXPECT_EQ(error.Code, 20001);
-    EXPECT_EQ(error.Message, "ORA-20001: Salary too low");
+    EXPECT_EQ(error.Message, "ORA-20001: Salary too low\nORA-06512: at line 2");
     EXPECT_EQ(error.Line, 2);
     error = ErrorOf("begin raise_application_error(-1, 'x'); end;");
     EXPECT_EQ(error.Code, 21000);
     error = ErrorOf("declare e exception; begin raise e; end;");
-    EXPECT_EQ(error.Message, "ORA-06510: PL/SQL: unhandled user-defined exception");
+    EXPECT_EQ(error.Message, "ORA-06510: PL/SQL: unhandled user-defined exception\nORA-06512: at line 1");
 }
 
 TEST_F(TPlsqlBlockTest, FailingStatementIsPlacedWithinTheBlock)
@@ -265,10 +266,10 @@ TEST_F(TPlsqlBlockTest, FailingStatementIsPlacedWithinTheBlock)
     EXPECT_EQ(error.Line, 3);
     EXPECT_EQ(error.Column, 5);
     error = ErrorOf("declare\n  v number;\nbegin\n  v := 'abc';\nend;");
-    EXPECT_EQ(error.Message, "ORA-06502: PL/SQL: numeric or value error: character to number conversion error");
+    EXPECT_EQ(error.Message, "ORA-06502: PL/SQL: numeric or value error: character to number conversion error\nORA-06512: at line 4");
     EXPECT_EQ(error.Line, 4);
     error = ErrorOf("declare\n  v varchar2(3);\nbegin\n  v := 'abcd';\nend;");
-    EXPECT_EQ(error.Message, "ORA-06502: PL/SQL: numeric or value error: character string buffer too small");
+    EXPECT_EQ(error.Message, "ORA-06502: PL/SQL: numeric or value error: character string buffer too small\nORA-06512: at line 4");
     error = ErrorOf("begin\n  select nosuch into :x from dual;\nend;");
     EXPECT_EQ(error.Code, 904);
     EXPECT_EQ(error.Line, 2);
@@ -325,7 +326,7 @@ TEST_F(TPlsqlBlockTest, ServerOutputPackage)
     Execute("begin dbms_output.disable; dbms_output.put_line('lost'); dbms_output.enable(30); end;");
     EXPECT_TRUE(Output().isEmpty());
     const TEngineError error = ErrorOf("begin for i in 1..10 loop dbms_output.put_line('0123456789'); end loop; end;");
-    EXPECT_EQ(error.Message, "ORA-20000: ORU-10027: buffer overflow, limit of 30 bytes");
+    EXPECT_EQ(error.Message, "ORA-20000: ORU-10027: buffer overflow, limit of 30 bytes\nORA-06512: at line 1");
 }
 
 TEST_F(TPlsqlBlockTest, BreakEndsSleepsAndLoopsAtOnce)

@@ -112,7 +112,7 @@ TEST_F(TPlsqlCollectionTest, OracleErrorsOfCollections)
     };
     for (const auto& c : cases) {
         const TEngineError error = ErrorOf(QString("declare %1 begin %2 end;").arg(c.Declarations, c.Statement));
-        EXPECT_EQ(error.Message, c.Message) << c.Statement;
+        EXPECT_EQ(error.Message, QString(c.Message) + "\nORA-06512: at line 1") << c.Statement;
     }
     // The predefined exceptions name them, and a varray checks its constructor and elements.
     Execute("declare\n"
@@ -171,7 +171,7 @@ TEST_F(TPlsqlCollectionTest, MisusedTypesFailBeforeAnythingRuns)
         {"a.delete(1);", "PLS-00306: wrong number or types of arguments in call to 'DELETE'"},
         {"m.extend;", "PLS-00306: wrong number or types of arguments in call to 'EXTEND'"},
         {"a := m;", "PLS-00382: expression is of wrong type"},
-        {"n := a(1);", "ORA-06533: Subscript beyond count"},
+        {"n := a(1);", "ORA-06533: Subscript beyond count\nORA-06512: at line 1"},
         {"a := 5;", "PLS-00382: expression is of wrong type"},
         {"n(1) := 5;", "PLS-00222: no function with name 'N' exists in this scope"},
     };
@@ -212,7 +212,7 @@ TEST_F(TPlsqlCollectionTest, BulkCollectFillsCollectionsFromQueriesAndCursors)
     EXPECT_TRUE(ErrorOf("declare n number; begin select id bulk collect into n from item; end;")
                     .Message.endsWith("PLS-00497: cannot mix between single row and multi-row (BULK) in INTO list"));
     EXPECT_EQ(ErrorOf("declare type t is varray(2) of number; v t; begin select id bulk collect into v from item; end;").Message,
-              "ORA-06532: Subscript outside of limit");
+              "ORA-06532: Subscript outside of limit\nORA-06512: at line 1");
 }
 
 TEST_F(TPlsqlCollectionTest, ForallRunsOneStatementForEachIndex)

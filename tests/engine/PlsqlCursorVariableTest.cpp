@@ -177,7 +177,7 @@ TEST_F(TPlsqlCursorVariableTest, RefusalsAndRuntimeErrors)
     Execute("create or replace package recs as type r is record (a number); procedure p(x r); end;");
     Execute("create or replace package body recs as procedure p(x r) is begin null; end; end;");
     const QString refused = ErrorOf("begin recs.p(null); end;").Message;
-    EXPECT_TRUE(refused.contains("PLS-00999: implementation restriction (may be temporary) R")) << refused.toStdString();
+    EXPECT_TRUE(refused.contains("PLS-00306: wrong number or types of arguments in call to 'P'")) << refused.toStdString();
 }
 
 // A cursor left open in a local variable holds no statement on its table after the block.

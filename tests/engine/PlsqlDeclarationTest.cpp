@@ -46,3 +46,17 @@ TEST_F(TPlsqlDeclarationTest, NotNullFieldsAndVariablesKeepAValue)
         EXPECT_TRUE(error.Message.contains(QString::fromUtf8(c.Message))) << c.Block << "\n" << error.Message.toStdString();
     }
 }
+
+// A unit that wants a transaction of its own is refused by name before any of it runs: as a
+// block, and as a stored procedure, which is stored invalid and then refuses its calls.
+TEST_F(TPlsqlDeclarationTest, AutonomousTransactionsAreRefusedBeforeAnythingRuns)
+{
+    Execute("create table log_rows (n number)");
+    const TEngineError block = ErrorOf("declare pragma autonomous_transaction; begin insert into log_rows values (1); commit; end;");
+    EXPECT_TRUE(block.Message.contains("PLS-00999: implementation restriction (may be temporary) PRAGMA AUTONOMOUS_TRANSACTION"))
+        << block.Message.toStdString();
+    EXPECT_EQ(ErrorOf("create procedure log_it is pragma autonomous_transaction; begin insert into log_rows values (2); commit; end;").Code,
+              24344);
+    EXPECT_TRUE(ErrorOf("begin log_it; end;").Message.contains("PLS-00905: object SCOTT.LOG_IT is invalid"));
+    EXPECT_EQ(Value("select count(*) from log_rows"), "0");
+}

@@ -94,7 +94,7 @@ TEST_F(TPlsqlProcedureTest, CallErrorsAreOracles)
     // An error inside a procedure reaches the caller at the call.
     Execute("create procedure fail_now is begin raise_application_error(-20005, 'from inside'); end;");
     error = ErrorOf("begin\n  null;\n  fail_now;\nend;");
-    EXPECT_EQ(error.Message, "ORA-20005: from inside\nORA-06512: at \"SCOTT.FAIL_NOW\", line 1");
+    EXPECT_EQ(error.Message, "ORA-20005: from inside\nORA-06512: at \"SCOTT.FAIL_NOW\", line 1\nORA-06512: at line 3");
     EXPECT_EQ(error.Line, 3);
     EXPECT_EQ(error.Column, 3);
 }

@@ -125,7 +125,7 @@ TEST_F(TStoredFunctionTest, ErrorsCarryTheLinesOfTheUnitsTheyPassed)
     Execute("create procedure middle is\nbegin\n  thrower(1);\nend;");
     Execute("create function via_function return number is\nbegin\n  middle;\n  return 1;\nend;");
     EXPECT_EQ(ErrorOf("begin\n  middle;\nend;").Message.toStdString(),
-              "ORA-20002: boom\nORA-06512: at \"SCOTT.THROWER\", line 4\nORA-06512: at \"SCOTT.MIDDLE\", line 3");
+              "ORA-20002: boom\nORA-06512: at \"SCOTT.THROWER\", line 4\nORA-06512: at \"SCOTT.MIDDLE\", line 3\nORA-06512: at line 2");
     EXPECT_EQ(ErrorOf("select via_function() from dual").Message.toStdString(),
               "ORA-20002: boom\nORA-06512: at \"SCOTT.THROWER\", line 4\nORA-06512: at \"SCOTT.MIDDLE\", line 3"
               "\nORA-06512: at \"SCOTT.VIA_FUNCTION\", line 3");

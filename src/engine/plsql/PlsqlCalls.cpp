@@ -85,6 +85,10 @@ bool TPlsqlRunner::CallBuiltin(const TPlsqlStatement& s)
         Assign(s.Arguments[0], read ? TEngineValue(line) : TEngineValue());
         Assign(s.Arguments[1], qint64(read ? 0 : 1));
         return true;
+    } else if (name == QLatin1String("DBMS_OUTPUT.GET_LINES")) {
+        arity(2, 2);
+        GetLines(s.Arguments[0], s.Arguments[1]);
+        return true;
     } else if (name == QLatin1String("DBMS_LOCK.SLEEP") || name == QLatin1String("DBMS_SESSION.SLEEP")) {
         arity(1, 1);
         Sleep(s.Arguments[0]);
@@ -174,7 +178,7 @@ void TPlsqlRunner::CallProcedure(const TPlsqlStatement& s)
     QList<TEngineValue> evaluated;
     if (members.size() > 1)
         for (const TPlsqlRange& argument : s.Arguments)
-            evaluated.append(Evaluate(argument));
+            evaluated.append(ArgumentValue(argument));
     const TPlsqlSubprogram* member = members.size() > 1 ? ChooseOverload(members, evaluated, s.ArgumentNames, false, memberName, s.TargetToken)
                                      : members.isEmpty() ? nullptr
                                                          : members.front();
@@ -230,21 +234,22 @@ void TPlsqlRunner::CallProcedure(const TPlsqlStatement& s)
                               || (first.Kind != TSqlTokenKind::Word && first.Kind != TSqlTokenKind::Bind)))
             ThrowAt(argument.Begin, QStringLiteral("PLS-00363: expression '%1' cannot be used as an assignment target").arg(first.Text));
         if (parameter.In)
-            values.insert(parameter.Name, a < evaluated.size() ? evaluated[a] : Evaluate(argument));
+            values.insert(parameter.Name, a < evaluated.size() ? evaluated[a] : ArgumentValue(argument));
     }
+    QList<int> parameterOf(s.Arguments.size());
+    for (int p = 0; p < unit.Parameters.size(); ++p)
+        if (argumentOf[p] >= 0)
+            parameterOf[argumentOf[p]] = p;
+    callee.Composites = CompositeArguments(unit.Parameters, s.Arguments, parameterOf);
     try {
         callee.Run(&values);
     } catch (const TPlsqlException& error) {
-        if (error.PlacedIn != &unit || error.Line <= 0)
-            throw;
-        // The procedure's line joins the error's stack; the caller places the error at the call.
-        TPlsqlException stacked(error);
-        stacked.Stack = WithStackLine(stacked.Stack, Database.User(), name, error.Line);
-        stacked.PlacedIn = nullptr;
-        throw stacked;
+        TakeBackComposites(unit.Parameters, s.Arguments, parameterOf, callee.Composites); // NOCOPY ones
+        throw LeavingUnit(error, unit, Database.User(), name);
     }
+    TakeBackComposites(unit.Parameters, s.Arguments, parameterOf, callee.Composites);
     for (int p = 0; p < unit.Parameters.size(); ++p)
-        if (unit.Parameters[p].Out)
+        if (unit.Parameters[p].Out && !callee.Composites.contains(unit.Parameters[p].Name))
             Assign(s.Arguments[argumentOf[p]], values.value(unit.Parameters[p].Name));
 }
 
@@ -252,6 +257,11 @@ TEngineValue TPlsqlRunner::RunFunction(const QList<TEngineValue>& arguments)
 {
     if (arguments.size() > Unit.Parameters.size())
         throw TEngineError::Oracle(6553, QStringLiteral("PLS-306: wrong number or types of arguments in call to '%1'").arg(Unit.Name));
+    // SQL takes scalars only.
+    if (IsComposite(Unit.ReturnType))
+        throw TEngineError::Oracle(6553, QStringLiteral("PLS-00999: implementation restriction (may be temporary) %1: a function returning a "
+                                                        "record or collection is called as the whole value of an assignment")
+                                             .arg(Unit.Name));
     // Defaults are evaluated in the function's own scope, as its declarations are.
     Scopes.append(TScope());
     QHash<QString, TEngineValue> values;

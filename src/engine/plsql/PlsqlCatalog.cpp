@@ -47,7 +47,7 @@ bool IsBuiltinProcedure(const QString& name)
 {
     static const QStringList builtins = {
         "DBMS_OUTPUT.PUT_LINE", "DBMS_OUTPUT.PUT", "DBMS_OUTPUT.NEW_LINE", "DBMS_OUTPUT.ENABLE",
-        "DBMS_OUTPUT.DISABLE",  "DBMS_OUTPUT.GET_LINE", "DBMS_LOCK.SLEEP", "DBMS_SESSION.SLEEP",
+        "DBMS_OUTPUT.DISABLE",  "DBMS_OUTPUT.GET_LINE", "DBMS_OUTPUT.GET_LINES", "DBMS_LOCK.SLEEP", "DBMS_SESSION.SLEEP",
         "DBMS_STATS.GATHER_SCHEMA_STATS", "DBMS_STATS.GATHER_TABLE_STATS", "RAISE_APPLICATION_ERROR",
     };
     return builtins.contains(name.startsWith(QLatin1String("SYS.")) ? name.mid(4) : name);

@@ -2,6 +2,7 @@
 // expressions and assignments, and the collection methods called as procedures.
 #include "engine/plsql/PlsqlRunner.h"
 
+#include "engine/plsql/BuiltinTypes.h"
 #include "engine/plsql/PlsqlPackages.h"
 
 namespace {
@@ -25,6 +26,8 @@ std::shared_ptr<const TPlsqlTypeDefinition> TPlsqlRunner::FindType(const QString
     if (Package)
         if (auto it = Package->Types.constFind(name); it != Package->Types.constEnd())
             return *it;
+    if (auto builtin = BuiltinType(name))
+        return builtin;
     if (name.contains(u'.')) {
         const QString packageName = name.section(u'.', 0, 0);
         const QString member = name.section(u'.', 1);
@@ -41,12 +44,8 @@ std::shared_ptr<const TPlsqlTypeDefinition> TPlsqlRunner::FindType(const QString
 
 TPlsqlType TPlsqlRunner::SignatureType(const TPlsqlType& type)
 {
-    if (type.UserType.isEmpty())
+    if (type.UserType.isEmpty() || FindType(type.UserType, type.UserTypeToken)->Kind != TPlsqlTypeDefinition::RefCursor)
         return type;
-    if (FindType(type.UserType, type.UserTypeToken)->Kind != TPlsqlTypeDefinition::RefCursor)
-        ThrowAt(type.UserTypeToken, QStringLiteral("PLS-00999: implementation restriction (may be temporary) %1: a record or collection "
-                                                   "type as a parameter or result")
-                                        .arg(type.UserType));
     TPlsqlType resolved = type;
     resolved.Family = TPlsqlType::Cursor;
     return resolved;
@@ -54,7 +53,7 @@ TPlsqlType TPlsqlRunner::SignatureType(const TPlsqlType& type)
 
 void TPlsqlRunner::CheckUserType(const TPlsqlType& type, const QSet<QString>& names) const
 {
-    if (type.UserType.isEmpty() || names.contains(type.UserType))
+    if (type.UserType.isEmpty() || names.contains(type.UserType) || BuiltinType(type.UserType))
         return;
     const QString package = type.UserType.section(u'.', 0, 0);
     if (type.UserType.contains(u'.') && PackageDeclares(Database, package, type.UserType.section(u'.', 1)))
@@ -361,6 +360,8 @@ bool TPlsqlRunner::AssignWhole(const QString& target, int token, TPlsqlRange exp
         return false;
     if (variable->Constant)
         ThrowAt(token, QStringLiteral("PLS-00363: expression '%1' cannot be used as an assignment target").arg(target));
+    if (AssignFunctionResult(*variable, expression))
+        return true;
     if (variable->Collection) {
         TPlsqlCollection value = CollectionValue(expression, *variable->Collection);
         *variable->Collection = std::move(value);

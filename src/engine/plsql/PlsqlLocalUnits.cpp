@@ -5,6 +5,8 @@
 
 #include "engine/StackGuard.h"
 
+#include <QScopeGuard>
+
 namespace {
 
 
@@ -142,7 +144,7 @@ const TPlsqlSubprogram* ChooseSubprogram(const QList<const TPlsqlSubprogram*>& c
 }
 
 void TPlsqlRunner::RunLocal(const TLocalUnits& units, const TPlsqlSubprogram& subprogram, QHash<QString, TEngineValue>& values,
-                            TEngineValue* result)
+                            TEngineValue* result, QHash<QString, TCompositeArgument>* composites, TCompositeArgument* compositeResult)
 {
     CheckStackRoom();
     TPlsqlUnit unit;
@@ -157,6 +159,13 @@ void TPlsqlRunner::RunLocal(const TLocalUnits& units, const TPlsqlSubprogram& su
     callee.Outer = units.Owner;
     callee.OuterScopes = units.Scope + 1;
     callee.Package = units.Owner->Package;
+    if (composites)
+        callee.Composites = *composites;
+    // What the callee handed back of its record and collection parameters, whether it failed or not.
+    const auto handBack = qScopeGuard([&] {
+        if (composites)
+            *composites = callee.Composites;
+    });
     try {
         // Defaults are evaluated where the subprogram is declared.
         for (const TPlsqlParameter& p : subprogram.Parameters)
@@ -173,6 +182,8 @@ void TPlsqlRunner::RunLocal(const TLocalUnits& units, const TPlsqlSubprogram& su
     }
     if (result)
         *result = callee.ReturnValue;
+    if (compositeResult)
+        *compositeResult = callee.ReturnedComposite;
 }
 
 bool TPlsqlRunner::CallLocalProcedure(const TPlsqlStatement& s)
@@ -184,7 +195,7 @@ bool TPlsqlRunner::CallLocalProcedure(const TPlsqlStatement& s)
         return false;
     QList<TEngineValue> arguments;
     for (const TPlsqlRange& argument : s.Arguments)
-        arguments.append(Evaluate(argument));
+        arguments.append(ArgumentValue(argument));
     const TPlsqlSubprogram& chosen = *ChooseOverload(units.Candidates, arguments, s.ArgumentNames, false, s.Target, s.TargetToken);
     QHash<QString, TEngineValue> values;
     QList<int> parameterOf;
@@ -202,9 +213,16 @@ bool TPlsqlRunner::CallLocalProcedure(const TPlsqlStatement& s)
         values.insert(parameter.Name, parameter.In ? arguments[a] : TEngineValue());
         parameterOf.append(p);
     }
-    RunLocal(units, chosen, values, nullptr);
+    QHash<QString, TCompositeArgument> composites = CompositeArguments(chosen.Parameters, s.Arguments, parameterOf);
+    try {
+        RunLocal(units, chosen, values, nullptr, &composites);
+    } catch (...) {
+        TakeBackComposites(chosen.Parameters, s.Arguments, parameterOf, composites); // NOCOPY ones
+        throw;
+    }
+    TakeBackComposites(chosen.Parameters, s.Arguments, parameterOf, composites);
     for (int a = 0; a < s.Arguments.size(); ++a)
-        if (chosen.Parameters[parameterOf[a]].Out)
+        if (chosen.Parameters[parameterOf[a]].Out && !composites.contains(chosen.Parameters[parameterOf[a]].Name))
             Assign(s.Arguments[a], values.value(chosen.Parameters[parameterOf[a]].Name));
     return true;
 }
@@ -217,6 +235,11 @@ QString TPlsqlRunner::LocalFunctionCall(const QString& name, int token, TSqlText
         function = function || s->IsFunction;
     if (!function)
         return QString();
+    for (const TPlsqlSubprogram* s : units.Candidates)
+        if (s->IsFunction && IsComposite(s->ReturnType))
+            ThrowAt(token, QStringLiteral("PLS-00999: implementation restriction (may be temporary) %1: a function returning a record or "
+                                          "collection is called as the whole value of an assignment")
+                               .arg(name));
     if (!ExpressionSql)
         ThrowAt(token, QStringLiteral("PLS-00231: function '%1' may not be used in SQL").arg(name));
     const qint64 handle = LocalHandle(QStringLiteral("F%1").arg(quintptr(units.Candidates.front())),

@@ -424,7 +424,22 @@ private:
                 mode = T[I++].Text.toUpper();
             }
             s.ArgumentNames << mode;
-            s.Arguments << Until([&](int k) { return IsOperator(",", k); });
+            s.Arguments << Until([&](int k) { return IsOperator(",", k) || IsWord("RETURNING", k) || IsWord("RETURN", k); });
+        } while (IsOperator(","));
+    }
+
+    // [BULK COLLECT] INTO targets, up to the next stop word or ";".
+    void ParseInto(TPlsqlStatement& s, const char* stop)
+    {
+        if (IsWord("BULK") && IsWord("COLLECT", I + 1)) {
+            s.Bulk = true;
+            I += 2;
+        }
+        Expect("INTO");
+        do {
+            if (IsOperator(","))
+                ++I;
+            s.Into.append(Until([&](int k) { return IsOperator(",", k) || IsWord(stop, k); }));
         } while (IsOperator(","));
     }
 
@@ -456,7 +471,8 @@ private:
                 p.In = false;
                 p.Out = true;
             }
-            if (IsWord("NOCOPY"))
+            p.NoCopy = IsWord("NOCOPY");
+            if (p.NoCopy)
                 ++I;
             p.Type = ParseType(true);
             p.Default = ParseDefault();
@@ -483,6 +499,11 @@ private:
             d.Start = I;
             if (IsWord("PRAGMA")) {
                 ++I;
+                // The unit would need a transaction of its own beside the caller's; the engine's
+                // file has one writer, which the caller's open changes may hold.
+                if (IsWord("AUTONOMOUS_TRANSACTION"))
+                    throw TSyntaxError{I, QStringLiteral("PLS-00999: implementation restriction (may be temporary) PRAGMA AUTONOMOUS_TRANSACTION: "
+                                                         "a session of the embedded database has one transaction")};
                 Expect("EXCEPTION_INIT");
                 ExpectOperator("(");
                 const QString name = Name();
@@ -897,15 +918,14 @@ private:
             s.Expression = Until([&](int k) { return IsWord("INTO", k) || IsWord("USING", k) || IsWord("BULK", k); });
             if (IsWord("BULK")) // a dynamic BULK COLLECT is not run here
                 Fail(I);
-            if (IsWord("INTO")) {
-                ++I;
-                do {
-                    if (IsOperator(","))
-                        ++I;
-                    s.Into.append(Until([&](int k) { return IsOperator(",", k) || IsWord("USING", k); }));
-                } while (IsOperator(","));
-            }
+            if (IsWord("INTO"))
+                ParseInto(s, "USING");
             ParseUsing(s);
+            // RETURNING INTO: the targets of the text's own RETURNING ... INTO placeholders.
+            if (s.Into.isEmpty() && (IsWord("RETURNING") || IsWord("RETURN"))) {
+                ++I;
+                ParseInto(s, "USING");
+            }
             ExpectOperator(";");
             return s;
         }
@@ -917,6 +937,8 @@ private:
                 SplitInto(s);
                 if (s.Into.isEmpty())
                     throw TSyntaxError{s.Start, QStringLiteral("PLS-00428: an INTO clause is expected in this SELECT statement")};
+            } else if (word == QLatin1String("INSERT") || word == QLatin1String("UPDATE") || word == QLatin1String("DELETE")) {
+                SplitReturningInto(s);
             }
             return s;
         }
@@ -1051,6 +1073,41 @@ private:
                         ++p;
                 }
                 if (p >= s.Expression.End)
+                    Fail(p);
+                return;
+            }
+        }
+    }
+
+    // DML ... RETURNING expressions [BULK COLLECT] INTO targets: the targets leave the statement,
+    // which SQL runs with its RETURNING list.
+    void SplitReturningInto(TPlsqlStatement& s)
+    {
+        int depth = 0;
+        bool returning = false;
+        for (int k = s.Expression.Begin; k < s.Expression.End; ++k) {
+            if (IsOperator("(", k))
+                ++depth;
+            else if (IsOperator(")", k))
+                --depth;
+            else if (depth == 0 && IsWord("RETURN", k))
+                throw TSyntaxError{k, QStringLiteral("PLS-00999: implementation restriction (may be temporary) RETURN INTO: write RETURNING INTO")};
+            else if (depth == 0 && IsWord("RETURNING", k))
+                returning = true;
+            else if (depth == 0 && returning && IsWord("INTO", k)) {
+                s.Bulk = k >= s.Expression.Begin + 2 && IsWord("BULK", k - 2) && IsWord("COLLECT", k - 1);
+                int p = k + 1;
+                while (p < s.Expression.End) {
+                    const int start = p;
+                    while (p < s.Expression.End && !IsOperator(",", p))
+                        ++p;
+                    if (p == start)
+                        Fail(p);
+                    s.Into.append({start, p});
+                    if (IsOperator(",", p))
+                        ++p;
+                }
+                if (s.Into.isEmpty())
                     Fail(p);
                 return;
             }

@@ -78,6 +78,16 @@ QString WithStackLine(const QString& text, const QString& user, const QString& u
     return text + prefix + QStringLiteral("\"%1.%2\", line %3").arg(user, unit).arg(line);
 }
 
+TPlsqlException LeavingUnit(const TPlsqlException& error, const TPlsqlUnit& unit, const QString& user, const QString& name)
+{
+    if (error.PlacedIn != &unit || error.Line <= 0)
+        return error;
+    TPlsqlException stacked(error);
+    stacked.Stack = WithStackLine(stacked.Stack, user, name, error.Line);
+    stacked.PlacedIn = nullptr;
+    return stacked;
+}
+
 void RunPlsqlBlock(TEngineDatabase& database, const QString& text, TEngineBinds& binds)
 {
     const TPlsqlUnit unit = ParsePlsqlBlock(text);
@@ -93,9 +103,13 @@ void RunPlsqlBlock(TEngineDatabase& database, const QString& text, TEngineBinds&
     try {
         runner.Run();
     } catch (const TPlsqlException& error) {
-        if (error.Stack.isEmpty())
+        // An error that leaves the outermost block unhandled ends its stack with the block's
+        // line, as FORMAT_ERROR_BACKTRACE gives it; a block that did not compile has none.
+        const bool unhandled = depth == 1 && error.Code != 6550 && error.Line > 0 && error.PlacedIn == &unit;
+        if (error.Stack.isEmpty() && !unhandled)
             throw;
-        throw TEngineError(error.Code, MessageWithStack(error), error.Line, error.Column);
+        const QString line = unhandled ? QStringLiteral("\nORA-06512: at line %1").arg(error.Line) : QString();
+        throw TEngineError(error.Code, MessageWithStack(error) + line, error.Line, error.Column);
     }
 }
 
@@ -296,8 +310,11 @@ void TPlsqlRunner::Run(QHash<QString, TEngineValue>* parameters)
     TScope scope;
     if (parameters) {
         if (Unit.IsFunction)
-            SignatureType(Unit.ReturnType); // refuses what a function cannot return here
+            SignatureType(Unit.ReturnType);
+        DeclareCompositeParameters(scope);
         for (const TPlsqlParameter& p : Unit.Parameters) {
+            if (scope.Variables.contains(p.Name))
+                continue;
             TVariable variable;
             variable.Type = SignatureType(p.Type);
             variable.Constant = !p.Out;
@@ -317,7 +334,13 @@ void TPlsqlRunner::Run(QHash<QString, TEngineValue>* parameters)
                 --Package->Running;
         }
     } leave{Package.get()};
-    RunBlock(Unit.Block);
+    try {
+        RunBlock(Unit.Block);
+    } catch (...) {
+        HandBackComposites(Scopes.front(), true);
+        throw;
+    }
+    HandBackComposites(Scopes.front(), false);
     if (Unit.IsFunction && !Returned) {
         // Oracle places it at the function's END.
         int end = int(Unit.Tokens.size()) - 1;
@@ -337,9 +360,16 @@ TPlsqlRunner::TFlow TPlsqlRunner::RunBlock(const TPlsqlBlock& block)
     for (const TPlsqlSubprogram& subprogram : block.Subprograms)
         if (subprogram.Block)
             Scopes.back().Subprograms.append(&subprogram);
-    // An error in the declarations goes to the enclosing block, as in Oracle.
-    for (const TPlsqlDeclaration& declaration : block.Declarations)
-        Declare(declaration);
+    // An error in the declarations goes to the enclosing block, as in Oracle, placed at its declaration.
+    for (const TPlsqlDeclaration& declaration : block.Declarations) {
+        try {
+            Declare(declaration);
+        } catch (const TPlsqlException&) {
+            throw;
+        } catch (const TEngineError& error) {
+            throw PlacedAt(error, Unit.Tokens[declaration.Start].Offset);
+        }
+    }
     try {
         return RunStatements(block.Body);
     } catch (const TPlsqlException& error) {
@@ -592,7 +622,9 @@ TPlsqlRunner::TFlow TPlsqlRunner::Dispatch(const TPlsqlStatement& s)
         FlowLabel = s.Target;
         return TFlow::Goto;
     case TPlsqlStatementKind::Return:
-        if (!s.Expression.IsEmpty()) {
+        if (!s.Expression.IsEmpty() && IsComposite(Unit.ReturnType)) {
+            ReturnComposite(s.Expression);
+        } else if (!s.Expression.IsEmpty()) {
             ReturnValue = Coerce(Evaluate(s.Expression), Unit.ReturnType);
             Returned = true;
         }
@@ -669,8 +701,13 @@ void TPlsqlRunner::RunSql(const TPlsqlStatement& s)
     QList<TPlsqlRange> skipped;
     if (!s.Into.isEmpty())
         skipped.append({s.Into.front().Begin - (s.Bulk ? 3 : 1), s.Into.back().End});
-    std::unique_ptr<TEngineCursor> cursor
-        = Execute(BuildSql(s.Expression, QString(), QString(), skipped, StatementColumns(s.Expression)), s.Start);
+    const TSqlText sql = BuildSql(s.Expression, QString(), QString(), skipped, StatementColumns(s.Expression));
+    if (!s.Into.isEmpty() && !Unit.Tokens[s.Expression.Begin].IsWord(QLatin1StringView("SELECT"))
+        && !Unit.Tokens[s.Expression.Begin].IsWord(QLatin1StringView("WITH"))) {
+        RunReturning([&] { return Execute(sql, s.Start); }, s.Into, s.Bulk);
+        return;
+    }
+    std::unique_ptr<TEngineCursor> cursor = Execute(sql, s.Start);
     if (s.Into.isEmpty()) {
         RowCount = cursor->RowsProcessed();
         return;
@@ -728,7 +765,12 @@ void TPlsqlRunner::AssignRow(const QList<TEngineValue>& row, const QList<TPlsqlR
 void TPlsqlRunner::ExecuteImmediate(const TPlsqlStatement& s)
 {
     const TEngineValue value = Evaluate(s.Expression);
-    const QString text = value.index() == 4 ? std::get<QString>(value) : QString();
+    QStringList targets;
+    const QString text = WithoutReturningTargets(value.index() == 4 ? std::get<QString>(value) : QString(), targets);
+    if (!targets.isEmpty()) {
+        ExecuteReturning(s, text, targets);
+        return;
+    }
     QStringList placeholders;
     TEngineBinds binds = DynamicBinds(text, s, placeholders);
     const std::unique_ptr<TEngineCursor> cursor = Database.ExecuteStatement(text, binds);
@@ -769,7 +811,8 @@ void TPlsqlRunner::Raise(const TPlsqlStatement& s)
     if (s.Target.isEmpty()) {
         if (Handling.isEmpty())
             ThrowAt(s.Start, QStringLiteral("PLS-00367: a RAISE statement with no exception name must be inside an exception handler"));
-        throw Handling.back();
+        // Raised again from here: the unit's line in its stack is the RAISE's.
+        throw PlacedAt(Handling.back(), Unit.Tokens[s.Start].Offset);
     }
     if (const int* code = FindException(s.Target)) {
         if (*code != 0)

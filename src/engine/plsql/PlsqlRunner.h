@@ -36,6 +36,12 @@ QString ErrorMessageOf(qint64 code);
 // deep recursion brings, text stays as it is.
 QString WithStackLine(const QString& text, const QString& user, const QString& unit, int line);
 
+// Dynamic DML text without the placeholders after its RETURNING ... INTO, which go to targets
+// (upper-case, without ":"); text as it is when it has none. PlsqlReturning.cpp.
+QString WithoutReturningTargets(const QString& text, QStringList& targets);
+// error as the caller of stored unit name sees it: when the error was placed in unit, the unit's
+// line joins its stack and the caller places it at the call.
+TPlsqlException LeavingUnit(const TPlsqlException& error, const TPlsqlUnit& unit, const QString& user, const QString& name);
 // Runs an anonymous block; bind variables are read from binds and written back to it.
 void RunPlsqlBlock(TEngineDatabase& database, const QString& text, TEngineBinds& binds);
 // ora_plsql_local(handle, arguments...): a local function that an expression of a running
@@ -158,6 +164,11 @@ private:
     QStringList CursorFields(const TOpenCursor& cursor);
     QStringList DeclaredFields(const TPlsqlDeclaration& declaration);
     void ExecuteImmediate(const TPlsqlStatement& statement);
+    // PlsqlReturning.cpp: run gives a DML statement's RETURNING rows, which go into the targets;
+    // a statement that fails here is undone.
+    void RunReturning(const std::function<std::unique_ptr<TEngineCursor>()>& run, const QList<TPlsqlRange>& into, bool bulk);
+    // EXECUTE IMMEDIATE of text (its RETURNING ... INTO placeholders taken out; targets their names).
+    void ExecuteReturning(const TPlsqlStatement& statement, const QString& text, const QStringList& targets);
     // The binds of dynamic SQL text: the USING arguments of statement by position, the first
     // distinct placeholder taking the first argument; placeholders gets their names.
     TEngineBinds DynamicBinds(const QString& text, const TPlsqlStatement& statement, QStringList& placeholders);
@@ -195,6 +206,9 @@ private:
     [[noreturn]] void UndeclaredMember(const QString& name, int token) const;
     std::unique_ptr<TEngineCursor> Execute(const TSqlText& text, int statementToken);
     TEngineValue Evaluate(TPlsqlRange range);
+    // The integer value (into value) or the truth of a comparison (into truth) of range, worked
+    // out without SQL; false when the expression is not integer arithmetic. PlsqlQuickArithmetic.cpp.
+    bool QuickEvaluate(TPlsqlRange range, TEngineValue* value, bool* truth);
     // DBMS_UTILITY.FORMAT_ERROR_STACK or FORMAT_ERROR_BACKTRACE of the error being handled.
     TEngineValue FormatError(bool stack) const;
     bool Condition(TPlsqlRange range);
@@ -259,8 +273,45 @@ private:
     // PLS-00307 for more than one.
     const TPlsqlSubprogram* ChooseOverload(const QList<const TPlsqlSubprogram*>& candidates, const QList<TEngineValue>& arguments,
                                            const QStringList& names, bool function, const QString& name, int token) const;
+    struct TCompositeArgument;
+    // composites: the record and collection arguments, in and out; compositeResult: what a
+    // function returning a record or collection gave.
     void RunLocal(const TLocalUnits& units, const TPlsqlSubprogram& subprogram, QHash<QString, TEngineValue>& values,
-                  TEngineValue* result);
+                  TEngineValue* result, QHash<QString, TCompositeArgument>* composites = nullptr,
+                  TCompositeArgument* compositeResult = nullptr);
+
+    // PlsqlCompositeArguments.cpp: records and collections as parameters and function results.
+    struct TCompositeArgument
+    {
+        TVariable Value; // its own copy of a collection
+        std::shared_ptr<const TPlsqlTypeDefinition> Type; // a collection's declared type
+    };
+    // The record or collection variable an argument names whole; null for any other argument.
+    TVariable* CompositeArgument(TPlsqlRange argument);
+    // An argument's value for a call: null for a record or collection, which goes by Composites.
+    TEngineValue ArgumentValue(TPlsqlRange argument);
+    bool IsComposite(const TPlsqlType& type);
+    TCompositeArgument CompositeCopy(const TVariable& variable, int token);
+    // source's value into target: PLS-00382 unless both are collections of one type or records
+    // of as many fields.
+    void CopyComposite(TVariable& target, const TCompositeArgument& source, int token);
+    // A variable of a parameter's record or collection type, empty.
+    TVariable ParameterVariable(const TPlsqlParameter& parameter, int token);
+    // The unit's record and collection parameters into scope, IN values copied from Composites.
+    void DeclareCompositeParameters(TScope& scope);
+    // OUT values back into Composites: all on success, the NOCOPY ones when the call failed.
+    void HandBackComposites(const TScope& scope, bool failed);
+    // The caller's side: copies of the record and collection arguments by parameter name
+    // (parameterOf: each argument's parameter), and after the call the OUT ones taken back.
+    QHash<QString, TCompositeArgument> CompositeArguments(const QList<TPlsqlParameter>& parameters, const QList<TPlsqlRange>& arguments,
+                                                          const QList<int>& parameterOf);
+    void TakeBackComposites(const QList<TPlsqlParameter>& parameters, const QList<TPlsqlRange>& arguments, const QList<int>& parameterOf,
+                            const QHash<QString, TCompositeArgument>& composites);
+    // RETURN of a function whose result is a record or collection.
+    void ReturnComposite(TPlsqlRange expression);
+    // target := f(arguments) for a local function returning a record or collection; false when
+    // expression is no such call.
+    bool AssignFunctionResult(TVariable& target, TPlsqlRange expression);
 
     // PlsqlBulk.cpp: BULK COLLECT and FORALL.
     // Up to limit rows (all when negative) into collections; the rows read.
@@ -272,6 +323,9 @@ private:
     bool CallBuiltin(const TPlsqlStatement& statement);
     void CallProcedure(const TPlsqlStatement& statement);
     void Sleep(TPlsqlRange seconds);
+    // DBMS_OUTPUT.GET_LINES(lines OUT, numlines IN OUT): up to numlines lines into the
+    // collection variable lines, numlines set to the lines read. BuiltinTypes.cpp.
+    void GetLines(TPlsqlRange lines, TPlsqlRange count);
     void GatherStatistics(const TPlsqlStatement& statement, bool table);
 
     TEngineDatabase& Database;
@@ -288,6 +342,8 @@ private:
     std::shared_ptr<TPlsqlPackageState> Package; // the package whose member runs; null outside
     QString FlowLabel;        // the label an EXIT, CONTINUE or GOTO on its way names
     TEngineValue ReturnValue; // what a function's RETURN gave
+    QHash<QString, TCompositeArgument> Composites; // record and collection arguments, in and out
+    TCompositeArgument ReturnedComposite;          // a RETURN's record or collection
     bool Returned = false;
     TPlsqlRunner* Outer = nullptr; // a local subprogram's declaring unit, its first OuterScopes visible
     int OuterScopes = 0;

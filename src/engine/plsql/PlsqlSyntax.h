@@ -101,6 +101,7 @@ struct TPlsqlParameter
     QString Name;
     bool In = true;
     bool Out = false;
+    bool NoCopy = false; // OUT or IN OUT NOCOPY
     TPlsqlType Type;
     TPlsqlRange Default;
 };

@@ -378,6 +378,8 @@ std::unique_ptr<TEngineCursor> TPlsqlRunner::Execute(const TSqlText& text, int s
 
 TEngineValue TPlsqlRunner::Evaluate(TPlsqlRange range)
 {
+    if (TEngineValue quick; QuickEvaluate(range, &quick, nullptr))
+        return quick;
     const bool expression = ExpressionSql;
     ExpressionSql = true;
     TSqlText text;
@@ -395,6 +397,8 @@ TEngineValue TPlsqlRunner::Evaluate(TPlsqlRange range)
 
 bool TPlsqlRunner::Condition(TPlsqlRange range)
 {
+    if (bool quick = false; QuickEvaluate(range, nullptr, &quick))
+        return quick;
     const bool expression = ExpressionSql;
     ExpressionSql = true;
     TSqlText text;

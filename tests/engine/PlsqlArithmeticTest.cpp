@@ -1,0 +1,76 @@
+// Integer arithmetic and conditions of PL/SQL expressions, which the runner works out itself
+// when it can, against answers worked out by hand; the cases at the edges (nulls, fractions,
+// overflow, text) must come out as SQL gives them.
+#include "EngineFixture.h"
+
+namespace {
+
+class TPlsqlArithmeticTest : public TEngineFixture
+{
+protected:
+    void SetUp() override
+    {
+        TEngineFixture::SetUp();
+        Database->EnableServerOutput(20000);
+    }
+};
+
+} // namespace
+
+TEST_F(TPlsqlArithmeticTest, ExpressionsGiveTheirValues)
+{
+    const struct
+    {
+        const char* Expression; // over i = 7, n = null
+        const char* Value;
+    } cases[] = {
+        {"2 + 3 * 4", "14"},
+        {"-(2 - 5) * 3", "9"},
+        {"i * i - 2 * i + 1", "36"},
+        {"- - i", "7"},
+        {"i / 2", "3.5"},
+        {"n + 1", "null"},
+        {"1.5 * 2", "3"},
+        {"'4' + i", "11"},
+        {"mod(i, 4) + 1", "4"},
+    };
+    for (const auto& c : cases) {
+        Execute(QString("declare i pls_integer := 7; n number; v number;"
+                        " begin v := %1; dbms_output.put_line(nvl(to_char(v), 'null')); end;")
+                    .arg(c.Expression));
+        EXPECT_EQ(Output(), QStringList({c.Value})) << c.Expression;
+    }
+    // Past the 64-bit integers the sum is SQL's, not a wrapped one.
+    Execute("begin dbms_output.put_line(9223372036854775807 + 1); end;");
+    EXPECT_EQ(Output(), QStringList({"9223372036854775808"}));
+}
+
+TEST_F(TPlsqlArithmeticTest, ConditionsDecideBranchesAndLoops)
+{
+    const struct
+    {
+        const char* Condition; // over i = 7, n = null
+        bool Holds;
+    } cases[] = {
+        {"i > 6", true},
+        {"i * 2 >= 15", false},
+        {"i <> 7 or i = 7", true},
+        {"i != 7", false},
+        {"not (i > 2 and i < 5) and i = 7", true},
+        {"(i + 1) * 2 = 16", true},
+        {"((i > 1))", true},
+        {"n > 0", false},
+        {"not (n > 0)", false}, // unknown stays unknown
+        {"n is null and i between 1 and 9", true},
+    };
+    for (const auto& c : cases) {
+        Execute(QString("declare i pls_integer := 7; n number; begin if %1 then dbms_output.put_line('yes');"
+                        " else dbms_output.put_line('no'); end if; end;")
+                    .arg(c.Condition));
+        EXPECT_EQ(Output(), QStringList({c.Holds ? "yes" : "no"})) << c.Condition;
+    }
+    // A WHILE loop over a counter: 1 + 2 + ... + 100 = 5050, and 100 turns.
+    Execute("declare i pls_integer := 0; s number := 0; begin while i < 100 loop i := i + 1; s := s + i; end loop;"
+            " dbms_output.put_line(i || ' ' || s); end;");
+    EXPECT_EQ(Output(), QStringList({"100 5050"}));
+}
