@@ -4,6 +4,7 @@
 #include "engine/sql/SqlExpression.h"
 #include "engine/sql/SqlRewrites.h"
 #include "engine/sql/StaticTypes.h"
+#include "engine/sql/generate/OperatorRules.h"
 
 #include <algorithm>
 
@@ -18,23 +19,6 @@ bool IsNumeric(const TStaticType& type)
 {
     return type.Kind == TValueKind::Number || type.Kind == TValueKind::Text;
 }
-
-// The most digits an integral operand may have: an integer literal's own, a NUMBER(p) column's
-// precision, else Oracle's 38.
-int IntegerDigits(const TTypeScope& scope, const TSqlTokens& tokens, int begin, int end)
-{
-    while (begin + 1 < end && (tokens[begin].IsOperator(QLatin1StringView("-")) || tokens[begin].IsOperator(QLatin1StringView("+"))))
-        ++begin;
-    if (end - begin == 1 && tokens[begin].Kind == TSqlTokenKind::Number)
-        return int(tokens[begin].Text.size());
-    const TStaticType type = scope.TypeOf(begin, end);
-    return type.Precision > 0 && type.Scale == 0 ? type.Precision : 38;
-}
-
-// SQLite's own integer arithmetic turns a result past 64 bits into a floating-point number; it
-// is kept where the operands' digits rule that out (18 digits fit), and the rest goes to the
-// exact functions, which compute in 64 bits while they can and in decimal past them.
-constexpr int SafeIntegerDigits = 18;
 
 void Wrap(TSqlTokens& tokens, int begin, int end, const QString& function)
 {

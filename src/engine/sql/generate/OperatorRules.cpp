@@ -1,0 +1,59 @@
+// The rules of engine/sql/generate/OperatorRules.h.
+#include "engine/sql/generate/OperatorRules.h"
+
+#include <QSet>
+
+bool IsDateFunctionName(const QString& name)
+{
+    static const QSet<QString> dateFunctions = {
+        "SYSDATE", "SYSTIMESTAMP", "ORA_SYSDATE", "ORA_SYSTIMESTAMP", "TO_DATE", "TO_TIMESTAMP", "ADD_MONTHS", "LAST_DAY", "NEXT_DAY", "TRUNC",
+        "ROUND", "NVL", "COALESCE", "GREATEST", "LEAST", "ORA_DATE_ADD", "ORA_DATE_SUB", "ORA_INTERVAL",
+        "NUMTODSINTERVAL", "NUMTOYMINTERVAL"};
+    return dateFunctions.contains(name);
+}
+
+int IntegerDigits(const TTypeScope& scope, const TSqlTokens& tokens, int begin, int end)
+{
+    while (begin + 1 < end && (tokens[begin].IsOperator(QLatin1StringView("-")) || tokens[begin].IsOperator(QLatin1StringView("+"))))
+        ++begin;
+    if (end - begin == 1 && tokens[begin].Kind == TSqlTokenKind::Number)
+        return int(tokens[begin].Text.size());
+    const TStaticType type = scope.TypeOf(begin, end);
+    return type.Precision > 0 && type.Scale == 0 ? type.Precision : 38;
+}
+
+bool NeedsExactDecimal(const QString& literal)
+{
+    // A binary literal (1.5d, 2f) keeps its double.
+    if (literal.endsWith(u'd', Qt::CaseInsensitive) || literal.endsWith(u'f', Qt::CaseInsensitive))
+        return false;
+    // Whole numbers of up to 18 digits are SQLite integers already.
+    if (!literal.contains(u'.') && !literal.contains(u'e', Qt::CaseInsensitive) && literal.size() <= 18)
+        return false;
+    int significant = 0;
+    bool leading = true;
+    for (const QChar c : literal) {
+        if (c == u'e' || c == u'E')
+            break;
+        if (!c.isDigit())
+            continue;
+        leading = leading && c == u'0';
+        if (!leading)
+            ++significant;
+    }
+    return significant > 15;
+}
+
+QString OracleHeading(const TSqlTokens& tokens, int begin, int end)
+{
+    QString text;
+    for (int i = begin; i < end; ++i)
+        text += tokens[i].Kind == TSqlTokenKind::QuotedName ? tokens[i].Text : tokens[i].Text.toUpper();
+    return text;
+}
+
+bool IsClauseWordAlias(const TSqlToken& token)
+{
+    static const QSet<QString> words = {"NULLS", "ROWS", "RANGE", "LIMIT", "OFFSET", "FETCH", "PARTITION", "RETURNING"};
+    return token.Kind == TSqlTokenKind::Word && words.contains(token.Text.toUpper());
+}

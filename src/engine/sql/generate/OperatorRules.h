@@ -1,0 +1,34 @@
+// Oracle's meaning of operators, literals and headings where SQLite's differs: the rules the
+// generator writes SQLite text by, shared with the token rewrites that still carry the queries
+// the generator does not write yet.
+#pragma once
+
+#include "engine/sql/SqlToken.h"
+#include "engine/sql/StaticTypes.h"
+
+#include <QString>
+
+// A call of one of these yields a date or an interval: date + n and date - n around it are date
+// arithmetic.
+bool IsDateFunctionName(const QString& name);
+
+// SQLite's own integer arithmetic turns a result past 64 bits into a floating-point number; it
+// is kept where the operands' digits rule that out (18 digits fit), and the rest goes to the
+// exact functions, which compute in 64 bits while they can and in decimal past them.
+constexpr int SafeIntegerDigits = 18;
+
+// The most digits the integral operand in tokens [begin, end) may have: an integer literal's
+// own, a NUMBER(p) column's precision, else Oracle's 38.
+int IntegerDigits(const TTypeScope& scope, const TSqlTokens& tokens, int begin, int end);
+
+// A number literal of more significant digits than a double keeps: it reaches the engine as
+// ora_number('...'), read exactly.
+bool NeedsExactDecimal(const QString& literal);
+
+// Oracle's heading of an unnamed select item: its text without blanks, upper-case outside
+// quoted names.
+QString OracleHeading(const TSqlTokens& tokens, int begin, int end);
+
+// Words that are keywords of SQLite's clauses but names to Oracle, so a select item may use them
+// as its alias ("nulls", "rows"): SQLite takes them quoted.
+bool IsClauseWordAlias(const TSqlToken& token);
