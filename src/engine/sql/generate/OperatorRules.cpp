@@ -3,6 +3,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 bool IsDateFunctionName(const QString& name)
 {
     static const QSet<QString> dateFunctions = {
@@ -56,4 +58,30 @@ bool IsClauseWordAlias(const TSqlToken& token)
 {
     static const QSet<QString> words = {"NULLS", "ROWS", "RANGE", "LIMIT", "OFFSET", "FETCH", "PARTITION", "RETURNING"};
     return token.Kind == TSqlTokenKind::Word && words.contains(token.Text.toUpper());
+}
+
+TCastRule CastRule(const QString& declared)
+{
+    const TDeclaredType type = ParseDeclaredType(declared);
+    TCastRule rule;
+    if (type.Code == 12 || type.Code == 187) {
+        rule.Function = QStringLiteral("ora_fit_date");
+        rule.Arguments << (type.Code == 187 ? 10 + std::clamp(type.Scale, 0, 9) : 0);
+    } else if (type.Name == QLatin1String("NUMBER")) {
+        int precision = type.Precision;
+        int scale = type.Scale;
+        if (precision < 0 && scale == 0)
+            precision = 38;
+        if (precision < 0)
+            scale = -1;
+        rule.Function = QStringLiteral("ora_fit_number");
+        rule.Arguments << precision << scale;
+    } else if (type.Code == 5 && (type.Name.contains(QLatin1String("CHAR")) || type.Name == QLatin1String("VARCHAR2"))) {
+        const bool padded = type.Name == QLatin1String("CHAR") || type.Name == QLatin1String("NCHAR");
+        const bool characters = declared.contains(QLatin1String(" CHAR"), Qt::CaseInsensitive) || type.Name.startsWith(u'N');
+        rule.Function = QStringLiteral("ora_fit_text");
+        rule.Arguments << type.Length << ((padded ? 1 : 0) | (characters ? 2 : 0));
+        rule.ToText = true;
+    }
+    return rule;
 }

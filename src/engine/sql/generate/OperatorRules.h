@@ -6,6 +6,7 @@
 #include "engine/sql/SqlToken.h"
 #include "engine/sql/StaticTypes.h"
 
+#include <QList>
 #include <QString>
 
 // A call of one of these yields a date or an interval: date + n and date - n around it are date
@@ -32,3 +33,14 @@ QString OracleHeading(const TSqlTokens& tokens, int begin, int end);
 // Words that are keywords of SQLite's clauses but names to Oracle, so a select item may use them
 // as its alias ("nulls", "rows"): SQLite takes them quoted.
 bool IsClauseWordAlias(const TSqlToken& token);
+
+// How CAST(x AS declared) converts as Oracle does, sizes included: the engine's Function, called
+// as Function(x, Arguments..., ''); no function for a type SQLite's own CAST reads as Oracle
+// means it. To text, a date is first written in the session's format (ToText).
+struct TCastRule
+{
+    QString Function;
+    QList<int> Arguments;
+    bool ToText = false;
+};
+TCastRule CastRule(const QString& declared);

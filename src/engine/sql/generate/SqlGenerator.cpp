@@ -23,8 +23,7 @@ bool HoldsFormNotGenerated(const TSqlTokens& tokens)
     static const QSet<QString> words = {
         "CONNECT", "PRIOR", "LEVEL", "CONNECT_BY_ROOT", "SYS_CONNECT_BY_PATH", "CONNECT_BY_ISLEAF", "CONNECT_BY_ISCYCLE",
         "ROWNUM", "ROWID", "PIVOT", "UNPIVOT", "ROLLUP", "CUBE", "GROUPING", "GROUPING_ID", "GROUP_ID", "LISTAGG",
-        "RATIO_TO_REPORT", "NEXTVAL", "CURRVAL", "FETCH", "OFFSET", "TRIM", "EXTRACT", "CAST", "INTERVAL", "ROWS", "RANGE",
-        "GROUPS", "RESPECT", "IGNORE"};
+        "RATIO_TO_REPORT", "NEXTVAL", "CURRVAL"};
     for (const TSqlToken& t : tokens) {
         if (t.Kind == TSqlTokenKind::Operator && t.Text == QLatin1String("=>"))
             return true;
@@ -116,7 +115,8 @@ private:
     // a one-value subquery takes it by.
     void Query(const TQuery& query, bool outermost, bool valueAlias)
     {
-        if (!query.RowLimit.empty())
+        // WITH TIES ranks by the ORDER BY keys; a percentage over a WITH counts its queries' rows.
+        if (query.WithTies || (query.FetchPercent && !query.With.empty()))
             throw TNotGenerated{};
         if (!query.With.empty()) {
             Put(QStringLiteral("WITH"), OffsetAt(query.Begin));
@@ -136,8 +136,43 @@ private:
                 Put(QStringLiteral(")"), OffsetAt(w.Query->End - 1));
             }
         }
+        const int bodyAt = int(Out.Sql.size());
         Body(query, outermost, valueAlias);
+        const QString body = Out.Sql.mid(bodyAt);
         OrderBy(query.OrderBy);
+        RowLimit(query, body);
+    }
+
+    // OFFSET n ROWS and FETCH FIRST n [PERCENT] ROWS ONLY are SQLite's LIMIT and OFFSET; a
+    // percentage counts the rows of the query's body, and a fraction of a row counts as a row.
+    void RowLimit(const TQuery& query, const QString& body)
+    {
+        if (!query.Offset && !query.Fetch)
+            return;
+        const int offset = OffsetAt(query.RowLimit.empty() ? query.End - 1 : query.RowLimit[0].Begin - 1);
+        Put(QStringLiteral("LIMIT"), offset);
+        if (!query.Fetch) {
+            Put(QStringLiteral("-1"), offset);
+        } else if (!query.FetchCount) {
+            Put(QStringLiteral("1"), offset);
+        } else if (query.FetchPercent) {
+            Put(QStringLiteral("(SELECT CASE WHEN n > CAST(n AS INTEGER) THEN CAST(n AS INTEGER) + 1 ELSE CAST(n AS INTEGER) END"
+                               " FROM (SELECT count(*) * ("),
+                offset);
+            Expr(query.RowLimit.back());
+            Put(QStringLiteral(") / 100.0 AS n FROM ("), offset);
+            Put(body, offset);
+            Put(QStringLiteral(")))"), offset);
+        } else {
+            Put(QStringLiteral("("), offset);
+            Expr(query.RowLimit.back());
+            Put(QStringLiteral(")"), offset);
+        }
+        if (query.Offset) {
+            Put(QStringLiteral("OFFSET ("), offset);
+            Expr(query.RowLimit[0]);
+            Put(QStringLiteral(")"), offset);
+        }
     }
 
     // A block, or a set operation whose sides SQLite takes as they stand: a left side of set
@@ -451,12 +486,38 @@ private:
     // DATE '...' and TIMESTAMP '...' are the stored text of their value.
     void TypedLiteral(const TExpr& e)
     {
+        if (e.Text == QLatin1String("INTERVAL")) {
+            IntervalLiteral(e);
+            return;
+        }
         if (e.Text != QLatin1String("DATE") && e.Text != QLatin1String("TIMESTAMP"))
             throw TNotGenerated{};
         QDateTime value;
         if (!ParseStoredDate(StringTokenValue(Tokens[e.Begin + 1]).trimmed(), value))
             throw TNotGenerated{};
         Put(MakeString(FormatStoredDate(value, e.Text == QLatin1String("TIMESTAMP"))).Text, OffsetAt(e.Begin));
+    }
+
+    // INTERVAL 'text' field [(precision)] [TO field [(precision)]] is ora_interval of the text
+    // and its fields.
+    void IntervalLiteral(const TExpr& e)
+    {
+        static const QSet<QString> fields = {"YEAR", "MONTH", "DAY", "HOUR", "MINUTE", "SECOND"};
+        QStringList named;
+        for (int k = e.Begin + 2; k < e.End; ++k) {
+            const TSqlToken& t = Tokens[k];
+            if (t.Kind != TSqlTokenKind::Word || t.IsWord(QLatin1StringView("TO")))
+                continue;
+            if (!fields.contains(t.Text.toUpper()))
+                throw TNotGenerated{}; // refused by the old road with Oracle's error
+            named << t.Text.toUpper();
+        }
+        if (named.isEmpty() || named.size() > 2)
+            throw TNotGenerated{};
+        const int offset = OffsetAt(e.Begin);
+        PutCall(QStringLiteral("ora_interval"), offset);
+        Put(Tokens[e.Begin + 1].Text, offset);
+        Put(QStringLiteral(", ") + MakeString(named[0]).Text + QStringLiteral(", ") + MakeString(named.value(1)).Text + u')', offset);
     }
 
     // Pseudo-functions without brackets become calls: the time functions read the statement's
@@ -643,6 +704,27 @@ private:
         if (e.WithinGroup)
             throw TNotGenerated{};
         const int offset = OffsetAt(e.Begin);
+        if (e.Parts.size() == 1 && !e.Quoted[0]) {
+            if (e.Parts[0] == QLatin1String("CAST") && e.Args.size() == 2) {
+                Cast(e);
+                return;
+            }
+            if (e.Parts[0] == QLatin1String("TRIM") && !e.Args.empty() && !e.Over) {
+                Trim(e);
+                return;
+            }
+            if (e.Parts[0] == QLatin1String("EXTRACT") && e.Args.size() == 2) {
+                static const QSet<QString> fields = {"YEAR", "MONTH", "DAY", "HOUR", "MINUTE", "SECOND"};
+                if (!fields.contains(e.Args[0].Text))
+                    throw TNotGenerated{}; // refused by the old road with Oracle's error
+                PutCall(QStringLiteral("ora_extract"), offset);
+                Put(MakeString(e.Args[0].Text).Text, offset);
+                Put(QStringLiteral(","), offset);
+                Expr(e.Args[1]);
+                Put(QStringLiteral(")"), OffsetAt(e.End - 1));
+                return;
+            }
+        }
         QStringList parts = NameParts(e.Begin, int(e.Parts.size()), false, true);
         QString name;
         if (parts.size() == 2) {
@@ -686,8 +768,70 @@ private:
             Window(*e.Over, e);
     }
 
+    // CAST(x AS type) fits the value to the type as Oracle does, sizes included.
+    void Cast(const TExpr& e)
+    {
+        const TExpr& type = e.Args[1];
+        QString declared;
+        for (int k = type.Begin; k < type.End; ++k)
+            declared += Tokens[k].Text + (k + 1 < type.End && Tokens[k + 1].Kind == TSqlTokenKind::Word ? QStringLiteral(" ") : QString());
+        const TCastRule rule = CastRule(declared);
+        const int offset = OffsetAt(e.Begin);
+        if (rule.Function.isEmpty()) {
+            PutCall(QStringLiteral("CAST"), offset);
+            Expr(e.Args[0]);
+            Put(QStringLiteral("AS ") + declared, OffsetAt(type.Begin));
+            Put(QStringLiteral(")"), OffsetAt(e.End - 1));
+            return;
+        }
+        PutCall(rule.Function, offset);
+        if (rule.ToText && TypeOf(e.Args[0]).IsDateLike())
+            Wrapped(QStringLiteral("to_char"), e.Args[0]);
+        else
+            Expr(e.Args[0]);
+        for (const int argument : rule.Arguments)
+            Put(QStringLiteral(", %1").arg(argument), offset);
+        Put(QStringLiteral(", '')"), OffsetAt(e.End - 1));
+    }
+
+    // TRIM([LEADING|TRAILING|BOTH] [characters] FROM text) is SQLite's ltrim, rtrim or trim of
+    // the text and the characters (a blank when none are given).
+    void Trim(const TExpr& e)
+    {
+        const TExpr& text = e.Args.back();
+        const bool from = text.Begin > 0 && Tokens[text.Begin - 1].IsWord(QLatin1StringView("FROM"));
+        const int offset = OffsetAt(e.Begin);
+        if (!from) {
+            if (e.Args.size() != 1)
+                throw TNotGenerated{};
+            PutCall(QStringLiteral("trim"), offset);
+            Expr(text);
+            Put(QStringLiteral(")"), OffsetAt(e.End - 1));
+            return;
+        }
+        const bool side = e.Args[0].Kind == TExprKind::Keyword;
+        const QString& sideWord = side ? e.Args[0].Text : QString();
+        PutCall(sideWord == QLatin1String("LEADING") ? QStringLiteral("ltrim")
+                : sideWord == QLatin1String("TRAILING") ? QStringLiteral("rtrim")
+                                                         : QStringLiteral("trim"),
+                offset);
+        Expr(text);
+        Put(QStringLiteral(","), OffsetAt(text.End));
+        const size_t characters = side ? 1 : 0;
+        if (characters + 1 < e.Args.size())
+            Expr(e.Args[characters]);
+        else
+            Put(QStringLiteral("' '"), offset);
+        Put(QStringLiteral(")"), OffsetAt(e.End - 1));
+    }
+
     void Window(const TWindow& window, const TExpr& call)
     {
+        // A frame (ROWS, RANGE, GROUPS) and RESPECT/IGNORE NULLS are not in the tree yet.
+        for (int i = call.Args.empty() ? call.Begin : call.Args.back().End; i < call.End; ++i)
+            for (const char* word : {"ROWS", "RANGE", "GROUPS", "RESPECT", "IGNORE"})
+                if (Tokens[i].IsWord(QLatin1StringView(word)))
+                    throw TNotGenerated{};
         Put(QStringLiteral("OVER ("), OffsetAt(call.Args.empty() ? call.End - 1 : call.Args.back().End + 1));
         if (!window.Partition.empty()) {
             Put(QStringLiteral("PARTITION BY"), OffsetAt(window.Partition[0].Begin - 1));
