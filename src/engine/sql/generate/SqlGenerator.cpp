@@ -22,8 +22,7 @@ bool HoldsFormNotGenerated(const TSqlTokens& tokens)
 {
     static const QSet<QString> words = {
         "CONNECT", "PRIOR", "LEVEL", "CONNECT_BY_ROOT", "SYS_CONNECT_BY_PATH", "CONNECT_BY_ISLEAF", "CONNECT_BY_ISCYCLE",
-        "ROWNUM", "ROWID", "PIVOT", "UNPIVOT", "ROLLUP", "CUBE", "GROUPING", "GROUPING_ID", "GROUP_ID", "LISTAGG",
-        "RATIO_TO_REPORT", "NEXTVAL", "CURRVAL"};
+        "ROWNUM", "ROWID", "PIVOT", "UNPIVOT", "ROLLUP", "CUBE", "GROUPING", "GROUPING_ID", "GROUP_ID", "LISTAGG"};
     for (const TSqlToken& t : tokens) {
         if (t.Kind == TSqlTokenKind::Operator && t.Text == QLatin1String("=>"))
             return true;
@@ -239,12 +238,17 @@ private:
         }
         Expr(item.Expr);
         const int offset = OffsetAt(item.Expr.End);
+        const QString sequence = SequenceCall(item.Expr);
         if (valueAlias) {
             Put(QStringLiteral("AS \"ora$value\""), offset);
         } else if (!item.Alias.isEmpty()) {
             const TSqlToken& alias = Tokens[item.End - 1];
             Put(QStringLiteral("AS"), offset);
             Put(IsClauseWordAlias(alias) ? Quoted(alias.Text.toUpper()) : alias.Text, alias.Offset);
+        } else if (!sequence.isEmpty()) {
+            // Standing alone, the call keeps Oracle's column name.
+            Put(QStringLiteral("AS"), offset);
+            Put(Quoted(item.Expr.Parts.back()), offset);
         } else if (outermost && !IsColumnReference(item.Begin, item.End)) {
             Put(QStringLiteral("AS"), offset);
             Put(Quoted(OracleHeading(Tokens, item.Begin, item.End)), offset);
@@ -520,6 +524,19 @@ private:
         Put(QStringLiteral(", ") + MakeString(named[0]).Text + QStringLiteral(", ") + MakeString(named.value(1)).Text + u')', offset);
     }
 
+    // seq.NEXTVAL and seq.CURRVAL are calls of the engine's sequence functions: the function's
+    // name, or nothing for another name.
+    static QString SequenceCall(const TExpr& e)
+    {
+        if (e.Kind != TExprKind::Name || e.Parts.size() < 2 || e.Quoted.back())
+            return QString();
+        if (e.Parts.back() == QLatin1String("NEXTVAL"))
+            return QStringLiteral("ora_nextval");
+        if (e.Parts.back() == QLatin1String("CURRVAL"))
+            return QStringLiteral("ora_currval");
+        return QString();
+    }
+
     // Pseudo-functions without brackets become calls: the time functions read the statement's
     // clock once per run, with a constant argument as views stored in database files call them.
     void Name(const TExpr& e)
@@ -540,6 +557,15 @@ private:
                 Put(Context.StatementClock ? QStringLiteral("ora_%1(0)").arg(function) : function + QStringLiteral("()"), offset);
                 return;
             }
+        }
+        if (const QString sequence = SequenceCall(e); !sequence.isEmpty()) {
+            const QStringList parts = NameParts(e.Begin, int(e.Parts.size()), true, false);
+            if (parts.size() != 2)
+                throw TNotGenerated{};
+            PutCall(sequence, offset);
+            Put(MakeString(e.Parts[e.Parts.size() - 2]).Text, offset);
+            Put(QStringLiteral(")"), offset);
+            return;
         }
         if (e.Parts.size() == 2) {
             const QString member = PackageMember(e.Parts[0] + u'.' + e.Parts[1]);
@@ -713,6 +739,10 @@ private:
                 Trim(e);
                 return;
             }
+            if (e.Parts[0] == QLatin1String("RATIO_TO_REPORT")) {
+                RatioToReport(e);
+                return;
+            }
             if (e.Parts[0] == QLatin1String("EXTRACT") && e.Args.size() == 2) {
                 static const QSet<QString> fields = {"YEAR", "MONTH", "DAY", "HOUR", "MINUTE", "SECOND"};
                 if (!fields.contains(e.Args[0].Text))
@@ -766,6 +796,24 @@ private:
         Put(QStringLiteral(")"), OffsetAt(e.Args.empty() ? e.End - 1 : e.Args.back().End));
         if (e.Over)
             Window(*e.Over, e);
+    }
+
+    // RATIO_TO_REPORT(x) OVER (PARTITION BY ...) is x divided by its sum over the partition.
+    // Calls Oracle refuses take the old road, which names the error.
+    void RatioToReport(const TExpr& e)
+    {
+        if (e.Args.size() != 1 || !e.Over || !e.Over->Order.empty() || e.Distinct)
+            throw TNotGenerated{};
+        const TExpr& x = e.Args[0];
+        const int offset = OffsetAt(e.Begin);
+        PutCall(QStringLiteral("ora_div"), offset);
+        Expr(x);
+        Put(QStringLiteral(","), offset);
+        PutCall(QStringLiteral("ora_sum"), offset);
+        Expr(x);
+        Put(QStringLiteral(")"), offset);
+        Window(*e.Over, e);
+        Put(QStringLiteral(")"), OffsetAt(e.End - 1));
     }
 
     // CAST(x AS type) fits the value to the type as Oracle does, sizes included.
