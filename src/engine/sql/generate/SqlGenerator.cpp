@@ -22,7 +22,7 @@ bool HoldsFormNotGenerated(const TSqlTokens& tokens)
 {
     static const QSet<QString> words = {
         "CONNECT", "PRIOR", "LEVEL", "CONNECT_BY_ROOT", "SYS_CONNECT_BY_PATH", "CONNECT_BY_ISLEAF", "CONNECT_BY_ISCYCLE",
-        "ROWNUM", "ROWID", "PIVOT", "UNPIVOT", "ROLLUP", "CUBE", "GROUPING", "GROUPING_ID", "GROUP_ID", "LISTAGG"};
+        "ROWNUM", "ROWID", "PIVOT", "UNPIVOT", "ROLLUP", "CUBE", "GROUPING", "GROUPING_ID", "GROUP_ID"};
     for (const TSqlToken& t : tokens) {
         if (t.Kind == TSqlTokenKind::Operator && t.Text == QLatin1String("=>"))
             return true;
@@ -727,9 +727,13 @@ private:
 
     void Call(const TExpr& e)
     {
+        const int offset = OffsetAt(e.Begin);
+        if (e.Parts.size() == 1 && !e.Quoted[0] && e.Parts[0] == QLatin1String("LISTAGG")) {
+            Listagg(e);
+            return;
+        }
         if (e.WithinGroup)
             throw TNotGenerated{};
-        const int offset = OffsetAt(e.Begin);
         if (e.Parts.size() == 1 && !e.Quoted[0]) {
             if (e.Parts[0] == QLatin1String("CAST") && e.Args.size() == 2) {
                 Cast(e);
@@ -794,6 +798,39 @@ private:
             Expr(a);
         }
         Put(QStringLiteral(")"), OffsetAt(e.Args.empty() ? e.End - 1 : e.Args.back().End));
+        if (e.Over)
+            Window(*e.Over, e);
+    }
+
+    // LISTAGG([DISTINCT] value [, separator]) [WITHIN GROUP (ORDER BY keys)] [OVER (...)] is the
+    // aggregate ora_listagg(value, separator, distinct, truncate, indicator, with count, and each
+    // key followed by its direction: bit 0 descending, bit 1 Nulls first). ON OVERFLOW takes the
+    // old road.
+    void Listagg(const TExpr& e)
+    {
+        if (e.Args.empty() || e.Args.size() > 2 || (e.WithinGroup && !e.WithinGroup->Keep.isEmpty()))
+            throw TNotGenerated{};
+        for (const TExpr& a : e.Args)
+            if (a.Kind == TExprKind::Keyword || a.End >= Tokens.size()
+                || !(Tokens[a.End].IsOperator(QLatin1StringView(",")) || Tokens[a.End].IsOperator(QLatin1StringView(")"))))
+                throw TNotGenerated{};
+        const int offset = OffsetAt(e.Begin);
+        PutCall(QStringLiteral("ora_listagg"), offset);
+        Expr(e.Args[0]);
+        Put(QStringLiteral(","), offset);
+        if (e.Args.size() > 1)
+            Expr(e.Args[1]);
+        else
+            Put(QStringLiteral("NULL"), offset);
+        Put(QStringLiteral(", %1, 0, '...', 1").arg(e.Distinct ? 1 : 0), offset);
+        if (e.WithinGroup) {
+            for (const TOrderItem& key : e.WithinGroup->Order) {
+                Put(QStringLiteral(","), OffsetAt(key.Expr.Begin));
+                Expr(key.Expr);
+                Put(QStringLiteral(", %1").arg((key.Descending ? 1 : 0) | (key.NullsFirst ? 2 : 0)), OffsetAt(key.Expr.End));
+            }
+        }
+        Put(QStringLiteral(")"), OffsetAt(e.End - 1));
         if (e.Over)
             Window(*e.Over, e);
     }
