@@ -132,6 +132,10 @@ TEST_F(TQueryFrontEndTest, JoinsNamesAndOperatorsAreWrittenForSqlite)
         {"select count(*) from sys.dual, scott.dept", "4"},
         {"select deptno from dept minus select deptno from emp", "40"},
         {"select deptno from dept where deptno > 10 intersect select deptno from emp order by 1 desc", "30 20"},
+        {"(select ename from emp where deptno = 10 order by sal desc fetch first 1 rows only) union all"
+         " (select ename from emp where deptno = 20 order by sal fetch first 1 rows only)",
+         "HARGREAVE GUPTA"},
+        {"select deptno from dept minus (select deptno from emp intersect select 10 from dual) order by 1", "20 30 40"},
         {"select to_char(-99999999999999999999 - 1), to_char(12345678901234567.5 * 2) from dual", "-100000000000000000000|24691357802469135"},
         {"select ((((7)))) * ((2)) from dual", "14"},
         {"select 7 / 2, 5 - 7, 'a' || null || 'b' from dual", "3.5|-2|ab"},

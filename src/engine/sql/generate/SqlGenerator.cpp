@@ -22,7 +22,7 @@ bool HoldsFormNotGenerated(const TSqlTokens& tokens)
 {
     static const QSet<QString> words = {
         "CONNECT", "PRIOR", "LEVEL", "CONNECT_BY_ROOT", "SYS_CONNECT_BY_PATH", "CONNECT_BY_ISLEAF", "CONNECT_BY_ISCYCLE",
-        "ROWNUM", "ROWID", "PIVOT", "UNPIVOT", "ROLLUP", "CUBE", "GROUPING", "GROUPING_ID", "GROUP_ID"};
+        "ROWNUM", "PIVOT", "UNPIVOT", "ROLLUP", "CUBE", "GROUPING", "GROUPING_ID", "GROUP_ID"};
     for (const TSqlToken& t : tokens) {
         if (t.Kind == TSqlTokenKind::Operator && t.Text == QLatin1String("=>"))
             return true;
@@ -182,13 +182,24 @@ private:
             Block(*query.Block, outermost, valueAlias);
             return;
         }
-        auto plain = [](const TQuery& side) { return side.With.empty() && side.OrderBy.empty() && side.RowLimit.empty(); };
-        if (!plain(*query.Left) || !plain(*query.Right) || !query.Right->Block)
-            throw TNotGenerated{};
-        Body(*query.Left, outermost, valueAlias);
+        Side(*query.Left, true, outermost, valueAlias);
         const QString op = query.SetOperator == QLatin1String("MINUS") ? QStringLiteral("EXCEPT") : query.SetOperator;
         Put(op, OffsetAt(query.Right->Begin - 1));
-        Body(*query.Right, false, false);
+        Side(*query.Right, false, false, false);
+    }
+
+    // SQLite's set operations join plain blocks from the left: a side with its own WITH, ORDER BY
+    // or row limit, or a set operation on the right, is read from an inline view.
+    void Side(const TQuery& side, bool left, bool outermost, bool valueAlias)
+    {
+        const bool plain = side.With.empty() && side.OrderBy.empty() && !side.Offset && !side.Fetch && (left || side.Block);
+        if (plain) {
+            Body(side, outermost, valueAlias);
+            return;
+        }
+        Put(QStringLiteral("SELECT * FROM ("), OffsetAt(side.Begin));
+        Query(side, outermost, valueAlias);
+        Put(QStringLiteral(")"), OffsetAt(side.End - 1));
     }
 
     void Block(const TQueryBlock& block, bool outermost, bool valueAlias)
@@ -236,7 +247,14 @@ private:
                 throw TNotGenerated{};
             return;
         }
-        Expr(item.Expr);
+        // A selected ROWID is read as text, under its own name.
+        const TExpr& e = item.Expr;
+        const bool rowId = outermost && e.Kind == TExprKind::Name && !e.Parenthesised && !e.Quoted.back()
+                           && e.Parts.back() == QLatin1String("ROWID");
+        if (rowId)
+            Wrap(QStringLiteral("CAST"), e, QStringLiteral("AS TEXT"));
+        else
+            Expr(e);
         const int offset = OffsetAt(item.Expr.End);
         const QString sequence = SequenceCall(item.Expr);
         if (valueAlias) {
@@ -245,6 +263,8 @@ private:
             const TSqlToken& alias = Tokens[item.End - 1];
             Put(QStringLiteral("AS"), offset);
             Put(IsClauseWordAlias(alias) ? Quoted(alias.Text.toUpper()) : alias.Text, alias.Offset);
+        } else if (rowId) {
+            Put(QStringLiteral("AS \"ROWID\""), offset);
         } else if (!sequence.isEmpty()) {
             // Standing alone, the call keeps Oracle's column name.
             Put(QStringLiteral("AS"), offset);
@@ -374,11 +394,13 @@ private:
             Put(QStringLiteral(")"), OffsetAt(e.End));
     }
 
-    // e as the argument of a call the generator wraps it in.
-    void Wrapped(const QString& function, const TExpr& e)
+    // e as the argument of a call the generator wraps it in, with words after it.
+    void Wrap(const QString& function, const TExpr& e, const QString& after = QString())
     {
         PutCall(function, OffsetAt(e.Begin));
         Expr(e);
+        if (!after.isEmpty())
+            Put(after, OffsetAt(e.End - 1));
         Put(QStringLiteral(")"), OffsetAt(e.End - 1));
     }
 
@@ -612,7 +634,7 @@ private:
     void DateOperand(const TExpr& e, bool againstDate)
     {
         if (againstDate && IsTextSide(e, TypeOf(e)))
-            Wrapped(QStringLiteral("ora_nls_date"), e);
+            Wrap(QStringLiteral("ora_nls_date"), e);
         else
             Expr(e);
     }
@@ -718,7 +740,7 @@ private:
             if (k > 0)
                 Put(QStringLiteral(","), OffsetAt(operands[k]->Begin - 1));
             if (TypeOf(*operands[k]).IsDateLike())
-                Wrapped(QStringLiteral("to_char"), *operands[k]);
+                Wrap(QStringLiteral("to_char"), *operands[k]);
             else
                 Expr(*operands[k]);
         }
@@ -871,7 +893,7 @@ private:
         }
         PutCall(rule.Function, offset);
         if (rule.ToText && TypeOf(e.Args[0]).IsDateLike())
-            Wrapped(QStringLiteral("to_char"), e.Args[0]);
+            Wrap(QStringLiteral("to_char"), e.Args[0]);
         else
             Expr(e.Args[0]);
         for (const int argument : rule.Arguments)
