@@ -4,6 +4,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 
 bool IsDateFunctionName(const QString& name)
 {
@@ -84,4 +85,56 @@ TCastRule CastRule(const QString& declared)
         rule.ToText = true;
     }
     return rule;
+}
+
+QString RowNumLimit(const QString& op, const QString& count, bool literal)
+{
+    const bool unequal = op == QLatin1String("<>") || op == QLatin1String("!=") || op == QLatin1String("^=");
+    if (literal) {
+        const double n = count.toDouble();
+        const long long whole = static_cast<long long>(std::floor(n));
+        const bool integral = double(whole) == n;
+        long long limit = -1;
+        if (op == QLatin1String("<="))
+            limit = std::max(0LL, whole);
+        else if (op == QLatin1String("<"))
+            limit = std::max(0LL, integral ? whole - 1 : whole);
+        else if (op == QLatin1String("="))
+            limit = n == 1 ? 1 : 0;
+        else if (op == QLatin1String(">"))
+            limit = n < 1 ? -1 : 0;
+        else if (op == QLatin1String(">="))
+            limit = n <= 1 ? -1 : 0;
+        else if (unequal)
+            limit = n >= 1 && integral ? whole - 1 : -1;
+        else
+            return QString();
+        return QString::number(limit);
+    }
+    if (op == QLatin1String("<="))
+        return QStringLiteral("max(0, %1)").arg(count);
+    if (op == QLatin1String("<"))
+        return QStringLiteral("max(0, %1 - 1)").arg(count);
+    if (op == QLatin1String("="))
+        return QStringLiteral("(CASE WHEN %1 = 1 THEN 1 ELSE 0 END)").arg(count);
+    if (op == QLatin1String(">"))
+        return QStringLiteral("(CASE WHEN %1 < 1 THEN -1 ELSE 0 END)").arg(count);
+    if (op == QLatin1String(">="))
+        return QStringLiteral("(CASE WHEN %1 <= 1 THEN -1 ELSE 0 END)").arg(count);
+    if (unequal)
+        return QStringLiteral("(CASE WHEN %1 >= 1 AND %1 = CAST(%1 AS INTEGER) THEN %1 - 1 ELSE -1 END)").arg(count);
+    return QString();
+}
+
+QString RowNumBetweenLimit(const QString& low, const QString& high)
+{
+    return QStringLiteral("(CASE WHEN %1 <= 1 THEN max(0, %2) ELSE 0 END)").arg(low, high);
+}
+
+QString SmallestRowNumLimit(const QStringList& limits)
+{
+    QString limit = limits.front();
+    for (int k = 1; k < limits.size(); ++k)
+        limit = QStringLiteral("(CASE WHEN %1 < 0 THEN %2 WHEN %2 < 0 OR %1 < %2 THEN %1 ELSE %2 END)").arg(limit, limits[k]);
+    return limit;
 }

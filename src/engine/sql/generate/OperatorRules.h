@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // A call of one of these yields a date or an interval: date + n and date - n around it are date
 // arithmetic.
@@ -44,3 +45,14 @@ struct TCastRule
     bool ToText = false;
 };
 TCastRule CastRule(const QString& declared);
+
+// "ROWNUM op count" joined by AND to a block's other conditions keeps a row while it holds for
+// the next number; the first number for which it fails ends the query, since no later row can
+// get another number. So the condition is a number of rows, as SQL text ("-1" for no limit):
+// count is a number literal or a bind as SQLite reads it (op as Oracle's tree holds it, "<>" for
+// all its spellings, with ROWNUM on the left). Empty for an operator that sets no limit.
+QString RowNumLimit(const QString& op, const QString& count, bool literal);
+// ROWNUM BETWEEN low AND high.
+QString RowNumBetweenLimit(const QString& low, const QString& high);
+// Several conditions: the smallest of their limits, "-1" standing for none.
+QString SmallestRowNumLimit(const QStringList& limits);

@@ -9,6 +9,9 @@
 #include <QHash>
 #include <QSet>
 
+#include <functional>
+#include <utility>
+
 namespace {
 
 // Thrown where the tree holds a form whose rule has not moved into the generator yet.
@@ -22,7 +25,7 @@ bool HoldsFormNotGenerated(const TSqlTokens& tokens)
 {
     static const QSet<QString> words = {
         "CONNECT", "PRIOR", "LEVEL", "CONNECT_BY_ROOT", "SYS_CONNECT_BY_PATH", "CONNECT_BY_ISLEAF", "CONNECT_BY_ISCYCLE",
-        "ROWNUM", "PIVOT", "UNPIVOT", "ROLLUP", "CUBE", "GROUPING", "GROUPING_ID", "GROUP_ID"};
+        "PIVOT", "UNPIVOT", "ROLLUP", "CUBE", "GROUPING", "GROUPING_ID", "GROUP_ID"};
     for (const TSqlToken& t : tokens) {
         if (t.Kind == TSqlTokenKind::Operator && t.Text == QLatin1String("=>"))
             return true;
@@ -68,6 +71,8 @@ private:
     QSet<int> ScalarOffsets;
     std::optional<TTypeScope> Scope;
     TGeneratedSql Out;
+    // Within a select item of the block being written: ROWNUM is the row's number there.
+    bool InSelectItem = false;
 
     // --- writing ---
 
@@ -113,6 +118,13 @@ private:
     // valueAlias: the first item of the first block is named "ora$value", the name the reading of
     // a one-value subquery takes it by.
     void Query(const TQuery& query, bool outermost, bool valueAlias)
+    {
+        const bool inSelectItem = std::exchange(InSelectItem, false);
+        QueryClauses(query, outermost, valueAlias);
+        InSelectItem = inSelectItem;
+    }
+
+    void QueryClauses(const TQuery& query, bool outermost, bool valueAlias)
     {
         // WITH TIES ranks by the ORDER BY keys; a percentage over a WITH counts its queries' rows.
         if (query.WithTies || (query.FetchPercent && !query.With.empty()))
@@ -179,7 +191,9 @@ private:
     void Body(const TQuery& query, bool outermost, bool valueAlias)
     {
         if (query.Block) {
-            Block(*query.Block, outermost, valueAlias);
+            // A LIMIT ends the block's rows only when nothing orders or limits them after it.
+            const bool limitable = query.OrderBy.empty() && !query.Offset && !query.Fetch;
+            Block(*query.Block, outermost, valueAlias, limitable);
             return;
         }
         Side(*query.Left, true, outermost, valueAlias);
@@ -193,6 +207,10 @@ private:
     void Side(const TQuery& side, bool left, bool outermost, bool valueAlias)
     {
         const bool plain = side.With.empty() && side.OrderBy.empty() && !side.Offset && !side.Fetch && (left || side.Block);
+        if (plain && side.Block) {
+            Block(*side.Block, outermost, valueAlias, false);
+            return;
+        }
         if (plain) {
             Body(side, outermost, valueAlias);
             return;
@@ -202,10 +220,14 @@ private:
         Put(QStringLiteral(")"), OffsetAt(side.End - 1));
     }
 
-    void Block(const TQueryBlock& block, bool outermost, bool valueAlias)
+    void Block(const TQueryBlock& block, bool outermost, bool valueAlias, bool limitable)
     {
         if (!block.StartWith.empty() || !block.ConnectBy.empty() || (block.Grouped && block.GroupBy.empty()))
             throw TNotGenerated{};
+        std::vector<const TExpr*> conditions;
+        QStringList limits;
+        if (!block.Where.empty())
+            RowNumConditions(block, limitable, conditions, limits);
         Put(QStringLiteral("SELECT"), OffsetAt(block.Begin));
         if (block.Distinct)
             Put(QStringLiteral("DISTINCT"), OffsetAt(block.Begin + 1));
@@ -220,9 +242,9 @@ private:
                 Put(QStringLiteral(","), OffsetAt(block.From[k].Begin - 1));
             From(block.From[k]);
         }
-        if (!block.Where.empty()) {
-            Put(QStringLiteral("WHERE"), OffsetAt(block.Where[0].Begin - 1));
-            Expr(block.Where[0]);
+        for (size_t k = 0; k < conditions.size(); ++k) {
+            Put(k == 0 ? QStringLiteral("WHERE") : QStringLiteral("AND"), OffsetAt(conditions[k]->Begin - 1));
+            Expr(*conditions[k]);
         }
         if (block.Grouped) {
             Put(QStringLiteral("GROUP BY"), OffsetAt(block.GroupBy[0].Begin));
@@ -232,6 +254,119 @@ private:
             Put(QStringLiteral("HAVING"), OffsetAt(block.Having[0].Begin - 1));
             Expr(block.Having[0]);
         }
+        if (!limits.isEmpty())
+            Put(QStringLiteral("LIMIT ") + SmallestRowNumLimit(limits), OffsetAt(block.Where[0].Begin));
+    }
+
+    // The block's conditions joined by AND, less those comparing ROWNUM with a count, whose
+    // limits go to limits. Any other reading of ROWNUM in them, or a block whose rows are
+    // grouped, aggregated or made distinct before a LIMIT could end them, takes the old road,
+    // which numbers the rows as they pass.
+    void RowNumConditions(const TQueryBlock& block, bool limitable, std::vector<const TExpr*>& conditions, QStringList& limits)
+    {
+        if (!ReadsRowNum(block.Where[0])) {
+            conditions.push_back(&block.Where[0]);
+            return;
+        }
+        static const QSet<QString> aggregates = {"COUNT", "SUM", "AVG", "MIN", "MAX"};
+        bool aggregated = false;
+        for (const TSelectItem& item : block.Items)
+            aggregated = aggregated || Holds(item.Expr, [&](const TExpr& e) {
+                return e.Kind == TExprKind::Call && e.Parts.size() == 1 && aggregates.contains(e.Parts[0]);
+            });
+        if (!limitable || block.Grouped || !block.Having.empty() || block.Distinct || aggregated)
+            throw TNotGenerated{};
+        std::vector<const TExpr*> conjuncts;
+        Conjuncts(block.Where[0], conjuncts);
+        for (const TExpr* c : conjuncts) {
+            const QString limit = RowNumLimitOf(*c);
+            if (!limit.isEmpty())
+                limits << limit;
+            else if (ReadsRowNum(*c))
+                throw TNotGenerated{};
+            else
+                conditions.push_back(c);
+        }
+    }
+
+    static void Conjuncts(const TExpr& e, std::vector<const TExpr*>& into)
+    {
+        if (e.Kind == TExprKind::Binary && e.Text == QLatin1String("AND") && !e.Parenthesised) {
+            Conjuncts(e.Args[0], into);
+            Conjuncts(e.Args[1], into);
+        } else {
+            into.push_back(&e);
+        }
+    }
+
+    // Whether e or an expression within it, subqueries aside, is one test holds for.
+    static bool Holds(const TExpr& e, const std::function<bool(const TExpr&)>& test)
+    {
+        if (test(e))
+            return true;
+        for (const TExpr& a : e.Args)
+            if (Holds(a, test))
+                return true;
+        for (const std::shared_ptr<TWindow>& w : {e.Over, e.WithinGroup}) {
+            if (!w)
+                continue;
+            for (const TExpr& p : w->Partition)
+                if (Holds(p, test))
+                    return true;
+            for (const TOrderItem& o : w->Order)
+                if (Holds(o.Expr, test))
+                    return true;
+        }
+        return false;
+    }
+
+    static bool IsRowNum(const TExpr& e)
+    {
+        return e.Kind == TExprKind::Name && e.Parts.size() == 1 && !e.Quoted[0] && e.Parts[0] == QLatin1String("ROWNUM");
+    }
+
+    static bool ReadsRowNum(const TExpr& e) { return Holds(e, IsRowNum); }
+
+    // A number literal or bind a ROWNUM condition compares with, as SQLite reads it; empty for
+    // anything else.
+    QString RowNumCount(const TExpr& e) const
+    {
+        if (e.Parenthesised)
+            return QString();
+        const TSqlToken& t = Tokens[e.Begin];
+        if (e.Kind == TExprKind::Literal && t.Kind == TSqlTokenKind::Number)
+            return t.Text;
+        if (e.Kind == TExprKind::Bind)
+            return BindText(t.Text);
+        return QString();
+    }
+
+    // The limit a condition "ROWNUM op count", "count op ROWNUM" or "ROWNUM BETWEEN a AND b"
+    // sets; empty for any other condition.
+    QString RowNumLimitOf(const TExpr& c) const
+    {
+        if (c.Parenthesised)
+            return QString();
+        if (c.Kind == TExprKind::Between && !c.Negated && IsRowNum(c.Args[0]) && !c.Args[0].Parenthesised) {
+            const QString low = RowNumCount(c.Args[1]);
+            const QString high = RowNumCount(c.Args[2]);
+            return low.isEmpty() || high.isEmpty() ? QString() : RowNumBetweenLimit(low, high);
+        }
+        if (c.Kind != TExprKind::Binary || !IsComparison(c.Text))
+            return QString();
+        const TExpr& left = c.Args[0];
+        const TExpr& right = c.Args[1];
+        const bool rowNumFirst = IsRowNum(left) && !left.Parenthesised && !RowNumCount(right).isEmpty();
+        const bool rowNumLast = IsRowNum(right) && !right.Parenthesised && !RowNumCount(left).isEmpty();
+        if (!rowNumFirst && !rowNumLast)
+            return QString();
+        QString op = c.Text;
+        if (!rowNumFirst) { // n op ROWNUM is ROWNUM op' n
+            static const QHash<QString, QString> mirrored = {{"<", ">"}, {">", "<"}, {"<=", ">="}, {">=", "<="}};
+            op = mirrored.value(op, op);
+        }
+        const TExpr& count = rowNumFirst ? right : left;
+        return RowNumLimit(op, RowNumCount(count), count.Kind == TExprKind::Literal);
     }
 
     // An item keeps its alias; in the outermost select list an unnamed expression is named by
@@ -251,10 +386,12 @@ private:
         const TExpr& e = item.Expr;
         const bool rowId = outermost && e.Kind == TExprKind::Name && !e.Parenthesised && !e.Quoted.back()
                            && e.Parts.back() == QLatin1String("ROWID");
+        const bool inSelectItem = std::exchange(InSelectItem, true);
         if (rowId)
             Wrap(QStringLiteral("CAST"), e, QStringLiteral("AS TEXT"));
         else
             Expr(e);
+        InSelectItem = inSelectItem;
         const int offset = OffsetAt(item.Expr.End);
         const QString sequence = SequenceCall(item.Expr);
         if (valueAlias) {
@@ -275,9 +412,10 @@ private:
         }
     }
 
+    // A name, or names joined by dots (ROWNUM is an expression).
     bool IsColumnReference(int begin, int end) const
     {
-        if ((end - begin) % 2 == 0)
+        if ((end - begin) % 2 == 0 || (end - begin == 1 && Tokens[begin].IsWord(QLatin1StringView("ROWNUM"))))
             return false;
         for (int i = begin; i < end; ++i) {
             const TSqlToken& t = Tokens[i];
@@ -411,12 +549,9 @@ private:
         case TExprKind::Literal:
             Literal(e, false);
             return;
-        case TExprKind::Bind: {
-            const QString& text = Tokens[e.Begin].Text;
-            // Bind names are case-insensitive, quoted ones aside.
-            Put(text.size() > 1 && text[1] != u'"' ? text.toUpper() : text, offset);
+        case TExprKind::Bind:
+            Put(BindText(Tokens[e.Begin].Text), offset);
             return;
-        }
         case TExprKind::Star:
             Put(QStringLiteral("*"), offset);
             return;
@@ -489,6 +624,12 @@ private:
         case TExprKind::Keyword:
             throw TNotGenerated{};
         }
+    }
+
+    // Bind names are case-insensitive, quoted ones aside.
+    static QString BindText(const QString& text)
+    {
+        return text.size() > 1 && text[1] != u'"' ? text.toUpper() : text;
     }
 
     // '' is Null; a number longer than a double holds is read exactly (negative, with its sign
@@ -566,6 +707,13 @@ private:
         if (e.OuterJoin)
             throw TNotGenerated{};
         const int offset = OffsetAt(e.Begin);
+        if (IsRowNum(e)) {
+            // In a select list, the row's number; its conditions are the block's LIMIT.
+            if (!InSelectItem)
+                throw TNotGenerated{};
+            Put(QStringLiteral("row_number() OVER ()"), offset);
+            return;
+        }
         if (e.Parts.size() == 1 && !e.Quoted[0]) {
             static const QHash<QString, QString> parameterless = {
                 {"SYSDATE", "sysdate"}, {"SYSTIMESTAMP", "systimestamp"}, {"USER", "user"}, {"CURRENT_DATE", "sysdate"},
