@@ -1,6 +1,7 @@
 // The rules of engine/sql/generate/OperatorRules.h.
 #include "engine/sql/generate/OperatorRules.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -137,4 +138,25 @@ QString SmallestRowNumLimit(const QStringList& limits)
     for (int k = 1; k < limits.size(); ++k)
         limit = QStringLiteral("(CASE WHEN %1 < 0 THEN %2 WHEN %2 < 0 OR %1 < %2 THEN %1 ELSE %2 END)").arg(limit, limits[k]);
     return limit;
+}
+
+QString PackageMemberFunction(const QString& name)
+{
+    static const QHash<QString, QString> members = {
+        {"DBMS_TRANSACTION.LOCAL_TRANSACTION_ID", "ora_local_transaction_id"},
+        {"DBMS_OUTPUT.PUT_LINE", "ora_put_line"},
+        {"DBMS_RANDOM.VALUE", "ora_random_value"},
+        {"DBMS_RANDOM.STRING", "ora_random_string"},
+        {"UTL_RAW.CAST_TO_RAW", "ora_cast_to_raw"},
+    };
+    return members.value(name);
+}
+
+QString ParameterlessFunction(const QString& name)
+{
+    static const QHash<QString, QString> parameterless = {
+        {"SYSDATE", "sysdate"}, {"SYSTIMESTAMP", "systimestamp"}, {"USER", "user"}, {"CURRENT_DATE", "sysdate"},
+        {"CURRENT_TIMESTAMP", "systimestamp"}, {"LOCALTIMESTAMP", "systimestamp"},
+    };
+    return parameterless.value(name);
 }

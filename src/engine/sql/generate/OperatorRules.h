@@ -56,3 +56,10 @@ QString RowNumLimit(const QString& op, const QString& count, bool literal);
 QString RowNumBetweenLimit(const QString& low, const QString& high);
 // Several conditions: the smallest of their limits, "-1" standing for none.
 QString SmallestRowNumLimit(const QStringList& limits);
+
+// The engine's function a package member Oracle provides stands for ("DBMS_RANDOM.VALUE":
+// ora_random_value); empty for any other name.
+QString PackageMemberFunction(const QString& name);
+// The function SYSDATE, SYSTIMESTAMP, CURRENT_DATE, CURRENT_TIMESTAMP, LOCALTIMESTAMP or USER,
+// written without brackets, calls ("sysdate", "systimestamp", "user"); empty for another name.
+QString ParameterlessFunction(const QString& name);

@@ -715,10 +715,7 @@ private:
             return;
         }
         if (e.Parts.size() == 1 && !e.Quoted[0]) {
-            static const QHash<QString, QString> parameterless = {
-                {"SYSDATE", "sysdate"}, {"SYSTIMESTAMP", "systimestamp"}, {"USER", "user"}, {"CURRENT_DATE", "sysdate"},
-                {"CURRENT_TIMESTAMP", "systimestamp"}, {"LOCALTIMESTAMP", "systimestamp"}};
-            const QString function = parameterless.value(e.Parts[0]);
+            const QString function = ParameterlessFunction(e.Parts[0]);
             if (function == QLatin1String("user")) {
                 Put(QStringLiteral("user()"), offset);
                 return;
@@ -738,25 +735,13 @@ private:
             return;
         }
         if (e.Parts.size() == 2) {
-            const QString member = PackageMember(e.Parts[0] + u'.' + e.Parts[1]);
+            const QString member = PackageMemberFunction(e.Parts[0] + u'.' + e.Parts[1]);
             if (!member.isEmpty()) {
                 Put(member + QStringLiteral("()"), offset);
                 return;
             }
         }
         NameTokens(e.Begin, int(e.Parts.size()), false);
-    }
-
-    static QString PackageMember(const QString& name)
-    {
-        static const QHash<QString, QString> members = {
-            {"DBMS_TRANSACTION.LOCAL_TRANSACTION_ID", "ora_local_transaction_id"},
-            {"DBMS_OUTPUT.PUT_LINE", "ora_put_line"},
-            {"DBMS_RANDOM.VALUE", "ora_random_value"},
-            {"DBMS_RANDOM.STRING", "ora_random_string"},
-            {"UTL_RAW.CAST_TO_RAW", "ora_cast_to_raw"},
-        };
-        return members.value(name);
     }
 
     void Unary(const TExpr& e)
@@ -935,7 +920,7 @@ private:
             // package.function(...): SQLite calls a function by one name, which the engine
             // resolves when the statement is prepared.
             const QString joined = Tokens[e.Begin + 2 * (e.Parts.size() - 2)].Name() + u'.' + e.Parts.back();
-            name = PackageMember(joined);
+            name = PackageMemberFunction(joined);
             if (name.isEmpty())
                 name = Quoted(joined);
         } else if (parts.size() == 1) {
