@@ -138,6 +138,9 @@ TEST_F(TQueryFrontEndTest, JoinsNamesAndOperatorsAreWrittenForSqlite)
         {"select deptno from dept minus (select deptno from emp intersect select 10 from dual) order by 1", "20 30 40"},
         {"select to_char(-99999999999999999999 - 1), to_char(12345678901234567.5 * 2) from dual", "-100000000000000000000|24691357802469135"},
         {"select ((((7)))) * ((2)) from dual", "14"},
+        {"select ename, sum(sal) over (order by empno rows between 1 preceding and current row) from emp"
+         " where deptno = 10 order by empno",
+         "HARGREAVE|6200 MARSH|9475.5 ESPOSITO|5875.5 FAIRLIE|3880"},
         {"select 7 / 2, 5 - 7, 'a' || null || 'b' from dual", "3.5|-2|ab"},
         {"select comm from emp where empno in (7101, 7380) order by comm desc", "<null> 350"},
         {"select x from (select null x from dual union all select 1 from dual) order by x", "1 <null>"},

@@ -1065,20 +1065,41 @@ private:
         Put(QStringLiteral(")"), OffsetAt(e.End - 1));
     }
 
+    // OVER ([PARTITION BY ...] [ORDER BY ...] [frame]): a frame of words and numbers (ROWS
+    // BETWEEN 2 PRECEDING AND CURRENT ROW) is SQLite's as written; RESPECT/IGNORE NULLS and
+    // frames bounded by other expressions are not in the tree yet.
     void Window(const TWindow& window, const TExpr& call)
     {
-        // A frame (ROWS, RANGE, GROUPS) and RESPECT/IGNORE NULLS are not in the tree yet.
-        for (int i = call.Args.empty() ? call.Begin : call.Args.back().End; i < call.End; ++i)
-            for (const char* word : {"ROWS", "RANGE", "GROUPS", "RESPECT", "IGNORE"})
-                if (Tokens[i].IsWord(QLatin1StringView(word)))
-                    throw TNotGenerated{};
-        Put(QStringLiteral("OVER ("), OffsetAt(call.Args.empty() ? call.End - 1 : call.Args.back().End + 1));
+        const int close = int(call.End) - 1;
+        const int open = MatchingOpen(Tokens, close);
+        for (int i = call.Args.empty() ? call.Begin : call.Args.back().End; i < open; ++i)
+            if (Tokens[i].IsWord(QLatin1StringView("RESPECT")) || Tokens[i].IsWord(QLatin1StringView("IGNORE")))
+                throw TNotGenerated{};
+        QString frame;
+        int depth = 0;
+        for (int i = open + 1; i < close; ++i) {
+            const TSqlToken& t = Tokens[i];
+            if (t.IsOperator(QLatin1StringView("(")))
+                ++depth;
+            else if (t.IsOperator(QLatin1StringView(")")))
+                --depth;
+            const bool frameWord = depth == 0 && (t.IsWord(QLatin1StringView("ROWS")) || t.IsWord(QLatin1StringView("RANGE"))
+                                                  || t.IsWord(QLatin1StringView("GROUPS")));
+            if (frame.isEmpty() && !frameWord)
+                continue;
+            if (t.Kind != TSqlTokenKind::Word && t.Kind != TSqlTokenKind::Number)
+                throw TNotGenerated{};
+            frame += (frame.isEmpty() ? QString() : QStringLiteral(" ")) + t.Text.toUpper();
+        }
+        Put(QStringLiteral("OVER ("), OffsetAt(open));
         if (!window.Partition.empty()) {
             Put(QStringLiteral("PARTITION BY"), OffsetAt(window.Partition[0].Begin - 1));
             List(window.Partition);
         }
         OrderBy(window.Order);
-        Put(QStringLiteral(")"), OffsetAt(call.End - 1));
+        if (!frame.isEmpty())
+            Put(frame, OffsetAt(close));
+        Put(QStringLiteral(")"), OffsetAt(close));
     }
 
     void Case(const TExpr& e)
