@@ -56,10 +56,11 @@ TEST_F(TEngineFixture, SqlNestedTooDeeplyIsRefused)
         {"declare x number; begin x := " + Nested("(", "1", ")", 100000) + "; end;",
          "ORA-03095: expression level is too deep, maximum 255"},
         // Within the translator's bound SQLite's own parser gives up; its refusal reads the same way.
-        {"select " + Nested("(", "1", ")", 200) + " from dual", "ORA-03095: expression level is too deep"},
         {"select 1" + QString(" + 1").repeated(2000) + " from dual", "ORA-03095: expression level is too deep"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ErrorOf(c.Sql).Message.toStdString(), c.Message) << c.Sql.left(60).toStdString();
+    // Brackets around brackets say nothing more; within Oracle's bound the query runs.
     EXPECT_EQ(Value("select " + Nested("(", "1", ")", 50) + " from dual"), "1");
+    EXPECT_EQ(Value("select " + Nested("(", "1", ")", 255) + " from dual"), "1");
 }

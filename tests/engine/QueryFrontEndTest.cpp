@@ -117,6 +117,38 @@ TEST_F(TQueryFrontEndTest, GroupingAndNamesOracleAcceptsRun)
         EXPECT_EQ(Joined(c.Sql), c.Expected) << c.Sql;
 }
 
+// Joins and names as SQLite's text is written from the tree: natural and nested joins, schema
+// qualifiers, set operators, brackets, exact literals and Nulls' place in the order.
+TEST_F(TQueryFrontEndTest, JoinsNamesAndOperatorsAreWrittenForSqlite)
+{
+    const TCase cases[] = {
+        {"select count(*) from emp natural join dept", "14"},
+        {"select dname, count(empno) from dept natural left outer join emp group by dname order by 1",
+         "ACCOUNTS|4 ENGINEERING|5 SALES|5 SUPPORT|0"},
+        {"select d.dname, count(m.empno) from dept d left join (emp e join emp m on e.mgr = m.empno)"
+         " on e.deptno = d.deptno group by d.dname order by 1",
+         "ACCOUNTS|3 ENGINEERING|5 SALES|5 SUPPORT|0"},
+        {"select scott.emp.ename from scott.emp where scott.emp.empno = 7101", "HARGREAVE"},
+        {"select count(*) from sys.dual, scott.dept", "4"},
+        {"select deptno from dept minus select deptno from emp", "40"},
+        {"select deptno from dept where deptno > 10 intersect select deptno from emp order by 1 desc", "30 20"},
+        {"(select ename from emp where deptno = 10 order by sal desc fetch first 1 rows only) union all"
+         " (select ename from emp where deptno = 20 order by sal fetch first 1 rows only)",
+         "HARGREAVE GUPTA"},
+        {"select deptno from dept minus (select deptno from emp intersect select 10 from dual) order by 1", "20 30 40"},
+        {"select to_char(-99999999999999999999 - 1), to_char(12345678901234567.5 * 2) from dual", "-100000000000000000000|24691357802469135"},
+        {"select ((((7)))) * ((2)) from dual", "14"},
+        {"select ename, sum(sal) over (order by empno rows between 1 preceding and current row) from emp"
+         " where deptno = 10 order by empno",
+         "HARGREAVE|6200 MARSH|9475.5 ESPOSITO|5875.5 FAIRLIE|3880"},
+        {"select 7 / 2, 5 - 7, 'a' || null || 'b' from dual", "3.5|-2|ab"},
+        {"select comm from emp where empno in (7101, 7380) order by comm desc", "<null> 350"},
+        {"select x from (select null x from dual union all select 1 from dual) order by x", "1 <null>"},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(Joined(c.Sql), c.Expected) << c.Sql;
+}
+
 TEST_F(TQueryFrontEndTest, ScalarSubqueryOfSeveralRowsFailsAsOracleDoes)
 {
     const TEngineError error = ErrorOf("select ename from emp where sal = (select sal from emp where deptno = 10)");

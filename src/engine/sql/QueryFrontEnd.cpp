@@ -109,14 +109,18 @@ void UnqualifyTargetColumns(TSqlTokens& tokens, const TDml& dml, TResolution& re
 
 } // namespace
 
-std::optional<TResolution> ResolveQueryTokens(TSqlTokens& tokens, const TRewriteContext& context)
+std::optional<TResolvedQuery> ResolveQueryTokens(TSqlTokens& tokens, const TRewriteContext& context)
 {
-    const std::shared_ptr<TQuery> tree = ParsedOrNone(ParseQuery, tokens, true);
+    std::shared_ptr<TQuery> tree = ParsedOrNone(ParseQuery, tokens, true);
     if (!tree)
         return std::nullopt;
+    const TSqlTokens parsed = tokens; // shares the tokens' storage until an edit writes to them
     TResolution resolution = ApplyResolution(tokens, ResolveQuery(*tree, tokens, context.Tables));
     TransformQueryForms(tokens, context.Tables);
-    return resolution;
+    // The edits moved the tokens the tree points at: the tree is read again from them.
+    if (tokens.constData() != parsed.constData())
+        tree = ParsedOrNone(ParseQuery, tokens, false);
+    return TResolvedQuery{std::move(resolution), std::move(tree)};
 }
 
 std::optional<TResolution> ResolveDmlTokens(TSqlTokens& tokens, const TRewriteContext& context)

@@ -7,12 +7,19 @@
 
 #include <optional>
 
+// A query resolved, with the tree of its tokens as the edits below left them.
+struct TResolvedQuery
+{
+    TResolution Resolution;
+    std::shared_ptr<TQuery> Tree;
+};
+
 // Parses and resolves a query, which runs Oracle's checks (throws TResolveError, syntax errors
-// included), then makes the token edits the resolved tree calls for, by token index, before the
-// rewrites move any token: bare function calls get their brackets, and pseudo-columns their
-// heading. A query of a form
-// the parser does not know yet goes on as tokens alone (nothing is returned).
-std::optional<TResolution> ResolveQueryTokens(TSqlTokens& tokens, const TRewriteContext& context);
+// included), then makes the token edits the resolved tree calls for, by token index: bare
+// function calls get their brackets, pseudo-columns their heading, and the tree transformations
+// run. A query of a form the parser does not know yet goes on as tokens alone (nothing is
+// returned).
+std::optional<TResolvedQuery> ResolveQueryTokens(TSqlTokens& tokens, const TRewriteContext& context);
 
 // The same for an INSERT, UPDATE or DELETE on a table (DELETE with its FROM).
 std::optional<TResolution> ResolveDmlTokens(TSqlTokens& tokens, const TRewriteContext& context);

@@ -2,6 +2,7 @@
 #include "engine/EngineDate.h"
 #include "engine/sql/SqlExpression.h"
 #include "engine/sql/SqlRewrites.h"
+#include "engine/sql/generate/OperatorRules.h"
 
 #include <QHash>
 #include <QStringList>
@@ -68,17 +69,6 @@ void RewriteSchemaPrefixes(TSqlTokens& tokens, const TRewriteContext& context)
 
 void RewriteBuiltinNames(TSqlTokens& tokens, const TRewriteContext& context)
 {
-    static const QHash<QString, QString> members = {
-        {"DBMS_TRANSACTION.LOCAL_TRANSACTION_ID", "ora_local_transaction_id"},
-        {"DBMS_OUTPUT.PUT_LINE", "ora_put_line"},
-        {"DBMS_RANDOM.VALUE", "ora_random_value"},
-        {"DBMS_RANDOM.STRING", "ora_random_string"},
-        {"UTL_RAW.CAST_TO_RAW", "ora_cast_to_raw"},
-    };
-    static const QHash<QString, QString> parameterless = {
-        {"SYSDATE", "sysdate"}, {"SYSTIMESTAMP", "systimestamp"}, {"USER", "user"}, {"CURRENT_DATE", "sysdate"},
-        {"CURRENT_TIMESTAMP", "systimestamp"}, {"LOCALTIMESTAMP", "systimestamp"},
-    };
     for (int i = 0; i < tokens.size(); ++i) {
         const TSqlToken t = tokens[i];
         if (t.Kind != TSqlTokenKind::Word || IsDot(tokens, i - 1))
@@ -86,10 +76,10 @@ void RewriteBuiltinNames(TSqlTokens& tokens, const TRewriteContext& context)
         QString function;
         int length = 1;
         if (IsDot(tokens, i + 1) && i + 2 < tokens.size()) {
-            function = members.value(t.Name() + u'.' + tokens[i + 2].Name());
+            function = PackageMemberFunction(t.Name() + u'.' + tokens[i + 2].Name());
             length = 3;
         } else if (!IsOpen(tokens, i + 1)) {
-            function = parameterless.value(t.Name());
+            function = ParameterlessFunction(t.Name());
         }
         static const QStringList tablePlaces = {"INTO", "TABLE", "ON", "REFERENCES", "VIEW", "FROM", "JOIN", "UPDATE", "INDEX"};
         const bool tablePlace = i > 0 && tokens[i - 1].Kind == TSqlTokenKind::Word && tablePlaces.contains(tokens[i - 1].Name());

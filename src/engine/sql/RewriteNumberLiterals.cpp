@@ -2,33 +2,7 @@
 // double 1e20, so such a literal reaches the engine as text its exact decimal is read from.
 #include "engine/sql/SqlExpression.h"
 #include "engine/sql/SqlRewrites.h"
-
-namespace {
-
-// More significant digits than a double keeps for certain; a binary literal (1.5d, 2f) keeps
-// its double.
-bool NeedsExactDecimal(const QString& literal)
-{
-    if (literal.endsWith(u'd', Qt::CaseInsensitive) || literal.endsWith(u'f', Qt::CaseInsensitive))
-        return false;
-    // Whole numbers of up to 18 digits are SQLite integers already.
-    if (!literal.contains(u'.') && !literal.contains(u'e', Qt::CaseInsensitive) && literal.size() <= 18)
-        return false;
-    int significant = 0;
-    bool leading = true;
-    for (const QChar c : literal) {
-        if (c == u'e' || c == u'E')
-            break;
-        if (!c.isDigit())
-            continue;
-        leading = leading && c == u'0';
-        if (!leading)
-            ++significant;
-    }
-    return significant > 15;
-}
-
-} // namespace
+#include "engine/sql/generate/OperatorRules.h"
 
 void RewriteLongNumberLiterals(TSqlTokens& tokens)
 {

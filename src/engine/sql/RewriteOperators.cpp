@@ -3,6 +3,7 @@
 #include "engine/sql/SqlExpression.h"
 #include "engine/sql/SqlRewrites.h"
 #include "engine/sql/StaticTypes.h"
+#include "engine/sql/generate/OperatorRules.h"
 
 #include <algorithm>
 
@@ -12,10 +13,6 @@ namespace {
 // function.
 bool IsDateTerm(const TSqlTokens& tokens, int begin, int end, const TRewriteContext& context)
 {
-    static const QSet<QString> dateFunctions = {
-        "SYSDATE", "SYSTIMESTAMP", "ORA_SYSDATE", "ORA_SYSTIMESTAMP", "TO_DATE", "TO_TIMESTAMP", "ADD_MONTHS", "LAST_DAY", "NEXT_DAY", "TRUNC",
-        "ROUND", "NVL", "COALESCE", "GREATEST", "LEAST", "ORA_DATE_ADD", "ORA_DATE_SUB", "ORA_INTERVAL",
-        "NUMTODSINTERVAL", "NUMTOYMINTERVAL"};
     if (begin >= end || PrimaryEnd(tokens, begin) != end)
         return false;
     const TSqlToken& first = tokens[begin];
@@ -23,7 +20,7 @@ bool IsDateTerm(const TSqlTokens& tokens, int begin, int end, const TRewriteCont
         return false;
     if (tokens[end - 1].IsOperator(QLatin1StringView(")"))) {
         const int open = MatchingOpen(tokens, end - 1);
-        return open > begin && dateFunctions.contains(tokens[open - 1].Name());
+        return open > begin && IsDateFunctionName(tokens[open - 1].Name());
     }
     return context.DateColumns.contains(tokens[end - 1].Name());
 }

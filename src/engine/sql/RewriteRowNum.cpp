@@ -3,6 +3,7 @@
 #include "engine/sql/QueryLevel.h"
 #include "engine/sql/SqlExpression.h"
 #include "engine/sql/SqlRewrites.h"
+#include "engine/sql/generate/OperatorRules.h"
 
 #include <QHash>
 
@@ -22,29 +23,6 @@ bool IsCount(const TSqlToken& token)
     return token.Kind == TSqlTokenKind::Number || token.Kind == TSqlTokenKind::Bind;
 }
 
-// The limit of "ROWNUM op n" for a number n, as LimitOf below gives it.
-QString LiteralLimit(const QString& op, double n)
-{
-    const long long whole = static_cast<long long>(std::floor(n));
-    const bool integral = double(whole) == n;
-    long long limit = -1;
-    if (op == QLatin1String("<="))
-        limit = std::max(0LL, whole);
-    else if (op == QLatin1String("<"))
-        limit = std::max(0LL, integral ? whole - 1 : whole);
-    else if (op == QLatin1String("="))
-        limit = n == 1 ? 1 : 0;
-    else if (op == QLatin1String(">"))
-        limit = n < 1 ? -1 : 0;
-    else if (op == QLatin1String(">="))
-        limit = n <= 1 ? -1 : 0;
-    else if (op == QLatin1String("<>") || op == QLatin1String("!=") || op == QLatin1String("^="))
-        limit = n >= 1 && integral ? whole - 1 : -1;
-    else
-        return QString();
-    return QString::number(limit);
-}
-
 // A ROWNUM condition joined by AND to the rest of a WHERE clause keeps a row while it holds for
 // the next number; the first number for which it fails ends the query, since no later row can
 // get another number. So each condition is a number of rows: the limit a comparison
@@ -57,7 +35,7 @@ QString LimitOf(const TSqlTokens& tokens, int start, int end, int& length)
     if (IsRowNum(tokens, start) && tokens[start + 1].IsWord(QLatin1StringView("BETWEEN")) && start + 4 < end
         && IsCount(tokens[start + 2]) && tokens[start + 3].IsWord(QLatin1StringView("AND")) && IsCount(tokens[start + 4])) {
         length = 5;
-        return QStringLiteral("(CASE WHEN %1 <= 1 THEN max(0, %2) ELSE 0 END)").arg(tokens[start + 2].Text, tokens[start + 4].Text);
+        return RowNumBetweenLimit(tokens[start + 2].Text, tokens[start + 4].Text);
     }
     const bool rowNumFirst = IsRowNum(tokens, start) && IsCount(tokens[start + 2]);
     const bool rowNumLast = IsCount(tokens[start]) && IsRowNum(tokens, start + 2);
@@ -70,22 +48,7 @@ QString LimitOf(const TSqlTokens& tokens, int start, int end, int& length)
         op = mirrored.value(op, op);
     }
     const TSqlToken& count = tokens[rowNumFirst ? start + 2 : start];
-    const QString n = count.Text;
-    if (count.Kind == TSqlTokenKind::Number)
-        return LiteralLimit(op, count.Text.toDouble());
-    if (op == QLatin1String("<="))
-        return QStringLiteral("max(0, %1)").arg(n);
-    if (op == QLatin1String("<"))
-        return QStringLiteral("max(0, %1 - 1)").arg(n);
-    if (op == QLatin1String("="))
-        return QStringLiteral("(CASE WHEN %1 = 1 THEN 1 ELSE 0 END)").arg(n);
-    if (op == QLatin1String(">"))
-        return QStringLiteral("(CASE WHEN %1 < 1 THEN -1 ELSE 0 END)").arg(n);
-    if (op == QLatin1String(">="))
-        return QStringLiteral("(CASE WHEN %1 <= 1 THEN -1 ELSE 0 END)").arg(n);
-    if (op == QLatin1String("<>") || op == QLatin1String("!=") || op == QLatin1String("^="))
-        return QStringLiteral("(CASE WHEN %1 >= 1 AND %1 = CAST(%1 AS INTEGER) THEN %1 - 1 ELSE -1 END)").arg(n);
-    return QString();
+    return RowNumLimit(op, count.Text, count.Kind == TSqlTokenKind::Number);
 }
 
 // The end of the query block whose WHERE is at where: the close of its parenthesis, a set
@@ -130,15 +93,6 @@ bool Aggregates(const TSqlTokens& tokens, int where)
     return false;
 }
 
-// Several conditions: the smallest of their limits, "-1" standing for none.
-QString SmallestLimit(const QStringList& limits)
-{
-    QString limit = limits.front();
-    for (int k = 1; k < limits.size(); ++k)
-        limit = QStringLiteral("(CASE WHEN %1 < 0 THEN %2 WHEN %2 < 0 OR %1 < %2 THEN %1 ELSE %2 END)").arg(limit, limits[k]);
-    return limit;
-}
-
 void RewriteRowNumCondition(TSqlTokens& tokens, int where)
 {
     int end = 0;
@@ -164,7 +118,7 @@ void RewriteRowNumCondition(TSqlTokens& tokens, int where)
     }
     if (limits.isEmpty())
         return;
-    TSqlTokens clause = TokenizeSql(QStringLiteral("LIMIT ") + SmallestLimit(limits));
+    TSqlTokens clause = TokenizeSql(QStringLiteral("LIMIT ") + SmallestRowNumLimit(limits));
     for (TSqlToken& t : clause)
         t.Offset = offset;
     for (int k = 0; k < clause.size(); ++k)
@@ -239,7 +193,7 @@ void RewriteRowIdLimit(TSqlTokens& tokens, int where, const TRewriteContext& con
     TSqlTokens first = g(QStringLiteral("SELECT")) + rowIds + g(QStringLiteral("FROM")) + tokens.mid(q.From + 1, q.ClauseEnd(q.From) - q.From - 1);
     if (!others.isEmpty())
         first += g(QStringLiteral("WHERE")) + others;
-    first += g(QStringLiteral("LIMIT ") + SmallestLimit(limits));
+    first += g(QStringLiteral("LIMIT ") + SmallestRowNumLimit(limits));
     TSqlTokens condition = others;
     if (!condition.isEmpty())
         condition += g(QStringLiteral("AND"));

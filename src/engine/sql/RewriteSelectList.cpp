@@ -1,6 +1,7 @@
 // Result column names as Oracle gives them.
 #include "engine/sql/SqlExpression.h"
 #include "engine/sql/SqlRewrites.h"
+#include "engine/sql/generate/OperatorRules.h"
 
 namespace {
 
@@ -52,14 +53,6 @@ bool IsNameToken(const TSqlToken& t)
     return (t.Kind == TSqlTokenKind::Word && !IsReservedWord(t)) || t.Kind == TSqlTokenKind::QuotedName;
 }
 
-// Words that are keywords of the dialect's clauses but names to Oracle, so a select item may
-// use them as its alias ("nulls", "rows").
-bool IsUnreservedKeyword(const TSqlToken& t)
-{
-    static const QSet<QString> words = {"NULLS", "ROWS", "RANGE", "LIMIT", "OFFSET", "FETCH", "PARTITION", "RETURNING"};
-    return t.Kind == TSqlTokenKind::Word && words.contains(t.Text.toUpper());
-}
-
 // A column reference: name, or names joined by dots (ROWNUM is an expression).
 bool IsColumnReference(const TSqlTokens& tokens, int begin, int end)
 {
@@ -69,15 +62,6 @@ bool IsColumnReference(const TSqlTokens& tokens, int begin, int end)
         if ((i - begin) % 2 == 0 ? !IsNameToken(tokens[i]) : !tokens[i].IsOperator(QLatin1StringView(".")))
             return false;
     return true;
-}
-
-// Oracle's heading: the text without blanks, upper-case outside quoted names.
-QString Heading(const TSqlTokens& tokens, int begin, int end)
-{
-    QString text;
-    for (int i = begin; i < end; ++i)
-        text += tokens[i].Kind == TSqlTokenKind::QuotedName ? tokens[i].Text : tokens[i].Text.toUpper();
-    return text;
 }
 
 } // namespace
@@ -91,7 +75,7 @@ void RewriteSelectListNames(TSqlTokens& tokens)
         if (end <= begin || tokens[end - 1].IsOperator(QLatin1StringView("*")))
             continue;
         const int last = end - 1;
-        if (end - begin >= 2 && IsUnreservedKeyword(tokens[last]) && (tokens[last - 1].IsWord(QLatin1StringView("AS")) || EndsOperand(tokens, last - 1)))
+        if (end - begin >= 2 && IsClauseWordAlias(tokens[last]) && (tokens[last - 1].IsWord(QLatin1StringView("AS")) || EndsOperand(tokens, last - 1)))
             tokens[last] = MakeQuotedName(tokens[last].Text.toUpper(), tokens[last].Offset);
         const bool hasAlias = end - begin >= 2 && IsNameToken(tokens[last])
                               && (tokens[last - 1].IsWord(QLatin1StringView("AS")) || EndsOperand(tokens, last - 1));
@@ -109,7 +93,7 @@ void RewriteSelectListNames(TSqlTokens& tokens)
             tokens.insert(begin, MakeOperator(QStringLiteral("("), offset));
             tokens.insert(begin, MakeWord(QStringLiteral("CAST"), offset));
         } else if (!hasAlias && !IsColumnReference(tokens, begin, end)) {
-            const QString heading = Heading(tokens, begin, end);
+            const QString heading = OracleHeading(tokens, begin, end);
             tokens.insert(end, MakeQuotedName(heading, offset));
             tokens.insert(end, MakeWord(QStringLiteral("AS"), offset));
         }

@@ -4,6 +4,7 @@
 #include "engine/sql/SqlExpression.h"
 #include "engine/sql/SqlRewrites.h"
 #include "engine/sql/StaticTypes.h"
+#include "engine/sql/generate/OperatorRules.h"
 
 #include <algorithm>
 
@@ -18,23 +19,6 @@ bool IsNumeric(const TStaticType& type)
 {
     return type.Kind == TValueKind::Number || type.Kind == TValueKind::Text;
 }
-
-// The most digits an integral operand may have: an integer literal's own, a NUMBER(p) column's
-// precision, else Oracle's 38.
-int IntegerDigits(const TTypeScope& scope, const TSqlTokens& tokens, int begin, int end)
-{
-    while (begin + 1 < end && (tokens[begin].IsOperator(QLatin1StringView("-")) || tokens[begin].IsOperator(QLatin1StringView("+"))))
-        ++begin;
-    if (end - begin == 1 && tokens[begin].Kind == TSqlTokenKind::Number)
-        return int(tokens[begin].Text.size());
-    const TStaticType type = scope.TypeOf(begin, end);
-    return type.Precision > 0 && type.Scale == 0 ? type.Precision : 38;
-}
-
-// SQLite's own integer arithmetic turns a result past 64 bits into a floating-point number; it
-// is kept where the operands' digits rule that out (18 digits fit), and the rest goes to the
-// exact functions, which compute in 64 bits while they can and in decimal past them.
-constexpr int SafeIntegerDigits = 18;
 
 void Wrap(TSqlTokens& tokens, int begin, int end, const QString& function)
 {
@@ -210,53 +194,22 @@ void RewriteCasts(TSqlTokens& tokens, const TRewriteContext& context)
         QString declared;
         for (int k = as + 1; k < close; ++k)
             declared += tokens[k].Text + (k + 1 < close && tokens[k + 1].Kind == TSqlTokenKind::Word ? QStringLiteral(" ") : QString());
-        const TDeclaredType type = ParseDeclaredType(declared);
-        const int offset = tokens[i].Offset;
-        auto number = [&](int n) {
-            TSqlTokens out;
-            if (n < 0)
-                out << MakeOperator(QStringLiteral("-"), offset);
-            TSqlToken t;
-            t.Kind = TSqlTokenKind::Number;
-            t.Text = QString::number(std::abs(n));
-            t.Offset = offset;
-            out << t;
-            return out;
-        };
-        QString function;
-        QList<TSqlTokens> arguments;
-        if (type.Code == 12 || type.Code == 187) {
-            function = QStringLiteral("ora_fit_date");
-            arguments << number(type.Code == 187 ? 10 + std::clamp(type.Scale, 0, 9) : 0);
-        } else if (type.Name == QLatin1String("NUMBER")) {
-            int precision = type.Precision;
-            int scale = type.Scale;
-            if (precision < 0 && scale == 0)
-                precision = 38;
-            if (precision < 0)
-                scale = -1;
-            function = QStringLiteral("ora_fit_number");
-            arguments << number(precision) << number(scale);
-        } else if (type.Code == 5 && (type.Name.contains(QLatin1String("CHAR")) || type.Name == QLatin1String("VARCHAR2"))) {
-            const bool padded = type.Name == QLatin1String("CHAR") || type.Name == QLatin1String("NCHAR");
-            const bool characters = declared.contains(QLatin1String(" CHAR"), Qt::CaseInsensitive) || type.Name.startsWith(u'N');
-            function = QStringLiteral("ora_fit_text");
-            arguments << number(type.Length) << number((padded ? 1 : 0) | (characters ? 2 : 0));
-            if (scope.TypeOf(i + 2, as).IsDateLike()) {
-                // A date becomes text in the session's format first.
-                tokens.insert(as, MakeOperator(QStringLiteral(")"), offset));
-                tokens.insert(i + 2, MakeOperator(QStringLiteral("("), offset));
-                tokens.insert(i + 2, MakeWord(QStringLiteral("to_char"), offset));
-                as += 3;
-            }
-        } else {
+        const TCastRule rule = CastRule(declared);
+        if (rule.Function.isEmpty())
             continue;
+        const int offset = tokens[i].Offset;
+        if (rule.ToText && scope.TypeOf(i + 2, as).IsDateLike()) {
+            // A date becomes text in the session's format first.
+            tokens.insert(as, MakeOperator(QStringLiteral(")"), offset));
+            tokens.insert(i + 2, MakeOperator(QStringLiteral("("), offset));
+            tokens.insert(i + 2, MakeWord(QStringLiteral("to_char"), offset));
+            as += 3;
         }
         const int end = MatchingClose(tokens, i + 1);
-        TSqlTokens call{MakeWord(function, offset), MakeOperator(QStringLiteral("("), offset)};
+        TSqlTokens call{MakeWord(rule.Function, offset), MakeOperator(QStringLiteral("("), offset)};
         call += tokens.mid(i + 2, as - i - 2);
-        for (const TSqlTokens& argument : arguments)
-            call += TSqlTokens{MakeOperator(QStringLiteral(","), offset)} + argument;
+        for (const int argument : rule.Arguments)
+            call += GeneratedTokens(QStringLiteral(", %1").arg(argument), offset);
         call << MakeOperator(QStringLiteral(","), offset) << MakeString(QString(), offset) << MakeOperator(QStringLiteral(")"), offset);
         tokens.remove(i, end - i + 1);
         for (int k = 0; k < call.size(); ++k)

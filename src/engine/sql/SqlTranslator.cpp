@@ -8,6 +8,7 @@
 #include "engine/sql/LiteralRows.h"
 #include "engine/sql/SqlExpression.h"
 #include "engine/sql/QueryFrontEnd.h"
+#include "engine/sql/generate/SqlGenerator.h"
 
 #include <algorithm>
 
@@ -293,21 +294,35 @@ TTranslation TranslateTokens(const QString& text, const TRewriteContext& context
             tokens[1] = MakeWord(QStringLiteral("FROM"), tokens[1].Offset);
         }
         break;
-    case TStatementKind::Query:
+    case TStatementKind::Query: {
         result.ForUpdate = RemoveForUpdate(tokens);
+        std::optional<TResolvedQuery> resolved;
         try {
-            resolution = ResolveQueryTokens(tokens, context);
+            resolved = ResolveQueryTokens(tokens, context);
         } catch (const TResolveError& error) {
             throw TRejection{error.Code, error.Text, error.Offset};
         }
-        if (resolution)
-            result.QuotedNames += resolution->CasedColumns;
-        // A pivot's columns are those of the inline view it becomes.
+        if (resolved) {
+            result.QuotedNames += resolved->Resolution.CasedColumns;
+            if (resolved->Tree) {
+                if (std::optional<TGeneratedSql> generated = GenerateQuery(*resolved->Tree, tokens, resolved->Resolution, context)) {
+                    result.ColumnTypes = TTypeScope(tokens, context.Tables, context.DateFormat).ResultTypes();
+                    result.Sql = std::move(generated->Sql);
+                    result.Positions = std::move(generated->Positions);
+                    return result;
+                }
+            }
+            resolution = std::move(resolved->Resolution);
+        }
+        // The old road, while the query holds a form the generator has no rule for yet (see
+        // GenerateQuery): the token rewrites below. A pivot's columns are those of the inline
+        // view it becomes.
         RewritePivots(tokens, context);
         result.ColumnTypes = TTypeScope(tokens, context.Tables, context.DateFormat).ResultTypes();
         RewriteSelectListNames(tokens);
         RewriteRowNum(tokens, context);
         break;
+    }
     case TStatementKind::Dml:
         if (IsCompoundDml(tokens)) {
             result.Kind = TStatementKind::Compound;

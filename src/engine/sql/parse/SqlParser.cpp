@@ -303,20 +303,24 @@ private:
             query.OrderBy = OrderItems();
         }
         if (TakeWord("OFFSET")) {
+            query.Offset = true;
             query.RowLimit.push_back(Expression());
             if (!TakeWord("ROWS"))
                 ExpectWord("ROW");
         }
         if (TakeWord("FETCH")) {
+            query.Fetch = true;
             if (!TakeWord("FIRST"))
                 ExpectWord("NEXT");
             if (!Word("ROW") && !Word("ROWS")) {
+                query.FetchCount = true;
                 query.RowLimit.push_back(Expression());
-                TakeWord("PERCENT");
+                query.FetchPercent = TakeWord("PERCENT");
             }
             if (!TakeWord("ROWS"))
                 ExpectWord("ROW");
-            if (TakeWord("WITH"))
+            query.WithTies = TakeWord("WITH");
+            if (query.WithTies)
                 ExpectWord("TIES");
             else
                 ExpectWord("ONLY");

@@ -166,6 +166,11 @@ struct TQuery
     std::shared_ptr<TQuery> Right;
     std::vector<TOrderItem> OrderBy;
     std::vector<TExpr> RowLimit;          // OFFSET and FETCH counts
+    bool Offset = false;                  // OFFSET given: RowLimit[0] is its count
+    bool Fetch = false;                   // FETCH given: its count, when written, ends RowLimit
+    bool FetchCount = false;              // FETCH's count written (else one row)
+    bool FetchPercent = false;            // FETCH ... PERCENT
+    bool WithTies = false;                // FETCH ... WITH TIES
     int Begin = 0;
     int End = 0;
 };

@@ -1,0 +1,65 @@
+// Oracle's meaning of operators, literals and headings where SQLite's differs: the rules the
+// generator writes SQLite text by, shared with the token rewrites that still carry the queries
+// the generator does not write yet.
+#pragma once
+
+#include "engine/sql/SqlToken.h"
+#include "engine/sql/StaticTypes.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// A call of one of these yields a date or an interval: date + n and date - n around it are date
+// arithmetic.
+bool IsDateFunctionName(const QString& name);
+
+// SQLite's own integer arithmetic turns a result past 64 bits into a floating-point number; it
+// is kept where the operands' digits rule that out (18 digits fit), and the rest goes to the
+// exact functions, which compute in 64 bits while they can and in decimal past them.
+constexpr int SafeIntegerDigits = 18;
+
+// The most digits the integral operand in tokens [begin, end) may have: an integer literal's
+// own, a NUMBER(p) column's precision, else Oracle's 38.
+int IntegerDigits(const TTypeScope& scope, const TSqlTokens& tokens, int begin, int end);
+
+// A number literal of more significant digits than a double keeps: it reaches the engine as
+// ora_number('...'), read exactly.
+bool NeedsExactDecimal(const QString& literal);
+
+// Oracle's heading of an unnamed select item: its text without blanks, upper-case outside
+// quoted names.
+QString OracleHeading(const TSqlTokens& tokens, int begin, int end);
+
+// Words that are keywords of SQLite's clauses but names to Oracle, so a select item may use them
+// as its alias ("nulls", "rows"): SQLite takes them quoted.
+bool IsClauseWordAlias(const TSqlToken& token);
+
+// How CAST(x AS declared) converts as Oracle does, sizes included: the engine's Function, called
+// as Function(x, Arguments..., ''); no function for a type SQLite's own CAST reads as Oracle
+// means it. To text, a date is first written in the session's format (ToText).
+struct TCastRule
+{
+    QString Function;
+    QList<int> Arguments;
+    bool ToText = false;
+};
+TCastRule CastRule(const QString& declared);
+
+// "ROWNUM op count" joined by AND to a block's other conditions keeps a row while it holds for
+// the next number; the first number for which it fails ends the query, since no later row can
+// get another number. So the condition is a number of rows, as SQL text ("-1" for no limit):
+// count is a number literal or a bind as SQLite reads it (op as Oracle's tree holds it, "<>" for
+// all its spellings, with ROWNUM on the left). Empty for an operator that sets no limit.
+QString RowNumLimit(const QString& op, const QString& count, bool literal);
+// ROWNUM BETWEEN low AND high.
+QString RowNumBetweenLimit(const QString& low, const QString& high);
+// Several conditions: the smallest of their limits, "-1" standing for none.
+QString SmallestRowNumLimit(const QStringList& limits);
+
+// The engine's function a package member Oracle provides stands for ("DBMS_RANDOM.VALUE":
+// ora_random_value); empty for any other name.
+QString PackageMemberFunction(const QString& name);
+// The function SYSDATE, SYSTIMESTAMP, CURRENT_DATE, CURRENT_TIMESTAMP, LOCALTIMESTAMP or USER,
+// written without brackets, calls ("sysdate", "systimestamp", "user"); empty for another name.
+QString ParameterlessFunction(const QString& name);

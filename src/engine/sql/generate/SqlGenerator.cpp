@@ -1,0 +1,1170 @@
+// SQLite's SQL from a resolved query tree: clauses, expressions and the rules for the Oracle
+// forms SQLite reads otherwise or not at all.
+#include "engine/sql/generate/SqlGenerator.h"
+
+#include "engine/EngineDate.h"
+#include "engine/sql/SqlExpression.h"
+#include "engine/sql/generate/OperatorRules.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <functional>
+#include <utility>
+
+namespace {
+
+// Thrown where the tree holds a form whose rule has not moved into the generator yet.
+struct TNotGenerated
+{
+};
+
+// Words of forms still translated by the token rewrites. While a query holds one, the whole
+// query takes that road: this list shrinks as their rules move here.
+bool HoldsFormNotGenerated(const TSqlTokens& tokens)
+{
+    static const QSet<QString> words = {
+        "CONNECT", "PRIOR", "LEVEL", "CONNECT_BY_ROOT", "SYS_CONNECT_BY_PATH", "CONNECT_BY_ISLEAF", "CONNECT_BY_ISCYCLE",
+        "PIVOT", "UNPIVOT", "ROLLUP", "CUBE", "GROUPING", "GROUPING_ID", "GROUP_ID"};
+    for (const TSqlToken& t : tokens) {
+        if (t.Kind == TSqlTokenKind::Operator && t.Text == QLatin1String("=>"))
+            return true;
+        if (t.Kind != TSqlTokenKind::Word)
+            continue;
+        const QString word = t.Text.toUpper();
+        if (words.contains(word) || word.startsWith(QLatin1String("JSON")))
+            return true;
+    }
+    return false;
+}
+
+bool IsComparison(const QString& op)
+{
+    return op == QLatin1String("=") || op == QLatin1String("<>") || op == QLatin1String("<") || op == QLatin1String(">")
+           || op == QLatin1String("<=") || op == QLatin1String(">=");
+}
+
+QString Quoted(const QString& name)
+{
+    return MakeQuotedName(name).Text;
+}
+
+class TGenerator
+{
+public:
+    TGenerator(const TSqlTokens& tokens, const TResolution& resolution, const TRewriteContext& context)
+        : Tokens(tokens), Context(context)
+    {
+        for (const TResolution::TScalar& scalar : resolution.Scalars)
+            ScalarOffsets.insert(scalar.OpenOffset);
+    }
+
+    TGeneratedSql Generate(const TQuery& query)
+    {
+        Query(query, true, false);
+        return std::move(Out);
+    }
+
+private:
+    const TSqlTokens& Tokens;
+    const TRewriteContext& Context;
+    QSet<int> ScalarOffsets;
+    std::optional<TTypeScope> Scope;
+    TGeneratedSql Out;
+    // Within a select item of the block being written: ROWNUM is the row's number there.
+    bool InSelectItem = false;
+
+    // --- writing ---
+
+    int OffsetAt(int index) const
+    {
+        if (Tokens.isEmpty())
+            return 0;
+        return Tokens[std::clamp(index, 0, int(Tokens.size()) - 1)].Offset;
+    }
+
+    // Writes a piece of text that came from the original at offset; a blank separates it from
+    // the text before unless brackets, commas or dots make one pointless.
+    void Put(const QString& text, int offset)
+    {
+        if (!Out.Sql.isEmpty() && !text.isEmpty()) {
+            const QChar last = Out.Sql.back();
+            const QChar first = text.front();
+            if (last != u'(' && last != u'.' && last != u' ' && first != u')' && first != u',' && first != u'.')
+                Out.Sql += u' ';
+        }
+        Out.Positions.append({int(Out.Sql.size()), offset});
+        Out.Sql += text;
+    }
+
+    // A function's name and its opening bracket.
+    void PutCall(const QString& name, int offset)
+    {
+        Put(name, offset);
+        Out.Sql += u'(';
+    }
+
+    const TTypeScope& Types()
+    {
+        if (!Scope)
+            Scope.emplace(Tokens, Context.Tables, Context.DateFormat);
+        return *Scope;
+    }
+
+    TStaticType TypeOf(const TExpr& e) { return Types().TypeOf(e.Begin, e.End); }
+
+    // --- queries ---
+
+    // valueAlias: the first item of the first block is named "ora$value", the name the reading of
+    // a one-value subquery takes it by.
+    void Query(const TQuery& query, bool outermost, bool valueAlias)
+    {
+        const bool inSelectItem = std::exchange(InSelectItem, false);
+        QueryClauses(query, outermost, valueAlias);
+        InSelectItem = inSelectItem;
+    }
+
+    void QueryClauses(const TQuery& query, bool outermost, bool valueAlias)
+    {
+        // WITH TIES ranks by the ORDER BY keys; a percentage over a WITH counts its queries' rows.
+        if (query.WithTies || (query.FetchPercent && !query.With.empty()))
+            throw TNotGenerated{};
+        if (!query.With.empty()) {
+            Put(QStringLiteral("WITH"), OffsetAt(query.Begin));
+            for (size_t k = 0; k < query.With.size(); ++k) {
+                const TWithQuery& w = query.With[k];
+                if (k > 0)
+                    Put(QStringLiteral(","), OffsetAt(w.Query->Begin));
+                Put(Quoted(w.Name), OffsetAt(w.Query->Begin));
+                if (!w.Columns.isEmpty()) {
+                    QStringList columns;
+                    for (const QString& c : w.Columns)
+                        columns << Quoted(c);
+                    Put(u'(' + columns.join(QStringLiteral(", ")) + u')', OffsetAt(w.Query->Begin));
+                }
+                Put(QStringLiteral("AS ("), OffsetAt(w.Query->Begin));
+                Query(*w.Query, false, false);
+                Put(QStringLiteral(")"), OffsetAt(w.Query->End - 1));
+            }
+        }
+        const int bodyAt = int(Out.Sql.size());
+        Body(query, outermost, valueAlias);
+        const QString body = Out.Sql.mid(bodyAt);
+        OrderBy(query.OrderBy);
+        RowLimit(query, body);
+    }
+
+    // OFFSET n ROWS and FETCH FIRST n [PERCENT] ROWS ONLY are SQLite's LIMIT and OFFSET; a
+    // percentage counts the rows of the query's body, and a fraction of a row counts as a row.
+    void RowLimit(const TQuery& query, const QString& body)
+    {
+        if (!query.Offset && !query.Fetch)
+            return;
+        const int offset = OffsetAt(query.RowLimit.empty() ? query.End - 1 : query.RowLimit[0].Begin - 1);
+        Put(QStringLiteral("LIMIT"), offset);
+        if (!query.Fetch) {
+            Put(QStringLiteral("-1"), offset);
+        } else if (!query.FetchCount) {
+            Put(QStringLiteral("1"), offset);
+        } else if (query.FetchPercent) {
+            Put(QStringLiteral("(SELECT CASE WHEN n > CAST(n AS INTEGER) THEN CAST(n AS INTEGER) + 1 ELSE CAST(n AS INTEGER) END"
+                               " FROM (SELECT count(*) * ("),
+                offset);
+            Expr(query.RowLimit.back());
+            Put(QStringLiteral(") / 100.0 AS n FROM ("), offset);
+            Put(body, offset);
+            Put(QStringLiteral(")))"), offset);
+        } else {
+            Put(QStringLiteral("("), offset);
+            Expr(query.RowLimit.back());
+            Put(QStringLiteral(")"), offset);
+        }
+        if (query.Offset) {
+            Put(QStringLiteral("OFFSET ("), offset);
+            Expr(query.RowLimit[0]);
+            Put(QStringLiteral(")"), offset);
+        }
+    }
+
+    // A block, or a set operation whose sides SQLite takes as they stand: a left side of set
+    // operations, a right side that is one block.
+    void Body(const TQuery& query, bool outermost, bool valueAlias)
+    {
+        if (query.Block) {
+            // A LIMIT ends the block's rows only when nothing orders or limits them after it.
+            const bool limitable = query.OrderBy.empty() && !query.Offset && !query.Fetch;
+            Block(*query.Block, outermost, valueAlias, limitable);
+            return;
+        }
+        Side(*query.Left, true, outermost, valueAlias);
+        const QString op = query.SetOperator == QLatin1String("MINUS") ? QStringLiteral("EXCEPT") : query.SetOperator;
+        Put(op, OffsetAt(query.Right->Begin - 1));
+        Side(*query.Right, false, false, false);
+    }
+
+    // SQLite's set operations join plain blocks from the left: a side with its own WITH, ORDER BY
+    // or row limit, or a set operation on the right, is read from an inline view.
+    void Side(const TQuery& side, bool left, bool outermost, bool valueAlias)
+    {
+        const bool plain = side.With.empty() && side.OrderBy.empty() && !side.Offset && !side.Fetch && (left || side.Block);
+        if (plain && side.Block) {
+            Block(*side.Block, outermost, valueAlias, false);
+            return;
+        }
+        if (plain) {
+            Body(side, outermost, valueAlias);
+            return;
+        }
+        Put(QStringLiteral("SELECT * FROM ("), OffsetAt(side.Begin));
+        Query(side, outermost, valueAlias);
+        Put(QStringLiteral(")"), OffsetAt(side.End - 1));
+    }
+
+    void Block(const TQueryBlock& block, bool outermost, bool valueAlias, bool limitable)
+    {
+        if (!block.StartWith.empty() || !block.ConnectBy.empty() || (block.Grouped && block.GroupBy.empty()))
+            throw TNotGenerated{};
+        std::vector<const TExpr*> conditions;
+        QStringList limits;
+        if (!block.Where.empty())
+            RowNumConditions(block, limitable, conditions, limits);
+        Put(QStringLiteral("SELECT"), OffsetAt(block.Begin));
+        if (block.Distinct)
+            Put(QStringLiteral("DISTINCT"), OffsetAt(block.Begin + 1));
+        for (size_t k = 0; k < block.Items.size(); ++k) {
+            if (k > 0)
+                Put(QStringLiteral(","), OffsetAt(block.Items[k].Begin - 1));
+            SelectItem(block.Items[k], outermost, valueAlias && k == 0);
+        }
+        Put(QStringLiteral("FROM"), OffsetAt(block.Items.back().End));
+        for (size_t k = 0; k < block.From.size(); ++k) {
+            if (k > 0)
+                Put(QStringLiteral(","), OffsetAt(block.From[k].Begin - 1));
+            From(block.From[k]);
+        }
+        for (size_t k = 0; k < conditions.size(); ++k) {
+            Put(k == 0 ? QStringLiteral("WHERE") : QStringLiteral("AND"), OffsetAt(conditions[k]->Begin - 1));
+            Expr(*conditions[k]);
+        }
+        if (block.Grouped) {
+            Put(QStringLiteral("GROUP BY"), OffsetAt(block.GroupBy[0].Begin));
+            List(block.GroupBy);
+        }
+        if (!block.Having.empty()) {
+            Put(QStringLiteral("HAVING"), OffsetAt(block.Having[0].Begin - 1));
+            Expr(block.Having[0]);
+        }
+        if (!limits.isEmpty())
+            Put(QStringLiteral("LIMIT ") + SmallestRowNumLimit(limits), OffsetAt(block.Where[0].Begin));
+    }
+
+    // The block's conditions joined by AND, less those comparing ROWNUM with a count, whose
+    // limits go to limits. Any other reading of ROWNUM in them, or a block whose rows are
+    // grouped, aggregated or made distinct before a LIMIT could end them, takes the old road,
+    // which numbers the rows as they pass.
+    void RowNumConditions(const TQueryBlock& block, bool limitable, std::vector<const TExpr*>& conditions, QStringList& limits)
+    {
+        if (!ReadsRowNum(block.Where[0])) {
+            conditions.push_back(&block.Where[0]);
+            return;
+        }
+        static const QSet<QString> aggregates = {"COUNT", "SUM", "AVG", "MIN", "MAX"};
+        bool aggregated = false;
+        for (const TSelectItem& item : block.Items)
+            aggregated = aggregated || Holds(item.Expr, [&](const TExpr& e) {
+                return e.Kind == TExprKind::Call && e.Parts.size() == 1 && aggregates.contains(e.Parts[0]);
+            });
+        if (!limitable || block.Grouped || !block.Having.empty() || block.Distinct || aggregated)
+            throw TNotGenerated{};
+        std::vector<const TExpr*> conjuncts;
+        Conjuncts(block.Where[0], conjuncts);
+        for (const TExpr* c : conjuncts) {
+            const QString limit = RowNumLimitOf(*c);
+            if (!limit.isEmpty())
+                limits << limit;
+            else if (ReadsRowNum(*c))
+                throw TNotGenerated{};
+            else
+                conditions.push_back(c);
+        }
+    }
+
+    static void Conjuncts(const TExpr& e, std::vector<const TExpr*>& into)
+    {
+        if (e.Kind == TExprKind::Binary && e.Text == QLatin1String("AND") && !e.Parenthesised) {
+            Conjuncts(e.Args[0], into);
+            Conjuncts(e.Args[1], into);
+        } else {
+            into.push_back(&e);
+        }
+    }
+
+    // Whether e or an expression within it, subqueries aside, is one test holds for.
+    static bool Holds(const TExpr& e, const std::function<bool(const TExpr&)>& test)
+    {
+        if (test(e))
+            return true;
+        for (const TExpr& a : e.Args)
+            if (Holds(a, test))
+                return true;
+        for (const std::shared_ptr<TWindow>& w : {e.Over, e.WithinGroup}) {
+            if (!w)
+                continue;
+            for (const TExpr& p : w->Partition)
+                if (Holds(p, test))
+                    return true;
+            for (const TOrderItem& o : w->Order)
+                if (Holds(o.Expr, test))
+                    return true;
+        }
+        return false;
+    }
+
+    static bool IsRowNum(const TExpr& e)
+    {
+        return e.Kind == TExprKind::Name && e.Parts.size() == 1 && !e.Quoted[0] && e.Parts[0] == QLatin1String("ROWNUM");
+    }
+
+    static bool ReadsRowNum(const TExpr& e) { return Holds(e, IsRowNum); }
+
+    // A number literal or bind a ROWNUM condition compares with, as SQLite reads it; empty for
+    // anything else.
+    QString RowNumCount(const TExpr& e) const
+    {
+        if (e.Parenthesised)
+            return QString();
+        const TSqlToken& t = Tokens[e.Begin];
+        if (e.Kind == TExprKind::Literal && t.Kind == TSqlTokenKind::Number)
+            return t.Text;
+        if (e.Kind == TExprKind::Bind)
+            return BindText(t.Text);
+        return QString();
+    }
+
+    // The limit a condition "ROWNUM op count", "count op ROWNUM" or "ROWNUM BETWEEN a AND b"
+    // sets; empty for any other condition.
+    QString RowNumLimitOf(const TExpr& c) const
+    {
+        if (c.Parenthesised)
+            return QString();
+        if (c.Kind == TExprKind::Between && !c.Negated && IsRowNum(c.Args[0]) && !c.Args[0].Parenthesised) {
+            const QString low = RowNumCount(c.Args[1]);
+            const QString high = RowNumCount(c.Args[2]);
+            return low.isEmpty() || high.isEmpty() ? QString() : RowNumBetweenLimit(low, high);
+        }
+        if (c.Kind != TExprKind::Binary || !IsComparison(c.Text))
+            return QString();
+        const TExpr& left = c.Args[0];
+        const TExpr& right = c.Args[1];
+        const bool rowNumFirst = IsRowNum(left) && !left.Parenthesised && !RowNumCount(right).isEmpty();
+        const bool rowNumLast = IsRowNum(right) && !right.Parenthesised && !RowNumCount(left).isEmpty();
+        if (!rowNumFirst && !rowNumLast)
+            return QString();
+        QString op = c.Text;
+        if (!rowNumFirst) { // n op ROWNUM is ROWNUM op' n
+            static const QHash<QString, QString> mirrored = {{"<", ">"}, {">", "<"}, {"<=", ">="}, {">=", "<="}};
+            op = mirrored.value(op, op);
+        }
+        const TExpr& count = rowNumFirst ? right : left;
+        return RowNumLimit(op, RowNumCount(count), count.Kind == TExprKind::Literal);
+    }
+
+    // An item keeps its alias; in the outermost select list an unnamed expression is named by
+    // its text as Oracle heads it.
+    void SelectItem(const TSelectItem& item, bool outermost, bool valueAlias)
+    {
+        if (item.IsStar) {
+            QString text;
+            for (int i = item.Begin; i < item.End; ++i)
+                text += Tokens[i].Text;
+            Put(text, OffsetAt(item.Begin));
+            if (valueAlias)
+                throw TNotGenerated{};
+            return;
+        }
+        // A selected ROWID is read as text, under its own name.
+        const TExpr& e = item.Expr;
+        const bool rowId = outermost && e.Kind == TExprKind::Name && !e.Parenthesised && !e.Quoted.back()
+                           && e.Parts.back() == QLatin1String("ROWID");
+        const bool inSelectItem = std::exchange(InSelectItem, true);
+        if (rowId)
+            Wrap(QStringLiteral("CAST"), e, QStringLiteral("AS TEXT"));
+        else
+            Expr(e);
+        InSelectItem = inSelectItem;
+        const int offset = OffsetAt(item.Expr.End);
+        const QString sequence = SequenceCall(item.Expr);
+        if (valueAlias) {
+            Put(QStringLiteral("AS \"ora$value\""), offset);
+        } else if (!item.Alias.isEmpty()) {
+            const TSqlToken& alias = Tokens[item.End - 1];
+            Put(QStringLiteral("AS"), offset);
+            Put(IsClauseWordAlias(alias) ? Quoted(alias.Text.toUpper()) : alias.Text, alias.Offset);
+        } else if (rowId) {
+            Put(QStringLiteral("AS \"ROWID\""), offset);
+        } else if (!sequence.isEmpty()) {
+            // Standing alone, the call keeps Oracle's column name.
+            Put(QStringLiteral("AS"), offset);
+            Put(Quoted(item.Expr.Parts.back()), offset);
+        } else if (outermost && !IsColumnReference(item.Begin, item.End)) {
+            Put(QStringLiteral("AS"), offset);
+            Put(Quoted(OracleHeading(Tokens, item.Begin, item.End)), offset);
+        }
+    }
+
+    // A name, or names joined by dots (ROWNUM is an expression).
+    bool IsColumnReference(int begin, int end) const
+    {
+        if ((end - begin) % 2 == 0 || (end - begin == 1 && Tokens[begin].IsWord(QLatin1StringView("ROWNUM"))))
+            return false;
+        for (int i = begin; i < end; ++i) {
+            const TSqlToken& t = Tokens[i];
+            const bool name = (t.Kind == TSqlTokenKind::Word && !IsReservedWord(t)) || t.Kind == TSqlTokenKind::QuotedName;
+            if ((i - begin) % 2 == 0 ? !name : !t.IsOperator(QLatin1StringView(".")))
+                return false;
+        }
+        return true;
+    }
+
+    void From(const TFromItem& item)
+    {
+        switch (item.Kind) {
+        case TFromKind::Table:
+            NameTokens(item.Begin, int(item.Name.size()), true);
+            break;
+        case TFromKind::Subquery:
+            Put(QStringLiteral("("), OffsetAt(item.Begin));
+            Query(*item.Query, false, false);
+            Put(QStringLiteral(")"), OffsetAt(item.End - 1));
+            break;
+        case TFromKind::Join: {
+            From(item.Sides[0]);
+            QString type = item.JoinType;
+            if (type.startsWith(QLatin1String("NATURAL")) && type.size() > 7)
+                type.insert(7, u' ');
+            Put(type + QStringLiteral(" JOIN"), OffsetAt(item.Sides[1].Begin - 1));
+            // A join on the right keeps its brackets: joins nest to the left.
+            const bool nested = item.Sides[1].Kind == TFromKind::Join;
+            if (nested)
+                Put(QStringLiteral("("), OffsetAt(item.Sides[1].Begin));
+            From(item.Sides[1]);
+            if (nested)
+                Put(QStringLiteral(")"), OffsetAt(item.Sides[1].End - 1));
+            if (!item.On.empty()) {
+                Put(QStringLiteral("ON"), OffsetAt(item.On[0].Begin - 1));
+                Expr(item.On[0]);
+            } else if (!item.Using.isEmpty()) {
+                QStringList columns;
+                for (const QString& c : item.Using)
+                    columns << Quoted(c);
+                Put(QStringLiteral("USING (") + columns.join(QStringLiteral(", ")) + u')', OffsetAt(item.End - 1));
+            }
+            return; // a join takes no alias
+        }
+        case TFromKind::Opaque:
+            throw TNotGenerated{};
+        }
+        if (!item.Alias.isEmpty())
+            Put(Tokens[item.End - 1].Text, OffsetAt(item.End - 1));
+    }
+
+    // A dotted name read from its tokens (parts of them, from begin), without the schema
+    // prefix: the file holds one schema, and SYS's and PUBLIC's objects are the engine's own.
+    // A qualifier naming the user may be an alias of the same name in a column's two parts:
+    // the token rewrites still tell those apart.
+    QStringList NameParts(int begin, int parts, bool tablePlace, bool call)
+    {
+        QStringList texts;
+        for (int k = 0; k < parts; ++k)
+            texts << Tokens[begin + 2 * k].Text;
+        if (parts > 1 && Tokens[begin].Kind == TSqlTokenKind::Word) {
+            const QString first = Tokens[begin].Name();
+            if (first == QLatin1String("SYS") || first == QLatin1String("PUBLIC"))
+                texts.removeFirst();
+            else if (first == Context.User && (tablePlace || call || parts > 2))
+                texts.removeFirst();
+            else if (first == Context.User)
+                throw TNotGenerated{};
+        }
+        return texts;
+    }
+
+    void NameTokens(int begin, int parts, bool tablePlace)
+    {
+        Put(NameParts(begin, parts, tablePlace, false).join(u'.'), OffsetAt(begin));
+    }
+
+    void OrderBy(const std::vector<TOrderItem>& items)
+    {
+        if (items.empty())
+            return;
+        Put(QStringLiteral("ORDER BY"), OffsetAt(items[0].Expr.Begin - 1));
+        for (size_t k = 0; k < items.size(); ++k) {
+            if (k > 0)
+                Put(QStringLiteral(","), OffsetAt(items[k].Expr.Begin - 1));
+            Expr(items[k].Expr);
+            const int offset = OffsetAt(items[k].Expr.End);
+            if (items[k].Descending)
+                Put(QStringLiteral("DESC"), offset);
+            // Oracle's Nulls are the largest values; SQLite's the smallest.
+            Put(items[k].NullsFirst ? QStringLiteral("NULLS FIRST") : QStringLiteral("NULLS LAST"), offset);
+        }
+    }
+
+    void List(const std::vector<TExpr>& items)
+    {
+        for (size_t k = 0; k < items.size(); ++k) {
+            if (k > 0)
+                Put(QStringLiteral(","), OffsetAt(items[k].Begin - 1));
+            Expr(items[k]);
+        }
+    }
+
+    // --- expressions ---
+
+    void Expr(const TExpr& e)
+    {
+        const bool bracketed = e.Parenthesised && e.Kind != TExprKind::Call;
+        if (bracketed)
+            Put(QStringLiteral("("), OffsetAt(e.Begin - 1));
+        Unbracketed(e);
+        if (bracketed)
+            Put(QStringLiteral(")"), OffsetAt(e.End));
+    }
+
+    // e as the argument of a call the generator wraps it in, with words after it.
+    void Wrap(const QString& function, const TExpr& e, const QString& after = QString())
+    {
+        PutCall(function, OffsetAt(e.Begin));
+        Expr(e);
+        if (!after.isEmpty())
+            Put(after, OffsetAt(e.End - 1));
+        Put(QStringLiteral(")"), OffsetAt(e.End - 1));
+    }
+
+    void Unbracketed(const TExpr& e)
+    {
+        const int offset = OffsetAt(e.Begin);
+        switch (e.Kind) {
+        case TExprKind::Literal:
+            Literal(e, false);
+            return;
+        case TExprKind::Bind:
+            Put(BindText(Tokens[e.Begin].Text), offset);
+            return;
+        case TExprKind::Star:
+            Put(QStringLiteral("*"), offset);
+            return;
+        case TExprKind::Name:
+            Name(e);
+            return;
+        case TExprKind::Unary:
+            Unary(e);
+            return;
+        case TExprKind::Binary:
+            Binary(e);
+            return;
+        case TExprKind::Call:
+            Call(e);
+            return;
+        case TExprKind::Case:
+            Case(e);
+            return;
+        case TExprKind::Scalar:
+            Scalar(e);
+            return;
+        case TExprKind::Exists:
+            Put(QStringLiteral("EXISTS ("), offset);
+            Query(*e.Query, false, false);
+            Put(QStringLiteral(")"), OffsetAt(e.End - 1));
+            return;
+        case TExprKind::InQuery:
+            if (e.Text != QLatin1String("IN"))
+                throw TNotGenerated{};
+            Expr(e.Args[0]);
+            Put(e.Negated ? QStringLiteral("NOT IN (") : QStringLiteral("IN ("), OffsetAt(e.Args[0].End));
+            Query(*e.Query, false, false);
+            Put(QStringLiteral(")"), OffsetAt(e.End - 1));
+            return;
+        case TExprKind::InList:
+            InList(e);
+            return;
+        case TExprKind::Between: {
+            const bool date = TypeOf(e.Args[0]).IsDateLike();
+            Expr(e.Args[0]);
+            Put(e.Negated ? QStringLiteral("NOT BETWEEN") : QStringLiteral("BETWEEN"), OffsetAt(e.Args[0].End));
+            DateOperand(e.Args[1], date);
+            Put(QStringLiteral("AND"), OffsetAt(e.Args[1].End));
+            DateOperand(e.Args[2], date);
+            return;
+        }
+        case TExprKind::Like:
+            Expr(e.Args[0]);
+            Put(e.Negated ? QStringLiteral("NOT LIKE") : QStringLiteral("LIKE"), OffsetAt(e.Args[0].End));
+            Expr(e.Args[1]);
+            if (e.Args.size() > 2) {
+                Put(QStringLiteral("ESCAPE"), OffsetAt(e.Args[1].End));
+                Expr(e.Args[2]);
+            }
+            return;
+        case TExprKind::IsTest:
+            if (e.Text != QLatin1String("NULL"))
+                throw TNotGenerated{};
+            Expr(e.Args[0]);
+            Put(e.Negated ? QStringLiteral("IS NOT NULL") : QStringLiteral("IS NULL"), OffsetAt(e.Args[0].End));
+            return;
+        case TExprKind::List:
+            Put(QStringLiteral("("), offset);
+            List(e.Args);
+            Put(QStringLiteral(")"), OffsetAt(e.End - 1));
+            return;
+        case TExprKind::Typed:
+            TypedLiteral(e);
+            return;
+        case TExprKind::Keyword:
+            throw TNotGenerated{};
+        }
+    }
+
+    // Bind names are case-insensitive, quoted ones aside.
+    static QString BindText(const QString& text)
+    {
+        return text.size() > 1 && text[1] != u'"' ? text.toUpper() : text;
+    }
+
+    // '' is Null; a number longer than a double holds is read exactly (negative, with its sign
+    // inside, as SQLite's own negation would hand on a plain double).
+    void Literal(const TExpr& e, bool negative)
+    {
+        const TSqlToken& t = Tokens[e.Begin];
+        if (t.Kind == TSqlTokenKind::String && t.Text == QLatin1String("''")) {
+            Put(QStringLiteral("NULL"), t.Offset);
+        } else if (t.Kind == TSqlTokenKind::Number && NeedsExactDecimal(t.Text)) {
+            PutCall(QStringLiteral("ora_number"), t.Offset);
+            Put(MakeString(negative ? u'-' + t.Text : t.Text).Text, t.Offset);
+            Put(QStringLiteral(")"), t.Offset);
+        } else if (t.Kind == TSqlTokenKind::Number && (t.Text.endsWith(u'd', Qt::CaseInsensitive) || t.Text.endsWith(u'f', Qt::CaseInsensitive))) {
+            throw TNotGenerated{};
+        } else {
+            Put(negative ? u'-' + e.Text : e.Text, t.Offset);
+        }
+    }
+
+    // DATE '...' and TIMESTAMP '...' are the stored text of their value.
+    void TypedLiteral(const TExpr& e)
+    {
+        if (e.Text == QLatin1String("INTERVAL")) {
+            IntervalLiteral(e);
+            return;
+        }
+        if (e.Text != QLatin1String("DATE") && e.Text != QLatin1String("TIMESTAMP"))
+            throw TNotGenerated{};
+        QDateTime value;
+        if (!ParseStoredDate(StringTokenValue(Tokens[e.Begin + 1]).trimmed(), value))
+            throw TNotGenerated{};
+        Put(MakeString(FormatStoredDate(value, e.Text == QLatin1String("TIMESTAMP"))).Text, OffsetAt(e.Begin));
+    }
+
+    // INTERVAL 'text' field [(precision)] [TO field [(precision)]] is ora_interval of the text
+    // and its fields.
+    void IntervalLiteral(const TExpr& e)
+    {
+        static const QSet<QString> fields = {"YEAR", "MONTH", "DAY", "HOUR", "MINUTE", "SECOND"};
+        QStringList named;
+        for (int k = e.Begin + 2; k < e.End; ++k) {
+            const TSqlToken& t = Tokens[k];
+            if (t.Kind != TSqlTokenKind::Word || t.IsWord(QLatin1StringView("TO")))
+                continue;
+            if (!fields.contains(t.Text.toUpper()))
+                throw TNotGenerated{}; // refused by the old road with Oracle's error
+            named << t.Text.toUpper();
+        }
+        if (named.isEmpty() || named.size() > 2)
+            throw TNotGenerated{};
+        const int offset = OffsetAt(e.Begin);
+        PutCall(QStringLiteral("ora_interval"), offset);
+        Put(Tokens[e.Begin + 1].Text, offset);
+        Put(QStringLiteral(", ") + MakeString(named[0]).Text + QStringLiteral(", ") + MakeString(named.value(1)).Text + u')', offset);
+    }
+
+    // seq.NEXTVAL and seq.CURRVAL are calls of the engine's sequence functions: the function's
+    // name, or nothing for another name.
+    static QString SequenceCall(const TExpr& e)
+    {
+        if (e.Kind != TExprKind::Name || e.Parts.size() < 2 || e.Quoted.back())
+            return QString();
+        if (e.Parts.back() == QLatin1String("NEXTVAL"))
+            return QStringLiteral("ora_nextval");
+        if (e.Parts.back() == QLatin1String("CURRVAL"))
+            return QStringLiteral("ora_currval");
+        return QString();
+    }
+
+    // Pseudo-functions without brackets become calls: the time functions read the statement's
+    // clock once per run, with a constant argument as views stored in database files call them.
+    void Name(const TExpr& e)
+    {
+        if (e.OuterJoin)
+            throw TNotGenerated{};
+        const int offset = OffsetAt(e.Begin);
+        if (IsRowNum(e)) {
+            // In a select list, the row's number; its conditions are the block's LIMIT.
+            if (!InSelectItem)
+                throw TNotGenerated{};
+            Put(QStringLiteral("row_number() OVER ()"), offset);
+            return;
+        }
+        if (e.Parts.size() == 1 && !e.Quoted[0]) {
+            const QString function = ParameterlessFunction(e.Parts[0]);
+            if (function == QLatin1String("user")) {
+                Put(QStringLiteral("user()"), offset);
+                return;
+            }
+            if (!function.isEmpty()) {
+                Put(Context.StatementClock ? QStringLiteral("ora_%1(0)").arg(function) : function + QStringLiteral("()"), offset);
+                return;
+            }
+        }
+        if (const QString sequence = SequenceCall(e); !sequence.isEmpty()) {
+            const QStringList parts = NameParts(e.Begin, int(e.Parts.size()), true, false);
+            if (parts.size() != 2)
+                throw TNotGenerated{};
+            PutCall(sequence, offset);
+            Put(MakeString(e.Parts[e.Parts.size() - 2]).Text, offset);
+            Put(QStringLiteral(")"), offset);
+            return;
+        }
+        if (e.Parts.size() == 2) {
+            const QString member = PackageMemberFunction(e.Parts[0] + u'.' + e.Parts[1]);
+            if (!member.isEmpty()) {
+                Put(member + QStringLiteral("()"), offset);
+                return;
+            }
+        }
+        NameTokens(e.Begin, int(e.Parts.size()), false);
+    }
+
+    void Unary(const TExpr& e)
+    {
+        const TExpr& operand = e.Args[0];
+        if (e.Text == QLatin1String("-") && operand.Kind == TExprKind::Literal && !operand.Parenthesised
+            && Tokens[operand.Begin].Kind == TSqlTokenKind::Number && NeedsExactDecimal(Tokens[operand.Begin].Text)) {
+            Literal(operand, true);
+            return;
+        }
+        if (e.Text != QLatin1String("-") && e.Text != QLatin1String("+") && e.Text != QLatin1String("NOT"))
+            throw TNotGenerated{};
+        Put(e.Text, OffsetAt(e.Begin));
+        Expr(operand);
+    }
+
+    // Text meeting a date in a comparison is read through the session's date format.
+    static bool IsTextSide(const TExpr& e, const TStaticType& type)
+    {
+        return type.Kind == TValueKind::Text || e.Kind == TExprKind::Bind;
+    }
+
+    void DateOperand(const TExpr& e, bool againstDate)
+    {
+        if (againstDate && IsTextSide(e, TypeOf(e)))
+            Wrap(QStringLiteral("ora_nls_date"), e);
+        else
+            Expr(e);
+    }
+
+    void Binary(const TExpr& e)
+    {
+        const TExpr& left = e.Args[0];
+        const TExpr& right = e.Args[1];
+        const QString& op = e.Text;
+        if (op == QLatin1String("||")) {
+            Concatenation(e);
+            return;
+        }
+        if (IsComparison(op)) {
+            const TStaticType leftType = TypeOf(left);
+            const TStaticType rightType = TypeOf(right);
+            DateOperand(left, rightType.IsDateLike() && !leftType.IsDateLike());
+            Put(op, OffsetAt(left.End));
+            DateOperand(right, leftType.IsDateLike());
+            return;
+        }
+        if (op == QLatin1String("AND") || op == QLatin1String("OR")) {
+            Expr(left);
+            Put(op, OffsetAt(left.End));
+            Expr(right);
+            return;
+        }
+        QString function;
+        if (op == QLatin1String("/")) {
+            // 7/2 is 3.5, and a zero divisor is an error.
+            function = QStringLiteral("ora_div");
+        } else if (op == QLatin1String("*")) {
+            if (!SmallIntegers(left, right, true))
+                function = QStringLiteral("ora_mul");
+        } else {
+            const bool plus = op == QLatin1String("+");
+            if (IsDateTerm(left) || IsDateTerm(right)) {
+                function = plus ? QStringLiteral("ora_date_add") : QStringLiteral("ora_date_sub");
+            } else if (!SmallIntegers(left, right, false)) {
+                // Dates, and operands whose type is not known here, go to the date arithmetic,
+                // which tells dates from numbers by value and adds numbers in decimal too.
+                auto numeric = [](const TStaticType& t) { return t.Kind == TValueKind::Number || t.Kind == TValueKind::Text; };
+                const bool numbers = numeric(TypeOf(left)) && numeric(TypeOf(right));
+                function = numbers ? (plus ? QStringLiteral("ora_add") : QStringLiteral("ora_sub"))
+                                   : (plus ? QStringLiteral("ora_date_add") : QStringLiteral("ora_date_sub"));
+            }
+        }
+        if (function.isEmpty()) {
+            Expr(left);
+            Put(op, OffsetAt(left.End));
+            Expr(right);
+            return;
+        }
+        PutCall(function, OffsetAt(e.Begin));
+        Expr(left);
+        Put(QStringLiteral(","), OffsetAt(left.End));
+        Expr(right);
+        Put(QStringLiteral(")"), OffsetAt(e.End - 1));
+    }
+
+    // Both operands integers whose result surely fits SQLite's 64 bits: SQLite's own arithmetic.
+    bool SmallIntegers(const TExpr& left, const TExpr& right, bool product)
+    {
+        auto integral = [](const TStaticType& t) { return t.Kind == TValueKind::Number && t.Integral; };
+        if (!integral(TypeOf(left)) || !integral(TypeOf(right)))
+            return false;
+        const int a = IntegerDigits(Types(), Tokens, left.Begin, left.End);
+        const int b = IntegerDigits(Types(), Tokens, right.Begin, right.End);
+        return (product ? a + b : std::max(a, b)) <= SafeIntegerDigits;
+    }
+
+    // A DATE column, or a call of a date function: the sum or difference it takes part in is date
+    // arithmetic.
+    bool IsDateTerm(const TExpr& e) const
+    {
+        if (e.Parenthesised && e.Kind != TExprKind::Call)
+            return false;
+        if (e.Kind == TExprKind::Call)
+            return IsDateFunctionName(e.Parts.back());
+        if (e.Kind != TExprKind::Name)
+            return false;
+        static const QSet<QString> clocks = {"SYSDATE", "SYSTIMESTAMP", "CURRENT_DATE", "CURRENT_TIMESTAMP", "LOCALTIMESTAMP"};
+        return (e.Parts.size() == 1 && clocks.contains(e.Parts[0])) || Context.DateColumns.contains(e.Parts.back());
+    }
+
+    // a || b || c treats Null as empty text and a date as text in the session's format; with a
+    // CLOB among the operands the result is a CLOB, bounded by memory rather than by VARCHAR2's
+    // limit.
+    void Concatenation(const TExpr& e)
+    {
+        std::vector<const TExpr*> operands;
+        const TExpr* chain = &e;
+        while (chain->Kind == TExprKind::Binary && chain->Text == QLatin1String("||") && (chain == &e || !chain->Parenthesised)) {
+            operands.insert(operands.begin(), &chain->Args[1]);
+            chain = &chain->Args[0];
+        }
+        operands.insert(operands.begin(), chain);
+        bool lob = false;
+        for (const TExpr* operand : operands)
+            lob = lob || TypeOf(*operand).Lob;
+        PutCall(lob ? QStringLiteral("ora_concat_lob") : QStringLiteral("ora_concat"), OffsetAt(e.Begin));
+        for (size_t k = 0; k < operands.size(); ++k) {
+            if (k > 0)
+                Put(QStringLiteral(","), OffsetAt(operands[k]->Begin - 1));
+            if (TypeOf(*operands[k]).IsDateLike())
+                Wrap(QStringLiteral("to_char"), *operands[k]);
+            else
+                Expr(*operands[k]);
+        }
+        Put(QStringLiteral(")"), OffsetAt(e.End - 1));
+    }
+
+    void Call(const TExpr& e)
+    {
+        const int offset = OffsetAt(e.Begin);
+        if (e.Parts.size() == 1 && !e.Quoted[0] && e.Parts[0] == QLatin1String("LISTAGG")) {
+            Listagg(e);
+            return;
+        }
+        if (e.WithinGroup)
+            throw TNotGenerated{};
+        if (e.Parts.size() == 1 && !e.Quoted[0]) {
+            if (e.Parts[0] == QLatin1String("CAST") && e.Args.size() == 2) {
+                Cast(e);
+                return;
+            }
+            if (e.Parts[0] == QLatin1String("TRIM") && !e.Args.empty() && !e.Over) {
+                Trim(e);
+                return;
+            }
+            if (e.Parts[0] == QLatin1String("RATIO_TO_REPORT")) {
+                RatioToReport(e);
+                return;
+            }
+            if (e.Parts[0] == QLatin1String("EXTRACT") && e.Args.size() == 2) {
+                static const QSet<QString> fields = {"YEAR", "MONTH", "DAY", "HOUR", "MINUTE", "SECOND"};
+                if (!fields.contains(e.Args[0].Text))
+                    throw TNotGenerated{}; // refused by the old road with Oracle's error
+                PutCall(QStringLiteral("ora_extract"), offset);
+                Put(MakeString(e.Args[0].Text).Text, offset);
+                Put(QStringLiteral(","), offset);
+                Expr(e.Args[1]);
+                Put(QStringLiteral(")"), OffsetAt(e.End - 1));
+                return;
+            }
+        }
+        QStringList parts = NameParts(e.Begin, int(e.Parts.size()), false, true);
+        QString name;
+        if (parts.size() == 2) {
+            // package.function(...): SQLite calls a function by one name, which the engine
+            // resolves when the statement is prepared.
+            const QString joined = Tokens[e.Begin + 2 * (e.Parts.size() - 2)].Name() + u'.' + e.Parts.back();
+            name = PackageMemberFunction(joined);
+            if (name.isEmpty())
+                name = Quoted(joined);
+        } else if (parts.size() == 1) {
+            const QString upper = e.Parts.back();
+            if (upper == QLatin1String("SUM") || upper == QLatin1String("AVG")) {
+                // SQLite's AVG divides in doubles, and its SUM of integers fails past 64 bits.
+                name = upper == QLatin1String("SUM") ? QStringLiteral("ora_sum") : QStringLiteral("ora_avg");
+            } else if (upper == QLatin1String("CONCAT")) {
+                bool lob = false;
+                for (const TExpr& a : e.Args)
+                    lob = lob || TypeOf(a).Lob;
+                name = lob ? QStringLiteral("ora_concat_lob") : parts[0];
+            } else {
+                name = parts[0];
+            }
+        } else {
+            throw TNotGenerated{};
+        }
+        PutCall(name, offset);
+        if (e.Distinct)
+            Put(QStringLiteral("DISTINCT"), offset);
+        for (size_t k = 0; k < e.Args.size(); ++k) {
+            const TExpr& a = e.Args[k];
+            // Words after an argument (RETURNING ..., ON OVERFLOW ...) are not in the tree.
+            if (a.Kind == TExprKind::Keyword || a.End >= Tokens.size()
+                || !(Tokens[a.End].IsOperator(QLatin1StringView(",")) || Tokens[a.End].IsOperator(QLatin1StringView(")"))))
+                throw TNotGenerated{};
+            if (k > 0)
+                Put(QStringLiteral(","), OffsetAt(a.Begin - 1));
+            Expr(a);
+        }
+        Put(QStringLiteral(")"), OffsetAt(e.Args.empty() ? e.End - 1 : e.Args.back().End));
+        if (e.Over)
+            Window(*e.Over, e);
+    }
+
+    // LISTAGG([DISTINCT] value [, separator]) [WITHIN GROUP (ORDER BY keys)] [OVER (...)] is the
+    // aggregate ora_listagg(value, separator, distinct, truncate, indicator, with count, and each
+    // key followed by its direction: bit 0 descending, bit 1 Nulls first). ON OVERFLOW takes the
+    // old road.
+    void Listagg(const TExpr& e)
+    {
+        if (e.Args.empty() || e.Args.size() > 2 || (e.WithinGroup && !e.WithinGroup->Keep.isEmpty()))
+            throw TNotGenerated{};
+        for (const TExpr& a : e.Args)
+            if (a.Kind == TExprKind::Keyword || a.End >= Tokens.size()
+                || !(Tokens[a.End].IsOperator(QLatin1StringView(",")) || Tokens[a.End].IsOperator(QLatin1StringView(")"))))
+                throw TNotGenerated{};
+        const int offset = OffsetAt(e.Begin);
+        PutCall(QStringLiteral("ora_listagg"), offset);
+        Expr(e.Args[0]);
+        Put(QStringLiteral(","), offset);
+        if (e.Args.size() > 1)
+            Expr(e.Args[1]);
+        else
+            Put(QStringLiteral("NULL"), offset);
+        Put(QStringLiteral(", %1, 0, '...', 1").arg(e.Distinct ? 1 : 0), offset);
+        if (e.WithinGroup) {
+            for (const TOrderItem& key : e.WithinGroup->Order) {
+                Put(QStringLiteral(","), OffsetAt(key.Expr.Begin));
+                Expr(key.Expr);
+                Put(QStringLiteral(", %1").arg((key.Descending ? 1 : 0) | (key.NullsFirst ? 2 : 0)), OffsetAt(key.Expr.End));
+            }
+        }
+        Put(QStringLiteral(")"), OffsetAt(e.End - 1));
+        if (e.Over)
+            Window(*e.Over, e);
+    }
+
+    // RATIO_TO_REPORT(x) OVER (PARTITION BY ...) is x divided by its sum over the partition.
+    // Calls Oracle refuses take the old road, which names the error.
+    void RatioToReport(const TExpr& e)
+    {
+        if (e.Args.size() != 1 || !e.Over || !e.Over->Order.empty() || e.Distinct)
+            throw TNotGenerated{};
+        const TExpr& x = e.Args[0];
+        const int offset = OffsetAt(e.Begin);
+        PutCall(QStringLiteral("ora_div"), offset);
+        Expr(x);
+        Put(QStringLiteral(","), offset);
+        PutCall(QStringLiteral("ora_sum"), offset);
+        Expr(x);
+        Put(QStringLiteral(")"), offset);
+        Window(*e.Over, e);
+        Put(QStringLiteral(")"), OffsetAt(e.End - 1));
+    }
+
+    // CAST(x AS type) fits the value to the type as Oracle does, sizes included.
+    void Cast(const TExpr& e)
+    {
+        const TExpr& type = e.Args[1];
+        QString declared;
+        for (int k = type.Begin; k < type.End; ++k)
+            declared += Tokens[k].Text + (k + 1 < type.End && Tokens[k + 1].Kind == TSqlTokenKind::Word ? QStringLiteral(" ") : QString());
+        const TCastRule rule = CastRule(declared);
+        const int offset = OffsetAt(e.Begin);
+        if (rule.Function.isEmpty()) {
+            PutCall(QStringLiteral("CAST"), offset);
+            Expr(e.Args[0]);
+            Put(QStringLiteral("AS ") + declared, OffsetAt(type.Begin));
+            Put(QStringLiteral(")"), OffsetAt(e.End - 1));
+            return;
+        }
+        PutCall(rule.Function, offset);
+        if (rule.ToText && TypeOf(e.Args[0]).IsDateLike())
+            Wrap(QStringLiteral("to_char"), e.Args[0]);
+        else
+            Expr(e.Args[0]);
+        for (const int argument : rule.Arguments)
+            Put(QStringLiteral(", %1").arg(argument), offset);
+        Put(QStringLiteral(", '')"), OffsetAt(e.End - 1));
+    }
+
+    // TRIM([LEADING|TRAILING|BOTH] [characters] FROM text) is SQLite's ltrim, rtrim or trim of
+    // the text and the characters (a blank when none are given).
+    void Trim(const TExpr& e)
+    {
+        const TExpr& text = e.Args.back();
+        const bool from = text.Begin > 0 && Tokens[text.Begin - 1].IsWord(QLatin1StringView("FROM"));
+        const int offset = OffsetAt(e.Begin);
+        if (!from) {
+            if (e.Args.size() != 1)
+                throw TNotGenerated{};
+            PutCall(QStringLiteral("trim"), offset);
+            Expr(text);
+            Put(QStringLiteral(")"), OffsetAt(e.End - 1));
+            return;
+        }
+        const bool side = e.Args[0].Kind == TExprKind::Keyword;
+        const QString& sideWord = side ? e.Args[0].Text : QString();
+        PutCall(sideWord == QLatin1String("LEADING") ? QStringLiteral("ltrim")
+                : sideWord == QLatin1String("TRAILING") ? QStringLiteral("rtrim")
+                                                         : QStringLiteral("trim"),
+                offset);
+        Expr(text);
+        Put(QStringLiteral(","), OffsetAt(text.End));
+        const size_t characters = side ? 1 : 0;
+        if (characters + 1 < e.Args.size())
+            Expr(e.Args[characters]);
+        else
+            Put(QStringLiteral("' '"), offset);
+        Put(QStringLiteral(")"), OffsetAt(e.End - 1));
+    }
+
+    // OVER ([PARTITION BY ...] [ORDER BY ...] [frame]): a frame of words and numbers (ROWS
+    // BETWEEN 2 PRECEDING AND CURRENT ROW) is SQLite's as written; RESPECT/IGNORE NULLS and
+    // frames bounded by other expressions are not in the tree yet.
+    void Window(const TWindow& window, const TExpr& call)
+    {
+        const int close = int(call.End) - 1;
+        const int open = MatchingOpen(Tokens, close);
+        for (int i = call.Args.empty() ? call.Begin : call.Args.back().End; i < open; ++i)
+            if (Tokens[i].IsWord(QLatin1StringView("RESPECT")) || Tokens[i].IsWord(QLatin1StringView("IGNORE")))
+                throw TNotGenerated{};
+        QString frame;
+        int depth = 0;
+        for (int i = open + 1; i < close; ++i) {
+            const TSqlToken& t = Tokens[i];
+            if (t.IsOperator(QLatin1StringView("(")))
+                ++depth;
+            else if (t.IsOperator(QLatin1StringView(")")))
+                --depth;
+            const bool frameWord = depth == 0 && (t.IsWord(QLatin1StringView("ROWS")) || t.IsWord(QLatin1StringView("RANGE"))
+                                                  || t.IsWord(QLatin1StringView("GROUPS")));
+            if (frame.isEmpty() && !frameWord)
+                continue;
+            if (t.Kind != TSqlTokenKind::Word && t.Kind != TSqlTokenKind::Number)
+                throw TNotGenerated{};
+            frame += (frame.isEmpty() ? QString() : QStringLiteral(" ")) + t.Text.toUpper();
+        }
+        Put(QStringLiteral("OVER ("), OffsetAt(open));
+        if (!window.Partition.empty()) {
+            Put(QStringLiteral("PARTITION BY"), OffsetAt(window.Partition[0].Begin - 1));
+            List(window.Partition);
+        }
+        OrderBy(window.Order);
+        if (!frame.isEmpty())
+            Put(frame, OffsetAt(close));
+        Put(QStringLiteral(")"), OffsetAt(close));
+    }
+
+    void Case(const TExpr& e)
+    {
+        Put(QStringLiteral("CASE"), OffsetAt(e.Begin));
+        size_t k = 0;
+        if (e.HasOperand)
+            Expr(e.Args[k++]);
+        const size_t whens = e.Args.size() - (e.HasElse ? 1 : 0);
+        for (; k + 1 < whens; k += 2) {
+            Put(QStringLiteral("WHEN"), OffsetAt(e.Args[k].Begin - 1));
+            Expr(e.Args[k]);
+            Put(QStringLiteral("THEN"), OffsetAt(e.Args[k].End));
+            Expr(e.Args[k + 1]);
+        }
+        if (e.HasElse) {
+            Put(QStringLiteral("ELSE"), OffsetAt(e.Args.back().Begin - 1));
+            Expr(e.Args.back());
+        }
+        Put(QStringLiteral("END"), OffsetAt(e.End - 1));
+    }
+
+    // A subquery standing for one value is read through ora_single_row, which fails with
+    // ORA-01427 at a second row.
+    void Scalar(const TExpr& e)
+    {
+        const int offset = OffsetAt(e.Begin);
+        if (!ScalarOffsets.contains(offset)) {
+            Put(QStringLiteral("("), offset);
+            Query(*e.Query, false, false);
+            Put(QStringLiteral(")"), OffsetAt(e.End - 1));
+            return;
+        }
+        Put(QStringLiteral("(SELECT ora_single_row(\"ora$value\") FROM ("), offset);
+        Query(*e.Query, false, true);
+        Put(QStringLiteral("))"), OffsetAt(e.End - 1));
+    }
+
+    // x IN (a, b): with a date on the left, text items are read as dates.
+    void InList(const TExpr& e)
+    {
+        if (e.Text != QLatin1String("IN"))
+            throw TNotGenerated{};
+        const bool date = TypeOf(e.Args[0]).IsDateLike();
+        Expr(e.Args[0]);
+        Put(e.Negated ? QStringLiteral("NOT IN (") : QStringLiteral("IN ("), OffsetAt(e.Args[0].End));
+        for (size_t k = 1; k < e.Args.size(); ++k) {
+            if (k > 1)
+                Put(QStringLiteral(","), OffsetAt(e.Args[k].Begin - 1));
+            DateOperand(e.Args[k], date);
+        }
+        Put(QStringLiteral(")"), OffsetAt(e.End - 1));
+    }
+};
+
+} // namespace
+
+std::optional<TGeneratedSql> GenerateQuery(const TQuery& query, const TSqlTokens& tokens, const TResolution& resolution,
+                                           const TRewriteContext& context)
+{
+    if (HoldsFormNotGenerated(tokens))
+        return std::nullopt;
+    try {
+        return TGenerator(tokens, resolution, context).Generate(query);
+    } catch (const TNotGenerated&) {
+        return std::nullopt;
+    }
+}
