@@ -4,6 +4,8 @@
 
 #include <QSet>
 
+#include <optional>
+
 #include <utility>
 
 namespace {
@@ -96,6 +98,22 @@ qsizetype TrimmedEnd(const QString& line)
     while (end > 0 && line[end - 1].isSpace())
         --end;
     return end;
+}
+
+}
+
+namespace {
+
+// The kind judged on the first words of a line that starts in code, when its first word is not
+// one told apart by the words after it (which may stand on the next lines); none otherwise.
+std::optional<TScriptCommandKind> KindByFirstWord(const QString& line)
+{
+    const QStringList keywords = LeadingKeywords(line, 1);
+    if (keywords.isEmpty() || keywords[0] == "CREATE" || keywords[0] == "SET")
+        return std::nullopt;
+    if (StartsBlock(keywords))
+        return TScriptCommandKind::PLSQL;
+    return StartsSqlStatement(keywords) ? TScriptCommandKind::SQL : TScriptCommandKind::Other;
 }
 
 }
@@ -193,11 +211,18 @@ QList<TScriptCommandText> SplitScript(const QStringList& rawLines)
             i = codeLine;
             continue;
         }
-        // The kind is judged on the first lines of code, since CREATE OR REPLACE may wrap.
-        QString head;
-        for (int k = codeLine; k < n && k < codeLine + 4 && !isBlank(k); ++k)
-            head += lines[k] + '\n';
-        const TScriptCommandKind kind = ClassifyScriptCommand(head);
+        // The kind is judged on the first lines of code, since CREATE OR REPLACE may wrap; most
+        // commands are known by the first word of their first line.
+        std::optional<TScriptCommandKind> firstWordKind;
+        if (info[codeLine].StateBefore.Mode == TScriptLexState::Code)
+            firstWordKind = KindByFirstWord(lines[codeLine]);
+        if (!firstWordKind) {
+            QString head;
+            for (int k = codeLine; k < n && k < codeLine + 4 && !isBlank(k); ++k)
+                head += lines[k] + '\n';
+            firstWordKind = ClassifyScriptCommand(head);
+        }
+        const TScriptCommandKind kind = *firstWordKind;
 
         int last = codeLine; // the last line that belongs to the text
         int next = codeLine + 1; // where the following command starts looking
