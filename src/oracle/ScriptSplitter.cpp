@@ -1,6 +1,7 @@
 #include "ScriptSplitter.h"
 
 #include "ScriptLexer.h"
+#include "ScriptSplitLines.h"
 
 #include <QSet>
 
@@ -133,6 +134,11 @@ TScriptCommandKind ClassifyScriptCommand(const QString& text)
 
 QList<TScriptCommandText> SplitScript(const QStringList& rawLines)
 {
+    return SplitScriptLines(QStringList(rawLines));
+}
+
+QList<TScriptCommandText> SplitScriptLines(QStringList&& rawLines)
+{
     // A line whose break lies inside a literal keeps every character, its CR included, and
     // the break stays as the script has it; other lines lose their trailing blanks and are
     // joined with CR LF.
@@ -153,6 +159,7 @@ QList<TScriptCommandText> SplitScript(const QStringList& rawLines)
         lineNumbers << int(lineNumbers.size());
         state = after;
     }
+    rawLines = QStringList();
     // A quote the script never closes would take every line after it into its literal; SQL*Plus
     // ends such a statement where a line ends in ";" (a SQL statement) or a line holds only "/",
     // and reads the lines after it afresh. The database then says the quote is not closed.
@@ -192,12 +199,18 @@ QList<TScriptCommandText> SplitScript(const QStringList& rawLines)
         return text;
     };
 
+    // Lines are let go once their command is made, so that a large script is not held twice.
+    auto release = [&](int from, int to) {
+        for (int k = from; k < to && k < lines.size(); ++k)
+            lines[k] = QString();
+    };
+
     QList<TScriptCommandText> commands;
     int i = 0;
     while (i < lines.size()) {
         const int n = int(lines.size());
         if (isBlank(i)) {
-            ++i;
+            lines[i++] = QString();
             continue;
         }
         const int first = i;
@@ -208,6 +221,7 @@ QList<TScriptCommandText> SplitScript(const QStringList& rawLines)
             ++codeLine;
         if (codeLine > i && (codeLine == n || isBlank(codeLine))) {
             commands << TScriptCommandText {join(first, codeLine - 1), TScriptCommandKind::Other, lineNumbers[first]};
+            release(first, codeLine);
             i = codeLine;
             continue;
         }
@@ -288,6 +302,7 @@ QList<TScriptCommandText> SplitScript(const QStringList& rawLines)
         while (last > first && isBlank(last))
             --last;
         commands << TScriptCommandText {join(first, last), kind, lineNumbers[first]};
+        release(first, next);
         i = next;
     }
     return commands;
