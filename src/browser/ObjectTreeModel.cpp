@@ -27,7 +27,14 @@ QString Key(const TObjectNode& node)
 // names, which nearly always is that order already.
 void SortByKey(std::vector<std::unique_ptr<TObjectNode>>& nodes)
 {
-    if (std::is_sorted(nodes.begin(), nodes.end(), [](const auto& a, const auto& b) { return Key(*a) < Key(*b); }))
+    bool inOrder = true;
+    QString previous;
+    for (size_t i = 0; i < nodes.size() && inOrder; ++i) {
+        QString key = Key(*nodes[i]);
+        inOrder = i == 0 || !(key < previous);
+        previous = std::move(key);
+    }
+    if (inOrder)
         return;
     std::vector<QString> keys;
     keys.reserve(nodes.size());
