@@ -26,6 +26,7 @@
 #include <exception>
 #include <memory>
 #include <cstdio>
+#include <malloc.h>
 #include <pthread.h>
 #include <thread>
 #include <unistd.h>
@@ -241,6 +242,13 @@ void RunWithStatementStack(TWork&& work)
 
 int main(int argc, char** argv)
 {
+    // A run allocates and frees command texts and rows from start to end: freed memory stays for
+    // reuse instead of going back to the system to be faulted in again, and the threads, which
+    // mostly take turns, share one arena.
+    mallopt(M_ARENA_MAX, 1);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_TOP_PAD, 64 << 20);
     TInterruptWatcher::BlockSignals();
     QCoreApplication app(argc, argv);
     TRunnerOptions options;
@@ -258,6 +266,14 @@ int main(int argc, char** argv)
     std::optional<QStringList> lines = ReadScriptLines(options.File);
     if (!lines)
         return Usage("cannot read " + options.File);
+    // The script is split into its commands while the session logs on, which mostly waits for
+    // the database file. (The script goes before the session it runs on.)
+    TOracleSession session;
+    TOracleScript script;
+    std::jthread splitter([&script, &lines] {
+        script.TakeLines(std::move(*lines));
+        lines.reset();
+    });
 
     // Into a file or pipe, lines go out in large blocks; Ctrl+C and the end of the run flush
     // them. A terminal still sees each line as it comes.
@@ -267,7 +283,6 @@ int main(int argc, char** argv)
     TScriptTerminal terminal;
     SetEmbeddedDatabaseFolder(ProgramDir() + "Databases");
     const QString password = IsEmbeddedDatabase(options.Database) ? QString() : ReadPassword(terminal, options);
-    TOracleSession session;
     try {
         const QString missing = MissingEmbeddedDatabaseName(options.Database);
         if (!missing.isEmpty() && !options.Create) {
@@ -281,7 +296,7 @@ int main(int argc, char** argv)
         return ExitStopped;
     }
 
-    TOracleScript script;
+    splitter.join();
     script.SetSession(&session);
     script.OutputOptions = {TOracleScript::ooFeedback, TOracleScript::ooError};
     if (ProgramSettings.ShowSQLInScript)
@@ -293,8 +308,6 @@ int main(int argc, char** argv)
     script.OnPrompt = [&terminal](const QString& prompt, bool hide) { return terminal.Ask(prompt, hide); };
     for (const auto& [name, value] : options.Defines)
         script.SetVariable(name, value);
-    script.TakeLines(std::move(*lines));
-    lines.reset();
     RewriteDescribeAndExec(script);
 
     TResultMessage message;

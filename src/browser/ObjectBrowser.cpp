@@ -12,6 +12,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 bool IsTableLike(const TObjectNode& node)
@@ -160,6 +162,13 @@ void TObjectBrowser::StopLoads(const TOracleSession* session)
 
 void TObjectBrowser::StatementRan(const TOracleSession* session, const QStringList& firstWords)
 {
+    // The folder counts a run stopped before they came are read again once it has run.
+    for (const auto& root : Objects->Sessions()) {
+        TObjectNode* schema = root->Session == session ? root->Children.front().get() : nullptr;
+        const bool reading = std::any_of(Reads.begin(), Reads.end(), [&](const TRead& read) { return read.Target == schema && read.Loader; });
+        if (schema && schema->Children.front()->Count < 0 && !reading)
+            Load(schema);
+    }
     const QString type = DdlObjectType(firstWords);
     if (type.isEmpty())
         return;

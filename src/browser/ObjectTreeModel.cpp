@@ -8,12 +8,46 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
 QString Key(const TObjectNode& node)
 {
-    return node.Name.toUpper();
+    // Nearly every name is upper-case ASCII and its own key, which a scan tells far faster than
+    // the case conversion does.
+    for (const QChar c : node.Name)
+        if (c.unicode() >= 0x80 || (c.unicode() >= u'a' && c.unicode() <= u'z'))
+            return node.Name.toUpper();
+    return node.Name;
+}
+
+// Sorts the nodes by Key, making each key once (a key compares by a case conversion, which sorting
+// would repeat for every comparison); the dictionary gives a folder's rows in the order of their
+// names, which nearly always is that order already.
+void SortByKey(std::vector<std::unique_ptr<TObjectNode>>& nodes)
+{
+    bool inOrder = true;
+    QString previous;
+    for (size_t i = 0; i < nodes.size() && inOrder; ++i) {
+        QString key = Key(*nodes[i]);
+        inOrder = i == 0 || !(key < previous);
+        previous = std::move(key);
+    }
+    if (inOrder)
+        return;
+    std::vector<QString> keys;
+    keys.reserve(nodes.size());
+    for (const auto& node : nodes)
+        keys.push_back(Key(*node));
+    std::vector<size_t> order(nodes.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
+    std::vector<std::unique_ptr<TObjectNode>> sorted;
+    sorted.reserve(nodes.size());
+    for (const size_t at : order)
+        sorted.push_back(std::move(nodes[at]));
+    nodes = std::move(sorted);
 }
 
 TObjectNode* RootOf(const TObjectNode* node)
@@ -74,7 +108,14 @@ int TObjectNode::VisibleRow(const TObjectNode* child) const
     return row >= 0 && row < VisibleCount() ? row : -1;
 }
 
-TObjectTreeModel::TObjectTreeModel(QObject* parent) : QAbstractItemModel(parent) {}
+TObjectTreeModel::TObjectTreeModel(QObject* parent)
+    : QAbstractItemModel(parent)
+    , SliceTimer(new QTimer(this))
+{
+    SliceTimer->setSingleShot(true);
+    SliceTimer->setInterval(0);
+    connect(SliceTimer, &QTimer::timeout, this, &TObjectTreeModel::AddSlices);
+}
 
 TObjectTreeModel::~TObjectTreeModel() = default;
 
@@ -127,7 +168,7 @@ void TObjectTreeModel::MarkLoading(TObjectNode* node)
 void TObjectTreeModel::SetChildren(TObjectNode* node, std::vector<std::unique_ptr<TObjectNode>> children)
 {
     if (node->Kind == TObjectNodeKind::Folder) {
-        std::stable_sort(children.begin(), children.end(), [](const auto& a, const auto& b) { return Key(*a) < Key(*b); });
+        SortByKey(children);
         node->Count = int(children.size());
     }
     ReplaceChildren(node, std::move(children), true);
@@ -152,9 +193,12 @@ void TObjectTreeModel::ReplaceChildren(TObjectNode* node, std::vector<std::uniqu
     node->Loaded = loaded;
     for (auto& child : children)
         child->Parent = node;
-    // The rows are in place and counted before they are announced, so the view lays out a folder
-    // of any size once.
+    // The rows are in place and counted before they are announced, so the view lays out the
+    // first slice once.
     node->Children = std::move(children);
+    const bool sliced = (node->Kind == TObjectNodeKind::Folder || node->Kind == TObjectNodeKind::OtherSchemas)
+                        && int(node->Children.size()) > FirstSlice;
+    node->Announced = sliced ? FirstSlice : std::numeric_limits<int>::max();
     ApplyFilter(node);
     const int first = node->First;
     const int shown = node->Shown;
@@ -168,6 +212,52 @@ void TObjectTreeModel::ReplaceChildren(TObjectNode* node, std::vector<std::uniqu
     node->First = first;
     node->Shown = shown;
     emit dataChanged(at, at);
+    if (sliced)
+        SliceTimer->start();
+}
+
+void TObjectTreeModel::SetSliceSizes(int first, int later)
+{
+    FirstSlice = std::max(first, 1);
+    LaterSlice = std::max(later, 1);
+}
+
+// One slice more of every folder still being filled, each turn of the event loop, until all
+// of their rows are announced. Nodes are found anew each time, so a folder refreshed, unloaded
+// or closed meanwhile is simply no longer among them; the filter applies to the rows announced.
+void TObjectTreeModel::AddSlices()
+{
+    constexpr int unlimited = std::numeric_limits<int>::max();
+    bool more = false;
+    std::vector<TObjectNode*> nodes;
+    for (const auto& root : Roots)
+        nodes.push_back(root.get());
+    while (!nodes.empty()) {
+        TObjectNode* node = nodes.back();
+        nodes.pop_back();
+        if (node->Kind == TObjectNodeKind::Session || node->Kind == TObjectNodeKind::Schema
+            || node->Kind == TObjectNodeKind::OtherSchemas)
+            for (const auto& child : node->Children)
+                nodes.push_back(child.get());
+        if (node->Announced == unlimited)
+            continue;
+        const int before = node->Shown;
+        node->Announced = int(node->Children.size()) - node->Announced <= LaterSlice ? unlimited : node->Announced + LaterSlice;
+        more = more || node->Announced != unlimited;
+        const int after = std::min(node->Matching, node->Announced);
+        if (after <= before)
+            continue;
+        const QModelIndex at = IndexOf(node);
+        if (at.isValid()) {
+            beginInsertRows(at, before, after - 1);
+            node->Shown = after;
+            endInsertRows();
+        } else {
+            node->Shown = after; // not in the view, which asks for its rows when it shows it
+        }
+    }
+    if (more)
+        SliceTimer->start();
 }
 
 void TObjectTreeModel::SetFolderCounts(TObjectNode* schema, const QHash<QString, int>& counts)
@@ -224,21 +314,20 @@ void TObjectTreeModel::ApplyFilter(TObjectNode* folder) const
 {
     const auto& children = folder->Children;
     folder->First = 0;
-    folder->Shown = int(children.size());
-    if (folder->Kind != TObjectNodeKind::Folder || !folder->Loaded)
-        return;
-    if (!FilterSchema.isEmpty() && folder->Owner != FilterSchema) {
-        folder->Shown = 0;
-        return;
+    folder->Matching = int(children.size());
+    if (folder->Kind == TObjectNodeKind::Folder && folder->Loaded) {
+        if (!FilterSchema.isEmpty() && folder->Owner != FilterSchema) {
+            folder->Matching = 0;
+        } else if (!FilterPrefix.isEmpty()) {
+            const QString& prefix = FilterPrefix;
+            const auto begin = std::lower_bound(children.begin(), children.end(), prefix,
+                                                [](const auto& child, const QString& p) { return Key(*child) < p; });
+            const auto end = std::partition_point(begin, children.end(), [&](const auto& child) { return Key(*child).startsWith(prefix); });
+            folder->First = int(begin - children.begin());
+            folder->Matching = int(end - begin);
+        }
     }
-    if (FilterPrefix.isEmpty())
-        return;
-    const QString& prefix = FilterPrefix;
-    const auto begin = std::lower_bound(children.begin(), children.end(), prefix,
-                                        [](const auto& child, const QString& p) { return Key(*child) < p; });
-    const auto end = std::partition_point(begin, children.end(), [&](const auto& child) { return Key(*child).startsWith(prefix); });
-    folder->First = int(begin - children.begin());
-    folder->Shown = int(end - begin);
+    folder->Shown = std::min(folder->Matching, folder->Announced);
 }
 
 TObjectNode* TObjectTreeModel::Node(const QModelIndex& index) const
@@ -318,8 +407,8 @@ QVariant TObjectTreeModel::data(const QModelIndex& index, int role) const
     if (role == Qt::DisplayRole) {
         if (node->Kind != TObjectNodeKind::Folder || node->Count < 0)
             return node->Text;
-        const bool narrowed = node->Loaded && node->Shown != int(node->Children.size());
-        return narrowed ? QStringLiteral("%1 (%2 of %3)").arg(node->Text).arg(node->Shown).arg(node->Count)
+        const bool narrowed = node->Loaded && node->Matching != int(node->Children.size());
+        return narrowed ? QStringLiteral("%1 (%2 of %3)").arg(node->Text).arg(node->Matching).arg(node->Count)
                         : QStringLiteral("%1 (%2)").arg(node->Text).arg(node->Count);
     }
     if (role == Qt::DecorationRole) {

@@ -7,7 +7,9 @@
 
 #include <QAbstractItemModel>
 #include <QStringList>
+#include <QTimer>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -30,9 +32,13 @@ struct TObjectNode
     int TabId = -1;
     TObjectNode* Parent = nullptr;
     std::vector<std::unique_ptr<TObjectNode>> Children;
-    // The children shown are Children[First, First + Shown): all of them but in a filtered folder.
+    // The children shown are Children[First, First + Shown): the Matching ones from First (all of
+    // them but in a filtered folder), as many as are announced while a large folder's rows go
+    // into the view in slices (Announced has no limit once they all have).
     int First = 0;
     int Shown = 0;
+    int Matching = 0;
+    int Announced = std::numeric_limits<int>::max();
 
     int VisibleCount() const;
     TObjectNode* Visible(int row) const;
@@ -53,7 +59,9 @@ public:
 
     // Loading: "Loading..." under the node until its children arrive.
     void MarkLoading(TObjectNode* node);
-    // Replaces the children of node (sorted by name for a folder) and applies the filter.
+    // Replaces the children of node (sorted by name for a folder) and applies the filter. A folder
+    // of many objects shows its first screenful at once and the rest in slices in the event
+    // loop's next turns, so that the view never lays out the whole folder in one step.
     void SetChildren(TObjectNode* node, std::vector<std::unique_ptr<TObjectNode>> children);
     // Drops the node's children so that its next expansion reads them again.
     void Unload(TObjectNode* node);
@@ -87,12 +95,22 @@ public:
     // A name as SQL writes it: as it is when it is a plain upper-case identifier, else quoted.
     static QString WrittenName(const QString& name);
 
+    // Whether rows of a folder are still waiting for their slice.
+    bool Slicing() const { return SliceTimer->isActive(); }
+    // The rows shown at once when a large folder arrives (a screenful), and the most added in
+    // each later turn of the event loop.
+    void SetSliceSizes(int first, int later);
+
 private:
     void ApplyFilter(TObjectNode* folder) const;
+    void AddSlices();
     void ReplaceChildren(TObjectNode* node, std::vector<std::unique_ptr<TObjectNode>> children, bool loaded);
     void Refilter(TObjectNode* node);
 
     std::vector<std::unique_ptr<TObjectNode>> Roots;
+    QTimer* SliceTimer;
+    int FirstSlice = 200;
+    int LaterSlice = 20000;
     QString FilterText;
     QString FilterSchema; // upper-case; empty for any
     QString FilterPrefix; // upper-case

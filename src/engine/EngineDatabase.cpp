@@ -22,6 +22,7 @@
 #include "engine/plsql/PlsqlCatalog.h"
 #include "engine/plsql/PlsqlStatements.h"
 #include "engine/plsql/StoredFunctions.h"
+#include "engine/sql/LiteralRowValues.h"
 
 #include <QFileInfo>
 #include <QUrl>
@@ -29,6 +30,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -394,8 +396,68 @@ std::shared_ptr<const TTranslation> TEngineDatabase::Translate(const QString& sq
     return Translate(sql, false);
 }
 
+namespace {
+
+// LiteralShapes keeps under this key the last INSERT of literal rows translated in full, with the
+// statement's text up to its rows as its Sql: the next statement of a load that repeats that text
+// only has its rows read. No shape's own key is empty (each starts with its number of values).
+const QString RepeatedShapeKey;
+
+// The statement as the full translation of its shape would read it, when its text up to the rows
+// is exactly that of the repeated shape: the same text gives the same tokens, checks and target
+// columns, so only the rows are read. Null for any other text and for rows the text scanner does
+// not take, which the full translation then reads.
+std::shared_ptr<const TTranslation> RepeatShape(const std::shared_ptr<const TTranslation>& shape, const QString& sql)
+{
+    if (!shape)
+        return nullptr;
+    const QString& prefixText = shape->Sql;
+    const qsizetype offset = prefixText.size();
+    if (sql.size() <= offset || sql[offset] != u'(' || !QStringView(sql).startsWith(prefixText))
+        return nullptr;
+    auto rows = std::make_shared<TLiteralRows>();
+    if (!ScanLiteralRowValues(sql, offset, *rows) || rows->Width != shape->LiteralRows->Width)
+        return nullptr;
+    rows->Prefix = shape->LiteralRows->Prefix;
+    rows->Fits = shape->LiteralRows->Fits;
+    auto translation = std::make_shared<TTranslation>(*shape);
+    translation->Sql = rows->Prefix; // as TranslateStatement gives it
+    translation->LiteralRows = std::move(rows);
+    return translation;
+}
+
+// The shape to keep under RepeatedShapeKey for a statement of literal rows just translated; null
+// when the text scanner does not read its rows.
+std::shared_ptr<const TTranslation> RepeatableShape(const TTranslation& translation, const QString& sql)
+{
+    TSqlTokens prefix;
+    int rowsOffset = -1;
+    TLiteralRows scanned;
+    if (!ScanLiteralRows(sql, prefix, rowsOffset, scanned))
+        return nullptr;
+    auto rows = std::make_shared<TLiteralRows>();
+    rows->Prefix = translation.LiteralRows->Prefix;
+    rows->Fits = translation.LiteralRows->Fits;
+    rows->Width = translation.LiteralRows->Width;
+    auto shape = std::make_shared<TTranslation>(translation);
+    shape->Sql = sql.left(rowsOffset);
+    shape->LiteralRows = std::move(rows);
+    return shape;
+}
+
+} // namespace
+
 std::shared_ptr<const TTranslation> TEngineDatabase::Translate(const QString& sql, bool literalRows)
 {
+    if (literalRows) {
+        std::shared_ptr<const TTranslation> repeated;
+        {
+            std::lock_guard lock(StateMutex);
+            repeated = LiteralShapes.value(RepeatedShapeKey);
+        }
+        if (std::shared_ptr<const TTranslation> translation = RepeatShape(repeated, sql))
+            return translation;
+    }
     if (NamesDictionaryView(sql))
         EnsureDictionaryViews(*this);
     TRewriteContext context;
@@ -412,14 +474,16 @@ std::shared_ptr<const TTranslation> TEngineDatabase::Translate(const QString& sq
     }
     auto translation = std::make_shared<const TTranslation>(TranslateStatement(sql, context, literalRows, &shapes));
     if (translation->LiteralRows) {
+        std::shared_ptr<const TTranslation> repeatable = RepeatableShape(*translation, sql);
         std::lock_guard lock(StateMutex);
-        if (schema == SchemaVersion)
+        if (schema == SchemaVersion) {
             LiteralShapes = shapes.size() > LiteralShapeLimit ? TLiteralShapes() : shapes;
-    }
-    // A load script's statements of many literal rows come once each; keeping them would only
-    // hold their rows.
-    if (translation->LiteralRows && translation->LiteralRows->Rows() > 1)
+            LiteralShapes.insert(RepeatedShapeKey, repeatable);
+        }
+        // A load script's statements come once each, and those that repeat are read through
+        // their shape: keeping them would only hold their rows.
         return translation;
+    }
     std::lock_guard lock(StateMutex);
     if (Translations.size() >= TranslationCacheLimit)
         Translations.clear();
@@ -794,7 +858,16 @@ std::unique_ptr<TEngineCursor> TEngineDatabase::RunLiteralRows(const TTranslatio
 
 sqlite3_stmt* TEngineDatabase::RowStatement(const TLiteralRows& rows, int count)
 {
-    const QString key = QString::number(count) + u'|' + QString::number(rows.Width) + u'|' + rows.Prefix;
+    // Made in one piece: statement after statement of a load looks its row statement up here.
+    char counts[48];
+    char* end = std::to_chars(counts, counts + 20, count).ptr;
+    *end++ = '|';
+    end = std::to_chars(end, end + 20, rows.Width).ptr;
+    *end++ = '|';
+    QString key;
+    key.reserve(qsizetype(end - counts) + rows.Prefix.size());
+    key.append(QLatin1StringView(counts, end - counts));
+    key.append(rows.Prefix);
     if (sqlite3_stmt* statement = RowStatements.value(key))
         return statement;
     sqlite3_stmt* statement = nullptr;

@@ -110,8 +110,10 @@ public:
         for (auto it = variables.cbegin(); it != variables.cend(); ++it)
             binds.insert(it.key(), EngineValue(it->Value));
         auto cursor = Translated([&] { return Database.Execute(sql, binds); });
-        for (auto it = variables.begin(); it != variables.end(); ++it)
-            it->Value = LayerValue(std::move(binds[it.key()]));
+        // Not even begun on a statement without variables: begin() would allocate the table.
+        if (!variables.isEmpty())
+            for (auto it = variables.begin(); it != variables.end(); ++it)
+                it->Value = LayerValue(std::move(binds[it.key()]));
         // A REF CURSOR a block left in a bind variable nobody declared comes back as a variable
         // of its own type, so the caller can show its rows.
         for (auto it = binds.cbegin(); it != binds.cend(); ++it)

@@ -150,8 +150,9 @@ void TOracleQuery::Execute()
         Cursor = locked.Connection->Execute(Text, Variables);
         CursorConnection = locked.Connection;
         LastRowId = Cursor->RowId();
-        for (TOracleVariable& variable : Variables)
-            variable.Value = AsDeclared(variable.Value, variable.Type);
+        if (!Variables.isEmpty()) // a loop would allocate the table of a statement without any
+            for (TOracleVariable& variable : Variables)
+                variable.Value = AsDeclared(variable.Value, variable.Type);
         if (OwnerSession->AutoCommit() && Cursor->FieldCount() == 0)
             CursorConnection->Commit();
     });

@@ -1,6 +1,7 @@
 #include "OracleScript.h"
 
 #include "oracle/ScriptLexer.h"
+#include "oracle/ScriptSplitLines.h"
 
 TOracleScript::TOracleScript() = default;
 
@@ -48,8 +49,7 @@ void TOracleScript::SetLines(const QStringList& lines)
 
 void TOracleScript::TakeLines(QStringList&& lines)
 {
-    QList<TScriptCommandText> commands = SplitScript(lines);
-    lines = QStringList();
+    QList<TScriptCommandText> commands = SplitScriptLines(std::move(lines));
     ScriptLines.clear();
     LinesStale = true;
     SetCommands(std::move(commands));

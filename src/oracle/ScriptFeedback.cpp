@@ -4,8 +4,11 @@ namespace {
 
 QString Rows(qint64 rows, const char* what)
 {
-    return rows == 1 ? QStringLiteral("1 row %1.").arg(what)
-                     : QStringLiteral("%1 rows %2.").arg(rows).arg(what);
+    // Joined rather than formatted: a load script writes one of these per statement.
+    QString text = rows == 1 ? QStringLiteral("1 row ") : QString::number(rows) + QStringLiteral(" rows ");
+    text += QLatin1StringView(what);
+    text += u'.';
+    return text;
 }
 
 QString Capitalised(const QString& words)
@@ -49,7 +52,7 @@ QString StatementFeedback(const QStringList& words, qint64 rowsProcessed)
 {
     if (words.isEmpty())
         return QString();
-    const QString verb = words[0].toUpper().section('(', 0, 0);
+    const QString verb = words[0].left(words[0].indexOf(u'(')).toUpper();
     if (verb == "INSERT") return Rows(rowsProcessed, "created");
     if (verb == "UPDATE") return Rows(rowsProcessed, "updated");
     if (verb == "DELETE") return Rows(rowsProcessed, "deleted");
@@ -89,7 +92,7 @@ QString StatementFeedback(const QStringList& words, qint64 rowsProcessed)
 
 bool FeedbackNeedsObjectWords(const QString& firstWord)
 {
-    const QString verb = firstWord.section(u'(', 0, 0);
+    const QStringView verb = QStringView(firstWord).left(firstWord.indexOf(u'('));
     for (const char* naming : {"CREATE", "DROP", "ALTER", "TRUNCATE", "SET"})
         if (verb.compare(QLatin1StringView(naming), Qt::CaseInsensitive) == 0)
             return true;

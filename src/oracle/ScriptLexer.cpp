@@ -55,6 +55,19 @@ TScriptLineScan ScanScriptLine(const QString& line, TScriptLexState& state)
     while (i < n) {
         switch (state.Mode) {
         case S::Code: {
+            // A run of plain code characters, the bulk of a statement, in a tight loop: none of
+            // them is a blank or ";", or may start a comment, a string or a q-quote.
+            for (; i < n; ++i) {
+                const char16_t u = text[i].unicode();
+                if (u <= u' ' || u >= 0x7F || u == u'-' || u == u'/' || u == u'\'' || u == u'"' || u == u'q' || u == u'Q'
+                    || u == u';')
+                    break;
+                scan.LastCodeIndex = int(i);
+                if (scan.Semicolon >= 0)
+                    scan.CodeAfterSemicolon = true;
+            }
+            if (i >= n)
+                break;
             const QChar c = text[i];
             const QChar next = i + 1 < n ? text[i + 1] : QChar();
             if (c == u'-' && next == u'-') {
@@ -192,8 +205,37 @@ QStringList SplitScriptWords(const QString& text)
     return SplitWordsUpTo(text, -1);
 }
 
+namespace {
+
+// The first count words when no quote or comment comes before the last of them ends, as nearly
+// every command starts; false, reading no further, when one does.
+bool PlainLeadingWords(const QString& text, int count, QStringList& words)
+{
+    const qsizetype n = text.size();
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= n && words.size() < count; ++i) {
+        const char16_t c = i < n ? text[i].unicode() : u' ';
+        if (c == u' ' || c == u'\t' || c == u'\r' || c == u'\n') {
+            if (start >= 0)
+                words << text.mid(start, i - start);
+            start = -1;
+            continue;
+        }
+        const char16_t next = i + 1 < n ? text[i + 1].unicode() : u'\0';
+        if (c == u'\'' || c == u'"' || (c == u'-' && next == u'-') || (c == u'/' && next == u'*'))
+            return false;
+        if (start < 0)
+            start = i;
+    }
+    return true;
+}
+
+}
+
 QStringList LeadingScriptWords(const QString& text, int count)
 {
+    if (QStringList words; PlainLeadingWords(text, count, words))
+        return words;
     // A cut pays only when it leaves out half the text or more: a short statement (one row of
     // an INSERT) is read whole at once rather than twice. The first cut allows some thirty
     // characters a word.

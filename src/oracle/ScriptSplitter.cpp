@@ -1,8 +1,11 @@
 #include "ScriptSplitter.h"
 
 #include "ScriptLexer.h"
+#include "ScriptSplitLines.h"
 
 #include <QSet>
+
+#include <optional>
 
 #include <utility>
 
@@ -100,6 +103,22 @@ qsizetype TrimmedEnd(const QString& line)
 
 }
 
+namespace {
+
+// The kind judged on the first words of a line that starts in code, when its first word is not
+// one told apart by the words after it (which may stand on the next lines); none otherwise.
+std::optional<TScriptCommandKind> KindByFirstWord(const QString& line)
+{
+    const QStringList keywords = LeadingKeywords(line, 1);
+    if (keywords.isEmpty() || keywords[0] == "CREATE" || keywords[0] == "SET")
+        return std::nullopt;
+    if (StartsBlock(keywords))
+        return TScriptCommandKind::PLSQL;
+    return StartsSqlStatement(keywords) ? TScriptCommandKind::SQL : TScriptCommandKind::Other;
+}
+
+}
+
 TScriptCommandKind ClassifyScriptCommand(const QString& text)
 {
     // Only CREATE and SET are told apart by the words after them.
@@ -114,6 +133,11 @@ TScriptCommandKind ClassifyScriptCommand(const QString& text)
 }
 
 QList<TScriptCommandText> SplitScript(const QStringList& rawLines)
+{
+    return SplitScriptLines(QStringList(rawLines));
+}
+
+QList<TScriptCommandText> SplitScriptLines(QStringList&& rawLines)
 {
     // A line whose break lies inside a literal keeps every character, its CR included, and
     // the break stays as the script has it; other lines lose their trailing blanks and are
@@ -135,6 +159,7 @@ QList<TScriptCommandText> SplitScript(const QStringList& rawLines)
         lineNumbers << int(lineNumbers.size());
         state = after;
     }
+    rawLines = QStringList();
     // A quote the script never closes would take every line after it into its literal; SQL*Plus
     // ends such a statement where a line ends in ";" (a SQL statement) or a line holds only "/",
     // and reads the lines after it afresh. The database then says the quote is not closed.
@@ -174,12 +199,18 @@ QList<TScriptCommandText> SplitScript(const QStringList& rawLines)
         return text;
     };
 
+    // Lines are let go once their command is made, so that a large script is not held twice.
+    auto release = [&](int from, int to) {
+        for (int k = from; k < to && k < lines.size(); ++k)
+            lines[k] = QString();
+    };
+
     QList<TScriptCommandText> commands;
     int i = 0;
     while (i < lines.size()) {
         const int n = int(lines.size());
         if (isBlank(i)) {
-            ++i;
+            lines[i++] = QString();
             continue;
         }
         const int first = i;
@@ -190,14 +221,22 @@ QList<TScriptCommandText> SplitScript(const QStringList& rawLines)
             ++codeLine;
         if (codeLine > i && (codeLine == n || isBlank(codeLine))) {
             commands << TScriptCommandText {join(first, codeLine - 1), TScriptCommandKind::Other, lineNumbers[first]};
+            release(first, codeLine);
             i = codeLine;
             continue;
         }
-        // The kind is judged on the first lines of code, since CREATE OR REPLACE may wrap.
-        QString head;
-        for (int k = codeLine; k < n && k < codeLine + 4 && !isBlank(k); ++k)
-            head += lines[k] + '\n';
-        const TScriptCommandKind kind = ClassifyScriptCommand(head);
+        // The kind is judged on the first lines of code, since CREATE OR REPLACE may wrap; most
+        // commands are known by the first word of their first line.
+        std::optional<TScriptCommandKind> firstWordKind;
+        if (info[codeLine].StateBefore.Mode == TScriptLexState::Code)
+            firstWordKind = KindByFirstWord(lines[codeLine]);
+        if (!firstWordKind) {
+            QString head;
+            for (int k = codeLine; k < n && k < codeLine + 4 && !isBlank(k); ++k)
+                head += lines[k] + '\n';
+            firstWordKind = ClassifyScriptCommand(head);
+        }
+        const TScriptCommandKind kind = *firstWordKind;
 
         int last = codeLine; // the last line that belongs to the text
         int next = codeLine + 1; // where the following command starts looking
@@ -263,6 +302,7 @@ QList<TScriptCommandText> SplitScript(const QStringList& rawLines)
         while (last > first && isBlank(last))
             --last;
         commands << TScriptCommandText {join(first, last), kind, lineNumbers[first]};
+        release(first, next);
         i = next;
     }
     return commands;

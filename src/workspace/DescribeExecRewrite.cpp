@@ -223,6 +223,9 @@ void WrapExecCall(TOracleScript& script, int index)
 void RewriteDescribeAndExec(TOracleScript& script)
 {
     for (int i = 0; i < script.CommandCount(); ++i) {
+        // Statements and blocks start with their own verbs; only SQL*Plus commands need reading.
+        if (script.CommandKind(i) != TScriptCommandKind::Other)
+            continue;
         const QStringList words = script.CommandWords(i, 1);
         const QString first = words.isEmpty() ? QString() : words.first().toUpper();
         if (first == "DESC" || first == "DESCRIBE") {

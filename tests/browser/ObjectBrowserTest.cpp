@@ -347,3 +347,57 @@ TEST_F(ObjectBrowserTest, TheTreeFollowsNewAndEndedConnections)
     Form->mmEndConnection1->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return Children(QString()).size() == 1; }, 10000)) << S(Lines().join('\n'));
 }
+
+TEST_F(ObjectBrowserTest, ALargeFolderShowsItsFirstRowsAtOnceAndTheRestInSlicesWithTheFilterApplied)
+{
+    Start();
+    // The last CREATE, run as a statement of its own, has the folder counts read again.
+    Type("begin\n  for i in 1 .. 239 loop\n    execute immediate 'create sequence big_' || to_char(i, 'FM000');\n  end loop;\nend;\n/\n"
+         "create sequence big_240;\n");
+    Press(Qt::Key_F6);
+    WaitForRun();
+    OpenPanel();
+    // Small slices, so that a folder of a few hundred rows takes several turns of the event loop.
+    Browser()->Model()->SetSliceSizes(20, 40);
+    QList<int> slices; // the folder's rows after each insertion of its objects
+    QObject::connect(Model(), &QAbstractItemModel::rowsInserted, Browser(), [&](const QModelIndex& parent, int first, int last) {
+        if (parent.data().toString().startsWith("Sequences") && Model()->index(first, 0, parent).data() != "Loading...")
+            slices << last + 1;
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Find(Schema + "/Sequences").data().toString() == "Sequences (240)"; }, 10000))
+        << S(Lines().join('\n'));
+    Open(Schema + "/Sequences");
+    ASSERT_FALSE(slices.isEmpty());
+    EXPECT_EQ(slices.first(), 20) << "the first screenful comes at once";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Browser()->Model()->Slicing(); }, 10000));
+    EXPECT_EQ(slices, QList<int>({20, 60, 100, 140, 180, 220, 240}));
+    QStringList all;
+    for (int i = 1; i <= 240; ++i)
+        all << QStringLiteral("BIG_%1").arg(i, 3, 10, QChar('0'));
+    EXPECT_EQ(Children(Schema + "/Sequences"), all);
+
+    // Read again, and filtered while its slices arrive (slices of five rows now, so that the
+    // menu's own turns of the event loop leave most of them to come): the rows shown match,
+    // the count is the filter's, and the slices still to come bring the rest of the matching rows.
+    Browser()->Model()->SetSliceSizes(20, 5);
+    slices.clear();
+    ChooseFromMenu(Schema + "/Sequences", "Refresh");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !slices.isEmpty(); }, 10000));
+    ASSERT_TRUE(Browser()->Model()->Slicing());
+    EXPECT_EQ(slices.first(), 20);
+    const QStringList first = Children(Schema + "/Sequences");
+    EXPECT_LT(first.size(), 240);
+    EXPECT_EQ(first, all.mid(0, first.size()));
+    Browser()->FilterBox()->setFocus();
+    QTest::keyClicks(Browser()->FilterBox(), "big_1");
+    ASSERT_TRUE(Browser()->Model()->Slicing());
+    const QStringList shown = Children(Schema + "/Sequences");
+    EXPECT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown, all.mid(99, shown.size()));
+    EXPECT_EQ(S(Find(Schema + "/Sequences").data().toString()), "Sequences (100 of 240)");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Browser()->Model()->Slicing(); }, 10000));
+    EXPECT_EQ(Children(Schema + "/Sequences"), all.mid(99, 100));
+    QTest::keyClick(Browser()->FilterBox(), Qt::Key_Escape);
+    EXPECT_EQ(Children(Schema + "/Sequences"), all);
+    EXPECT_EQ(S(Find(Schema + "/Sequences").data().toString()), "Sequences (240)");
+}

@@ -289,3 +289,38 @@ TEST_F(TLiteralRowsTest, RealsThatNeedNoRoundingStoreWhatTheirTextStores)
         Execute("drop table fitted");
     }
 }
+
+// Statement after statement of a load repeats the text up to its rows, and only the rows are read
+// again: what they store and how they fail (rows of another width or no literals, a column
+// changed in between) are what each statement's own translation gives.
+TEST_F(TLiteralRowsTest, StatementsRepeatingTheTextBeforeTheirRowsStoreWhatTheirOwnTextStores)
+{
+    Execute("create table t (id number(6,1), v varchar2(20))");
+    const struct
+    {
+        const char* Sql;
+        int Code;
+    } statements[] = {
+        {"insert into t (id, v) values (1, 'a')", 0},
+        {"insert into t (id, v) values (2, 'b')", 0},
+        {"insert into t (id, v) values (3, 'c'), (4.25, 'd')", 0},
+        {"insert into t (id, v) values (5)", 947},
+        {"insert into t (id, v) values (6, 'x' || 'y')", 0},
+        {"insert into t (id, v) values (7, 'g')", 0},
+        {"insert into t (id, v) values(8, 'h')", 0},
+        {"insert into t (id, v) values (9, 'i') ;", 0},
+        {"alter table t modify (v varchar2(2))", 0},
+        {"insert into t (id, v) values (10, 'long')", 12899},
+        {"insert into t (id, v) values (11, 'ok')", 0},
+        {"alter table t add (w number)", 0},
+        {"insert into t (id, v) values (12, 'k')", 0},
+    };
+    for (const auto& s : statements) {
+        if (s.Code == 0)
+            Execute(s.Sql);
+        else
+            EXPECT_EQ(ErrorOf(s.Sql).Code, s.Code) << s.Sql;
+    }
+    EXPECT_EQ(Rows("select id, v from t order by id"),
+              QStringList({"1|a", "2|b", "3|c", "4.3|d", "6|xy", "7|g", "8|h", "9|i", "11|ok", "12|k"}));
+}

@@ -381,6 +381,8 @@ void FireStatementTriggers(TEngineDatabase& database, const QString& table, cons
                       });
         session.StatementTriggersRead = true;
     }
+    if (session.StatementTriggers.isEmpty())
+        return; // no key to build: statement after statement of a load comes here twice
     const QStringList names = session.StatementTriggers.value(table + u'|' + event + u'|' + timing);
     for (const QString& name : names)
         RunTrigger(database, name, event, QJsonArray(), nullptr);

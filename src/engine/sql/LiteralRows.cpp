@@ -1,5 +1,6 @@
 // Literal VALUES rows read into values to bind.
 #include "engine/sql/LiteralRows.h"
+#include "engine/sql/LiteralRowValues.h"
 
 #include <QStringList>
 
@@ -281,6 +282,14 @@ bool ScanLiteralRows(const QString& source, TSqlTokens& prefix, int& rowsOffset,
     while (i < n && IsBlank(text[i]))
         ++i;
     rowsOffset = int(i);
+    return ScanLiteralRowValues(source, i, rows);
+}
+
+bool ScanLiteralRowValues(const QString& source, qsizetype offset, TLiteralRows& rows)
+{
+    const char16_t* text = reinterpret_cast<const char16_t*>(source.utf16());
+    const qsizetype n = source.size();
+    qsizetype i = offset;
     rows.Values.clear();
     // A load script's statements are alike: the last one's number of values is a good guess.
     thread_local qsizetype lastValueCount = 0;
