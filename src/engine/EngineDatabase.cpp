@@ -19,6 +19,7 @@
 #include "engine/functions/DateFormat.h"
 #include "engine/functions/RowNumCounter.h"
 #include "engine/functions/EngineFunctions.h"
+#include "engine/plsql/ObjectTypes.h"
 #include "engine/plsql/PlsqlCatalog.h"
 #include "engine/plsql/PlsqlStatements.h"
 #include "engine/plsql/StoredFunctions.h"
@@ -220,6 +221,7 @@ TEngineDatabase::TEngineDatabase(const QString& path, const QString& user, int l
         RegisterViewFunctions(Db, this);
         RegisterSchemaDictionaryFunctions(Db, this);
         RegisterStoredUnitFunctions(Db, this);
+        RegisterTypeFunctions(Db, this);
         RegisterMetadataFunctions(Db, this);
         CatalogStandIns = OpenCatalog(*this);
         HadCatalogStandIns = CatalogStandIns;

@@ -2,6 +2,7 @@
 // expressions and assignments, and the collection methods called as procedures.
 #include "engine/plsql/PlsqlRunner.h"
 
+#include "engine/plsql/ObjectTypes.h"
 #include "engine/plsql/PlsqlPackages.h"
 
 namespace {
@@ -35,6 +36,8 @@ std::shared_ptr<const TPlsqlTypeDefinition> TPlsqlRunner::FindType(const QString
                 return *it;
         if (package)
             ThrowAt(token + 2, QStringLiteral("PLS-00302: component '%1' must be declared").arg(member));
+    } else if (auto schemaType = SchemaTypeDefinition(Database, name)) {
+        return schemaType;
     }
     ThrowAt(token, QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(name));
 }
@@ -54,7 +57,7 @@ TPlsqlType TPlsqlRunner::SignatureType(const TPlsqlType& type)
 
 void TPlsqlRunner::CheckUserType(const TPlsqlType& type, const QSet<QString>& names) const
 {
-    if (type.UserType.isEmpty() || names.contains(type.UserType))
+    if (type.UserType.isEmpty() || names.contains(type.UserType) || (!type.UserType.contains(u'.') && FindSchemaType(Database, type.UserType)))
         return;
     const QString package = type.UserType.section(u'.', 0, 0);
     if (type.UserType.contains(u'.') && PackageDeclares(Database, package, type.UserType.section(u'.', 1)))
@@ -97,6 +100,8 @@ TPlsqlRunner::TVariable TPlsqlRunner::CompositeVariable(const TPlsqlDeclaration&
     }
     if (definition->Kind == TPlsqlTypeDefinition::Record) {
         variable.IsRecord = true;
+        variable.IsObject = definition->IsObject;
+        variable.AtomicNull = definition->IsObject;
         for (const TPlsqlParameter& field : definition->Fields) {
             variable.FieldOrder.append(field.Name);
             variable.FieldTypes.insert(field.Name, field.Type);
@@ -134,7 +139,7 @@ TPlsqlRunner::TVariable TPlsqlRunner::CompositeVariable(const TPlsqlDeclaration&
     if (!d.Default.IsEmpty()) {
         if (variable.Collection)
             *variable.Collection = CollectionValue(d.Default, *variable.Collection);
-        else
+        else if (!AssignObject(variable, d.Default))
             variable.Fields = RecordValue(d.Default, variable.FieldOrder, variable.FieldTypes);
     }
     variable.Constant = d.Constant;
@@ -328,6 +333,9 @@ TPlsqlCollection TPlsqlRunner::CollectionValue(TPlsqlRange range, const TPlsqlCo
 
 QHash<QString, TEngineValue> TPlsqlRunner::RecordValue(TPlsqlRange range, const QStringList& fields, const QHash<QString, TPlsqlType>& types)
 {
+    QHash<QString, TEngineValue> constructed;
+    if (ConstructObject(range, fields, types, constructed))
+        return constructed;
     TReference reference;
     if (!SplitReference(range, reference) || !reference.Field.isEmpty())
         ThrowAt(range.Begin, WrongType);
@@ -364,7 +372,7 @@ bool TPlsqlRunner::AssignWhole(const QString& target, int token, TPlsqlRange exp
     if (variable->Collection) {
         TPlsqlCollection value = CollectionValue(expression, *variable->Collection);
         *variable->Collection = std::move(value);
-    } else {
+    } else if (!AssignObject(*variable, expression)) {
         variable->Fields = RecordValue(expression, variable->FieldOrder, variable->FieldTypes);
     }
     return true;

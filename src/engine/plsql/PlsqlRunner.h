@@ -242,6 +242,15 @@ private:
     QHash<QString, TEngineValue> RecordValue(TPlsqlRange range, const QStringList& fields, const QHash<QString, TPlsqlType>& types);
     bool CallCollectionMethod(const TPlsqlStatement& statement);
 
+    // PlsqlObjects.cpp: variables of schema object types.
+    // An object variable := NULL, a constructor or another object; false when variable is no
+    // object or the expression is none of these (a record's assignment rules apply then).
+    bool AssignObject(TVariable& variable, TPlsqlRange expression);
+    // type(attribute values): the default constructor of the schema object type whose attributes
+    // are fields; false when range is no call of such a type.
+    bool ConstructObject(TPlsqlRange range, const QStringList& fields, const QHash<QString, TPlsqlType>& types,
+                         QHash<QString, TEngineValue>& record);
+
     // PlsqlLocalUnits.cpp: procedures and functions declared in a block, and overloads.
     struct TLocalUnits
     {

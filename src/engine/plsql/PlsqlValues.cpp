@@ -503,6 +503,8 @@ void TPlsqlRunner::AssignName(const QString& name, int token, const TEngineValue
             ThrowAt(token + 2, QStringLiteral("PLS-00302: component '%1' must be declared").arg(field));
         if (variable->Constant)
             ThrowAt(token, QStringLiteral("PLS-00363: expression '%1' cannot be used as an assignment target").arg(name));
+        if (variable->AtomicNull)
+            throw TEngineError::Oracle(6530, QStringLiteral("Reference to uninitialized composite"));
         variable->Fields.insert(field, variable->FieldTypes.contains(field) ? Coerce(value, variable->FieldTypes[field]) : value);
         return;
     }

@@ -1,0 +1,124 @@
+// Schema-level types: CREATE TYPE and DROP TYPE, their dictionary rows, and their use in PL/SQL.
+// The expected rows were worked out by hand from Oracle's documentation of the views and types.
+#include "EngineFixture.h"
+
+namespace {
+
+class TSchemaTypeTest : public TEngineFixture
+{
+protected:
+    void SetUp() override
+    {
+        TEngineFixture::SetUp();
+        Database->EnableServerOutput(20000);
+        Execute("create type num_list as table of number");
+        Execute("create or replace type name_array as varray(3) of varchar2(20)");
+        Execute("create type person as object (name varchar2(30), age number(3),\n"
+                "  member function greeting return varchar2,\n"
+                "  static function named(p_name varchar2) return person) not final");
+        Execute("create type people as table of person");
+    }
+};
+
+TEST_F(TSchemaTypeTest, DictionaryDescribesObjectAndCollectionTypes)
+{
+    EXPECT_EQ(Rows("select type_name, typecode, attributes, methods, final, instantiable from user_types order by type_name"),
+              QStringList({"NAME_ARRAY|COLLECTION|0|0|YES|YES", "NUM_LIST|COLLECTION|0|0|YES|YES", "PEOPLE|COLLECTION|0|0|YES|YES",
+                           "PERSON|OBJECT|2|2|NO|YES"}));
+    EXPECT_EQ(Rows("select attr_name, attr_type_owner, attr_type_name, length, precision, scale, character_set_name, attr_no"
+                   " from user_type_attrs where type_name = 'PERSON' order by attr_no"),
+              QStringList({"NAME|<null>|VARCHAR2|30|<null>|<null>|CHAR_CS|1", "AGE|<null>|NUMBER|<null>|3|0|<null>|2"}));
+    // A MEMBER method counts SELF among its parameters, a STATIC one does not.
+    EXPECT_EQ(Rows("select method_name, method_no, method_type, parameters, results from user_type_methods order by method_no"),
+              QStringList({"GREETING|1|PUBLIC|1|1", "NAMED|2|PUBLIC|1|1"}));
+    EXPECT_EQ(Rows("select type_name, coll_type, upper_bound, elem_type_owner, elem_type_name, length from user_coll_types"
+                   " order by type_name"),
+              QStringList({"NAME_ARRAY|VARYING ARRAY|3|<null>|VARCHAR2|20", "NUM_LIST|TABLE|<null>|<null>|NUMBER|<null>",
+                           "PEOPLE|TABLE|<null>|SCOTT|PERSON|<null>"}));
+    EXPECT_EQ(Rows("select object_name, object_type, status from user_objects where object_type like 'TYPE%' order by 1"),
+              QStringList({"NAME_ARRAY|TYPE|VALID", "NUM_LIST|TYPE|VALID", "PEOPLE|TYPE|VALID", "PERSON|TYPE|VALID"}));
+    EXPECT_EQ(Rows("select type, line, text from user_source where name = 'NUM_LIST'"), QStringList({"TYPE|1|type num_list as table of number"}));
+
+    // A subtype lists its supertype's attributes first, as inherited.
+    Execute("create type student under person (school varchar2(40))");
+    EXPECT_EQ(Rows("select attr_name, attr_no, inherited from user_type_attrs where type_name = 'STUDENT' order by attr_no"),
+              QStringList({"NAME|1|YES", "AGE|2|YES", "SCHOOL|3|NO"}));
+    EXPECT_EQ(Value("select supertype_name || ' ' || local_attributes from user_types where type_name = 'STUDENT'"), "PERSON 1");
+}
+
+TEST_F(TSchemaTypeTest, CreateAndDropRefusals)
+{
+    const struct
+    {
+        const char* Sql;
+        const char* Message;
+    } cases[] = {
+        {"create type num_list as table of varchar2(10)", "ORA-00955: name is already used by an existing object"},
+        {"drop type person", "ORA-02303: cannot drop or replace a type with type or table dependents"},
+        {"create or replace type person as object (name varchar2(40))",
+         "ORA-02303: cannot drop or replace a type with type or table dependents"},
+        {"drop type no_such", "ORA-04043: object NO_SUCH does not exist"},
+        {"create type kid under num_list (x number)", "PLS-00590: attempting to create a subtype UNDER a FINAL type"},
+        {"create type pair as object (a person, b person)", "PLS-00999: implementation restriction (may be temporary)"},
+        {"create type bad as table of no_such_type", "PLS-00201: identifier 'NO_SUCH_TYPE' must be declared"},
+        {"create type broken as object (a number", "PLS-00103: Encountered the symbol"},
+        {"create type body nothing_here as member function f return number is begin return 1; end; end;",
+         "PLS-00201: identifier 'NOTHING_HERE' must be declared"},
+    };
+    for (const auto& c : cases) {
+        const TEngineError error = ErrorOf(QString::fromUtf8(c.Sql));
+        EXPECT_TRUE(error.Message.contains(QString::fromUtf8(c.Message))) << c.Sql << "\n" << error.Message.toStdString();
+    }
+    // A type that did not compile is kept INVALID with its errors, as a package is.
+    EXPECT_EQ(Value("select status from user_objects where object_name = 'BAD'"), "INVALID");
+    EXPECT_EQ(Value("select count(*) from user_errors where name = 'BAD' and type = 'TYPE'"), "1");
+
+    // A table column of the type holds it too; FORCE drops it anyway.
+    Execute("create table staff (id number, who person)");
+    Execute("drop type people");
+    Execute("drop type pair");
+    EXPECT_TRUE(ErrorOf("drop type person").Message.contains("ORA-02303"));
+    Execute("drop type person force");
+    EXPECT_EQ(Value("select count(*) from user_types where type_name in ('PERSON', 'PEOPLE')"), "0");
+}
+
+TEST_F(TSchemaTypeTest, PlsqlUsesSchemaCollectionsAndObjects)
+{
+    Execute("declare\n"
+            "  v num_list := num_list(10, 20, 30);\n"
+            "  a name_array := name_array('x');\n"
+            "  p person := person('Ann', 41);\n"
+            "  q person;\n"
+            "  ps people := people();\n"
+            "begin\n"
+            "  v.extend; v(4) := v(1) + v(3);\n"
+            "  v.delete(2);\n"
+            "  dbms_output.put_line(v.count || ' ' || v(4) || ' ' || v.next(1) || ' ' || a.limit);\n"
+            "  p.age := p.age + 1;\n"
+            "  dbms_output.put_line(p.name || ' ' || p.age || ' [' || q.name || ']');\n"
+            "  ps.extend(2); ps(1) := p; ps(2) := person('Bob', 7);\n"
+            "  q := ps(2);\n"
+            "  dbms_output.put_line(ps.count || ' ' || ps(1).name || ' ' || q.name || q.age);\n"
+            "  q := null;\n"
+            "  dbms_output.put_line('[' || q.name || ']');\n"
+            "end;");
+    EXPECT_EQ(Output(), QStringList({"3 40 3 3", "Ann 42 []", "2 Ann Bob7", "[]"}));
+
+    const struct
+    {
+        const char* Block;
+        const char* Message;
+    } cases[] = {
+        {"declare p person; begin p.name := 'x'; end;", "ORA-06530: Reference to uninitialized composite"},
+        {"declare p person := person('a', 1); begin p := null; p.age := 2; end;", "ORA-06530: Reference to uninitialized composite"},
+        {"declare p person := person('a'); begin null; end;", "PLS-00306: wrong number or types of arguments in call to 'PERSON'"},
+        {"declare a name_array := name_array('a', 'b', 'c', 'd'); begin null; end;", "ORA-06532: Subscript outside of limit"},
+        {"declare v num_list; begin v.extend; end;", "ORA-06531: Reference to uninitialized collection"},
+    };
+    for (const auto& c : cases) {
+        const TEngineError error = ErrorOf(QString::fromUtf8(c.Block));
+        EXPECT_TRUE(error.Message.contains(QString::fromUtf8(c.Message))) << c.Block << "\n" << error.Message.toStdString();
+    }
+}
+
+} // namespace
