@@ -989,6 +989,8 @@ void TEngineDatabase::SchemaChanged()
             views.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))));
     }
     sqlite3_finalize(statement);
+    TRewriteContext types;
+    ReadTypeShapes(*this, types);
     ForgetRowStatements();
     std::lock_guard lock(StateMutex);
     Translations.clear();
@@ -998,6 +1000,9 @@ void TEngineDatabase::SchemaChanged()
     Context.LobColumns = std::move(lobColumns);
     Context.Tables = std::move(tables);
     Context.Views = std::move(views);
+    Context.CollectionColumns = std::move(types.CollectionColumns);
+    Context.ObjectAttributes = std::move(types.ObjectAttributes);
+    Context.FunctionTypes = std::move(types.FunctionTypes);
 }
 
 bool TEngineDatabase::IsView(const QString& name) const

@@ -122,3 +122,83 @@ TEST_F(TSchemaTypeTest, PlsqlUsesSchemaCollectionsAndObjects)
 }
 
 } // namespace
+
+namespace {
+
+// Collections in SQL: TABLE() over a constructor, a function's result, a PL/SQL variable and a
+// MULTISET; the answers follow from the rows of emp by hand.
+class TSchemaTypeSqlTest : public TSchemaTypeTest
+{
+protected:
+    void SetUp() override
+    {
+        TSchemaTypeTest::SetUp();
+        Execute("create table emp (empno number(4), ename varchar2(10), sal number(7,2), deptno number(2))");
+        Execute("insert into emp values (7369, 'SMITH', 800, 20)");
+        Execute("insert into emp values (7499, 'ALLEN', 1600, 30)");
+        Execute("insert into emp values (7566, 'JONES', 2975, 20)");
+        Execute("create or replace function evens(n number) return num_list is\n"
+                "  r num_list := num_list();\n"
+                "begin\n"
+                "  for i in 1 .. n loop r.extend; r(i) := i * 2; end loop;\n"
+                "  return r;\n"
+                "end;");
+        Execute("create or replace function sum_of(v num_list) return number is\n"
+                "  s number := 0;\n"
+                "begin\n"
+                "  for i in 1 .. v.count loop s := s + v(i); end loop;\n"
+                "  return s;\n"
+                "end;");
+    }
+};
+
+TEST_F(TSchemaTypeSqlTest, TableAndMultisetInQueries)
+{
+    EXPECT_EQ(Rows("select * from table(num_list(3, 1, 2))"), QStringList({"3", "1", "2"}));
+    EXPECT_EQ(Rows("select column_value * 2 from table(num_list(3, 1, 2)) t where t.column_value > 1 order by 1"),
+              QStringList({"4", "6"}));
+    EXPECT_EQ(Rows("select p.name, p.age from table(people(person('x', 1), person('y', 2))) p order by p.age desc"),
+              QStringList({"y|2", "x|1"}));
+    EXPECT_EQ(Value("select sum(column_value) from table(evens(4))"), "20");
+    EXPECT_EQ(Value("select sum_of(evens(3)) from dual"), "12");
+    EXPECT_EQ(Value("select count(*) from table(cast(multiset(select empno from emp where deptno = 20) as num_list))"), "2");
+    EXPECT_EQ(Rows("select name from table(cast(multiset(select ename, sal from emp) as people)) where age > 1000 order by 1"),
+              QStringList({"ALLEN", "JONES"}));
+    // An empty MULTISET is an empty collection, not a null one.
+    EXPECT_EQ(Value("select sum_of(cast(multiset(select sal from emp where deptno = 99) as num_list)) from dual"), "0");
+
+    const std::unique_ptr<TEngineCursor> cursor = Execute("select cast(multiset(select deptno from emp where sal < 2000) as num_list) from dual");
+    EXPECT_EQ(cursor->Column(0).Name, "CAST(MULTISET(SELECTDEPTNOFROMEMPWHERESAL<2000)ASNUM_LIST)");
+
+    const TEngineError error = ErrorOf("select * from table(name_array('a', 'b', 'c', 'd'))");
+    EXPECT_TRUE(error.Message.contains("ORA-06532: Subscript outside of limit")) << error.Message.toStdString();
+}
+
+TEST_F(TSchemaTypeSqlTest, PlsqlHandsCollectionsAndObjectsToSql)
+{
+    Execute("declare\n"
+            "  v num_list;\n"
+            "  s number;\n"
+            "  ps people;\n"
+            "  p person;\n"
+            "begin\n"
+            "  select cast(multiset(select sal from emp order by sal) as num_list) into v from dual;\n"
+            "  dbms_output.put_line(v.count || ' ' || v(3));\n"
+            "  v := evens(5);\n"
+            "  select sum(column_value) into s from table(v);\n"
+            "  dbms_output.put_line(v.count || ' ' || s || ' ' || sum_of(v));\n"
+            "  select cast(multiset(select ename, deptno from emp order by empno) as people) into ps from dual;\n"
+            "  for r in (select name from table(ps) where age = 20) loop dbms_output.put_line(r.name); end loop;\n"
+            "  select count(*) into s from dual where p is null;\n"
+            "  p := ps(2);\n"
+            "  dbms_output.put_line(s || ' ' || p.name);\n"
+            "end;");
+    EXPECT_EQ(Output(), QStringList({"3 2975", "5 30 30", "SMITH", "JONES", "1 ALLEN"}));
+
+    // An OUT parameter of a schema type stays refused, by name, before the body runs.
+    Execute("create or replace procedure fill(v out num_list) is begin v := num_list(1); end;");
+    const TEngineError error = ErrorOf("declare v num_list; begin fill(v); end;");
+    EXPECT_TRUE(error.Message.contains("PLS-00999: implementation restriction (may be temporary) NUM_LIST")) << error.Message.toStdString();
+}
+
+} // namespace

@@ -7,6 +7,7 @@
 #include "engine/catalog/SchemaCatalog.h"
 #include "engine/plsql/PlsqlParser.h"
 #include "engine/plsql/UnitDependencies.h"
+#include "engine/sql/SqlRewrites.h"
 
 #include <sqlite3.h>
 
@@ -468,6 +469,7 @@ void CreateSchemaType(TEngineDatabase& database, const QString& text)
     if (exists && !body)
         InvalidateDependents(database, name);
     Store(database, name, body ? BodyType : SpecType, text, failure);
+    database.SchemaChanged();
     if (!failure.isEmpty())
         throw TEngineError(24344, QStringLiteral("ORA-24344: success with compilation error\n") + failure);
 }
@@ -481,6 +483,7 @@ void DropSchemaType(TEngineDatabase& database, const QString& name, bool bodyOnl
     if (bodyOnly) {
         RunCatalogSql(database, "DELETE FROM \"ENGINE$PACKAGES\" WHERE name = ?1 AND type = ?2", {name, BodyType});
         RecordCompileErrors(database, name, BodyType, QString());
+        database.SchemaChanged();
         return;
     }
     if (!force && HasDependents(database, name))
@@ -489,5 +492,42 @@ void DropSchemaType(TEngineDatabase& database, const QString& name, bool bodyOnl
     RecordCompileErrors(database, name, SpecType, QString());
     RecordCompileErrors(database, name, BodyType, QString());
     InvalidateDependents(database, name);
-    database.PlsqlSession().StoredFunctionsRead = false;
+    database.SchemaChanged();
+}
+
+void ReadTypeShapes(TEngineDatabase& database, TRewriteContext& context)
+{
+    context.CollectionColumns.clear();
+    context.ObjectAttributes.clear();
+    context.FunctionTypes.clear();
+    QStringList names;
+    RunCatalogSql(database, "SELECT name FROM \"ENGINE$PACKAGES\" WHERE type = 'TYPE' AND status = 'VALID'", {}, [&](sqlite3_stmt* row) {
+        names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(row, 0)));
+    });
+    for (const QString& name : std::as_const(names)) {
+        const std::shared_ptr<const TSchemaType> type = FindSchemaType(database, name);
+        if (!type)
+            continue;
+        QStringList attributes;
+        for (const TSchemaTypeItem& attribute : type->Attributes)
+            attributes << attribute.Name;
+        if (type->Kind == TSchemaType::Object) {
+            context.ObjectAttributes.insert(name, attributes);
+            continue;
+        }
+        const std::shared_ptr<const TSchemaType> element = FindSchemaType(database, type->Element.TypeName);
+        QStringList columns;
+        for (const TSchemaTypeItem& attribute : element ? element->Attributes : QList<TSchemaTypeItem>())
+            columns << attribute.Name;
+        context.CollectionColumns.insert(name, columns.isEmpty() ? QStringList{QStringLiteral("COLUMN_VALUE")} : columns);
+    }
+    if (context.CollectionColumns.isEmpty())
+        return;
+    // FUNCTION name [(parameters)] RETURN type: the word after the first RETURN outside brackets.
+    RunCatalogSql(database, "SELECT name, source FROM \"ENGINE$PROCEDURES\" WHERE status = 'VALID'", {}, [&](sqlite3_stmt* row) {
+        const TSqlTokens tokens = TokenizeSql(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(row, 1))));
+        const int at = FindTopLevelWord(tokens, 0, int(tokens.size()), {"RETURN"});
+        if (at + 1 < tokens.size() && context.CollectionColumns.contains(tokens[at + 1].Name()))
+            context.FunctionTypes.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(row, 0))), tokens[at + 1].Name());
+    });
 }

@@ -4,7 +4,10 @@
 // type as a record type and a collection type as its own TABLE or VARRAY declaration.
 #pragma once
 
+#include "engine/EngineValue.h"
 #include "engine/plsql/PlsqlSyntax.h"
+
+#include <QJsonValue>
 
 #include <QList>
 #include <QString>
@@ -67,6 +70,12 @@ bool IsScalarTypeName(const QString& name);
 // The type a CREATE TYPE text declares; throws ORA-06550 for a text that does not compile.
 TSchemaType ParseSchemaType(const QString& text);
 
+// What SQL's translation needs of the schema types (TRewriteContext): the columns of each
+// collection type's elements, each object type's attributes, and the collection type each valid
+// stored function returns. Made again whenever the schema changes.
+struct TRewriteContext;
+void ReadTypeShapes(TEngineDatabase& database, TRewriteContext& context);
+
 // The dictionary views of types (USER_TYPES, USER_TYPE_ATTRS, USER_TYPE_METHODS, USER_COLL_TYPES
 // and their ALL_ forms), for this connection; and the SQL functions they read.
 void InstallTypeDictionary(TEngineDatabase& database);
@@ -77,3 +86,7 @@ void RegisterTypeFunctions(sqlite3* db, TEngineDatabase* database);
 // schema type. A collection's value in SQL is a JSON array of its elements, an object's a JSON
 // object of its attributes.
 bool RegisterTypeConstructor(TEngineDatabase& database, const QString& name);
+// An element's or attribute's value in that JSON, and back: numbers stay numbers, dates are their
+// stored text.
+QJsonValue JsonOfValue(const TEngineValue& value);
+TEngineValue ValueOfJson(const QJsonValue& value);

@@ -46,6 +46,8 @@ TPlsqlType TPlsqlRunner::SignatureType(const TPlsqlType& type)
 {
     if (type.UserType.isEmpty())
         return type;
+    if (FindType(type.UserType, type.UserTypeToken)->Kind != TPlsqlTypeDefinition::RefCursor && IsSchemaTypeName(type.UserType))
+        return type; // its value travels as JSON text (SchemaParameter)
     if (FindType(type.UserType, type.UserTypeToken)->Kind != TPlsqlTypeDefinition::RefCursor)
         ThrowAt(type.UserTypeToken, QStringLiteral("PLS-00999: implementation restriction (may be temporary) %1: a record or collection "
                                                    "type as a parameter or result")
@@ -239,6 +241,14 @@ int TPlsqlRunner::CollectionReference(const QString& name, TVariable& variable, 
             return negated ? 4 : 3;
         }
     }
+    // A schema type's collection stands whole in SQL as its JSON, cast to its type so that
+    // TABLE() knows the columns of its elements.
+    if (IsSchemaTypeName(collection.TypeName)) {
+        const QString bind = QStringLiteral("PLSQL$%1").arg(++BindCount);
+        text.Binds.insert(bind, SchemaValue(variable));
+        sql = QStringLiteral("CAST(:%1 AS %2)").arg(bind, collection.TypeName);
+        return 1;
+    }
     ThrowAt(k, WrongType);
 }
 
@@ -313,12 +323,18 @@ TPlsqlCollection TPlsqlRunner::CollectionValue(TPlsqlRange range, const TPlsqlCo
         name += u'.' + t[open + 1].Name();
         open += 2;
     }
-    if (name.isEmpty() || open >= range.End || !t[open].IsOperator(QLatin1StringView("(")) || ClosingBracket(open, range.End) != range.End - 1)
-        ThrowAt(range.Begin, WrongType);
+    const bool constructor = !name.isEmpty() && open < range.End && t[open].IsOperator(QLatin1StringView("("))
+                             && ClosingBracket(open, range.End) == range.End - 1;
     const bool sameName = name == target.TypeName || (Package && Package->Name + u'.' + name == target.TypeName)
                           || (Package && name == Package->Name + u'.' + target.TypeName);
-    if (!sameName || target.Kind == TPlsqlTypeDefinition::Associative)
+    if (!constructor || !sameName || target.Kind == TPlsqlTypeDefinition::Associative) {
+        // A function returning the schema type, CAST(MULTISET(...)) or a query: SQL's JSON.
+        TVariable variable;
+        variable.Collection = std::make_shared<TPlsqlCollection>(target);
+        if (IsSchemaTypeName(target.TypeName) && AssignSchemaValue(variable, Evaluate(range)))
+            return *variable.Collection;
         ThrowAt(range.Begin, WrongType);
+    }
     value.Initialise();
     for (const TPlsqlRange& argument : SplitArguments({open + 1, range.End - 1})) {
         TPlsqlElement element;

@@ -250,6 +250,15 @@ private:
     // are fields; false when range is no call of such a type.
     bool ConstructObject(TPlsqlRange range, const QStringList& fields, const QHash<QString, TPlsqlType>& types,
                          QHash<QString, TEngineValue>& record);
+    // A type name that names a schema type, neither hidden by a declared TYPE nor qualified.
+    bool IsSchemaTypeName(const QString& name);
+    // The JSON text of a collection or object variable as SQL holds it; Null for a null one.
+    TEngineValue SchemaValue(const TVariable& variable) const;
+    // A value SQL gave (JSON text or Null) into a nested table, VARRAY or object variable;
+    // false when variable is none of these or the value does not fit it.
+    bool AssignSchemaValue(TVariable& variable, const TEngineValue& value);
+    // An IN parameter of a schema type from the JSON its caller passed; an OUT one is refused.
+    TVariable SchemaParameter(const TPlsqlParameter& parameter, const TEngineValue& value);
 
     // PlsqlLocalUnits.cpp: procedures and functions declared in a block, and overloads.
     struct TLocalUnits

@@ -236,6 +236,8 @@ TPlsqlRunner::TSqlText TPlsqlRunner::BuildSql(TPlsqlRange range, const QString& 
                     ThrowAt(k + 2, QStringLiteral("PLS-00302: component '%1' must be declared").arg(field));
                 value = variable->Fields.value(field);
                 consumed = 3;
+            } else if (variable && variable->IsObject && !member) {
+                value = SchemaValue(*variable);
             } else if (variable && variable->Type.Family == TPlsqlType::Cursor && percent) {
                 value = CursorAttribute(FindRefCursor(Database, variable->Value).get(), k + 2);
                 consumed = 3;
@@ -508,6 +510,8 @@ void TPlsqlRunner::AssignName(const QString& name, int token, const TEngineValue
         variable->Fields.insert(field, variable->FieldTypes.contains(field) ? Coerce(value, variable->FieldTypes[field]) : value);
         return;
     }
+    if ((variable->Collection || variable->IsObject) && !variable->Constant && AssignSchemaValue(*variable, value))
+        return;
     if (variable->Collection)
         ThrowAt(token, QStringLiteral("PLS-00382: expression is of wrong type"));
     if (variable->Constant || variable->IsRecord)

@@ -8,6 +8,7 @@
 #include "engine/sql/LiteralRows.h"
 #include "engine/sql/SqlExpression.h"
 #include "engine/sql/QueryFrontEnd.h"
+#include "engine/sql/transform/CollectionForms.h"
 
 #include <algorithm>
 
@@ -30,6 +31,7 @@ int OffsetAt(const TSqlTokens& tokens, int index)
 void RewriteExpressions(TSqlTokens& tokens, const TRewriteContext& context)
 {
     RewriteSchemaPrefixes(tokens, context);
+    RewriteCollectionForms(tokens, context);
     RewriteOuterJoinMarks(tokens, context);
     RewritePivots(tokens, context);
     RewriteHierarchicalQueries(tokens, context);
@@ -273,6 +275,7 @@ TTranslation TranslateTokens(const QString& text, const TRewriteContext& context
         if (t.Kind == TSqlTokenKind::QuotedName)
             result.QuotedNames.insert(t.Name());
     result.Kind = ClassifyFirstWord(tokens);
+    RewriteMultisetCasts(tokens, context);
     if (scanned && result.Kind != TStatementKind::Dml)
         return TranslateTokens(text, context, false, shapes);
     if (result.Kind == TStatementKind::Query || result.Kind == TStatementKind::Dml)
