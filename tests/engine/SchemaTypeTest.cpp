@@ -201,4 +201,23 @@ TEST_F(TSchemaTypeSqlTest, PlsqlHandsCollectionsAndObjectsToSql)
     EXPECT_TRUE(error.Message.contains("PLS-00999: implementation restriction (may be temporary) NUM_LIST")) << error.Message.toStdString();
 }
 
+// Object and collection columns hold their JSON; an attribute is read through the table's alias.
+TEST_F(TSchemaTypeSqlTest, ObjectAndCollectionColumns)
+{
+    Execute("create table staff (id number, who person, scores num_list)");
+    Execute("insert into staff values (1, person('Ann', 41), num_list(7, 9))");
+    Execute("insert into staff values (2, person('Bob', 35), num_list())");
+    Execute("insert into staff values (3, null, null)");
+    EXPECT_EQ(Rows("select s.id, s.who.name, s.who.age from staff s order by s.who.age"),
+              QStringList({"2|Bob|35", "1|Ann|41", "3|<null>|<null>"})); // Nulls sort last
+    EXPECT_EQ(Value("select sum_of(scores) from staff where id = 1"), "16");
+    Execute("declare p person; begin select who into p from staff where id = 2; :age := p.age; end;");
+    EXPECT_EQ(Text(Binds.value("AGE")), "35");
+
+    EXPECT_EQ(Value("select dbms_metadata.get_ddl('TYPE', 'PERSON') from dual"),
+              "\n  CREATE OR REPLACE TYPE \"SCOTT\".\"PERSON\" as object (name varchar2(30), age number(3),\n"
+              "  member function greeting return varchar2,\n"
+              "  static function named(p_name varchar2) return person) not final");
+}
+
 } // namespace

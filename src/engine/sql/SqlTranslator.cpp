@@ -275,7 +275,7 @@ TTranslation TranslateTokens(const QString& text, const TRewriteContext& context
         if (t.Kind == TSqlTokenKind::QuotedName)
             result.QuotedNames.insert(t.Name());
     result.Kind = ClassifyFirstWord(tokens);
-    RewriteMultisetCasts(tokens, context);
+    RewriteTypeFormsBeforeParse(tokens, context);
     if (scanned && result.Kind != TStatementKind::Dml)
         return TranslateTokens(text, context, false, shapes);
     if (result.Kind == TStatementKind::Query || result.Kind == TStatementKind::Dml)

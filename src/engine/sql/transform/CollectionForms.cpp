@@ -3,6 +3,8 @@
 // stored function returning the type; any other collection is taken as one of scalars.
 #include "engine/sql/transform/CollectionForms.h"
 
+#include "engine/sql/SqlExpression.h"
+
 namespace {
 
 bool IsName(const TSqlToken& token)
@@ -162,12 +164,54 @@ void RewriteSchemaCasts(TSqlTokens& tokens, const TRewriteContext& context)
     }
 }
 
+// The table that qualifier (a table's name or alias) stands for in the statement; empty when none.
+QString QualifiedTable(const TSqlTokens& tokens, const QString& qualifier, const TRewriteContext& context)
+{
+    if (context.Tables.contains(qualifier))
+        return qualifier;
+    for (int i = 0; i + 1 < tokens.size(); ++i) {
+        if (!IsName(tokens[i]) || !context.Tables.contains(tokens[i].Name()))
+            continue;
+        const int alias = i + 1 < tokens.size() && tokens[i + 1].IsWord(QLatin1StringView("AS")) ? i + 2 : i + 1;
+        if (alias < tokens.size() && IsName(tokens[alias]) && !IsReservedWord(tokens[alias]) && tokens[alias].Name() == qualifier)
+            return tokens[i].Name();
+    }
+    return QString();
+}
+
+// alias.column.attribute of an object column: the attribute read from the column's JSON.
+void RewriteAttributePaths(TSqlTokens& tokens, const TRewriteContext& context)
+{
+    for (int k = 0; k + 4 < tokens.size(); ++k) {
+        if (!(IsName(tokens[k]) && tokens[k + 1].IsOperator(QLatin1StringView(".")) && IsName(tokens[k + 2])
+              && tokens[k + 3].IsOperator(QLatin1StringView(".")) && IsName(tokens[k + 4])))
+            continue;
+        if ((k > 0 && tokens[k - 1].IsOperator(QLatin1StringView("."))) || (k + 5 < tokens.size() && tokens[k + 5].IsOperator(QLatin1StringView("("))))
+            continue;
+        const QString table = QualifiedTable(tokens, tokens[k].Name(), context);
+        QString type;
+        for (const TSchemaColumn& column : context.Tables.value(table))
+            if (column.Name == tokens[k + 2].Name())
+                type = column.Declared.toUpper();
+        const QString attribute = tokens[k + 4].Name();
+        if (!context.ObjectAttributes.value(type).contains(attribute))
+            continue;
+        const int offset = tokens[k].Offset;
+        TSqlTokens with = GeneratedTokens(QStringLiteral("json_extract("), offset);
+        with += tokens.mid(k, 3);
+        with += GeneratedTokens(QStringLiteral(", '$.%1')").arg(attribute), offset);
+        Replace(tokens, k, k + 5, with);
+    }
+}
+
 } // namespace
 
-void RewriteMultisetCasts(TSqlTokens& tokens, const TRewriteContext& context)
+void RewriteTypeFormsBeforeParse(TSqlTokens& tokens, const TRewriteContext& context)
 {
     if (!context.CollectionColumns.isEmpty())
         RewriteMultisets(tokens, context);
+    if (!context.ObjectAttributes.isEmpty())
+        RewriteAttributePaths(tokens, context);
 }
 
 void RewriteCollectionForms(TSqlTokens& tokens, const TRewriteContext& context)
