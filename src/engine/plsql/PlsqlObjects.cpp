@@ -181,3 +181,14 @@ TPlsqlRunner::TVariable TPlsqlRunner::SchemaParameter(const TPlsqlParameter& par
     variable.Constant = true;
     return variable;
 }
+
+QString TPlsqlRunner::MemberError(const TVariable& variable, const QString& member)
+{
+    if (variable.IsObject)
+        if (const std::shared_ptr<const TSchemaType> type = FindSchemaType(Database, variable.Type.UserType))
+            for (const TSchemaTypeMethod& method : type->Methods)
+                if (method.Name == member)
+                    return QStringLiteral("PLS-00999: implementation restriction (may be temporary) %1.%2: methods of object types are not run")
+                        .arg(type->Name, member);
+    return QStringLiteral("PLS-00302: component '%1' must be declared").arg(member);
+}

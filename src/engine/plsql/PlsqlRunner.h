@@ -257,6 +257,9 @@ private:
     // A value SQL gave (JSON text or Null) into a nested table, VARRAY or object variable;
     // false when variable is none of these or the value does not fit it.
     bool AssignSchemaValue(TVariable& variable, const TEngineValue& value);
+    // The error for record.member that names no field: PLS-00302, or for a method of an object
+    // type, the refusal of method calls.
+    QString MemberError(const TVariable& variable, const QString& member);
     // An IN parameter of a schema type from the JSON its caller passed; an OUT one is refused.
     TVariable SchemaParameter(const TPlsqlParameter& parameter, const TEngineValue& value);
 

@@ -233,7 +233,7 @@ TPlsqlRunner::TSqlText TPlsqlRunner::BuildSql(TPlsqlRange range, const QString& 
             } else if (variable && variable->IsRecord && member) {
                 const QString field = t[k + 2].Name();
                 if (!variable->Fields.contains(field))
-                    ThrowAt(k + 2, QStringLiteral("PLS-00302: component '%1' must be declared").arg(field));
+                    ThrowAt(k + 2, MemberError(*variable, field));
                 value = variable->Fields.value(field);
                 consumed = 3;
             } else if (variable && variable->IsObject && !member) {
