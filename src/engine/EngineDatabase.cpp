@@ -19,6 +19,7 @@
 #include "engine/functions/DateFormat.h"
 #include "engine/functions/RowNumCounter.h"
 #include "engine/functions/EngineFunctions.h"
+#include "engine/plsql/ObjectTypes.h"
 #include "engine/plsql/PlsqlCatalog.h"
 #include "engine/plsql/PlsqlStatements.h"
 #include "engine/plsql/StoredFunctions.h"
@@ -222,6 +223,7 @@ TEngineDatabase::TEngineDatabase(const QString& path, const QString& user, int l
         RegisterViewFunctions(Db, this);
         RegisterSchemaDictionaryFunctions(Db, this);
         RegisterStoredUnitFunctions(Db, this);
+        RegisterTypeFunctions(Db, this);
         RegisterMetadataFunctions(Db, this);
         CatalogStandIns = OpenCatalog(*this);
         HadCatalogStandIns = CatalogStandIns;
@@ -1060,6 +1062,8 @@ void TEngineDatabase::SchemaChanged()
             views.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))));
     }
     sqlite3_finalize(statement);
+    TRewriteContext types;
+    ReadTypeShapes(*this, types);
     ForgetRowStatements();
     std::lock_guard lock(StateMutex);
     Translations.clear();
@@ -1069,6 +1073,9 @@ void TEngineDatabase::SchemaChanged()
     Context.LobColumns = std::move(lobColumns);
     Context.Tables = std::move(tables);
     Context.Views = std::move(views);
+    Context.CollectionColumns = std::move(types.CollectionColumns);
+    Context.ObjectAttributes = std::move(types.ObjectAttributes);
+    Context.FunctionTypes = std::move(types.FunctionTypes);
 }
 
 bool TEngineDatabase::IsView(const QString& name) const

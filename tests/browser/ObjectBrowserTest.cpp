@@ -291,6 +291,25 @@ TEST_F(ObjectBrowserTest, DdlRunFromATabShowsInItsFolder)
     ASSERT_TRUE(QTest::qWaitFor([&] { return Children(Schema + "/Sequences") == QStringList("ORDER_NO"); }, 10000));
 }
 
+// A type made in a tab shows in the Types folder, and Return on it opens its DDL.
+TEST_F(ObjectBrowserTest, ATypeShowsInTheTypesFolderWithItsDdl)
+{
+    Start();
+    OpenPanel();
+    Open(Schema + "/Types");
+    Type("create type point as object (x number, y number)");
+    Press(Qt::Key_F5);
+    WaitForRun();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Children(Schema + "/Types") == QStringList("POINT"); }, 10000))
+        << S(Lines().join('\n'));
+    EXPECT_EQ(S(Find(Schema + "/Types").data().toString()), "Types (1)");
+    Click(Find(Schema + "/Types/POINT"));
+    const int tabs = Form->Pages->count();
+    QTest::keyClick(Tree(), Qt::Key_Return);
+    WaitForTabCount(tabs + 1);
+    EXPECT_EQ(S(ActiveTab()->Editor->text()), "CREATE OR REPLACE TYPE \"DEMO\".\"POINT\" as object (x number, y number)\n/\n");
+}
+
 TEST_F(ObjectBrowserTest, AnInvalidUnitIsMarkedAndCompiled)
 {
     Start();

@@ -2,6 +2,7 @@
 
 #include "engine/catalog/EngineDictionary.h"
 #include "engine/catalog/SchemaDictionary.h"
+#include "engine/plsql/ObjectTypes.h"
 #include "engine/sql/SqlToken.h"
 
 #include <QSet>
@@ -12,7 +13,7 @@ const QSet<QString>& ViewNames()
 {
     static const QSet<QString> names = [] {
         QSet<QString> all;
-        for (const QString& name : DataDictionaryViewNames() + SchemaDictionaryViewNames())
+        for (const QString& name : DataDictionaryViewNames() + SchemaDictionaryViewNames() + TypeDictionaryViewNames())
             all.insert(name);
         // DBMS_METADATA reads the views while a statement runs, which cannot make them.
         all.insert(QStringLiteral("DBMS_METADATA"));
@@ -44,7 +45,7 @@ bool NamesDictionaryView(QStringView sql)
 void EnsureDictionaryViews(TEngineDatabase& database)
 {
     // They are made in one go: the last one made stands for all of them.
-    static const QString last = SchemaDictionaryViewNames().constLast();
+    static const QString last = TypeDictionaryViewNames().constLast();
     bool present = false;
     RunCatalogSql(database, "SELECT 1 FROM temp.sqlite_schema WHERE type = 'view' AND name = ?1", {last},
                   [&](sqlite3_stmt*) { present = true; });
@@ -52,4 +53,5 @@ void EnsureDictionaryViews(TEngineDatabase& database)
         return;
     InstallDataDictionary(database);
     InstallSchemaDictionary(database);
+    InstallTypeDictionary(database);
 }

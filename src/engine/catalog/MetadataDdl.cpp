@@ -255,11 +255,15 @@ QString ObjectDdl(TEngineDatabase& database, const QString& objectType, const QS
         return UnitDdl(database, owner, name, QStringLiteral("PACKAGE"));
     if (type == QLatin1String("PACKAGE_BODY"))
         return UnitDdl(database, owner, name, QStringLiteral("PACKAGE BODY"));
-    if (type == QLatin1String("PACKAGE")) {
-        // The package, then its body when there is one, as Oracle gives both.
-        QString ddl = UnitDdl(database, owner, name, QStringLiteral("PACKAGE"));
-        if (exists("SELECT 1 FROM ALL_SOURCE WHERE OWNER = ?1 AND NAME = ?2 AND TYPE = 'PACKAGE BODY'"))
-            ddl += QLatin1String("\n/\n") + UnitDdl(database, owner, name, QStringLiteral("PACKAGE BODY"));
+    if (type == QLatin1String("TYPE_SPEC"))
+        return UnitDdl(database, owner, name, QStringLiteral("TYPE"));
+    if (type == QLatin1String("TYPE_BODY"))
+        return UnitDdl(database, owner, name, QStringLiteral("TYPE BODY"));
+    if (type == QLatin1String("PACKAGE") || type == QLatin1String("TYPE")) {
+        // The package or type, then its body when there is one, as Oracle gives both.
+        QString ddl = UnitDdl(database, owner, name, type);
+        if (!Rows(database, "SELECT 1 FROM ALL_SOURCE WHERE OWNER = ?1 AND NAME = ?2 AND TYPE = ?3", {owner, name, type + QLatin1String(" BODY")}).isEmpty())
+            ddl += QLatin1String("\n/\n") + UnitDdl(database, owner, name, type + QLatin1String(" BODY"));
         return ddl;
     }
     throw TEngineError::Oracle(31600, QStringLiteral("invalid input value %1 for parameter OBJECT_TYPE in function GET_DDL").arg(objectType));

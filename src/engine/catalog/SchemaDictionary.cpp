@@ -66,7 +66,8 @@ const char* const Views[] = {
     // A unit's source from its kind word on, one row per line, as Oracle keeps it.
     "CREATE TEMP VIEW ALL_SOURCE AS WITH RECURSIVE units(name, type, text) AS ("
     " SELECT name, ora_unit_kind(source), substr(source, instr(upper(source), ora_unit_kind(source))) FROM \"ENGINE$PROCEDURES\""
-    " UNION ALL SELECT name, type, substr(source, instr(upper(source), 'PACKAGE')) FROM \"ENGINE$PACKAGES\""
+    " UNION ALL SELECT name, type, substr(source, instr(upper(source), substr(type, 1, instr(type || ' ', ' ') - 1)))"
+    " FROM \"ENGINE$PACKAGES\""
     " UNION ALL SELECT trigger_name, 'TRIGGER', substr(source, instr(upper(source), 'TRIGGER')) FROM \"ENGINE$TRIGGERS\"),"
     " lines(name, type, line, text, rest) AS ("
     " SELECT name, type, 1, CASE WHEN instr(text, char(10)) > 0 THEN substr(text, 1, instr(text, char(10))) ELSE text END,"

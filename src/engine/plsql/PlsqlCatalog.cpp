@@ -128,6 +128,7 @@ void CreateProcedure(TEngineDatabase& database, const QString& text)
         {name, text, failure.isEmpty() ? QStringLiteral("VALID") : QStringLiteral("INVALID")});
     RecordCompileErrors(database, name, kind, failure);
     database.PlsqlSession().StoredFunctionsRead = false;
+    database.SchemaChanged(); // the translations of TABLE() over the function's result
     if (!failure.isEmpty())
         throw TEngineError(24344, QStringLiteral("ORA-24344: success with compilation error\n") + failure);
 }

@@ -3,6 +3,7 @@
 #include "engine/plsql/PlsqlRunner.h"
 
 #include "engine/plsql/BuiltinTypes.h"
+#include "engine/plsql/ObjectTypes.h"
 #include "engine/plsql/PlsqlPackages.h"
 
 namespace {
@@ -38,6 +39,8 @@ std::shared_ptr<const TPlsqlTypeDefinition> TPlsqlRunner::FindType(const QString
                 return *it;
         if (package)
             ThrowAt(token + 2, QStringLiteral("PLS-00302: component '%1' must be declared").arg(member));
+    } else if (auto schemaType = SchemaTypeDefinition(Database, name)) {
+        return schemaType;
     }
     ThrowAt(token, QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(name));
 }
@@ -53,7 +56,8 @@ TPlsqlType TPlsqlRunner::SignatureType(const TPlsqlType& type)
 
 void TPlsqlRunner::CheckUserType(const TPlsqlType& type, const QSet<QString>& names) const
 {
-    if (type.UserType.isEmpty() || names.contains(type.UserType) || BuiltinType(type.UserType))
+    if (type.UserType.isEmpty() || names.contains(type.UserType) || BuiltinType(type.UserType)
+        || (!type.UserType.contains(u'.') && FindSchemaType(Database, type.UserType)))
         return;
     const QString package = type.UserType.section(u'.', 0, 0);
     if (type.UserType.contains(u'.') && PackageDeclares(Database, package, type.UserType.section(u'.', 1)))
@@ -96,6 +100,8 @@ TPlsqlRunner::TVariable TPlsqlRunner::CompositeVariable(const TPlsqlDeclaration&
     }
     if (definition->Kind == TPlsqlTypeDefinition::Record) {
         variable.IsRecord = true;
+        variable.IsObject = definition->IsObject;
+        variable.AtomicNull = definition->IsObject;
         for (const TPlsqlParameter& field : definition->Fields) {
             variable.FieldOrder.append(field.Name);
             variable.FieldTypes.insert(field.Name, field.Type);
@@ -133,7 +139,7 @@ TPlsqlRunner::TVariable TPlsqlRunner::CompositeVariable(const TPlsqlDeclaration&
     if (!d.Default.IsEmpty()) {
         if (variable.Collection)
             *variable.Collection = CollectionValue(d.Default, *variable.Collection);
-        else
+        else if (!AssignObject(variable, d.Default))
             variable.Fields = RecordValue(d.Default, variable.FieldOrder, variable.FieldTypes);
     }
     variable.Constant = d.Constant;
@@ -233,6 +239,14 @@ int TPlsqlRunner::CollectionReference(const QString& name, TVariable& variable, 
             return negated ? 4 : 3;
         }
     }
+    // A schema type's collection stands whole in SQL as its JSON, cast to its type so that
+    // TABLE() knows the columns of its elements.
+    if (IsSchemaTypeName(collection.TypeName)) {
+        const QString bind = QStringLiteral("PLSQL$%1").arg(++BindCount);
+        text.Binds.insert(bind, SchemaValue(variable));
+        sql = QStringLiteral("CAST(:%1 AS %2)").arg(bind, collection.TypeName);
+        return 1;
+    }
     ThrowAt(k, WrongType);
 }
 
@@ -307,12 +321,18 @@ TPlsqlCollection TPlsqlRunner::CollectionValue(TPlsqlRange range, const TPlsqlCo
         name += u'.' + t[open + 1].Name();
         open += 2;
     }
-    if (name.isEmpty() || open >= range.End || !t[open].IsOperator(QLatin1StringView("(")) || ClosingBracket(open, range.End) != range.End - 1)
-        ThrowAt(range.Begin, WrongType);
+    const bool constructor = !name.isEmpty() && open < range.End && t[open].IsOperator(QLatin1StringView("("))
+                             && ClosingBracket(open, range.End) == range.End - 1;
     const bool sameName = name == target.TypeName || (Package && Package->Name + u'.' + name == target.TypeName)
                           || (Package && name == Package->Name + u'.' + target.TypeName);
-    if (!sameName || target.Kind == TPlsqlTypeDefinition::Associative)
+    if (!constructor || !sameName || target.Kind == TPlsqlTypeDefinition::Associative) {
+        // A function returning the schema type, CAST(MULTISET(...)) or a query: SQL's JSON.
+        TVariable variable;
+        variable.Collection = std::make_shared<TPlsqlCollection>(target);
+        if (IsSchemaTypeName(target.TypeName) && AssignSchemaValue(variable, Evaluate(range)))
+            return *variable.Collection;
         ThrowAt(range.Begin, WrongType);
+    }
     value.Initialise();
     for (const TPlsqlRange& argument : SplitArguments({open + 1, range.End - 1})) {
         TPlsqlElement element;
@@ -327,6 +347,9 @@ TPlsqlCollection TPlsqlRunner::CollectionValue(TPlsqlRange range, const TPlsqlCo
 
 QHash<QString, TEngineValue> TPlsqlRunner::RecordValue(TPlsqlRange range, const QStringList& fields, const QHash<QString, TPlsqlType>& types)
 {
+    QHash<QString, TEngineValue> constructed;
+    if (ConstructObject(range, fields, types, constructed))
+        return constructed;
     TReference reference;
     if (!SplitReference(range, reference) || !reference.Field.isEmpty())
         ThrowAt(range.Begin, WrongType);
@@ -365,7 +388,7 @@ bool TPlsqlRunner::AssignWhole(const QString& target, int token, TPlsqlRange exp
     if (variable->Collection) {
         TPlsqlCollection value = CollectionValue(expression, *variable->Collection);
         *variable->Collection = std::move(value);
-    } else {
+    } else if (!AssignObject(*variable, expression)) {
         variable->Fields = RecordValue(expression, variable->FieldOrder, variable->FieldTypes);
     }
     return true;

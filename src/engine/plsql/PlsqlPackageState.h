@@ -41,6 +41,8 @@ struct TPlsqlVariable
     QStringList FieldOrder; // the fields as SELECT * lists them
     QHash<QString, TPlsqlType> FieldTypes; // a declared RECORD type's fields
     std::shared_ptr<TPlsqlCollection> Collection; // a collection variable's value
+    bool IsObject = false;   // a record of a schema object type, which
+    bool AtomicNull = false; // is null until a constructor or an assignment gives it a value
 };
 
 struct TPlsqlPackageState

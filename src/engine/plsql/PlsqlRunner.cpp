@@ -318,7 +318,10 @@ void TPlsqlRunner::Run(QHash<QString, TEngineValue>* parameters)
             TVariable variable;
             variable.Type = SignatureType(p.Type);
             variable.Constant = !p.Out;
-            variable.Value = Coerce(parameters->value(p.Name), p.Type);
+            if (IsSchemaTypeName(p.Type.UserType))
+                variable = SchemaParameter(p, parameters->value(p.Name));
+            else
+                variable.Value = Coerce(parameters->value(p.Name), p.Type);
             scope.Variables.insert(p.Name, variable);
         }
     }
@@ -742,6 +745,8 @@ void TPlsqlRunner::AssignRow(const QList<TEngineValue>& row, const QList<TPlsqlR
         if (record && record->IsRecord) {
             if (record->Constant)
                 ThrowAt(into.front().Begin, QStringLiteral("PLS-00363: expression '%1' cannot be used as an assignment target").arg(target.Name()));
+            if (record->IsObject && row.size() == 1 && AssignSchemaValue(*record, row[0]))
+                return;
             if (row.size() != record->FieldOrder.size())
                 ThrowAt(into.front().Begin, QStringLiteral("PLS-00%1: too %2 values").arg(row.size() < record->FieldOrder.size() ? 497 : 494)
                                                   .arg(row.size() < record->FieldOrder.size() ? "few" : "many"));

@@ -256,6 +256,27 @@ private:
     QHash<QString, TEngineValue> RecordValue(TPlsqlRange range, const QStringList& fields, const QHash<QString, TPlsqlType>& types);
     bool CallCollectionMethod(const TPlsqlStatement& statement);
 
+    // PlsqlObjects.cpp: variables of schema object types.
+    // An object variable := NULL, a constructor or another object; false when variable is no
+    // object or the expression is none of these (a record's assignment rules apply then).
+    bool AssignObject(TVariable& variable, TPlsqlRange expression);
+    // type(attribute values): the default constructor of the schema object type whose attributes
+    // are fields; false when range is no call of such a type.
+    bool ConstructObject(TPlsqlRange range, const QStringList& fields, const QHash<QString, TPlsqlType>& types,
+                         QHash<QString, TEngineValue>& record);
+    // A type name that names a schema type, neither hidden by a declared TYPE nor qualified.
+    bool IsSchemaTypeName(const QString& name);
+    // The JSON text of a collection or object variable as SQL holds it; Null for a null one.
+    TEngineValue SchemaValue(const TVariable& variable) const;
+    // A value SQL gave (JSON text or Null) into a nested table, VARRAY or object variable;
+    // false when variable is none of these or the value does not fit it.
+    bool AssignSchemaValue(TVariable& variable, const TEngineValue& value);
+    // The error for record.member that names no field: PLS-00302, or for a method of an object
+    // type, the refusal of method calls.
+    QString MemberError(const TVariable& variable, const QString& member);
+    // An IN parameter of a schema type from the JSON its caller passed; an OUT one is refused.
+    TVariable SchemaParameter(const TPlsqlParameter& parameter, const TEngineValue& value);
+
     // PlsqlLocalUnits.cpp: procedures and functions declared in a block, and overloads.
     struct TLocalUnits
     {

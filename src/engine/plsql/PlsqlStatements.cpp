@@ -3,6 +3,7 @@
 
 #include "engine/catalog/Sequences.h"
 #include "engine/plan/ExplainPlan.h"
+#include "engine/plsql/ObjectTypes.h"
 #include "engine/plsql/PlsqlCatalog.h"
 #include "engine/plsql/PlsqlPackages.h"
 #include "engine/plsql/PlsqlRunner.h"
@@ -10,7 +11,7 @@
 namespace {
 
 enum class TEngineStatement {
-    None, Block, CreateProcedure, DropProcedure, CreatePackage, DropPackage, CreateSequence, DropSequence, Explain
+    None, Block, CreateProcedure, DropProcedure, CreatePackage, DropPackage, CreateType, DropType, CreateSequence, DropSequence, Explain
 };
 
 TEngineStatement Classify(const TSqlTokens& tokens)
@@ -29,6 +30,10 @@ TEngineStatement Classify(const TSqlTokens& tokens)
         return TEngineStatement::CreatePackage;
     if (word(0, "DROP") && word(1, "PACKAGE"))
         return TEngineStatement::DropPackage;
+    if (word(0, "CREATE") && word(kind, "TYPE"))
+        return TEngineStatement::CreateType;
+    if (word(0, "DROP") && word(1, "TYPE"))
+        return TEngineStatement::DropType;
     if (word(0, "CREATE") && word(1, "SEQUENCE"))
         return TEngineStatement::CreateSequence;
     if (word(0, "DROP") && (word(1, "PROCEDURE") || word(1, "FUNCTION")))
@@ -76,6 +81,20 @@ std::unique_ptr<TEngineCursor> RunEngineStatement(TEngineDatabase& database, con
     case TEngineStatement::DropPackage: {
         const bool body = tokens.size() > 2 && tokens[2].IsWord(QLatin1StringView("BODY"));
         DropPackage(database, ObjectName(database, tokens, body ? 3 : 2), body);
+        break;
+    }
+    case TEngineStatement::CreateType:
+        database.EnsureCatalog();
+        CreateSchemaType(database, sql);
+        break;
+    case TEngineStatement::DropType: {
+        const bool body = tokens.size() > 2 && tokens[2].IsWord(QLatin1StringView("BODY"));
+        const int name = body ? 3 : 2;
+        const int after = name + (name + 2 < tokens.size() && tokens[name + 1].IsOperator(QLatin1StringView(".")) ? 3 : 1);
+        const bool force = after < tokens.size() && tokens[after].IsWord(QLatin1StringView("FORCE"));
+        if (after + (force ? 1 : 0) < tokens.size() && !tokens[after + (force ? 1 : 0)].IsOperator(QLatin1StringView(";")))
+            throw TEngineError::Oracle(933, QStringLiteral("SQL command not properly ended"));
+        DropSchemaType(database, ObjectName(database, tokens, name), body, force);
         break;
     }
     case TEngineStatement::CreateSequence:

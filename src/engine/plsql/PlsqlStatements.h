@@ -1,5 +1,5 @@
 // Statements the engine runs itself instead of handing them to SQLite: PL/SQL blocks, CREATE and
-// DROP of procedures, functions and sequences, and EXPLAIN PLAN.
+// DROP of procedures, functions, packages, types and sequences, and EXPLAIN PLAN.
 #pragma once
 
 #include "engine/EngineDatabase.h"

@@ -117,6 +117,7 @@ struct TPlsqlTypeDefinition
     bool IndexByText = false;      // INDEX BY VARCHAR2(n): KeyLength is n
     int KeyLength = 0;
     qint64 Limit = 0;              // VARRAY(n)
+    bool IsObject = false;         // a schema object type's record: atomically null until constructed
 };
 
 struct TPlsqlDeclaration

@@ -233,9 +233,11 @@ TPlsqlRunner::TSqlText TPlsqlRunner::BuildSql(TPlsqlRange range, const QString& 
             } else if (variable && variable->IsRecord && member) {
                 const QString field = t[k + 2].Name();
                 if (!variable->Fields.contains(field))
-                    ThrowAt(k + 2, QStringLiteral("PLS-00302: component '%1' must be declared").arg(field));
+                    ThrowAt(k + 2, MemberError(*variable, field));
                 value = variable->Fields.value(field);
                 consumed = 3;
+            } else if (variable && variable->IsObject && !member) {
+                value = SchemaValue(*variable);
             } else if (variable && variable->Type.Family == TPlsqlType::Cursor && percent) {
                 value = CursorAttribute(FindRefCursor(Database, variable->Value).get(), k + 2);
                 consumed = 3;
@@ -507,9 +509,13 @@ void TPlsqlRunner::AssignName(const QString& name, int token, const TEngineValue
             ThrowAt(token + 2, QStringLiteral("PLS-00302: component '%1' must be declared").arg(field));
         if (variable->Constant)
             ThrowAt(token, QStringLiteral("PLS-00363: expression '%1' cannot be used as an assignment target").arg(name));
+        if (variable->AtomicNull)
+            throw TEngineError::Oracle(6530, QStringLiteral("Reference to uninitialized composite"));
         variable->Fields.insert(field, variable->FieldTypes.contains(field) ? Coerce(value, variable->FieldTypes[field]) : value);
         return;
     }
+    if ((variable->Collection || variable->IsObject) && !variable->Constant && AssignSchemaValue(*variable, value))
+        return;
     if (variable->Collection)
         ThrowAt(token, QStringLiteral("PLS-00382: expression is of wrong type"));
     if (variable->Constant || variable->IsRecord)

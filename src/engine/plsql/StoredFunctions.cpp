@@ -6,6 +6,7 @@
 #include "engine/EngineDate.h"
 #include "engine/StackGuard.h"
 #include "engine/functions/FunctionSupport.h"
+#include "engine/plsql/ObjectTypes.h"
 #include "engine/plsql/PlsqlCatalog.h"
 #include "engine/plsql/PlsqlPackages.h"
 #include "engine/plsql/PlsqlParser.h"
@@ -26,6 +27,8 @@ struct TStoredFunction
     QString Name;
 };
 
+} // namespace
+
 TEngineValue ArgumentValue(sqlite3_value* value)
 {
     switch (sqlite3_value_type(value)) {
@@ -41,6 +44,8 @@ TEngineValue ArgumentValue(sqlite3_value* value)
         return TEngineValue();
     }
 }
+
+namespace {
 
 void SetResult(sqlite3_context* context, const TEngineValue& value)
 {
@@ -229,6 +234,8 @@ bool RegisterMissingFunction(TEngineDatabase& database)
     if (!message.startsWith(prefix))
         return false;
     const QString name = message.mid(prefix.size()).toUpper();
+    if (!name.contains(u'.') && RegisterTypeConstructor(database, name))
+        return true;
     if (name.contains(u'.') ? !PackageDeclares(database, name.section(u'.', 0, 0), name.section(u'.', 1))
                               && !database.PlsqlSession().Packages.contains(name.section(u'.', 0, 0))
                             : StoredUnitKind(database, name) != QLatin1String("FUNCTION"))

@@ -4,8 +4,14 @@
 // they run as SQL.
 #pragma once
 
+#include "engine/EngineValue.h"
+
 struct sqlite3;
+struct sqlite3_value;
 class TEngineDatabase;
+
+// An argument of a SQL function as the engine's value.
+TEngineValue ArgumentValue(sqlite3_value* value);
 
 // After a prepare failed: when SQLite's message names a function that is missing and a stored
 // function of that name exists, registers it and returns true (prepare again).

@@ -6,6 +6,7 @@
 #include "engine/sql/SqlToken.h"
 #include "engine/sql/StaticTypes.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 
@@ -21,6 +22,12 @@ struct TRewriteContext
     // an expression that stands alone, such as a column default, which calls sysdate() and
     // keeps that text in the dictionary.
     bool StatementClock = true;
+    // Schema types (engine/plsql/ObjectTypes), by upper-case name: the columns TABLE() gives for
+    // a collection type's elements (COLUMN_VALUE for scalars, else the object's attributes),
+    // an object type's attributes, and the collection type a stored function returns.
+    QHash<QString, QStringList> CollectionColumns;
+    QHash<QString, QStringList> ObjectAttributes;
+    QHash<QString, QString> FunctionTypes;
 };
 
 // Names a result column as Oracle would: an expression without alias gets its own text,

@@ -9,6 +9,7 @@
 #include "engine/sql/SqlExpression.h"
 #include "engine/sql/QueryFrontEnd.h"
 #include "engine/sql/generate/SqlGenerator.h"
+#include "engine/sql/transform/CollectionForms.h"
 
 #include <algorithm>
 
@@ -31,6 +32,7 @@ int OffsetAt(const TSqlTokens& tokens, int index)
 void RewriteExpressions(TSqlTokens& tokens, const TRewriteContext& context)
 {
     RewriteSchemaPrefixes(tokens, context);
+    RewriteCollectionForms(tokens, context);
     RewriteOuterJoinMarks(tokens, context);
     RewritePivots(tokens, context);
     RewriteHierarchicalQueries(tokens, context);
@@ -274,6 +276,7 @@ TTranslation TranslateTokens(const QString& text, const TRewriteContext& context
         if (t.Kind == TSqlTokenKind::QuotedName)
             result.QuotedNames.insert(t.Name());
     result.Kind = ClassifyFirstWord(tokens);
+    RewriteTypeFormsBeforeParse(tokens, context);
     if (scanned && result.Kind != TStatementKind::Dml)
         return TranslateTokens(text, context, false, shapes);
     if (result.Kind == TStatementKind::Query || result.Kind == TStatementKind::Dml)
