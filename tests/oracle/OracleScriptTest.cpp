@@ -105,6 +105,21 @@ TEST_F(OracleScriptTest, SqlPlusCommandsRunInTheirShortForms)
     EXPECT_FALSE(Script.StoppedOnError());
 }
 
+// TO_CHAR of a number is described as 40 wide; the 41st character of 1/3 goes on below, and a
+// line of blanks ends the wrapped row. SET WRAP OFF and COLUMN TRUNCATED cut instead.
+TEST_F(OracleScriptTest, ValueLongerThanItsColumnWrapsUnlessCut)
+{
+    Script.OutputOptions = {TOracleScript::ooData, TOracleScript::ooError};
+    const QString threes = "." + QString(39, '3');
+    EXPECT_EQ(Lines(Run("select to_char(1/3) x from dual;")),
+              Lines({"X" + QString(39, ' '), QString(40, '-'), threes, "3" + QString(39, ' '), QString(40, ' '), ""}));
+    EXPECT_EQ(Lines(Run("set wrap off\nselect to_char(1/3) x from dual;")),
+              Lines({"X" + QString(39, ' '), QString(40, '-'), threes, ""}));
+    EXPECT_EQ(Lines(Run("set wrap on\ncolumn x format a6 word_wrapped\nselect 'ab cd ef' x from dual;\n"
+                        "column x truncated\nselect 'ab cd ef' x from dual;")),
+              Lines({"X     ", "------", "ab cd ", "ef    ", "      ", "", "X     ", "------", "ab cd ", ""}));
+}
+
 TEST_F(OracleScriptTest, DisconnectAndConnectActOnTheScriptsSession)
 {
     EXPECT_EQ(Lines(Run("disc\nconn scott@embedded:scripts")), "Connected.");
