@@ -362,7 +362,12 @@ void TScriptRowLayout::PutColumnText(TOutputLine& line, qsizetype column, QStrin
 {
     const int width = Widths[column];
     int cells = 0;
-    const qsizetype length = FittingLength(text, width, &cells);
+    qsizetype length = FittingLength(text, width, &cells);
+    if (length == 0 && !text.isEmpty() && width > 0) {
+        // A wide character in a column of one cell shows all the same, one cell too wide.
+        length = text.size() > 1 && text[0].isHighSurrogate() ? 2 : 1;
+        cells = width;
+    }
     const qsizetype start = Offsets[column] + line.Shift + (Numeric[column] ? width - cells : 0);
     if (length == cells) {
         std::copy_n(text.constData(), length, line.Text.data() + start);

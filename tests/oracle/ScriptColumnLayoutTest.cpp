@@ -234,6 +234,9 @@ TEST(ScriptColumnLayoutTest, MultibyteAndWideTextLinesUpAndWrapsWithinItsColumn)
         const QString lines = c.Row.isEmpty() ? layout.HeaderLine() : layout.RowLine(c.Row);
         EXPECT_EQ(lines.toStdString(), c.Lines.toStdString()) << c.Name;
     }
+    // A column of one cell still shows a wide character, one to a line.
+    const TScriptRowLayout narrow({{"W", otString, 0, 0, 1}}, 50);
+    EXPECT_EQ(narrow.RowLine({TOracleValue(QString::fromUtf8("日本"))}).toStdString(), "日\n本\n ");
 }
 
 TEST(ScriptColumnLayoutTest, WrapOffColumnFoldAndRecordSeparatorFromTheSettings)
