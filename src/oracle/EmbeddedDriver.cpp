@@ -9,6 +9,7 @@
 #include "oracle/OracleTypes.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QFileInfo>
 
 namespace {
@@ -107,8 +108,14 @@ public:
     std::unique_ptr<TOracleCursor> Execute(const QString& sql, TOracleVariables& variables) override
     {
         TEngineBinds binds;
-        for (auto it = variables.cbegin(); it != variables.cend(); ++it)
+        // The rooms of sized variables hold for this call only, however it ends.
+        QHash<QString, TBindRoom>& rooms = Database.PlsqlSession().BindRooms;
+        const auto forget = qScopeGuard([&] { rooms.clear(); });
+        for (auto it = variables.cbegin(); it != variables.cend(); ++it) {
             binds.insert(it.key(), EngineValue(it->Value));
+            if (it->Size > 0)
+                rooms.insert(it.key(), {it->Size, it->SizeInCharacters});
+        }
         auto cursor = Translated([&] { return Database.Execute(sql, binds); });
         // Not even begun on a statement without variables: begin() would allocate the table.
         if (!variables.isEmpty())

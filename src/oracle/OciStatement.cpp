@@ -72,8 +72,9 @@ struct TBind
     }
 };
 
-void FillBind(TBind& bind, const TOracleValue& value, bool plsql)
+void FillBind(TBind& bind, const TOracleVariable& variable, bool plsql)
 {
+    const TOracleValue& value = variable.Value;
     bind.Indicator = value.IsNull() ? -1 : 0;
     switch (bind.Type) {
     case otInteger: {
@@ -102,9 +103,12 @@ void FillBind(TBind& bind, const TOracleValue& value, bool plsql)
     default: {
         const bool binary = bind.Type == otRaw || bind.Type == otLongRaw || bind.Type == otBlob;
         const QByteArray bytes = binary ? value.ToBytes() : value.ToString().toUtf8();
-        // Out-values of PL/SQL need room; a statement's in-value is bound at its own size, since
-        // a wider buffer would make the server treat the value as a LONG.
-        const qsizetype capacity = std::max<qsizetype>(bytes.size(), plsql ? PlsqlTextCapacity : 1);
+        // Out-values of PL/SQL need room, as much as a sized variable was declared with (so the
+        // server refuses a longer text, a character taking up to four bytes); a statement's
+        // in-value is bound at its own size, since a wider buffer would make the server treat
+        // the value as a LONG.
+        const int room = variable.Size > 0 ? variable.Size * (variable.SizeInCharacters ? 4 : 1) : PlsqlTextCapacity;
+        const qsizetype capacity = std::max<qsizetype>(bytes.size(), plsql ? room : 1);
         bind.Data = bytes;
         bind.Data.resize(capacity);
         bind.HasLength = capacity <= MaxDefineWidth;
@@ -546,7 +550,7 @@ std::unique_ptr<TOracleCursor> ExecuteOciStatement(TOciConnection& c, const QStr
                     statement, text);
             continue;
         }
-        FillBind(bind, variable->Value, IsPlsql(type));
+        FillBind(bind, *variable, IsPlsql(type));
         c.Check(api.BindByName(statement, &bind.Handle, c.Err, reinterpret_cast<const OraText*>(placeholder.constData()),
                                sb4(placeholder.size()), bind.Data.data(), sb4(bind.Data.size()), bind.Dty,
                                &bind.Indicator, bind.HasLength ? &bind.Length : nullptr, nullptr, 0, nullptr, Default),

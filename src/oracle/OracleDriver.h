@@ -25,6 +25,10 @@ struct TOracleVariable
 {
     int Type = 0; // TOracleType code it was declared with
     TOracleValue Value;
+    // The most text a string variable declared with a size holds, in bytes (in characters when
+    // SizeInCharacters); 0 for no bound of its own. A block that assigns more fails.
+    int Size = 0;
+    bool SizeInCharacters = false;
 };
 
 // Bind variables by upper-case name without the colon; a driver writes out-values back.

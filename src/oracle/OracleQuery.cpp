@@ -90,9 +90,12 @@ void TOracleQuery::SetSQL(const QString& sql)
     Text = sql;
 }
 
-void TOracleQuery::DeclareVariable(const QString& name, TOracleType type)
+void TOracleQuery::DeclareVariable(const QString& name, TOracleType type, int size, bool sizeInCharacters)
 {
-    Variables[VariableKey(name)].Type = type;
+    TOracleVariable& variable = Variables[VariableKey(name)];
+    variable.Type = type;
+    variable.Size = size;
+    variable.SizeInCharacters = sizeInCharacters;
 }
 
 void TOracleQuery::SetVariable(const QString& name, const TOracleValue& value)
@@ -111,6 +114,11 @@ TOracleValue TOracleQuery::GetVariable(const QString& name) const
 int TOracleQuery::VariableType(const QString& name) const
 {
     return Variables.value(VariableKey(name)).Type;
+}
+
+void TOracleQuery::TakeVariable(const TOracleQuery& from, const QString& name)
+{
+    Variables.insert(VariableKey(name), from.Variables.value(VariableKey(name)));
 }
 
 void TOracleQuery::DeleteVariables()

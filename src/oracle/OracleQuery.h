@@ -27,11 +27,14 @@ public:
     void SetSQL(const QString& sql); // closes a pending result
 
     // Bind variables by name, with or without the leading colon, case-insensitive.
-    void DeclareVariable(const QString& name, TOracleType type);
+    // size: the most text a string variable holds (bytes, or characters); 0 for no bound.
+    void DeclareVariable(const QString& name, TOracleType type, int size = 0, bool sizeInCharacters = false);
     void SetVariable(const QString& name, const TOracleValue& value);
     TOracleValue GetVariable(const QString& name) const;
     int VariableType(const QString& name) const; // 0 for a name without variable
     void DeleteVariables();
+    // Takes over the variable of that name from another query: its declaration and its value.
+    void TakeVariable(const TOracleQuery& from, const QString& name);
 
     // Throws TOracleError; the error also stays readable through the Error... calls.
     void Execute();

@@ -127,7 +127,8 @@ public:
     // EXIT, QUIT or a WHENEVER ... EXIT ended the run.
     const TScriptExit& ExitRequest() const { return ExitState; }
 
-    // A nested script starts with this script's variables, settings and prompt...
+    // A nested script starts with this script's variables (substitution and bind variables, which
+    // belong to the session), settings and prompt...
     void StartNested(TOracleScript& nested) const;
     // ...and hands back its variables, settings, failures and an EXIT when it has run.
     void EndNested(const TOracleScript& nested);
@@ -137,6 +138,7 @@ public:
 
 private:
     void SetCommands(QList<TScriptCommandText>&& commands);
+    static void ShareBindVariables(const TOracleScript& from, TOracleScript& to);
     struct TCommand
     {
         QString Text;

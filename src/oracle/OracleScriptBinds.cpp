@@ -29,6 +29,8 @@ struct TDeclaredType
     QString Shown; // as VARIABLE lists it
     TOracleType Type = otString;
     QString Expression; // what PRINT selects for the value in :%1
+    int Size = 0; // the most text it holds, in bytes or (SizeInCharacters) characters; 0: no bound
+    bool SizeInCharacters = false;
 };
 
 // The type of VARIABLE name type, written with or without blanks; nothing for an unknown one.
@@ -49,9 +51,13 @@ std::optional<TDeclaredType> DeclaredType(const QString& text)
     const int limit = match.captured(1).endsWith(QLatin1String("VARCHAR2")) ? 32767 : 2000;
     if (length < 1 || length > limit)
         return std::nullopt;
-    const QString shown = QStringLiteral("%1(%2)").arg(match.captured(1)).arg(length);
-    const QString cast = shown.startsWith(u'N') ? shown.mid(1) : shown;
-    return TDeclaredType{shown, otString, QStringLiteral("CAST(:%1 AS ") + cast + u')'};
+    // Sizes are in bytes unless CHAR says otherwise; the national types count characters.
+    const QString base = match.captured(1);
+    const bool national = base.startsWith(u'N');
+    const bool characters = national || match.captured(3) == QLatin1String("CHAR");
+    const QString shown = QStringLiteral("%1(%2%3)").arg(base).arg(length).arg(characters && !national ? " CHAR" : "");
+    const QString cast = QStringLiteral("%1(%2%3)").arg(national ? base.mid(1) : base).arg(length).arg(characters ? " CHAR" : "");
+    return TDeclaredType{shown, otString, QStringLiteral("CAST(:%1 AS ") + cast + u')', length, characters};
 }
 
 } // namespace
@@ -87,7 +93,7 @@ void TOracleScript::Variable(const QString& arguments)
         declared->second = parsed->Shown;
     else
         BindVariables.append({key, parsed->Shown});
-    ScriptQuery.DeclareVariable(key, parsed->Type);
+    ScriptQuery.DeclareVariable(key, parsed->Type, parsed->Size, parsed->SizeInCharacters);
     ScriptQuery.SetVariable(key, TOracleValue());
 }
 

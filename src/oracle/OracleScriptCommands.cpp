@@ -242,7 +242,8 @@ void TOracleScript::Accept(const QString& arguments)
 
 void TOracleScript::Column(const QString& arguments)
 {
-    // COLUMN name [FORMAT f] [HEADING text] [NEW_VALUE variable] [CLEAR]
+    // COLUMN name [FORMAT f] [HEADING text] [NEW_VALUE variable] [WRAPPED|WORD_WRAPPED|TRUNCATED]
+    // [CLEAR]
     const QStringList words = Tokens(arguments);
     if (words.isEmpty())
         return;
@@ -264,6 +265,12 @@ void TOracleScript::Column(const QString& arguments)
             column.Heading = words.value(++i);
         } else if (Abbreviates(option, "NEW_VALUE", 5)) {
             column.NewValue = words.value(++i);
+        } else if (Abbreviates(option, "WRAPPED", 3)) {
+            column.Fold = TColumnFold::Wrapped;
+        } else if (Abbreviates(option, "WORD_WRAPPED", 3)) {
+            column.Fold = TColumnFold::WordWrapped;
+        } else if (Abbreviates(option, "TRUNCATED", 3)) {
+            column.Fold = TColumnFold::Truncated;
         } else if (Abbreviates(option, "CLEAR", 3)) {
             column = TColumnSettings();
         } else {
@@ -362,6 +369,17 @@ void TOracleScript::Set(const QStringList& words)
         // Rows are laid out by their columns and never wrapped, so the size is only checked.
         int lineSize = 0;
         number(lineSize, 1);
+    } else if (Abbreviates(option, "WRAP", 3)) {
+        flag(Settings.WrapOn);
+    } else if (option.compare("RECSEP", Qt::CaseInsensitive) == 0) {
+        if (Abbreviates(value, "WRAPPED", 2))
+            Settings.RecordSeparator = TRecordSeparator::Wrapped;
+        else if (Abbreviates(value, "EACH", 2))
+            Settings.RecordSeparator = TRecordSeparator::Each;
+        else if (value.compare("OFF", Qt::CaseInsensitive) == 0)
+            Settings.RecordSeparator = TRecordSeparator::Off;
+        else
+            throw TOracleError(0, "SP2-0268: recsep option not a valid value");
     } else if (Abbreviates(option, "NUMWIDTH", 4)) {
         number(Settings.NumWidth, 2);
     } else if (Abbreviates(option, "TRIMSPOOL", 5)) {

@@ -332,9 +332,18 @@ void TOracleScript::EndWith(const TScriptExit& action)
     }
 }
 
+// The declarations and values go over; a REFCURSOR printed in one script is spent in the other.
+void TOracleScript::ShareBindVariables(const TOracleScript& from, TOracleScript& to)
+{
+    to.BindVariables = from.BindVariables;
+    for (const auto& variable : from.BindVariables)
+        to.ScriptQuery.TakeVariable(from.ScriptQuery, variable.first);
+}
+
 void TOracleScript::StartNested(TOracleScript& nested) const
 {
     nested.Variables.Assign(Variables.Entries());
+    ShareBindVariables(*this, nested);
     nested.Settings = Settings;
     nested.OnPrompt = OnPrompt;
 }
@@ -342,6 +351,7 @@ void TOracleScript::StartNested(TOracleScript& nested) const
 void TOracleScript::EndNested(const TOracleScript& nested)
 {
     Variables.Assign(nested.Variables.Entries());
+    ShareBindVariables(nested, *this);
     Settings = nested.Settings;
     Failures += nested.Failures;
     // SHOW ERRORS after the script names what the script compiled.

@@ -2,6 +2,7 @@
 
 #include "oracle/OracleQuery.h"
 #include "oracle/OracleTypes.h"
+#include "oracle/TextCells.h"
 
 #include <QLocale>
 
@@ -179,8 +180,8 @@ int ScriptColumnWidth(const TScriptColumn& column, int colWidth, int numWidth, c
 {
     int width = TypeWidth(column, colWidth, numWidth, format);
     // A DATE column keeps the width of its dates even where that cuts its own name.
-    if (width < column.Name.size() && column.Type != otDate)
-        width = int(column.Name.size());
+    if (const int nameWidth = TextCells(column.Name); width < nameWidth && column.Type != otDate)
+        width = nameWidth;
     if (colWidth > 0 && colWidth < width)
         width = colWidth;
     return width;
@@ -278,6 +279,43 @@ QString ScriptValueText(const TOracleValue& value, const QLocale& locale)
     return QString();
 }
 
+QStringList FoldColumnText(QStringView text, int width, TColumnFold fold)
+{
+    if (width < 1)
+        return {QString()};
+    // A line break in the text ends a line of the column in every fold.
+    QStringList lines;
+    for (QStringView paragraph : text.split(u'\n')) {
+        qsizetype at = 0;
+        do {
+            QStringView rest = paragraph.mid(at);
+            qsizetype length = FittingLength(rest, width);
+            if (length == 0 && !rest.isEmpty()) // a wide character in a column of one cell goes there all the same
+                length = rest.size() > 1 && rest[0].isHighSurrogate() ? 2 : 1;
+            if (fold == TColumnFold::WordWrapped && length < rest.size() && !rest[length].isSpace()) {
+                qsizetype blank = length;
+                while (blank > 0 && !rest[blank - 1].isSpace())
+                    --blank;
+                if (blank > 0) // a word longer than the column is cut like any text
+                    length = blank;
+            }
+            QStringView piece = rest.left(length);
+            at += length;
+            if (fold == TColumnFold::WordWrapped) {
+                // Each further line starts at its first word.
+                while (!piece.isEmpty() && piece.back().isSpace())
+                    piece.chop(1);
+                while (at < paragraph.size() && paragraph[at].isSpace())
+                    ++at;
+            }
+            lines << piece.toString();
+        } while (at < paragraph.size() && fold != TColumnFold::Truncated);
+        if (fold == TColumnFold::Truncated)
+            break;
+    }
+    return lines;
+}
+
 TScriptRowLayout::TScriptRowLayout(const QList<TScriptColumn>& columns, int colWidth)
     : TScriptRowLayout(columns, colWidth, TScriptSettings())
 {
@@ -290,12 +328,17 @@ TScriptRowLayout::TScriptRowLayout(QList<TScriptColumn> columns, int colWidth, c
     GroupCharacter = settings.GroupCharacter;
     for (TScriptColumn& column : columns) {
         QString format;
+        TColumnFold fold = TColumnFold::BySetting;
         const auto set = settings.Columns.constFind(column.Name.toUpper());
         if (set != settings.Columns.constEnd()) {
             if (!set->Heading.isEmpty())
                 column.Name = set->Heading;
             format = set->Format;
+            fold = set->Fold;
         }
+        if (fold == TColumnFold::BySetting)
+            fold = settings.WrapOn ? TColumnFold::Wrapped : TColumnFold::Truncated;
+        Folds << fold;
         // A text format lays a number out as text, at the left.
         Numeric << (IsNumber(column.Type) && !IsTextFormat(format));
         Formats << format;
@@ -304,32 +347,50 @@ TScriptRowLayout::TScriptRowLayout(QList<TScriptColumn> columns, int colWidth, c
         LineWidth = Offsets.last() + Widths.last();
     }
     Columns = columns;
+    RecordSeparator = settings.RecordSeparator;
     DecimalPoint = Locale.decimalPoint();
 }
 
-// A line starts as blanks of its full width; each column's text is copied into its place.
-void TScriptRowLayout::FormatColumnText(QString& line, qsizetype column, const QString& text) const
+TScriptRowLayout::TOutputLine TScriptRowLayout::BlankLine() const
 {
-    const qsizetype width = Widths[column];
-    const qsizetype length = std::min<qsizetype>(text.size(), width);
-    const qsizetype start = Offsets[column] + (Numeric[column] ? width - length : 0);
-    std::copy_n(text.constData(), length, line.data() + start);
+    return {QString(LineWidth, ' '), 0};
+}
+
+// Where a text takes as many units as cells it is copied over the blanks; otherwise the blanks
+// it covers are replaced, and the line grows or shrinks by the difference.
+void TScriptRowLayout::PutColumnText(TOutputLine& line, qsizetype column, QStringView text) const
+{
+    const int width = Widths[column];
+    int cells = 0;
+    qsizetype length = FittingLength(text, width, &cells);
+    if (length == 0 && !text.isEmpty() && width > 0) {
+        // A wide character in a column of one cell shows all the same, one cell too wide.
+        length = text.size() > 1 && text[0].isHighSurrogate() ? 2 : 1;
+        cells = width;
+    }
+    const qsizetype start = Offsets[column] + line.Shift + (Numeric[column] ? width - cells : 0);
+    if (length == cells) {
+        std::copy_n(text.constData(), length, line.Text.data() + start);
+        return;
+    }
+    line.Text.replace(start, cells, text.constData(), length);
+    line.Shift += length - cells;
 }
 
 QString TScriptRowLayout::HeaderLine() const
 {
-    QString line(LineWidth, ' ');
+    TOutputLine line = BlankLine();
     for (qsizetype i = 0; i < Columns.size(); ++i)
-        FormatColumnText(line, i, Columns[i].Name);
-    return line;
+        PutColumnText(line, i, Columns[i].Name);
+    return line.Text;
 }
 
 QString TScriptRowLayout::RulerLine() const
 {
-    QString line(LineWidth, ' ');
+    TOutputLine line = BlankLine();
     for (qsizetype i = 0; i < Columns.size(); ++i)
-        FormatColumnText(line, i, QString(Widths[i], '-'));
-    return line;
+        PutColumnText(line, i, QString(Widths[i], '-'));
+    return line.Text;
 }
 
 namespace {
@@ -359,12 +420,13 @@ qsizetype PutCut(char16_t* out, qsizetype room, QStringView text)
 }
 
 // The values most rows consist of go into the line without a text of their own: whole numbers
-// as digits, texts without a carriage return as they are, dates from the texts kept per day.
-// Each gives the same characters as the general way; anything else returns false.
-bool TScriptRowLayout::PutPlainValue(QString& line, qsizetype column, const TOracleValue& value) const
+// as digits, texts that fit their column and have no line break as they are, dates from the
+// texts kept per day. Each gives the same characters as the general way; anything else returns
+// false.
+bool TScriptRowLayout::PutPlainValue(TOutputLine& line, qsizetype column, const TOracleValue& value) const
 {
     const qsizetype width = Widths[column];
-    char16_t* start = reinterpret_cast<char16_t*>(line.data()) + Offsets[column];
+    char16_t* start = reinterpret_cast<char16_t*>(line.Text.data()) + Offsets[column] + line.Shift;
     switch (value.Kind()) {
     case TOracleValue::Null:
         return true;
@@ -391,9 +453,10 @@ bool TScriptRowLayout::PutPlainValue(QString& line, qsizetype column, const TOra
     }
     case TOracleValue::Text: {
         const QStringView text = value.TextView();
-        if (Numeric[column] || text.contains(u'\r'))
+        if (Numeric[column] || FittingLength(text, int(width)) < text.size() || text.contains(u'\r')
+            || text.contains(u'\n'))
             return false;
-        PutCut(start, width, text);
+        PutColumnText(line, column, text);
         return true;
     }
     case TOracleValue::DateTime: {
@@ -415,8 +478,8 @@ bool TScriptRowLayout::PutPlainValue(QString& line, qsizetype column, const TOra
 
 QString TScriptRowLayout::RowLine(const QList<TOracleValue>& row) const
 {
-    QString line(LineWidth, ' ');
-    // Line breaks become blanks before the text is fitted, so the columns stay aligned.
+    TOutputLine line = BlankLine();
+    QList<TOutputLine> further; // the lines of texts that go on in their columns
     for (qsizetype i = 0; i < Columns.size(); ++i) {
         const TOracleValue& value = row[i];
         if (PutPlainValue(line, i, value))
@@ -438,12 +501,30 @@ QString TScriptRowLayout::RowLine(const QList<TOracleValue>& row) const
             }
             if (!DecimalCharacter.isNull())
                 text = WithNumericCharacters(text, Locale, DecimalCharacter, GroupCharacter);
-        } else {
-            text = ScriptValueText(value, Locale);
-            if (text.contains('\r'))
-                text.replace("\r\n", " ");
+            PutColumnText(line, i, text);
+            continue;
         }
-        FormatColumnText(line, i, text);
+        // A CR LF becomes a blank, as the column shows it on Windows; a line feed alone starts
+        // a new line of the column.
+        text = ScriptValueText(value, Locale);
+        if (text.contains('\r'))
+            text.replace("\r\n", " ");
+        const QStringList pieces = FoldColumnText(text, Widths[i], Folds[i]);
+        PutColumnText(line, i, pieces.value(0));
+        for (qsizetype k = 1; k < pieces.size(); ++k) {
+            if (further.size() < k)
+                further.append(BlankLine());
+            PutColumnText(further[k - 1], i, pieces[k]);
+        }
     }
-    return line;
+    const bool separated = RecordSeparator == TRecordSeparator::Each
+                           || (RecordSeparator == TRecordSeparator::Wrapped && !further.isEmpty());
+    if (!separated && further.isEmpty())
+        return line.Text;
+    QString lines = line.Text;
+    for (const TOutputLine& next : further)
+        lines += '\n' + next.Text;
+    if (separated)
+        lines += '\n' + QString(LineWidth, ' ');
+    return lines;
 }

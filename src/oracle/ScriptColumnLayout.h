@@ -1,7 +1,9 @@
 // Script output laid out in columns as SQL*Plus does: each column as wide as its type asks
-// (numbers right-aligned), at least as wide as its name, at most the column width. Text is cut
-// to its column; a number never loses digits silently: it is rounded, shown in exponent form,
-// or filled with "#" when even that does not fit.
+// (numbers right-aligned), at least as wide as its name, at most the column width, measured in
+// screen cells (an East Asian wide character takes two). A text longer than its column goes on
+// in the column on the next lines, or is cut, as SET WRAP and COLUMN say; a number never loses
+// digits silently: it is rounded, shown in exponent form, or filled with "#" when even that does
+// not fit.
 #pragma once
 
 #include "oracle/OracleValue.h"
@@ -51,6 +53,9 @@ QString ScriptValueText(const TOracleValue& value, const QLocale& locale = QLoca
 // A number's text with the locale's decimal point and group separator turned into the given ones.
 QString WithNumericCharacters(const QString& text, const QLocale& locale, QChar decimal, QChar group);
 
+// A text's lines in a column width cells wide, as fold asks (BySetting counts as Wrapped).
+QStringList FoldColumnText(QStringView text, int width, TColumnFold fold);
+
 // The lines of one query's output: the header, the dashed ruler under it, and the rows, each
 // column separated by one blank. The widths are worked out once, as a query may have many rows.
 class TScriptRowLayout
@@ -66,19 +71,32 @@ public:
 
     QString HeaderLine() const;
     QString RulerLine() const;
+    // The row's line; when a text goes on in its column, the further lines follow, joined by
+    // line breaks, and the record separator after them.
     QString RowLine(const QList<TOracleValue>& row) const;
 
 private:
+    // A line being filled: it starts as blanks of the full width, and Shift counts the UTF-16
+    // units the texts put so far take beyond their cells (or, negative, below), by which later
+    // columns start elsewhere than at their offsets.
+    struct TOutputLine
+    {
+        QString Text;
+        qsizetype Shift = 0;
+    };
+    TOutputLine BlankLine() const;
     // Puts text into the column's place in line, cut to the column's width (numbers at its
     // right end, everything else at its left).
-    void FormatColumnText(QString& line, qsizetype column, const QString& text) const;
-    bool PutPlainValue(QString& line, qsizetype column, const TOracleValue& value) const;
+    void PutColumnText(TOutputLine& line, qsizetype column, QStringView text) const;
+    bool PutPlainValue(TOutputLine& line, qsizetype column, const TOracleValue& value) const;
 
     QList<TScriptColumn> Columns;
     QList<int> Widths;
     QList<int> Offsets; // where each column starts in a line
     QList<bool> Numeric;
     QStringList Formats;
+    QList<TColumnFold> Folds;
+    TRecordSeparator RecordSeparator = TRecordSeparator::Wrapped;
     int LineWidth = 0;
     bool HeaderShown = true;
     QLocale Locale;

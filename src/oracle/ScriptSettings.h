@@ -25,12 +25,21 @@ struct TWheneverRule
     TScriptExit Action; // Action.Exit false: CONTINUE
 };
 
-// COLUMN name FORMAT/HEADING/NEW_VALUE.
+// What a text longer than its column shows: the rest on the next lines of the column, cut
+// every width characters (WRAPPED) or between words (WORD_WRAPPED), or only its first line
+// (TRUNCATED). A column without its own choice follows SET WRAP.
+enum class TColumnFold { BySetting, Wrapped, WordWrapped, Truncated };
+
+// After which rows a line of blanks separates them: SET RECSEP WRAPPED, EACH or OFF.
+enum class TRecordSeparator { Wrapped, Each, Off };
+
+// COLUMN name FORMAT/HEADING/NEW_VALUE/WRAPPED/WORD_WRAPPED/TRUNCATED.
 struct TColumnSettings
 {
     QString Heading;      // empty: the column's name
     QString Format;       // "A20" for text, "999.99" style for numbers; empty: by type
     QString NewValue;     // the variable that receives the column's value of the last row
+    TColumnFold Fold = TColumnFold::BySetting;
 };
 
 struct TScriptSettings
@@ -44,6 +53,8 @@ struct TScriptSettings
     bool HeadingOn = true;  // SET HEADING; SET PAGESIZE 0 also drops headings
     int PageSize = 14;
     int NumWidth = 10;      // the width of a number column without precision
+    bool WrapOn = true;     // SET WRAP: a text longer than its column goes on in the next lines
+    TRecordSeparator RecordSeparator = TRecordSeparator::Wrapped;
     bool TrimSpool = false; // trailing blanks of spooled lines are left out
     bool Verify = false;    // old/new lines around a substituted command
     bool Echo = false;

@@ -107,6 +107,30 @@ TEST_F(TDialectTest, TextFunctionsFollowOraclePositionRules)
     });
 }
 
+// Characters are code points, as in Oracle's AL32UTF8: an emoji (two UTF-16 units, four bytes)
+// counts once.
+TEST_F(TDialectTest, CharacterFunctionsCountCharactersNotUtf16Units)
+{
+    ExpectValues({
+        {"select length('a😀b') from dual", "3"},
+        {"select lengthb('😀') from dual", "4"},
+        {"select substr('a😀b', 2, 1) || '|' || substr('a😀b', 3) from dual", "😀|b"},
+        {"select substr('😀😀x', -1) || '|' || substr('😀😀x', -2, 1) from dual",
+         "x|😀"},
+        {"select instr('a😀b😀c', 'c') from dual", "5"},
+        {"select instr('a😀b😀c', '😀', 1, 2) from dual", "4"},
+        {"select instr('a😀b😀c', '😀', -1) from dual", "4"},
+        {"select instr('a😀b😀c', 'b', -2) from dual", "3"},
+        {"select instr('a😀b', 'b', 4) from dual", "0"},
+        {"select lpad('😀', 3, '*') || '|' || rpad('ab', 4, '😀') from dual",
+         "**😀|ab😀😀"},
+        {"select lpad('x', 4, '😀y') || '|' || rpad('😀😀😀', 2) from dual",
+         "😀y😀x|😀😀"},
+        // Four bytes each: 1000 of them fill the 4000 bytes of a VARCHAR2.
+        {"select length(rpad('😀', 5000, '😀')) from dual", "1000"},
+    });
+}
+
 TEST_F(TDialectTest, NullFunctionsAndDecode)
 {
     ExpectValues({

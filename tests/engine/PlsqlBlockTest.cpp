@@ -300,6 +300,10 @@ TEST_F(TPlsqlBlockTest, UnsupportedConstructsFailBeforeAnythingRuns)
          "PLS-00201: identifier 'B' must be declared", 4, 17},
         {"begin\n  insert into t values (1);\n  select 1 into nothing from dual;\nend;", "PLS-00201: identifier 'NOTHING' must be declared", 3, 17},
         {"begin\n  for i in 1..2 loop null; end loop;\n  i := 3;\nend;", "PLS-00201: identifier 'I' must be declared", 3, 3},
+        {"begin\n  insert into t values (1);\n  insert into t values (sqlcode);\nend;",
+         "PLS-00231: function 'SQLCODE' may not be used in SQL", 3, 25},
+        {"declare\n  cursor c is select sqlerrm from dual;\nbegin\n  insert into t values (1);\nend;",
+         "PLS-00231: function 'SQLERRM' may not be used in SQL", 2, 22},
     };
     for (const auto& c : cases) {
         const TEngineError error = ErrorOf(c.Block);

@@ -80,7 +80,7 @@ TEST_F(TPlsqlBranchTest, SqlerrmOfACodeAndSqlcodeAsArguments)
 {
     Execute("create table errlog (code number, text varchar2(200))");
     Execute("create or replace procedure log_error(p_code number, p_text varchar2) is begin insert into errlog values (p_code, p_text); end;");
-    Execute("declare n number; begin\n"
+    Execute("declare n number; t varchar2(200); begin\n"
             "  dbms_output.put_line(sqlerrm(0));\n"
             "  dbms_output.put_line(sqlerrm(-1403));\n"
             "  dbms_output.put_line(sqlerrm(100));\n"
@@ -91,7 +91,9 @@ TEST_F(TPlsqlBranchTest, SqlerrmOfACodeAndSqlcodeAsArguments)
             "  select 1 into n from dual where 1 = 0;\n"
             "exception when no_data_found then\n"
             "  log_error(sqlcode, sqlerrm(sqlcode));\n"
-            "  insert into errlog values (sqlcode, sqlerrm);\n"
+            "  n := sqlcode;\n"
+            "  t := sqlerrm;\n"
+            "  insert into errlog values (n, t);\n"
             "end;");
     EXPECT_EQ(Output(), QStringList({"ORA-0000: normal, successful completion", "ORA-01403: no data found", "ORA-01403: no data found",
                                      "ORA-20001: ", "ORA-06502: PL/SQL: numeric or value error", "User-Defined Exception",

@@ -102,6 +102,26 @@ TEST_F(TValueLimitsTest, ShortClobsJoinPastFourThousandBytes)
     EXPECT_EQ(Value("select length(body) from docs"), "9000");
 }
 
+// What REPLACE, LPAD, RPAD and REGEXP_REPLACE make from a CLOB is a CLOB, however short the CLOB
+// they start from; made from a VARCHAR2 it stays bounded.
+TEST_F(TValueLimitsTest, ShortClobsGrowPastFourThousandBytesThroughReplaceAndPads)
+{
+    Execute("create table docs (body clob, note varchar2(4000))");
+    Execute("insert into docs values (rpad('x', 3000, 'x'), rpad('y', 3000, 'y'))");
+    const char* tooLong = "ORA-01489: result of string concatenation is too long";
+    Check({
+        {"select length(replace(body, 'x', 'yy')) from docs", "6000", false},
+        {"select length(rpad(body, 5000, 'a')) || '/' || length(lpad(body, 5000)) from docs", "5000/5000", false},
+        {"select length(lpad(to_clob('a'), 5000)) from dual", "5000", false},
+        {"select length(regexp_replace(body, 'x', 'yy')) from docs", "6000", false},
+        {"select length(rpad(replace(body, 'x', 'y'), 5000)) from docs", "5000", false},
+        {"select length(replace(body, 'x', 'yy') || note) from docs", "9000", false},
+        {"select replace(note, 'y', 'zz') from docs", tooLong, true},
+        {"select regexp_replace(note, 'y', 'zz') from docs", tooLong, true},
+        {"select length(rpad(note, 5000)) from docs", "4000", false},
+    });
+}
+
 TEST_F(TValueLimitsTest, NumbersBeyondNumbersRangeAndDatesBeyondYear9999AreRefused)
 {
     const char* overflow = "ORA-01426: numeric overflow";

@@ -105,6 +105,21 @@ TEST_F(OracleScriptTest, SqlPlusCommandsRunInTheirShortForms)
     EXPECT_FALSE(Script.StoppedOnError());
 }
 
+// TO_CHAR of a number is described as 40 wide; the 41st character of 1/3 goes on below, and a
+// line of blanks ends the wrapped row. SET WRAP OFF and COLUMN TRUNCATED cut instead.
+TEST_F(OracleScriptTest, ValueLongerThanItsColumnWrapsUnlessCut)
+{
+    Script.OutputOptions = {TOracleScript::ooData, TOracleScript::ooError};
+    const QString threes = "." + QString(39, '3');
+    EXPECT_EQ(Lines(Run("select to_char(1/3) x from dual;")),
+              Lines({"X" + QString(39, ' '), QString(40, '-'), threes, "3" + QString(39, ' '), QString(40, ' '), ""}));
+    EXPECT_EQ(Lines(Run("set wrap off\nselect to_char(1/3) x from dual;")),
+              Lines({"X" + QString(39, ' '), QString(40, '-'), threes, ""}));
+    EXPECT_EQ(Lines(Run("set wrap on\ncolumn x format a6 word_wrapped\nselect 'ab cd ef' x from dual;\n"
+                        "column x truncated\nselect 'ab cd ef' x from dual;")),
+              Lines({"X     ", "------", "ab cd ", "ef    ", "      ", "", "X     ", "------", "ab cd ", ""}));
+}
+
 TEST_F(OracleScriptTest, DisconnectAndConnectActOnTheScriptsSession)
 {
     EXPECT_EQ(Lines(Run("disc\nconn scott@embedded:scripts")), "Connected.");
@@ -266,6 +281,48 @@ TEST_F(OracleScriptTest, NestedScriptSharesVariablesAndSettingsBothWays)
     EXPECT_EQ(Script.FailedCommands(), 1);
     EXPECT_TRUE(Script.ExitRequest().Exit);
     EXPECT_EQ(Script.ExitRequest().Code, 4);
+}
+
+
+// A VARCHAR2(n) variable holds n bytes, a VARCHAR2(n CHAR) one n characters; a block putting
+// more into one fails with ORA-06502, which its own handler can catch.
+TEST_F(OracleScriptTest, SizedBindVariablesRefuseLongerText)
+{
+    Script.OutputOptions = {TOracleScript::ooData, TOracleScript::ooError};
+    const QStringList output = Run("variable v varchar2(5)\nvariable c varchar2(3 char)\n"
+                                   "begin :v := 'abcde'; end;\n/\nbegin :v := 'abcdef'; end;\n/\n"
+                                   "begin :v := '\u00e4\u00f6\u00fc'; end;\n/\nbegin :c := '\u00e4\u00f6\u00fc'; end;\n/\n"
+                                   "begin :v := 'toolong'; exception when value_error then :c := 'ok'; end;\n/\n"
+                                   "print v\nprint c\nvariable c");
+    EXPECT_EQ(output.filter("ORA-06502: PL/SQL: numeric or value error: character string buffer too small").size(), 2)
+        << Lines(output);
+    EXPECT_EQ(Script.FailedCommands(), 2);
+    QStringList printed;
+    for (const QString& line : output.mid(output.indexOf("V    ")))
+        printed << line.trimmed();
+    EXPECT_EQ(Lines(printed), Lines({"V", "-----", "abcde", "", "C", QString(50, '-'), "ok", "", "variable   C",
+                                     "datatype   VARCHAR2(3 CHAR)", ""}));
+}
+
+// Bind variables belong to the session: a nested script reads and sets the caller's, and the
+// caller sees those it declared.
+TEST_F(OracleScriptTest, NestedScriptSharesBindVariables)
+{
+    Script.OutputOptions = {TOracleScript::ooData, TOracleScript::ooError};
+    Run("variable v varchar2(10)\nbegin :v := 'outer'; end;\n/");
+    TOracleScript nested;
+    nested.SetSession(&Session);
+    nested.OutputOptions = Script.OutputOptions;
+    nested.SetLines({"print v", "variable w number", "begin :w := 42; :v := 'inner'; end;", "/",
+                     "begin :v := 'far too long'; end;", "/"});
+    Script.StartNested(nested);
+    nested.Execute();
+    EXPECT_TRUE(nested.Output.contains("outer     ")) << Lines(nested.Output);
+    EXPECT_EQ(nested.FailedCommands(), 1);
+    Script.EndNested(nested);
+    const QStringList output = Run("print w\nprint v");
+    EXPECT_TRUE(output.contains("        42")) << Lines(output);
+    EXPECT_TRUE(output.contains("inner     ")) << Lines(output);
 }
 
 }

@@ -46,8 +46,9 @@ TEST(ScriptColumnLayoutTest, NumbersAlignRightTextLeftAndRowsJoinWithOneBlank)
     EXPECT_EQ(layout.RulerLine().toStdString(), "------- -----------");
     EXPECT_EQ(layout.RowLine({TOracleValue(12.5), TOracleValue("ab")}).toStdString(), "   12.5 ab         ");
     EXPECT_EQ(layout.RowLine({TOracleValue(), TOracleValue("x\r\ny")}).toStdString(), "        x y        ");
+    // A text longer than its column goes on below it, and a line of blanks ends the row.
     EXPECT_EQ(layout.RowLine({TOracleValue(123.456), TOracleValue("abcdefghijklmn")}).toStdString(),
-              "123.456 abcdefghijk");
+              "123.456 abcdefghijk\n        lmn        \n                   ");
     const TScriptRowLayout narrow(columns, 5);
     EXPECT_EQ(narrow.HeaderLine().toStdString(), "PRICE DESCR");
     EXPECT_EQ(narrow.RulerLine().toStdString(), "----- -----");
@@ -127,7 +128,8 @@ TEST(ScriptColumnLayoutTest, HeadingsFormatsAndHeadingOffFromTheSettings)
     const QList<TScriptColumn> columns {{"name", otString, 0, 0, 10}, {"SAL", otFloat, 7, 2, 0}};
     const TScriptRowLayout layout(columns, 50, settings);
     EXPECT_EQ(layout.HeaderLine().toStdString(), "Who       SAL");
-    EXPECT_EQ(layout.RowLine({TOracleValue("abcdef"), TOracleValue(1234.5)}).toStdString(), "abc  1,234.50");
+    EXPECT_EQ(layout.RowLine({TOracleValue("abcdef"), TOracleValue(1234.5)}).toStdString(),
+              "abc  1,234.50\ndef          \n             ");
     EXPECT_TRUE(layout.ShowsHeader());
     settings.PageSize = 0;
     EXPECT_FALSE(TScriptRowLayout(columns, 50, settings).ShowsHeader());
@@ -154,8 +156,8 @@ TEST(ScriptColumnLayoutTest, RowLinesPutEachKindOfValueInItsPlace)
          {TOracleValue(qint64(-42)), TOracleValue(std::numeric_limits<qint64>::min()), TOracleValue("ab"),
           TOracleValue(QDateTime(day, QTime(0, 0))), TOracleValue(QDateTime(day, QTime(13, 4, 5)))},
          "  -42 -9223372036854775808 ab   " + dateColumn(date) + ' ' + stampColumn(date + " 13:04:05")},
-        {"WholeFloatsTextCutDateTimeCutToTheDateColumn",
-         {TOracleValue(7.0), TOracleValue(-0.0), TOracleValue("abcdef"), TOracleValue(QDateTime(day, QTime(9, 0, 1))),
+        {"WholeFloatsTextFillingItsColumnDateTimeCutToTheDateColumn",
+         {TOracleValue(7.0), TOracleValue(-0.0), TOracleValue("abcd"), TOracleValue(QDateTime(day, QTime(9, 0, 1))),
           TOracleValue(QDateTime(day, QTime(0, 0)))},
          "    7                    0 abcd " + dateColumn(date + " 09:00:01") + ' ' + stampColumn(date)},
         {"TooWideForTheColumnNullsAndLatin1",
@@ -180,4 +182,76 @@ TEST(ScriptColumnLayoutTest, ValuesReadAsTheScriptShowsThem)
     EXPECT_EQ(ScriptValueText(TOracleValue(QDateTime(day, QTime(13, 4, 5)))), date + " 13:04:05");
 }
 
+
+TEST(ScriptColumnLayoutTest, TextLongerThanItsColumnFoldsAsTheColumnSays)
+{
+    const struct {
+        const char* Name;
+        QString Text;
+        int Width;
+        TColumnFold Fold;
+        QStringList Lines;
+    } cases[] = {
+        {"OneCharacterOverGoesOnTheNextLine", QString(41, '3'), 40, TColumnFold::Wrapped, {QString(40, '3'), "3"}},
+        {"WrappedCutsEveryWidth", "abc def ghi", 5, TColumnFold::Wrapped, {"abc d", "ef gh", "i"}},
+        {"WordWrappedBreaksBetweenWords", "abc def ghi", 5, TColumnFold::WordWrapped, {"abc", "def", "ghi"}},
+        {"WordWrappedCutsAWordLongerThanTheColumn", "the quick   brownfox", 6, TColumnFold::WordWrapped,
+         {"the", "quick", "brownf", "ox"}},
+        {"TruncatedKeepsTheFirstLine", "abcdef\nxyz", 3, TColumnFold::Truncated, {"abc"}},
+        {"LineFeedStartsALineOfTheColumn", "ab\ncdefg", 4, TColumnFold::Wrapped, {"ab", "cdef", "g"}},
+        {"WideCharactersTakeTwoCells", QString::fromUtf8("日本語テキスト"), 5, TColumnFold::Wrapped,
+         {QString::fromUtf8("日本"), QString::fromUtf8("語テ"), QString::fromUtf8("キス"), QString::fromUtf8("ト")}},
+        {"CombiningMarksStayWithTheirLetter", QString::fromUtf8("e\u0301te\u0301"), 2, TColumnFold::Wrapped,
+         {QString::fromUtf8("e\u0301t"), QString::fromUtf8("e\u0301")}},
+        {"EmojiIsNeverSplit", QString::fromUtf8("😀😀"), 3, TColumnFold::Wrapped,
+         {QString::fromUtf8("😀"), QString::fromUtf8("😀")}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FoldColumnText(c.Text, c.Width, c.Fold).join('|').toStdString(), c.Lines.join('|').toStdString())
+            << c.Name;
+}
+
+// Columns line up by the cells their texts take: an 'ä' takes one, an East Asian character two,
+// and a text that goes on below keeps the other columns' places blank.
+TEST(ScriptColumnLayoutTest, MultibyteAndWideTextLinesUpAndWrapsWithinItsColumn)
+{
+    const QList<TScriptColumn> columns {{QString::fromUtf8("名前"), otString, 0, 0, 6}, {"N", otInteger, 2, 0, 0}};
+    const TScriptRowLayout layout(columns, 50);
+    const struct {
+        const char* Name;
+        QList<TOracleValue> Row;
+        QString Lines;
+    } cases[] = {
+        {"Header", {}, QString::fromUtf8("名前     N")},
+        {"Umlauts", {TOracleValue(QString::fromUtf8("Käse")), TOracleValue(qint64(1))}, QString::fromUtf8("Käse     1")},
+        {"WideFillsItsCells", {TOracleValue(QString::fromUtf8("日本語")), TOracleValue(qint64(2))},
+         QString::fromUtf8("日本語   2")},
+        {"WideWraps",
+         {TOracleValue(QString::fromUtf8("日本語テキスト")), TOracleValue(qint64(3))},
+         QString::fromUtf8("日本語   3\nテキス    \nト        \n          ")},
+    };
+    for (const auto& c : cases) {
+        const QString lines = c.Row.isEmpty() ? layout.HeaderLine() : layout.RowLine(c.Row);
+        EXPECT_EQ(lines.toStdString(), c.Lines.toStdString()) << c.Name;
+    }
+    // A column of one cell still shows a wide character, one to a line.
+    const TScriptRowLayout narrow({{"W", otString, 0, 0, 1}}, 50);
+    EXPECT_EQ(narrow.RowLine({TOracleValue(QString::fromUtf8("日本"))}).toStdString(), "日\n本\n ");
+}
+
+TEST(ScriptColumnLayoutTest, WrapOffColumnFoldAndRecordSeparatorFromTheSettings)
+{
+    const QList<TScriptColumn> columns {{"T", otString, 0, 0, 4}, {"U", otString, 0, 0, 4}};
+    const QList<TOracleValue> row {TOracleValue("abcdefg"), TOracleValue("ab cd")};
+    TScriptSettings settings;
+    settings.WrapOn = false;
+    EXPECT_EQ(TScriptRowLayout(columns, 50, settings).RowLine(row).toStdString(), "abcd ab c");
+    settings.Columns.insert("U", {QString(), QString(), QString(), TColumnFold::WordWrapped});
+    EXPECT_EQ(TScriptRowLayout(columns, 50, settings).RowLine(row).toStdString(), "abcd ab  \n     cd  \n         ");
+    settings.RecordSeparator = TRecordSeparator::Off;
+    EXPECT_EQ(TScriptRowLayout(columns, 50, settings).RowLine(row).toStdString(), "abcd ab  \n     cd  ");
+    settings.RecordSeparator = TRecordSeparator::Each;
+    EXPECT_EQ(TScriptRowLayout(columns, 50, settings).RowLine({TOracleValue("a"), TOracleValue()}).toStdString(),
+              "a        \n         ");
+}
 }

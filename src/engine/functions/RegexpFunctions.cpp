@@ -160,8 +160,9 @@ void RegexpInstr(sqlite3_context* context, int count, sqlite3_value** arguments)
 }
 
 // REGEXP_REPLACE(text, pattern [, replacement [, position [, occurrence [, match]]]]): occurrence 0
-// replaces every match; \1 to \9 in the replacement stand for subexpressions.
-void RegexpReplace(sqlite3_context* context, int count, sqlite3_value** arguments)
+// replaces every match; \1 to \9 in the replacement stand for subexpressions. lob: the
+// translator knows text is a CLOB, which makes the result one.
+void ReplaceMatches(sqlite3_context* context, int count, sqlite3_value** arguments, bool lob)
 {
     if (IsNullArgument(arguments[0])) {
         sqlite3_result_null(context);
@@ -180,7 +181,7 @@ void RegexpReplace(sqlite3_context* context, int count, sqlite3_value** argument
         return;
     const QString text = ArgumentText(arguments[0]);
     const QString replacement = count > 2 ? ArgumentText(arguments[2]) : QString();
-    const bool lob = IsLobArgument(context, arguments[0]);
+    lob = lob || IsLobArgument(context, arguments[0]);
     QString result = text.left(position - 1);
     int from = position - 1;
     int n = 0;
@@ -214,6 +215,16 @@ void RegexpReplace(sqlite3_context* context, int count, sqlite3_value** argument
         sqlite3_result_text64(context, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
+void RegexpReplace(sqlite3_context* context, int count, sqlite3_value** arguments)
+{
+    ReplaceMatches(context, count, arguments, false);
+}
+
+void RegexpReplaceLob(sqlite3_context* context, int count, sqlite3_value** arguments)
+{
+    ReplaceMatches(context, count, arguments, true);
+}
+
 // REGEXP_COUNT(text, pattern [, position [, match]])
 void RegexpCount(sqlite3_context* context, int count, sqlite3_value** arguments)
 {
@@ -245,7 +256,8 @@ const struct
     TSqlFunction Function;
 } Functions[] = {
     {"regexp_like", 2, 3, RegexpLike},     {"regexp_substr", 2, 6, RegexpSubstr}, {"regexp_instr", 2, 7, RegexpInstr},
-    {"regexp_replace", 2, 6, RegexpReplace}, {"regexp_count", 2, 4, RegexpCount},
+    {"regexp_replace", 2, 6, RegexpReplace}, {"ora_regexp_replace_lob", 2, 6, RegexpReplaceLob},
+    {"regexp_count", 2, 4, RegexpCount},
 };
 
 } // namespace

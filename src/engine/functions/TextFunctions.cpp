@@ -188,8 +188,9 @@ void InitCap(sqlite3_context* context, int, sqlite3_value** arguments)
 }
 
 // LPAD and RPAD to width characters, at most as many as fit the VARCHAR2 bound (a CLOB argument
-// pads as a CLOB), as Oracle caps them; a width below 1 is Null.
-void Pad(sqlite3_context* context, int count, sqlite3_value** arguments, bool left)
+// pads as a CLOB: lob when the translator knows it is one), as Oracle caps them; a width below 1
+// is Null.
+void Pad(sqlite3_context* context, int count, sqlite3_value** arguments, bool left, bool lob)
 {
     double width = 0;
     if (IsNullArgument(arguments[0]) || !ArgumentNumber(arguments[1], width) || (count > 2 && IsNullArgument(arguments[2]))
@@ -197,20 +198,25 @@ void Pad(sqlite3_context* context, int count, sqlite3_value** arguments, bool le
         sqlite3_result_null(context);
         return;
     }
-    const bool lob = IsLobArgument(context, arguments[0]);
+    lob = lob || IsLobArgument(context, arguments[0]);
     const qint64 limit = lob ? sqlite3_limit(sqlite3_context_db_handle(context), SQLITE_LIMIT_LENGTH, -1) : VarcharLimit(context);
     const qint64 length = qint64(std::min(width, double(limit)));
     const QString text = ArgumentText(arguments[0]);
     const QString pad = count > 2 ? ArgumentText(arguments[2]) : QStringLiteral(" ");
+    // Both are counted in characters; only a character of two units makes them differ from units.
+    const bool pairs = HasSurrogatePairs(text) || HasSurrogatePairs(pad);
+    const qsizetype textLength = pairs ? CharacterCount(text) : text.size();
     QString result;
-    if (length <= text.size()) {
-        result = text.left(length);
+    if (length <= textLength) {
+        result = text.left(pairs ? UnitIndex(text, length) : length);
     } else {
+        const qsizetype padLength = pairs ? CharacterCount(pad) : pad.size();
+        const qsizetype missing = length - textLength;
         QString filling;
-        filling.reserve(length - text.size());
-        while (filling.size() < length - text.size())
+        filling.reserve(missing);
+        for (qsizetype whole = missing / padLength; whole > 0; --whole)
             filling += pad;
-        filling.truncate(length - text.size());
+        filling += QStringView(pad).left(pairs ? UnitIndex(pad, missing % padLength) : missing % padLength);
         result = left ? filling + text : text + filling;
     }
     // Characters of several bytes: as many as fit the bound in bytes.
@@ -226,12 +232,22 @@ void Pad(sqlite3_context* context, int count, sqlite3_value** arguments, bool le
 
 void LPad(sqlite3_context* context, int count, sqlite3_value** arguments)
 {
-    Pad(context, count, arguments, true);
+    Pad(context, count, arguments, true, false);
 }
 
 void RPad(sqlite3_context* context, int count, sqlite3_value** arguments)
 {
-    Pad(context, count, arguments, false);
+    Pad(context, count, arguments, false, false);
+}
+
+void LPadLob(sqlite3_context* context, int count, sqlite3_value** arguments)
+{
+    Pad(context, count, arguments, true, true);
+}
+
+void RPadLob(sqlite3_context* context, int count, sqlite3_value** arguments)
+{
+    Pad(context, count, arguments, false, true);
 }
 
 void Trim(sqlite3_context* context, int count, sqlite3_value** arguments, bool leading, bool trailing)
@@ -276,11 +292,17 @@ void Substr(sqlite3_context* context, int count, sqlite3_value** arguments)
         return;
     }
     const QString text = ArgumentText(arguments[0]);
+    const bool pairs = HasSurrogatePairs(text);
     qsizetype from = 0;
     qsizetype taken = 0;
-    if (!SubstrWindow(text.size(), position, count > 2, length, from, taken)) {
+    if (!SubstrWindow(pairs ? CharacterCount(text) : text.size(), position, count > 2, length, from, taken)) {
         sqlite3_result_null(context);
         return;
+    }
+    if (pairs) {
+        const qsizetype start = UnitIndex(text, from);
+        taken = UnitIndex(QStringView(text).mid(start), taken);
+        from = start;
     }
     ResultText(context, text.mid(from, taken));
 }
@@ -301,19 +323,40 @@ void Instr(sqlite3_context* context, int count, sqlite3_value** arguments)
         sqlite3_result_int(context, 0);
         return;
     }
-    sqlite3_result_int64(context, FindOccurrence(text, part, qsizetype(position), int(occurrence)));
+    if (!HasSurrogatePairs(text)) {
+        sqlite3_result_int64(context, FindOccurrence(text, part, qsizetype(position), int(occurrence)));
+        return;
+    }
+    // The position in characters becomes one in units, and the place found one in characters.
+    const qsizetype characters = CharacterCount(text);
+    const qsizetype start = position > 0 ? qsizetype(position) - 1 : characters + qsizetype(position);
+    if (start < 0 || start >= characters) {
+        sqlite3_result_int(context, 0);
+        return;
+    }
+    const qsizetype startUnit = UnitIndex(text, start);
+    const qsizetype unitPosition = position > 0 ? startUnit + 1 : startUnit - text.size();
+    const qsizetype found = FindOccurrence(text, part, unitPosition, int(occurrence));
+    sqlite3_result_int64(context, found == 0 ? 0 : CharacterCount(QStringView(text).left(found - 1)) + 1);
 }
 
+// Characters counted straight from the stored UTF-8: every byte that does not continue a
+// character starts one.
 void Length(sqlite3_context* context, int, sqlite3_value** arguments)
 {
-    if (IsNullArgument(arguments[0]))
+    if (IsNullArgument(arguments[0])) {
         sqlite3_result_null(context);
-    else
-        sqlite3_result_int64(context, ArgumentText(arguments[0]).size());
+    } else if (sqlite3_value_type(arguments[0]) == SQLITE_TEXT) {
+        const auto* bytes = sqlite3_value_text(arguments[0]);
+        const int size = sqlite3_value_bytes(arguments[0]);
+        sqlite3_result_int64(context, std::count_if(bytes, bytes + size, [](unsigned char b) { return (b & 0xC0) != 0x80; }));
+    } else {
+        sqlite3_result_int64(context, CharacterCount(ArgumentText(arguments[0])));
+    }
 }
 
 // REPLACE, its result bounded like a concatenation's (the size is known before it is made).
-void Replace(sqlite3_context* context, int count, sqlite3_value** arguments)
+void ReplaceText(sqlite3_context* context, int count, sqlite3_value** arguments, bool lob)
 {
     if (IsNullArgument(arguments[0])) {
         sqlite3_result_null(context);
@@ -325,11 +368,22 @@ void Replace(sqlite3_context* context, int count, sqlite3_value** arguments)
     if (!search.isEmpty()) {
         const qint64 growth = replacement.toUtf8().size() - search.toUtf8().size();
         const qint64 bytes = sqlite3_value_bytes(arguments[0]) + (growth > 0 ? growth * text.count(search) : 0);
-        if (!FitsTextResult(context, bytes, IsLobArgument(context, arguments[0])))
+        if (!FitsTextResult(context, bytes, lob || IsLobArgument(context, arguments[0])))
             return;
         text.replace(search, replacement);
     }
     ResultText(context, text);
+}
+
+void Replace(sqlite3_context* context, int count, sqlite3_value** arguments)
+{
+    ReplaceText(context, count, arguments, false);
+}
+
+// The translator calls it where the text is a CLOB by its static type, however short its value.
+void ReplaceLob(sqlite3_context* context, int count, sqlite3_value** arguments)
+{
+    ReplaceText(context, count, arguments, true);
 }
 
 const TFunctionEntry Entries[] = {
@@ -349,7 +403,10 @@ const TFunctionEntry Entries[] = {
     {"substr", 3, Substr, true},           {"instr", 2, Instr, true},
     {"instr", 3, Instr, true},             {"instr", 4, Instr, true},
     {"length", 1, Length, true},           {"replace", 2, Replace, true},
-    {"replace", 3, Replace, true},
+    {"replace", 3, Replace, true},         {"ora_replace_lob", 2, ReplaceLob, true},
+    {"ora_replace_lob", 3, ReplaceLob, true}, {"ora_lpad_lob", 2, LPadLob, true},
+    {"ora_lpad_lob", 3, LPadLob, true},    {"ora_rpad_lob", 2, RPadLob, true},
+    {"ora_rpad_lob", 3, RPadLob, true},
 };
 
 } // namespace

@@ -238,6 +238,15 @@ private:
         return range;
     }
 
+    // SQLCODE and SQLERRM belong to PL/SQL: a SQL statement (or a cursor's query) that names one
+    // is refused before the unit runs, as Oracle's compiler refuses it.
+    void RefuseErrorFunctions(TPlsqlRange statement) const
+    {
+        for (int k = statement.Begin; k < statement.End; ++k)
+            if ((T[k].IsWord(QLatin1StringView("SQLCODE")) || T[k].IsWord(QLatin1StringView("SQLERRM"))) && !(k > statement.Begin && IsOperator(".", k - 1)))
+                throw TSyntaxError{k, QStringLiteral("PLS-00231: function '%1' may not be used in SQL").arg(T[k].Name())};
+    }
+
     // The END of a unit: END [name] ; and nothing after it but a "/".
     void ExpectEnd()
     {
@@ -537,6 +546,7 @@ private:
                         ++I;
                 Expect("IS");
                 d.Default = UntilSemicolon();
+                RefuseErrorFunctions(d.Default);
                 block.Declarations.append(d);
                 continue;
             }
@@ -933,6 +943,7 @@ private:
         if (sql.contains(word)) {
             s.Kind = TPlsqlStatementKind::Sql;
             s.Expression = UntilSemicolon();
+            RefuseErrorFunctions(s.Expression);
             if (word == QLatin1String("SELECT") || word == QLatin1String("WITH")) {
                 SplitInto(s);
                 if (s.Into.isEmpty())

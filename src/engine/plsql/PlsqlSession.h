@@ -23,6 +23,14 @@ struct TPlsqlCursor;
 constexpr int MaxSqlVarchar = 4000;
 constexpr int MaxPlsqlVarchar = 32767;
 
+// The room of a character bind variable the caller declared with a size (VARIABLE v
+// VARCHAR2(10)), in bytes, or in characters when Characters.
+struct TBindRoom
+{
+    int Length = 0;
+    bool Characters = false;
+};
+
 struct TPlsqlSession
 {
     QString PendingOutput;
@@ -47,6 +55,9 @@ struct TPlsqlSession
     // MaxSqlVarchar in SQL, MaxPlsqlVarchar while a PL/SQL unit evaluates an expression, 0 while
     // that expression holds a CLOB variable (SQLite's longest value bounds it then).
     int TextLimit = MaxSqlVarchar;
+    // The bind variables of the running call that hold at most so much text, by upper-case
+    // name; a block assigning more to one fails with ORA-06502, as Oracle does.
+    QHash<QString, TBindRoom> BindRooms;
     bool InPlsqlExpression() const { return TextLimit != MaxSqlVarchar; }
     // Stored functions running inside SQL statements (not PL/SQL expressions), which Oracle
     // counts as recursive SQL.

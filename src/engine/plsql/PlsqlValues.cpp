@@ -11,6 +11,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -18,6 +19,14 @@ namespace {
 TEngineError ValueError(const QString& detail)
 {
     return TEngineError::Oracle(6502, QStringLiteral("PL/SQL: numeric or value error: %1").arg(detail));
+}
+
+// Whether text fits a sized bind variable: counted in bytes, or in characters (code points).
+bool FitsRoom(const QString& text, const TBindRoom& room)
+{
+    if (!room.Characters)
+        return text.toUtf8().size() <= room.Length;
+    return text.size() - std::count_if(text.begin(), text.end(), [](QChar c) { return c.isLowSurrogate(); }) <= room.Length;
 }
 
 // The offset within text of a 1-based line and column.
@@ -491,7 +500,11 @@ void TPlsqlRunner::AssignName(const QString& name, int token, const TEngineValue
 {
     if (name.startsWith(u':')) {
         const QString bind = name.mid(1);
-        Binds.insert(bind.startsWith(u'"') ? bind.mid(1, bind.size() - 2) : bind.toUpper(), value);
+        const QString key = bind.startsWith(u'"') ? bind.mid(1, bind.size() - 2) : bind.toUpper();
+        if (const auto room = Database.PlsqlSession().BindRooms.constFind(key);
+            room != Database.PlsqlSession().BindRooms.cend() && value.index() == 4 && !FitsRoom(std::get<QString>(value), *room))
+            throw ValueError(QStringLiteral("character string buffer too small"));
+        Binds.insert(key, value);
         return;
     }
     QString field = name.section(u'.', 1);

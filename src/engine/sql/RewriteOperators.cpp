@@ -5,6 +5,8 @@
 #include "engine/sql/StaticTypes.h"
 #include "engine/sql/generate/OperatorRules.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace {
@@ -25,10 +27,17 @@ bool IsDateTerm(const TSqlTokens& tokens, int begin, int end, const TRewriteCont
     return context.DateColumns.contains(tokens[end - 1].Name());
 }
 
-bool IsConcatCall(const TSqlTokens& tokens, int at)
+// The CLOB form of a call whose result is a CLOB when its text argument is one (any argument of
+// CONCAT, the first of the others); empty for any other token.
+QString LobFormOfCall(const TSqlTokens& tokens, int at)
 {
-    return tokens[at].IsWord(QLatin1StringView("CONCAT")) && at + 1 < tokens.size() && tokens[at + 1].IsOperator(QLatin1StringView("("))
-           && !(at > 0 && tokens[at - 1].IsOperator(QLatin1StringView(".")));
+    static const QHash<QString, QString> forms = {
+        {"CONCAT", "ora_concat_lob"}, {"REPLACE", "ora_replace_lob"}, {"LPAD", "ora_lpad_lob"},
+        {"RPAD", "ora_rpad_lob"}, {"REGEXP_REPLACE", "ora_regexp_replace_lob"}};
+    if (tokens[at].Kind != TSqlTokenKind::Word || at + 1 >= tokens.size() || !tokens[at + 1].IsOperator(QLatin1StringView("("))
+        || (at > 0 && tokens[at - 1].IsOperator(QLatin1StringView("."))))
+        return QString();
+    return forms.value(tokens[at].Name());
 }
 
 // Whether an operand of a concatenation is a CLOB, which makes the result a CLOB, bounded by
@@ -93,15 +102,17 @@ void RewriteConcatenation(TSqlTokens& tokens, const TRewriteContext& context)
     int from = 0;
     for (;;) {
         int p = from;
-        while (p < tokens.size() && !tokens[p].IsOperator(QLatin1StringView("||")) && !IsConcatCall(tokens, p))
+        QString lobForm;
+        while (p < tokens.size() && !tokens[p].IsOperator(QLatin1StringView("||")) && (lobForm = LobFormOfCall(tokens, p)).isEmpty())
             ++p;
         if (p >= tokens.size())
             return;
         if (tokens[p].Kind == TSqlTokenKind::Word) {
-            // CONCAT(a, b) is a CLOB when either argument is one, and then calls the CLOB form.
+            // CONCAT(a, b), REPLACE(a, ...) and the like are CLOBs when a is one, and then call
+            // their CLOB form, which no VARCHAR2 bound stops.
             const int end = std::min(MatchingClose(tokens, p + 1) + 1, int(tokens.size()));
             if (HasLobOperand(tokens, {{p, end}}, context))
-                tokens[p] = MakeWord(QStringLiteral("ora_concat_lob"), tokens[p].Offset);
+                tokens[p] = MakeWord(lobForm, tokens[p].Offset);
             from = p + 1;
             continue;
         }

@@ -716,7 +716,9 @@ TStaticType TTypeScope::Call(const QString& name, int open, int close) const
         return TStaticType::Of(TValueKind::Date);
     if (TimestampFunctions().contains(name))
         return TStaticType::Of(TValueKind::Timestamp);
-    if (name == QLatin1String("TO_CLOB") || name == QLatin1String("ORA_CONCAT_LOB")) {
+    static const QSet<QString> lobForms = {"TO_CLOB", "ORA_CONCAT_LOB", "ORA_REPLACE_LOB", "ORA_LPAD_LOB", "ORA_RPAD_LOB",
+                                           "ORA_REGEXP_REPLACE_LOB"};
+    if (lobForms.contains(name)) {
         TStaticType lob = Text();
         lob.Lob = true;
         return lob;
@@ -762,8 +764,13 @@ TStaticType TTypeScope::CharacterCall(const QString& name, const QList<QPair<int
         const int n = count(2);
         return Text(n > 0 && length > 0 ? std::min(n, length) : n > 0 ? n : length);
     }
-    if (name == QLatin1String("LPAD") || name == QLatin1String("RPAD"))
-        return Text(count(1));
+    if (name == QLatin1String("LPAD") || name == QLatin1String("RPAD") || name == QLatin1String("REPLACE")
+        || name == QLatin1String("REGEXP_REPLACE")) {
+        // Made from a CLOB, they are CLOBs.
+        TStaticType made = Text(name.endsWith(QLatin1String("PAD")) ? count(1) : 0);
+        made.Lob = arg(0).Lob;
+        return made;
+    }
     if (name == QLatin1String("TRIM") && !args.isEmpty()) {
         // TRIM([LEADING|TRAILING|BOTH] [set] FROM value) is as long as its value.
         const auto [begin, end] = args[0];
