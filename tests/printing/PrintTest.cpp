@@ -161,10 +161,10 @@ TEST_F(PrintTest, CancellingThePrintDialogPrintsNothing)
     EXPECT_FALSE(QFileInfo::exists(PdfPath("query.pdf")));
 }
 
-TEST_F(PrintTest, PrintNodeRefusesGroupsAndPrintsTheStoredText)
+TEST_F(PrintTest, PrintQueryOfTheTreeIsNotOfferedForAGroupAndPrintsTheStoredText)
 {
     EXPECT_FALSE(PrintNodeFromTheTree(Node({"Empty project"}))); // the menu offers no printing of a group
-    EXPECT_TRUE(Dialogs->Shown().isEmpty());
+    EXPECT_TRUE(Dialogs->Messages().isEmpty());
 
     TQueryNode* query1 = Node({"Empty project", "Query1"});
     query1->Data()->SqlText = "select 'stored' from dual;";
