@@ -351,7 +351,10 @@ TEST_F(GridToolsTest, SelectionFiguresFollowTheSelection)
     ClickCell(4, 1, Qt::ControlModifier); // a name counts, adds nothing
     EXPECT_EQ(S(Frame.SelectionFigures->text()), "Count: 4  Sum: 5375.6  Avg: 1791.866666666667  Min: 800.1  Max: 2975.3");
     QTest::keyClick(View(), Qt::Key_A, Qt::ControlModifier);
-    QTRY_COMPARE(S(Frame.SelectionFigures->text()).substr(0, 35), std::string("Count: 18  Sum: 43875.6  Avg: 2192."));
+    // Five numbers and four salaries; the dates count but add nothing.
+    const std::string all = "Count: 18  Sum: 44234.6  Avg: 4914.955555555556  Min: 800.1  Max: 7654";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return S(Frame.SelectionFigures->text()) == all; }, 5000))
+        << S(Frame.SelectionFigures->text());
 }
 
 TEST_F(GridToolsTest, CopyFormsTakeTheSelectedCellsInTheColumnsShown)
@@ -404,8 +407,9 @@ TEST_F(GridToolsTest, CopyFormsTakeTheSelectedCellsInTheColumnsShown)
 
 
 // Removing several rows at once while the rows are sorted or filtered takes exactly those rows
-// out of the view and leaves the columns as the user laid them out.
-TEST_F(GridToolsTest, RowsRemovedTogetherLeaveASortedOrFilteredViewWithItsColumns)
+// out of the view and leaves the rest as the user had it: columns laid out, the current cell and
+// the selection.
+TEST_F(GridToolsTest, RowsRemovedTogetherLeaveASortedOrFilteredViewAsItWas)
 {
     Fill();
     QHeaderView* header = View()->horizontalHeader();
@@ -414,13 +418,15 @@ TEST_F(GridToolsTest, RowsRemovedTogetherLeaveASortedOrFilteredViewWithItsColumn
     ASSERT_EQ(header->visualIndex(3), 0);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                       QPoint(header->sectionViewportPosition(2) + 10, header->viewport()->height() / 2));
+    TypeFilter(0, "7"); // every number: all rows shown, through the filter
     ASSERT_EQ(S(Column(1).join(",")), "SMITH,MARTIN,ALLEN,JONES,WARD"); // by salary, the empty one last
-    TypeFilter(0, "75"); // 7521 and 7566
+    ClickCell(1, 2);
+    ClickCell(4, 2, Qt::ControlModifier);
 
-    ASSERT_TRUE(Source.removeRows(1, 3)); // ALLEN, WARD (shown) and JONES (shown)
-    EXPECT_EQ(View()->model()->rowCount(), 0);
-    TypeFilter(0, "");
+    ASSERT_TRUE(Source.removeRows(1, 3)); // ALLEN, WARD and JONES
     EXPECT_EQ(S(Column(1).join(",")), "SMITH,MARTIN");
+    EXPECT_EQ(View()->currentIndex(), View()->model()->index(1, 2)); // still MARTIN's salary
+    EXPECT_TRUE(View()->selectionModel()->isSelected(View()->model()->index(1, 2)));
     EXPECT_TRUE(header->isSectionHidden(1));
     EXPECT_EQ(header->visualIndex(3), 0);
     EXPECT_EQ(header->sortIndicatorSection(), 2);
