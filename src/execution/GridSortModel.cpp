@@ -253,8 +253,8 @@ void TGridSortModel::ConnectRowInserts()
 void TGridSortModel::ConnectRowRemoves()
 {
     // Rows shown leave the view before the store drops them, a run of neighbouring view rows at a
-    // time from the bottom up: the view keeps its columns (hidden, moved), selection and place,
-    // which a reset would lose.
+    // time from the bottom up: the view keeps its current cell, selection and place, which a
+    // reset would lose.
     connect(Source, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this](const QModelIndex&, int first, int last) {
         CancelSort();
         if (!Mapped()) {
