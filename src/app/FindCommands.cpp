@@ -1,11 +1,16 @@
 // Find, Find Next and Replace on the active tab's editor through the main window's modeless find
 // and replace dialogs. A failed search beeps and says "Text not found" in the tab's status line.
+// When the result grid has the focus, Find and Find Next search the grid instead, as its keys do.
 #include "Main.h"
+
+#include "execution/FrameGrid.h"
 
 #include "workspace/Editor.h"
 #include "workspace/FindReplaceDialog.h"
 #include "workspace/MyTabSheet.h"
 #include "workspace/PC.h"
+
+#include <QApplication>
 
 void TForm1::CreateFindDialogs()
 {
@@ -25,9 +30,24 @@ void ShowModeless(QDialog* dialog)
 }
 } // namespace
 
+namespace {
+// The active tab's grid when the focus is in it (its cells, cell editors or find bar).
+TFrame_grid* FocusedGrid(TPC* pages)
+{
+    TMyTabSheet* sheet = pages->ActiveSheet();
+    QWidget* focused = QApplication::focusWidget();
+    if (!sheet || !sheet->GridFrame || !focused || !sheet->GridFrame->isVisible())
+        return nullptr;
+    return sheet->GridFrame->isAncestorOf(focused) ? sheet->GridFrame : nullptr;
+}
+} // namespace
+
 void TForm1::Find1Click()
 {
-    ShowModeless(LSFindDialogW);
+    if (TFrame_grid* grid = FocusedGrid(Pages))
+        grid->ShowFindBar();
+    else
+        ShowModeless(LSFindDialogW);
 }
 
 void TForm1::Replace1Click()
@@ -44,7 +64,9 @@ void TForm1::LSFindDialogWFind()
 // Before any search the find text is empty, which finds nothing.
 void TForm1::FindNext1Click()
 {
-    if (TMyTabSheet* sheet = Pages->ActiveSheet())
+    if (TFrame_grid* grid = FocusedGrid(Pages))
+        grid->FindAgain();
+    else if (TMyTabSheet* sheet = Pages->ActiveSheet())
         sheet->Editor->FindText(LSFindDialogW->Options());
 }
 

@@ -5,7 +5,6 @@
 #include "coordinator/Mediator.h"
 #include "execution/FrameGrid.h"
 #include "oracle/OracleSession.h"
-#include "oracle/dialogs/OracleLogon.h"
 #include "project/Project.h"
 #include "project/SQueueTree.h"
 #include "project/Tree.h"
@@ -19,12 +18,7 @@
 void TForm1::LogonMain()
 {
     SelectOracleHomeForLogon(NoOracleClient);
-    TOracleLogon logon(this);
-    logon.setWindowTitle("Tarnwick Logon");
-    PrepareProgramLogon(logon, MainSession.get());
-    Dialogs().Execute(logon);
-    if (!logon.HistoryError().isEmpty())
-        Dialogs().MessageBox(logon.HistoryError(), TMsgIcon::Error, TMsgButtons::Ok);
+    RunProgramLogon(this, "Tarnwick Logon", MainSession.get());
     if (MainSession->Connected()) {
         Mediator->StartDictionaryLoad(MainSession.get());
         Mediator->ReportConnectionLoss = true;

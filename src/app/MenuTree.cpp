@@ -39,6 +39,8 @@ void TForm1::CreateTreePopupMenu()
     ptOpenQuery = AddMenuItem(TreePopupMenu, "Edit Query", QString(), [this] { mmOpenNodeClick(); });
     ptPrintNode =
         AddMenuItem(TreePopupMenu, "Print Query", QString(), [this] { TPrintCommands::Of(this).mmPrintNodeClick(); });
+    PrintTree = AddMenuItem(TreePopupMenu, "Print Tree", QString(), [this] { TPrintCommands::Of(this).PrintTreeClick(); });
+    PrintTree->setVisible(false);
     TreePopupMenu->addSeparator();
     Add1 = AddMenuItem(TreePopupMenu, "Add Query", QString(), [] { Mediator->AddQuery(false); });
     ptAddSubquery = AddMenuItem(TreePopupMenu, "Add Subquery", QString(), [] { Mediator->AddQuery(true); });

@@ -105,8 +105,17 @@ TObjectBrowser::TObjectBrowser(QWidget* parent) : QWidget(parent)
     View->installEventFilter(this);
     layout->addWidget(View, 1);
 
-    connect(Filter, &QLineEdit::textChanged, Objects, &TObjectTreeModel::SetFilter);
+    // The view forgets an open node while the filter hides it: it is opened again when shown.
+    connect(Filter, &QLineEdit::textChanged, this, [this](const QString& text) {
+        Objects->SetFilter(text);
+        for (const auto& root : Objects->Sessions())
+            ReopenExpanded(root.get());
+    });
     connect(View, &QTreeView::expanded, this, &TObjectBrowser::Expanded);
+    connect(View, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
+        if (TObjectNode* node = Objects->Node(index))
+            node->Expanded = false;
+    });
     connect(View, &QTreeView::doubleClicked, this, [this] { Activated(); });
     connect(View, &QWidget::customContextMenuRequested, this, &TObjectBrowser::ContextMenu);
 
@@ -201,6 +210,8 @@ TObjectNode* TObjectBrowser::CurrentObject() const
 void TObjectBrowser::Expanded(const QModelIndex& index)
 {
     TObjectNode* node = Objects->Node(index);
+    if (node)
+        node->Expanded = true;
     if (!node || node->Loading)
         return;
     if (node->Kind == TObjectNodeKind::Schema) {
@@ -208,6 +219,18 @@ void TObjectBrowser::Expanded(const QModelIndex& index)
             Load(node);
     } else if (!node->Loaded) {
         Load(node);
+    }
+}
+
+void TObjectBrowser::ReopenExpanded(const TObjectNode* node)
+{
+    for (const auto& child : node->Children) {
+        if (!child->Expanded)
+            continue;
+        const QModelIndex at = Objects->IndexOf(child.get());
+        if (at.isValid() && !View->isExpanded(at))
+            View->expand(at);
+        ReopenExpanded(child.get());
     }
 }
 

@@ -61,6 +61,7 @@ private:
     TObjectNode* Current() const;
     TObjectNode* CurrentObject() const;
     void Expanded(const QModelIndex& index);
+    void ReopenExpanded(const TObjectNode* node);
     void Load(TObjectNode* node);
     void Read(TObjectNode* node, QList<TObjectQuery> queries,
               std::function<void(TObjectNode*, const QList<TObjectRows>&)> fill);

@@ -28,6 +28,7 @@ struct TObjectNode
     int Count = -1;     // a folder's objects by the dictionary; -1 unknown
     bool Loaded = false;
     bool Loading = false;
+    bool Expanded = false; // open in the view; kept while a filter hides the node
     TOracleSession* Session = nullptr;
     int TabId = -1;
     TObjectNode* Parent = nullptr;

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <QWindow>
 
 TEditorPopupTableList::TEditorPopupTableList(QWidget* parent) : QFrame(parent)
 {
@@ -43,6 +44,13 @@ TEditorPopupTableList::TEditorPopupTableList(QWidget* parent) : QFrame(parent)
         const bool isInside = now && (now == this || isAncestorOf(now));
         if (wasInside && !isInside)
             emit Exited();
+    });
+    // Another window (a dialog, another program) took the keyboard: the pop-up would stay open
+    // under it and still be there when the user comes back. A menu opened over the editor is no
+    // such window.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* now) {
+        if (isVisible() && now != window()->windowHandle() && !(now && now->type() == Qt::Popup))
+            hide();
     });
     hide();
 }

@@ -44,6 +44,9 @@ public:
     void SetEditing(bool editing);
 
     void SetStatusText(const QString& text);
+    // The run's own status ("N rows selected"): while the filter row hides rows it waits behind
+    // "N of M rows shown" and comes back when the filter is cleared.
+    void SetRunStatusText(const QString& text);
     void ShowCellPosition();
     void SetRowsText(const QString& text);
     void SetSecondsText(const QString& text);
@@ -70,6 +73,8 @@ public:
     // Ctrl+F: shows the find bar; Enter or F3 finds the next cell containing its text.
     void ShowFindBar();
     void FindNext();
+    // Find Next: the next cell holding the text searched last, or the find bar when none was.
+    void FindAgain();
     void ResetColumns();
     // The table a Run For Update reads, which Copy as INSERT Statements fills; empty otherwise.
     QString InsertTable;
@@ -140,6 +145,7 @@ private:
     TGridExportTable SelectedTable() const;
     void CopyToClipboard(const QString& text);
     void ApplyFilterRow();
+    void ShowFilteredRowCount();
     void StartSelectionFigures();
     void ContinueSelectionFigures();
     void ContinueFind();

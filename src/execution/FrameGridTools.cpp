@@ -56,18 +56,32 @@ void TFrame_grid::CreateTools()
     connect(dbgrid->horizontalScrollBar(), &QScrollBar::valueChanged, FilterHeader, &TFilterHeader::PlaceBoxes);
     connect(Sorted, &TGridSortModel::FilterProgress, this, [this](int percent) { ShowProgress("Filtering %p%", percent); });
     connect(Sorted, &TGridSortModel::FilterEnded, ProgressBar, &QWidget::hide);
-    connect(Sorted, &QAbstractItemModel::layoutChanged, this, [this] {
-        if (Sorted->rowCount() == Sorted->AllRowCount() && StatusBeforeFilter.isNull())
-            return;
-        if (StatusBeforeFilter.isNull())
-            StatusBeforeFilter = StatusText(0);
-        if (Sorted->rowCount() == Sorted->AllRowCount() && FilterHeader->Texts().join(QString()).trimmed().isEmpty()) {
-            SetStatusText(StatusBeforeFilter);
-            StatusBeforeFilter = QString();
-        } else {
-            SetStatusText(QStringLiteral("%1 of %2 rows shown").arg(Sorted->rowCount()).arg(Sorted->AllRowCount()));
-        }
-    });
+    // Rows fetched or removed while a filter is on change both figures of "N of M rows shown".
+    connect(Sorted, &QAbstractItemModel::layoutChanged, this, &TFrame_grid::ShowFilteredRowCount);
+    connect(Source, &QAbstractItemModel::rowsInserted, this, &TFrame_grid::ShowFilteredRowCount);
+    connect(Source, &QAbstractItemModel::rowsRemoved, this, &TFrame_grid::ShowFilteredRowCount);
+}
+
+void TFrame_grid::ShowFilteredRowCount()
+{
+    if (Sorted->rowCount() == Sorted->AllRowCount() && StatusBeforeFilter.isNull())
+        return;
+    if (StatusBeforeFilter.isNull())
+        StatusBeforeFilter = StatusText(0);
+    if (Sorted->rowCount() == Sorted->AllRowCount() && FilterHeader->Texts().join(QString()).trimmed().isEmpty()) {
+        SetStatusText(StatusBeforeFilter);
+        StatusBeforeFilter = QString();
+    } else {
+        SetStatusText(QStringLiteral("%1 of %2 rows shown").arg(Sorted->rowCount()).arg(Sorted->AllRowCount()));
+    }
+}
+
+void TFrame_grid::SetRunStatusText(const QString& text)
+{
+    if (StatusBeforeFilter.isNull())
+        SetStatusText(text);
+    else
+        StatusBeforeFilter = text;
 }
 
 void TFrame_grid::CreateFindBar()
@@ -101,12 +115,20 @@ bool TFrame_grid::HandleToolKey(QKeyEvent* key)
         StopFind(QString());
         FindBar->hide();
         dbgrid->setFocus();
-    } else if (key->key() == Qt::Key_F3 && !FindBox->text().isEmpty()) {
-        FindNext();
+    } else if (key->key() == Qt::Key_F3) {
+        FindAgain();
     } else {
         ShowFindBar();
     }
     return true;
+}
+
+void TFrame_grid::FindAgain()
+{
+    if (FindBox->text().isEmpty())
+        ShowFindBar();
+    else
+        FindNext();
 }
 
 void TFrame_grid::ShowFindBar()

@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <numeric>
 #include <optional>
 
@@ -216,13 +217,16 @@ void TGridSortModel::ConnectRowInserts()
                 Passes.resize(size_t(Source->rowCount()));
                 std::erase_if(added, [this](int row) { return !(Passes[size_t(row)] = RowPasses(row)); });
             }
-            if (added.empty()) {
-                RebuildViewRows();
+            // Rows fetched go after every row shown: only their own places are new, so a fetch of
+            // many batches costs no more than its rows.
+            ViewRows.resize(size_t(Source->rowCount()), -1);
+            if (added.empty())
                 return;
-            }
-            beginInsertRows({}, int(SourceRows.size()), int(SourceRows.size()) + int(added.size()) - 1);
+            const int firstView = int(SourceRows.size());
+            beginInsertRows({}, firstView, firstView + int(added.size()) - 1);
             SourceRows.insert(SourceRows.end(), added.begin(), added.end());
-            RebuildViewRows();
+            for (size_t i = 0; i < added.size(); ++i)
+                ViewRows[size_t(added[i])] = firstView + int(i);
             endInsertRows();
             return;
         }
@@ -248,14 +252,32 @@ void TGridSortModel::ConnectRowInserts()
 
 void TGridSortModel::ConnectRowRemoves()
 {
+    // Rows shown leave the view before the store drops them, a run of neighbouring view rows at a
+    // time from the bottom up: the view keeps its current cell, selection and place, which a
+    // reset would lose.
     connect(Source, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this](const QModelIndex&, int first, int last) {
         CancelSort();
-        if (!Mapped())
+        if (!Mapped()) {
             beginRemoveRows({}, first, last);
-        else if (first == last && ViewRows[size_t(first)] >= 0)
-            beginRemoveRows({}, ViewRows[size_t(first)], ViewRows[size_t(first)]);
-        else if (first != last)
-            beginResetModel();
+            return;
+        }
+        std::vector<int> shown;
+        for (int row = first; row <= last; ++row)
+            if (ViewRows[size_t(row)] >= 0)
+                shown.push_back(ViewRows[size_t(row)]);
+        std::sort(shown.begin(), shown.end());
+        while (!shown.empty()) {
+            const int end = shown.back();
+            int begin = end;
+            shown.pop_back();
+            while (!shown.empty() && shown.back() == begin - 1) {
+                begin = shown.back();
+                shown.pop_back();
+            }
+            beginRemoveRows({}, begin, end);
+            SourceRows.erase(SourceRows.begin() + begin, SourceRows.begin() + end + 1);
+            endRemoveRows();
+        }
     });
     connect(Source, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex&, int first, int last) {
         if (FilterJob && first < int(FilterJob->Passes.size()))
@@ -265,7 +287,6 @@ void TGridSortModel::ConnectRowRemoves()
             endRemoveRows();
             return;
         }
-        const bool shown = first == last && ViewRows[size_t(first)] >= 0;
         const int count = last - first + 1;
         const auto removeAndShift = [first, last, count](std::vector<int>& rows) {
             std::erase_if(rows, [first, last](int row) { return row >= first && row <= last; });
@@ -278,10 +299,6 @@ void TGridSortModel::ConnectRowRemoves()
         if (Filtered())
             Passes.erase(Passes.begin() + first, Passes.begin() + last + 1);
         RebuildViewRows();
-        if (first != last)
-            endResetModel();
-        else if (shown)
-            endRemoveRows();
     });
 }
 

@@ -218,16 +218,7 @@ int TUserDataSource::InsertRow(int row)
 
 void TUserDataSource::DeleteRow(int row)
 {
-    beginRemoveRows({}, row, row);
-    QList<int> kept;
-    for (qsizetype i = 0; i < ChangedCells.size(); i += 2) {
-        const int changedRow = ChangedCells[i];
-        if (changedRow != row)
-            kept << (changedRow > row ? changedRow - 1 : changedRow) << ChangedCells[i + 1];
-    }
-    ChangedCells = kept;
-    RowStore->Rows.erase(RowStore->Rows.begin() + row);
-    endRemoveRows();
+    removeRows(row, 1);
 }
 
 TCellValue TUserDataSource::RowIdCell(int row) const
@@ -251,12 +242,6 @@ void TUserDataSource::RejectChanges()
         DeleteRow(*row);
     if (rowCount() > 0 && Columns > 0)
         emit dataChanged(index(0, 0), index(rowCount() - 1, Columns - 1));
-}
-
-void TUserDataSource::NotifyDataChanged()
-{
-    beginResetModel();
-    endResetModel();
 }
 
 int TUserDataSource::rowCount(const QModelIndex& parent) const
@@ -326,9 +311,18 @@ bool TUserDataSource::insertRows(int row, int count, const QModelIndex& parent)
 
 bool TUserDataSource::removeRows(int row, int count, const QModelIndex& parent)
 {
-    if (parent.isValid() || row < 0 || row + count > rowCount())
+    if (parent.isValid() || row < 0 || count < 1 || row + count > rowCount())
         return false;
-    for (int i = 0; i < count; ++i)
-        DeleteRow(row);
+    const int end = row + count;
+    beginRemoveRows({}, row, end - 1);
+    QList<int> kept;
+    for (qsizetype i = 0; i < ChangedCells.size(); i += 2) {
+        const int changedRow = ChangedCells[i];
+        if (changedRow < row || changedRow >= end)
+            kept << (changedRow >= end ? changedRow - count : changedRow) << ChangedCells[i + 1];
+    }
+    ChangedCells = kept;
+    RowStore->Rows.erase(RowStore->Rows.begin() + row, RowStore->Rows.begin() + end);
+    endRemoveRows();
     return true;
 }

@@ -60,8 +60,6 @@ public:
     // Throws away every pending edit: edited cells get back the values they had before their
     // first edit, and rows inserted since are removed.
     void RejectChanges();
-    // Tells the views that the store changed underneath (rows fetched by the execution thread).
-    void NotifyDataChanged();
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

@@ -6,6 +6,8 @@
 
 namespace {
 constexpr int TypingPauseMs = 250;
+// A box shows at least this much of what is typed, however narrow its column's values are.
+const QString ShortestShownText = QStringLiteral("00000");
 }
 
 TFilterHeader::TFilterHeader(QWidget* parent)
@@ -17,6 +19,10 @@ TFilterHeader::TFilterHeader(QWidget* parent)
     connect(this, &QHeaderView::sectionCountChanged, this, &TFilterHeader::CreateBoxes);
     connect(this, &QHeaderView::sectionResized, this, &TFilterHeader::PlaceBoxes);
     connect(this, &QHeaderView::sectionMoved, this, &TFilterHeader::PlaceBoxes);
+    // Columns are fitted to their values, so the box's room decides the narrowest column: the
+    // text, the clear button (as wide as the box is high) and the frame.
+    const QLineEdit sample;
+    setMinimumSectionSize(sample.fontMetrics().horizontalAdvance(ShortestShownText) + BoxHeightPx + 12);
 }
 
 QSize TFilterHeader::sizeHint() const

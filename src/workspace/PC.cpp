@@ -2,7 +2,6 @@
 
 #include "coordinator/Mediator.h"
 #include "oracle/OracleSession.h"
-#include "oracle/dialogs/OracleLogon.h"
 #include "project/QueryTreeModel.h"
 #include "settings/FontSettings.h"
 #include "settings/ProgramSettings.h"
@@ -115,8 +114,7 @@ void TPC::OpenTab(int pageIndex, TQueryNode* node, bool newConnection, const std
 void TPC::LogOnTabSession(TMyTabSheet* sheet, const QString& name)
 {
     sheet->ReportConnectionLoss = false;
-    TOracleLogon logon(this);
-    logon.setWindowTitle(tabText(sheet->PageIndex()).replace("&&", "&") + " Logon");
+    const QString title = tabText(sheet->PageIndex()).replace("&&", "&") + " Logon";
     if (sheet->TabSession) {
         Coordinator->RemoveSessionNode(sheet->TabSession, sheet->TabId);
         Coordinator->EndTabConnection(sheet->TabId, name);
@@ -124,10 +122,7 @@ void TPC::LogOnTabSession(TMyTabSheet* sheet, const QString& name)
     auto session = std::make_unique<TOracleSession>();
     session->SetAutoCommit(ProgramSettings.AutoCommit);
     session->SetRollbackOnDisconnect(ProgramSettings.RollbackOnExit);
-    PrepareProgramLogon(logon, session.get());
-    Dialogs().Execute(logon);
-    if (!logon.HistoryError().isEmpty())
-        Dialogs().MessageBox(logon.HistoryError(), TMsgIcon::Error, TMsgButtons::Ok);
+    RunProgramLogon(this, title, session.get());
     if (!session->Connected())
         return;
     sheet->TabSession = session.release();

@@ -65,7 +65,7 @@ void TPC::ShowExecutionResult(int tabId, int rowCount, const QString& message, c
             sheet->NavFrame->EnableMoving(editable);
             sheet->NavFrame->EnableEditing(editable);
         } else {
-            grid->SetStatusText(RowsSelectedText(rowCount));
+            grid->SetRunStatusText(RowsSelectedText(rowCount));
             sheet->NavFrame->EnableMoving(true);
             sheet->NavFrame->EnableEditing(editable);
         }

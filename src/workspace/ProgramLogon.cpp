@@ -1,4 +1,4 @@
-// The program's settings for a run of the logon dialog.
+// The program's run of the logon dialog.
 #include "workspace/ProgramLogon.h"
 
 #include "oracle/dialogs/OracleLogon.h"
@@ -6,8 +6,10 @@
 #include "settings/ProgramSettings.h"
 #include "widgets/DialogService.h"
 
-void PrepareProgramLogon(TOracleLogon& logon, TOracleSession* session)
+void RunProgramLogon(QWidget* parent, const QString& title, TOracleSession* session)
 {
+    TOracleLogon logon(parent);
+    logon.setWindowTitle(title);
     logon.HistorySize = ProgramSettings.PasswdHist;
     logon.Session = session;
     logon.HistoryFile = ProgramDir() + "log_hist.ini";
@@ -16,4 +18,7 @@ void PrepareProgramLogon(TOracleLogon& logon, TOracleSession* session)
     logon.AskYesNo = [](const QString& question) {
         return Dialogs().MessageBox(question, TMsgIcon::Confirmation, TMsgButtons::YesNo) == TMsgAnswer::Yes;
     };
+    Dialogs().Execute(logon);
+    if (!logon.HistoryError().isEmpty())
+        Dialogs().MessageBox(logon.HistoryError(), TMsgIcon::Error, TMsgButtons::Ok);
 }

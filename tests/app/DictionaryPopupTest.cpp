@@ -259,6 +259,30 @@ TEST_F(DictionaryPopupTest, SwitchingThePopupOnInTheOptionsLoadsTheNamesAndStopC
     EXPECT_EQ(S(Tab()->Editor->text()), "select * from dep");
 }
 
+// A dialog that opens while the pop-up is shown takes the keyboard, and the pop-up closes
+// rather than wait over the editor for the user's return.
+TEST_F(DictionaryPopupTest, AnotherWindowTakingTheFocusClosesThePopup)
+{
+    Start();
+    WaitForMainDictionary();
+    for (const auto& [menu, item] : {std::pair {Form->Help2, Form->About1}, std::pair {Form->ools1, Form->Options1}}) {
+        TypeAndWait("select * from ");
+        Press(Qt::Key_Space, Qt::ControlModifier);
+        ASSERT_TRUE(PopupShown());
+        bool shownOverTheDialog = true;
+        Dialogs->AnswerForm([&](QDialog& dialog) {
+            dialog.show();
+            dialog.activateWindow();
+            shownOverTheDialog = !QTest::qWaitFor([&] { return !PopupShown(); }, 2000);
+            return int(QDialog::Rejected);
+        });
+        ASSERT_TRUE(Choose(menu, item));
+        EXPECT_FALSE(shownOverTheDialog) << S(item->text());
+        EXPECT_FALSE(PopupShown());
+        EXPECT_EQ(S(Tab()->Editor->text()), "select * from "); // nothing was inserted
+    }
+}
+
 TEST_F(DictionaryPopupTest, ATabWithItsOwnConnectionHasItsOwnDictionary)
 {
     Start();

@@ -3,6 +3,8 @@
 // after a Run For Update, and Pin Result from the grid's pop-up menu.
 #include "app/MenuFixture.h"
 
+#include "workspace/FindReplaceDialog.h"
+
 #include "execution/GridSortModel.h"
 #include "widgets/FilterHeader.h"
 #include "workspace/PinnedResult.h"
@@ -142,6 +144,75 @@ TEST_F(GridToolsRunTest, PinResultKeepsTheRowsInATabThatTheNextRunDoesNotReplace
     QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center()); // its tab's close button
     EXPECT_EQ(tabs->count(), 0);
     EXPECT_FALSE(dock->isVisible());
+}
+
+
+// Edit > Find and Find Next chosen from the menu search the grid when it has the focus, as
+// Ctrl+F and F3 do there; from the editor they still open the editor's find dialog.
+TEST_F(GridToolsRunTest, FindFromTheEditMenuSearchesTheGridThatHasTheFocus)
+{
+    Start();
+    RunQuery("select empno, ename from emp where deptno = 10 order by empno");
+    ASSERT_EQ(Grid()->rowCount(), 4);
+    TFrame_grid* grid = Tab()->GridFrame;
+    ClickCell(0, 0);
+    ASSERT_TRUE(Choose(Form->Edit2, Form->Find1));
+    EXPECT_TRUE(grid->FindBar->isVisible());
+    EXPECT_FALSE(Form->LSFindDialogW->isVisible());
+    ASSERT_EQ(QApplication::focusWidget(), grid->FindBox);
+    QTest::keyClicks(grid->FindBox, "ar");
+    QTest::keyClick(grid->FindBox, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return View()->currentIndex() == Grid()->index(0, 1); }, 2000)); // HARGREAVE
+    ClickCell(0, 1);
+    ASSERT_TRUE(Choose(Form->Edit2, Form->FindNext1));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return View()->currentIndex() == Grid()->index(1, 1); }, 2000)); // MARSH
+    EXPECT_FALSE(Form->LSFindDialogW->isVisible());
+
+    Tab()->Editor->setFocus();
+    ASSERT_TRUE(Choose(Form->Edit2, Form->Find1));
+    EXPECT_TRUE(Form->LSFindDialogW->isVisible());
+    Form->LSFindDialogW->close();
+}
+
+// A column of one-letter values still has a filter box in which a typed number can be read.
+TEST_F(GridToolsRunTest, AFilterBoxOfANarrowColumnShowsWhatIsTyped)
+{
+    Start();
+    RunQuery("select 'x' f, ename from emp order by empno");
+    QLineEdit* box = Tab()->GridFrame->FilterHeader->Box(0);
+    box->setFocus();
+    QTest::keyClicks(box, "12345");
+    QTest::keyClick(box, Qt::Key_Home);
+    const auto caret = [box] { return box->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x(); };
+    const int start = caret();
+    QTest::keyClick(box, Qt::Key_End);
+    // Text that does not fit scrolls, and the caret at its end moves less than the text is wide.
+    EXPECT_EQ(caret() - start, box->fontMetrics().horizontalAdvance("12345"));
+}
+
+
+// A filter typed while the rows are still coming keeps its "N of M rows shown" when the run
+// ends; the run's own count comes back when the filter is cleared.
+TEST_F(GridToolsRunTest, AFilterTypedDuringTheFetchKeepsItsCountWhenTheRunEnds)
+{
+    Start();
+    Type("select level n from dual connect by level <= 300000");
+    Press(Qt::Key_F5);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Grid()->rowCount() > 0; }, 20000));
+    QLineEdit* box = Tab()->GridFrame->FilterHeader->Box(0);
+    box->setFocus();
+    QTest::keyClicks(box, "=77");
+    QTest::qWait(300); // the pause after the last key
+    EXPECT_TRUE(Tab()->Running); // the filter came while rows were still fetched
+    WaitForRun();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Tab()->GridFrame->SortModel()->Filtering(); }, 10000));
+    EXPECT_EQ(Grid()->rowCount(), 1);
+    EXPECT_EQ(S(Status(0)), "1 of 300000 rows shown");
+    QTest::keyClick(box, Qt::Key_End);
+    QTest::keyClick(box, Qt::Key_Home, Qt::ShiftModifier);
+    QTest::keyClick(box, Qt::Key_Delete);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Grid()->rowCount() == 300000; }, 10000));
+    EXPECT_EQ(S(Status(0)), "300000 rows selected");
 }
 
 }

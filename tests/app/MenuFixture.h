@@ -6,6 +6,7 @@
 #include "app/RunFixture.h"
 #include "project/Project.h"
 #include "project/Tree.h"
+#include "support/MenuClicks.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -29,12 +30,7 @@ protected:
         return ClickItem(menu, item);
     }
 
-    void OpenMenu(QMenu* menu)
-    {
-        QMenuBar* bar = Form->menuBar();
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
-        EXPECT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000)) << "the menu did not open";
-    }
+    void OpenMenu(QMenu* menu) { OpenMenuOf(Form.get(), menu); }
 
     // Right-clicks a control and clicks the item of the pop-up menu that opens.
     bool ChoosePopup(QWidget* control, QPoint at, QMenu* menu, QAction* item)
@@ -43,28 +39,9 @@ protected:
         return ClickItem(menu, item);
     }
 
-    void OpenPopup(QWidget* control, QPoint at, QMenu* menu)
-    {
-        QContextMenuEvent event(QContextMenuEvent::Mouse, at, control->mapToGlobal(at));
-        QApplication::sendEvent(control, &event);
-        EXPECT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000)) << "the pop-up menu did not open";
-    }
+    void OpenPopup(QWidget* control, QPoint at, QMenu* menu) { OpenPopupOver(control, at, menu); }
 
-    bool ClickItem(QMenu* menu, QAction* item)
-    {
-        if (!QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000)) {
-            ADD_FAILURE() << "the menu did not open";
-            return false;
-        }
-        EXPECT_TRUE(menu->actions().contains(item));
-        const bool enabled = item->isEnabled();
-        if (enabled)
-            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
-        else
-            menu->hide();
-        ReturnToTheWindow();
-        return enabled;
-    }
+    bool ClickItem(QMenu* menu, QAction* item) { return ClickMenuItem(Form.get(), menu, item); }
 
     void CloseMenu(QMenu* menu)
     {
@@ -72,14 +49,7 @@ protected:
         ReturnToTheWindow();
     }
 
-    // A closed menu gives the keyboard back to the main window, as the desktop does; on the
-    // offscreen platform the closed menu stays the active window.
-    void ReturnToTheWindow()
-    {
-        QCoreApplication::processEvents();
-        if (Form->isVisible() && !Form->isActiveWindow())
-            QApplication::setActiveWindow(Form.get());
-    }
+    void ReturnToTheWindow() { ReturnToWindow(Form.get()); }
 
     // The key goes to the control that has the focus, as a key press of the user does.
     static void Key(int key, Qt::KeyboardModifiers modifiers = {})

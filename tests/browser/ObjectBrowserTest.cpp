@@ -175,8 +175,19 @@ TEST_F(ObjectBrowserTest, FoldersOpenWithTheirCountsAndTheFilterNarrowsThem)
     QTest::keyClick(Browser()->FilterBox(), Qt::Key_Escape);
     EXPECT_TRUE(Browser()->FilterBox()->text().isEmpty());
     EXPECT_EQ(Children(Schema + "/Tables").size(), 5);
-    // The folders stay open through the filtering.
+    // The folders stay open through the filtering, and so do a table filtered out and shown
+    // again and its open parts, with what they had read.
     EXPECT_TRUE(Tree()->isExpanded(Find(Schema + "/Tables")));
+    EXPECT_TRUE(Tree()->isExpanded(Find(Schema + "/Tables/EMP")));
+    EXPECT_TRUE(Tree()->isExpanded(Find(Schema + "/Tables/EMP/Columns")));
+    EXPECT_EQ(S(Children(Schema + "/Tables/EMP/Indexes").join('|')), "PK_EMP UNIQUE (EMPNO)");
+    // One the user closed stays closed.
+    Click(Find(Schema + "/Tables/EMP"));
+    QTest::keyClick(Tree(), Qt::Key_Left);
+    Browser()->FilterBox()->setFocus();
+    QTest::keyClicks(Browser()->FilterBox(), "x");
+    QTest::keyClick(Browser()->FilterBox(), Qt::Key_Escape);
+    EXPECT_FALSE(Tree()->isExpanded(Find(Schema + "/Tables/EMP")));
     EXPECT_EQ(Children(Schema + "/Synonyms"), QStringList("STAFF"));
 }
 

@@ -8,6 +8,7 @@
 #include "execution/GridSortModel.h"
 #include "execution/SelectionSummary.h"
 #include "execution/UserDataSource.h"
+#include "support/HeaderMenu.h"
 #include "support/ScriptedDialogs.h"
 #include "widgets/FilterHeader.h"
 
@@ -220,33 +221,9 @@ protected:
         QTest::qWait(300); // the pause after the last key
         QTRY_VERIFY(!Frame.SortModel()->Filtering());
     }
-    // Opens the header's context menu over a column and chooses an item by its caption
-    // (a sub-menu's item as "Columns/ENAME").
     void ChooseHeaderItem(int column, const QString& path)
     {
-        QHeaderView* header = View()->horizontalHeader();
-        QTimer::singleShot(0, [path] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            ASSERT_NE(menu, nullptr);
-            const QStringList steps = path.split('/');
-            for (QAction* item : menu->actions())
-                if (item->text() == steps[0]) {
-                    if (steps.size() == 1) {
-                        item->trigger();
-                        menu->close();
-                        return;
-                    }
-                    for (QAction* sub : item->menu()->actions())
-                        if (sub->text() == steps[1])
-                            sub->trigger();
-                    menu->close();
-                    return;
-                }
-            ADD_FAILURE() << "no item " << S(path);
-            menu->close();
-        });
-        const QPoint at(header->sectionViewportPosition(column) + 5, header->viewport()->height() / 2);
-        emit header->customContextMenuRequested(at);
+        ChooseHeaderMenuItem(View()->horizontalHeader(), column, path);
     }
 
     TScriptedDialogsScope Dialogs;
@@ -327,9 +304,11 @@ TEST_F(GridToolsTest, FilterOfALargeResultRunsInStepsAndRowsFetchedMeanwhileAreT
         const TOracleValue values[] = {TOracleValue(qint64(-1)), TOracleValue(name)};
         more.emplace_back(2, values);
     }
+    EXPECT_EQ(S(Frame.StatusText(0)), S(QString("%1 of %2 rows shown").arg(expected).arg(Rows)));
     Source.AppendFetchedRows(more);
     ASSERT_EQ(View()->model()->rowCount(), expected + 1);
     EXPECT_EQ(S(View()->model()->index(expected, 1).data().toString()), "late 7");
+    EXPECT_EQ(S(Frame.StatusText(0)), S(QString("%1 of %2 rows shown").arg(expected + 1).arg(Rows + 2)));
 }
 
 TEST_F(GridToolsTest, CtrlFFindsTheNextCellContainingTheTextAndWraps)
@@ -372,7 +351,10 @@ TEST_F(GridToolsTest, SelectionFiguresFollowTheSelection)
     ClickCell(4, 1, Qt::ControlModifier); // a name counts, adds nothing
     EXPECT_EQ(S(Frame.SelectionFigures->text()), "Count: 4  Sum: 5375.6  Avg: 1791.866666666667  Min: 800.1  Max: 2975.3");
     QTest::keyClick(View(), Qt::Key_A, Qt::ControlModifier);
-    QTRY_COMPARE(S(Frame.SelectionFigures->text()).substr(0, 35), std::string("Count: 18  Sum: 43875.6  Avg: 2192."));
+    // Five numbers and four salaries; the dates count but add nothing.
+    const std::string all = "Count: 18  Sum: 44234.6  Avg: 4914.955555555556  Min: 800.1  Max: 7654";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return S(Frame.SelectionFigures->text()) == all; }, 5000))
+        << S(Frame.SelectionFigures->text());
 }
 
 TEST_F(GridToolsTest, CopyFormsTakeTheSelectedCellsInTheColumnsShown)
@@ -407,11 +389,7 @@ TEST_F(GridToolsTest, CopyFormsTakeTheSelectedCellsInTheColumnsShown)
     EXPECT_TRUE(View()->horizontalHeader()->isSectionHidden(1));
     EXPECT_FALSE(Frame.FilterHeader->Box(1)->isVisible());
     QHeaderView* header = View()->horizontalHeader();
-    const int y = header->viewport()->height() / 2;
-    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(3) + 10, y));
-    QTest::mouseMove(header->viewport(), QPoint(header->sectionViewportPosition(2) + 5, y));
-    QTest::mouseMove(header->viewport(), QPoint(header->sectionViewportPosition(0) + 5, y));
-    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(0) + 5, y));
+    DragHeaderSection(header, 3, 0);
     EXPECT_EQ(header->visualIndex(3), 0);
     QTest::keyClick(View(), Qt::Key_A, Qt::ControlModifier);
     Frame.grCopyAsCsv->trigger();
@@ -425,6 +403,33 @@ TEST_F(GridToolsTest, CopyFormsTakeTheSelectedCellsInTheColumnsShown)
         EXPECT_FALSE(header->isSectionHidden(column));
         EXPECT_EQ(header->visualIndex(column), column);
     }
+}
+
+
+// Removing several rows at once while the rows are sorted or filtered takes exactly those rows
+// out of the view and leaves the rest as the user had it: columns laid out, the current cell and
+// the selection.
+TEST_F(GridToolsTest, RowsRemovedTogetherLeaveASortedOrFilteredViewAsItWas)
+{
+    Fill();
+    QHeaderView* header = View()->horizontalHeader();
+    ChooseHeaderItem(1, "Hide Column \"ENAME\"");
+    DragHeaderSection(header, 3, 0);
+    ASSERT_EQ(header->visualIndex(3), 0);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(2) + 10, header->viewport()->height() / 2));
+    TypeFilter(0, "7"); // every number: all rows shown, through the filter
+    ASSERT_EQ(S(Column(1).join(",")), "SMITH,MARTIN,ALLEN,JONES,WARD"); // by salary, the empty one last
+    ClickCell(1, 2);
+    ClickCell(4, 2, Qt::ControlModifier);
+
+    ASSERT_TRUE(Source.removeRows(1, 3)); // ALLEN, WARD and JONES
+    EXPECT_EQ(S(Column(1).join(",")), "SMITH,MARTIN");
+    EXPECT_EQ(View()->currentIndex(), View()->model()->index(1, 2)); // still MARTIN's salary
+    EXPECT_TRUE(View()->selectionModel()->isSelected(View()->model()->index(1, 2)));
+    EXPECT_TRUE(header->isSectionHidden(1));
+    EXPECT_EQ(header->visualIndex(3), 0);
+    EXPECT_EQ(header->sortIndicatorSection(), 2);
 }
 
 }

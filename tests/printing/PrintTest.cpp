@@ -3,6 +3,7 @@
 #include "printing/PrintMacros.h"
 #include "printing/PrintPreview.h"
 #include "printing/SynEditPrint.h"
+#include "support/MenuClicks.h"
 #include "workspace/SqlLexer.h"
 
 #include <QAction>
@@ -16,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <QTreeView>
 
 TEST(PrintMacrosTest, MacrosAreReplacedByTheirValues)
 {
@@ -35,10 +37,45 @@ TEST(PrintMacrosTest, MacrosAreReplacedByTheirValues)
 }
 
 namespace {
+// Printing as the user reaches it: the File menu, the tool bar button and the tree's pop-up menu,
+// the print dialog answered with "print to file"; what was printed is read back from the PDF.
 class PrintTest : public TWorkspaceTest
 {
 protected:
+    void SetUp() override
+    {
+        TWorkspaceTest::SetUp();
+        Dialogs->AnswerForm([](QDialog&) { return int(QDialog::Rejected); }); // the logon at the start
+        Form->show();
+        Form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+        ClickNode(Node({"Empty project", "Query1"}));
+    }
+
     TPrintCommands& Commands() const { return TPrintCommands::Of(Form.get()); }
+    // File > the item; false when the menu's rule left it disabled.
+    bool ChooseFromFileMenu(QAction* item)
+    {
+        OpenMenuOf(Form.get(), Form->Fi1);
+        return ClickMenuItem(Form.get(), Form->Fi1, item);
+    }
+    void ClickNode(TQueryNode* node)
+    {
+        const QRect row = Tree()->visualRect(Tree()->Model()->IndexOf(node));
+        QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, {}, row.center());
+    }
+    // Right-clicks the node in the tree and chooses Print Query.
+    bool PrintNodeFromTheTree(TQueryNode* node)
+    {
+        ClickNode(node);
+        const QPoint at = Tree()->visualRect(Tree()->Model()->IndexOf(node)).center();
+        OpenPopupOver(Tree()->viewport(), at, Form->TreePopupMenu);
+        return ClickMenuItem(Form.get(), Form->TreePopupMenu, Form->ptPrintNode);
+    }
+    void ClickPrintButton() const
+    {
+        QTest::mouseClick(Form->ToolBar->widgetForAction(Form->tbPrint), Qt::LeftButton);
+    }
     TMyTabSheet* Query1Tab() const { return Pages()->Sheet(1); }
     QString PdfPath(const QString& name) const { return Output.filePath(name); }
 
@@ -82,7 +119,7 @@ TEST_F(PrintTest, PrintQueryPutsHeaderAndFooterOnEveryPageAndBreaksWithoutLosing
 {
     const QStringList lines = TypeNumberedLines(150);
     Dialogs->AnswerPrintToFile(PdfPath("query.pdf"));
-    Commands().mmPrintSheetClick();
+    ASSERT_TRUE(ChooseFromFileMenu(Form->mmPrintSheet));
 
     const QStringList pages = PdfPages(PdfPath("query.pdf"));
     ASSERT_GE(pages.size(), 2);
@@ -107,7 +144,7 @@ TEST_F(PrintTest, ALongLineWrapsInsteadOfBeingCut)
         words.append(QString("word%1").arg(i));
     Type(Query1Tab(), "select '" + words.join(' ') + "' from dual;");
     Dialogs->AnswerPrintToFile(PdfPath("long.pdf"));
-    Commands().mmPrintSheetClick();
+    ASSERT_TRUE(ChooseFromFileMenu(Form->mmPrintSheet));
 
     const QStringList text = NonEmptyLines(PdfPages(PdfPath("long.pdf")).value(0));
     const QString body = text.mid(2, text.size() - 3).join(' ');
@@ -120,27 +157,20 @@ TEST_F(PrintTest, CancellingThePrintDialogPrintsNothing)
 {
     Type(Query1Tab(), "select 1 from dual;");
     Dialogs->AnswerPrint(false);
-    Commands().mmPrintSheetClick();
+    ASSERT_TRUE(ChooseFromFileMenu(Form->mmPrintSheet));
     EXPECT_FALSE(QFileInfo::exists(PdfPath("query.pdf")));
 }
 
-TEST_F(PrintTest, PrintNodeRefusesGroupsAndPrintsTheStoredText)
+TEST_F(PrintTest, PrintQueryOfTheTreeIsNotOfferedForAGroupAndPrintsTheStoredText)
 {
-    Tree()->selectionModel()->clearSelection();
-    Dialogs->AnswerMessage(TMsgAnswer::Ok);
-    Commands().mmPrintNodeClick();
-    Click(Node({"Empty project"}));
-    Dialogs->AnswerMessage(TMsgAnswer::Ok);
-    Commands().mmPrintNodeClick();
-    EXPECT_EQ(Dialogs->Messages(), QStringList({"Can't print a group node.", "Can't print a group node."}));
-    EXPECT_EQ(Dialogs->Shown().last().Icon, TMsgIcon::Information);
+    EXPECT_FALSE(PrintNodeFromTheTree(Node({"Empty project"}))); // the menu offers no printing of a group
+    EXPECT_TRUE(Dialogs->Messages().isEmpty());
 
     TQueryNode* query1 = Node({"Empty project", "Query1"});
     query1->Data()->SqlText = "select 'stored' from dual;";
     Type(Query1Tab(), "select 'typed, not stored' from dual;");
-    Click(query1);
     Dialogs->AnswerPrintToFile(PdfPath("node.pdf"));
-    Commands().mmPrintNodeClick();
+    ASSERT_TRUE(PrintNodeFromTheTree(query1));
 
     const QStringList text = NonEmptyLines(PdfPages(PdfPath("node.pdf")).value(0));
     ASSERT_EQ(text.size(), 4);
@@ -152,18 +182,17 @@ TEST_F(PrintTest, PrintNodeRefusesGroupsAndPrintsTheStoredText)
 TEST_F(PrintTest, ATreePrintUsesTheColouringAndFontOfTheLastPrintedEditor)
 {
     TSynEditPrint* print = Commands().SynEditPrint;
-    Click(Node({"Empty project", "Query1"}));
     Dialogs->AnswerPrintToFile(PdfPath("first.pdf"));
-    Commands().mmPrintNodeClick();
+    ASSERT_TRUE(PrintNodeFromTheTree(Node({"Empty project", "Query1"})));
     EXPECT_FALSE(print->Highlighted());
     EXPECT_EQ(print->Font().family(), "Courier New");
     EXPECT_EQ(print->TabWidth(), 8);
 
     Type(Query1Tab(), "select 1 from dual;");
     Dialogs->AnswerPrintToFile(PdfPath("second.pdf"));
-    Commands().mmPrintSheetClick();
+    ASSERT_TRUE(ChooseFromFileMenu(Form->mmPrintSheet));
     Dialogs->AnswerPrintToFile(PdfPath("third.pdf"));
-    Commands().mmPrintNodeClick();
+    ASSERT_TRUE(PrintNodeFromTheTree(Node({"Empty project", "Query1"})));
     EXPECT_TRUE(print->Highlighted());
     EXPECT_EQ(print->Font(), Query1Tab()->Editor->Highlighter()->defaultFont());
     EXPECT_EQ(print->TabWidth(), Query1Tab()->Editor->tabWidth());
@@ -173,9 +202,9 @@ TEST_F(PrintTest, ToolButtonPrintsOnTheChosenPrinterWithoutAsking)
 {
     Type(Query1Tab(), "select 'first' from dual;");
     Dialogs->AnswerPrintToFile(PdfPath("query.pdf"));
-    Commands().mmPrintSheetClick();
+    ASSERT_TRUE(ChooseFromFileMenu(Form->mmPrintSheet));
     Query1Tab()->Editor->setText("select 'second' from dual;");
-    Commands().tbPrintClick();
+    ClickPrintButton();
     EXPECT_EQ(NonEmptyLines(PdfPages(PdfPath("query.pdf")).value(0)).value(2), "select 'second' from dual;");
 }
 
@@ -183,7 +212,7 @@ TEST_F(PrintTest, PreviewPagesThroughZoomsAndPrints)
 {
     TypeNumberedLines(150);
     Dialogs->AnswerPrintToFile(PdfPath("query.pdf"));
-    Commands().mmPrintSheetClick();
+    ASSERT_TRUE(ChooseFromFileMenu(Form->mmPrintSheet));
     // How many lines fit a page depends on the fonts the machine substitutes; the preview must
     // show what printing produced.
     const qsizetype printedPages = PdfPages(PdfPath("query.pdf")).size();
@@ -193,6 +222,7 @@ TEST_F(PrintTest, PreviewPagesThroughZoomsAndPrints)
     Dialogs->AnswerForm([&](QDialog& dialog) {
         auto& preview = static_cast<TfrmPrintPreview&>(dialog);
         dialog.show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
         EXPECT_EQ(preview.windowTitle(), "Tarnwick Print Preview");
         EXPECT_TRUE(preview.windowState() & Qt::WindowMaximized);
         QPrintPreviewWidget* pages = preview.SynEditPrintPreview1;
@@ -205,8 +235,10 @@ TEST_F(PrintTest, PreviewPagesThroughZoomsAndPrints)
             QTest::mouseClick(preview.ToolBar1->widgetForAction(action), Qt::LeftButton);
         };
         // The long hint of the button under the mouse shows in the first panel.
-        QTest::mouseMove(preview.ToolBar1->widgetForAction(preview.NextCmd));
-        EXPECT_EQ(preview.StatusPanel1->text(), "  Go to next page");
+        QWidget* next = preview.ToolBar1->widgetForAction(preview.NextCmd);
+        QTest::mouseMove(preview.windowHandle(), next->mapTo(&preview, next->rect().center()));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return preview.StatusPanel1->text() == "  Go to next page"; }, 2000))
+            << preview.StatusPanel1->text().toStdString();
         click(preview.PrevCmd);
         EXPECT_EQ(pages->currentPage(), 1);
         click(preview.NextCmd);
@@ -245,21 +277,21 @@ TEST_F(PrintTest, PreviewPagesThroughZoomsAndPrints)
         EXPECT_FALSE(preview.isVisible());
         return preview.result();
     });
-    Commands().mmPrintPreviewClick();
+    ASSERT_TRUE(ChooseFromFileMenu(Form->mmPrintPreview));
 }
 
 TEST_F(PrintTest, PrinterSetupShowsThePageSetupDialog)
 {
     Dialogs->AnswerPageSetup(true);
-    Commands().PrinterSetup1Click();
+    ASSERT_TRUE(ChooseFromFileMenu(Form->PrinterSetup1));
     EXPECT_EQ(Dialogs->Shown().last().Kind, "pagesetup");
 }
 
 TEST_F(PrintTest, PrintTreeListsTheShownNodesUnderTheProjectName)
 {
     Dialogs->AnswerPrintToFile(PdfPath("tree.pdf"));
-    Commands().mmPrintSheetClick();
-    Commands().PrintTreeClick();
+    ASSERT_TRUE(ChooseFromFileMenu(Form->mmPrintSheet));
+    Form->PrintTree->trigger(); // a hidden item of the tree's pop-up menu
     const QStringList text = NonEmptyLines(PdfPages(PdfPath("tree.pdf")).value(0));
     EXPECT_EQ(text, QStringList({"Untitled.opr", "Empty project", "Query1"}));
 }
