@@ -678,6 +678,12 @@ TEST_F(TOracleQueryFormsTest, RecursiveWithSearchNumbersRowsInTheChosenOrder)
                    " (select -2 k from dual union all select 3 from dual) where d < 2) search depth first by n set o"
                    " select n, o from t order by o"),
               QStringList({"1|1", "-2|2", "-6|3", "4|4", "3|5", "-6|6", "9|7"}));
+    // Nulls ('' among them) last by default, first when asked.
+    const QString letters = QStringLiteral("with t (k, d) as (select 'r', 0 from dual union all select c.k, d + 1 from t,"
+                                           " (select 'b' k from dual union all select '' from dual union all select 'a' from dual) c"
+                                           " where d < 1) search depth first by k %1 set o select nvl(k, '-'), o from t order by o");
+    EXPECT_EQ(Rows(letters.arg(QString())), QStringList({"r|1", "a|2", "b|3", "-|4"}));
+    EXPECT_EQ(Rows(letters.arg(QStringLiteral("nulls first"))), QStringList({"r|1", "-|2", "a|3", "b|4"}));
 }
 
 TEST_F(TOracleQueryFormsTest, RecursiveWithCycleMarksARowThatRepeatsAnAncestor)

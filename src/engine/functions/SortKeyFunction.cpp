@@ -1,8 +1,10 @@
 // ora_sort_key(direction, value, ...): one text that sorts as the values would under ORDER BY,
 // so that keys joined end to end order rows by a path of values (a recursive WITH query's depth
 // first order) and compare equal exactly when the values do (its cycle check). Each value is
-// coded so that no code is the start of another, which keeps joined keys in tuple order.
+// coded so that no code is the start of another, which keeps joined keys in tuple order; values
+// are taken as OrderKey takes them ('' is Null, numbers by value, text by its bytes).
 #include "engine/functions/FunctionSupport.h"
+#include "engine/functions/OrderKey.h"
 
 #include <QByteArray>
 
@@ -40,15 +42,13 @@ void SortKey(sqlite3_context* context, int count, sqlite3_value** arguments)
     QByteArray key;
     for (int k = 0; k + 1 < count; k += 2) {
         const int direction = sqlite3_value_int(arguments[k]);
-        sqlite3_value* value = arguments[k + 1];
-        if (sqlite3_value_type(value) == SQLITE_NULL) {
+        const QVariant value = KeyValue(arguments[k + 1]);
+        if (value.isNull()) {
             key += (direction & 2) != 0 ? char(0x00) : char(0xFF);
             continue;
         }
-        const int type = sqlite3_value_type(value);
-        QByteArray code = type == SQLITE_INTEGER || type == SQLITE_FLOAT
-                              ? char(0x01) + NumberCode(sqlite3_value_double(value))
-                              : char(0x02) + TextCode(QByteArray(reinterpret_cast<const char*>(sqlite3_value_blob(value)), sqlite3_value_bytes(value)));
+        QByteArray code = value.typeId() == QMetaType::QByteArray ? char(0x02) + TextCode(value.toByteArray())
+                                                                   : char(0x01) + NumberCode(value.toDouble());
         if ((direction & 1) != 0)
             for (char& c : code)
                 c = char(~c);
