@@ -678,6 +678,12 @@ TEST_F(TOracleQueryFormsTest, RecursiveWithSearchNumbersRowsInTheChosenOrder)
                    " (select -2 k from dual union all select 3 from dual) where d < 2) search depth first by n set o"
                    " select n, o from t order by o"),
               QStringList({"1|1", "-2|2", "-6|3", "4|4", "3|5", "-6|6", "9|7"}));
+    // Two anchor members: the trees under LINDQVIST and MARSH, breadth first by name.
+    EXPECT_EQ(Rows("with org (ename, empno, lvl) as (select ename, empno, 0 from emp where ename = 'MARSH'"
+                   " union all select ename, empno, 0 from emp where ename = 'LINDQVIST'"
+                   " union all select e.ename, e.empno, r.lvl + 1 from org r, emp e where r.empno = e.mgr)"
+                   " search breadth first by ename set ord select ename from org order by ord"),
+              QStringList({"LINDQVIST", "MARSH", "ABARA", "DUMONT", "ESPOSITO", "FAIRLIE", "QUINLAN", "VOLKOVA"}));
     // Nulls ('' among them) last by default, first when asked.
     const QString letters = QStringLiteral("with t (k, d) as (select 'r', 0 from dual union all select c.k, d + 1 from t,"
                                            " (select 'b' k from dual union all select '' from dual union all select 'a' from dual) c"

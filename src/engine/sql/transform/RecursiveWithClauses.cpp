@@ -68,9 +68,9 @@ public:
         const TQuery& body = *W.Query;
         if (W.Columns.isEmpty())
             throw TResolveError{32039, QStringLiteral("recursive WITH clause must have column alias list"), Offset};
-        if (body.SetOperator != QLatin1StringView("UNION ALL") || !body.Left->Block || !body.Right->Block)
+        std::vector<const TQueryBlock*> anchors;
+        if (body.SetOperator != QLatin1StringView("UNION ALL") || !body.Right->Block || !AnchorBlocks(*body.Left, anchors))
             throw TResolveError{32040, QStringLiteral("recursive WITH clause must use a UNION ALL operation"), Offset};
-        const TQueryBlock& anchor = *body.Left->Block;
         const TQueryBlock& member = *body.Right->Block;
         const TFromItem* self = SelfReference(member.From, W.Name);
         if (!self)
@@ -85,11 +85,12 @@ public:
             hidden += QStringLiteral(", \"ora$trail\", %1").arg(Quoted(W.Cycle->Column));
         Insert(W.AsAt - 1, hidden);
 
-        const QString searchKey = W.Search ? SearchKey(anchor) : QStringLiteral("''");
-        QString anchorColumns = QStringLiteral(", %1, 0").arg(searchKey);
-        if (W.Cycle)
-            anchorColumns += QStringLiteral(", '/' || %1 || '/', %2").arg(CycleKey(anchor), Text(W.Cycle->DefaultAt));
-        Insert(anchor.Items.back().End, anchorColumns);
+        for (const TQueryBlock* anchor : anchors) {
+            QString anchorColumns = QStringLiteral(", %1, 0").arg(W.Search ? SearchKey(*anchor) : QStringLiteral("''"));
+            if (W.Cycle)
+                anchorColumns += QStringLiteral(", '/' || %1 || '/', %2").arg(CycleKey(*anchor), Text(W.Cycle->DefaultAt));
+            Insert(anchor->Items.back().End, anchorColumns);
+        }
 
         const QString memberKey = W.Search ? SearchKey(member) : QStringLiteral("''");
         QString memberColumns = QStringLiteral(", %1, %2.\"ora$depth\" + 1")
@@ -144,6 +145,16 @@ private:
     const int Offset;
     std::map<int, TSqlTokens> Insertions;   // before the token
     std::map<int, TSqlTokens> Replacements; // of the token
+
+    // The anchor members: the blocks UNION ALL joins in front of the recursive member.
+    static bool AnchorBlocks(const TQuery& query, std::vector<const TQueryBlock*>& blocks)
+    {
+        if (query.Block) {
+            blocks.push_back(query.Block.get());
+            return true;
+        }
+        return query.SetOperator == QLatin1StringView("UNION ALL") && AnchorBlocks(*query.Left, blocks) && AnchorBlocks(*query.Right, blocks);
+    }
 
     void Insert(int at, const QString& text) { Insertions[at] += GeneratedTokens(text, Offset); }
     void Replace(int at, const QString& text) { Replacements[at] = GeneratedTokens(text, Offset); }
