@@ -654,6 +654,72 @@ TEST_F(TOracleQueryFormsTest, KeepAggregatesAsAnalyticFunctions)
     });
 }
 
+// The MGR tree: HARGREAVE over LINDQVIST (ABARA, VOLKOVA, QUINLAN, DUMONT), MARSH (ESPOSITO,
+// FAIRLIE) and OKAFOR (PEREIRA, NAKAMURA, BRENNAN, GUPTA).
+TEST_F(TOracleQueryFormsTest, RecursiveWithSearchNumbersRowsInTheChosenOrder)
+{
+    const QString org = QStringLiteral("with org (empno, ename, mgr, lvl) as (select empno, ename, mgr, 0 from emp where mgr is null"
+                                       " union all select e.empno, e.ename, e.mgr, r.lvl + 1 from org r join emp e on r.empno = e.mgr) %1"
+                                       " select %2 from org order by ord");
+    const auto rows = [&](const char* search, const char* items) { return Rows(org.arg(QLatin1String(search), QLatin1String(items))); };
+    EXPECT_EQ(rows("search depth first by ename set ord", "lpad(' ', 2 * lvl) || ename, ord"),
+              QStringList({"HARGREAVE|1", "  LINDQVIST|2", "    ABARA|3", "    DUMONT|4", "    QUINLAN|5", "    VOLKOVA|6", "  MARSH|7",
+                           "    ESPOSITO|8", "    FAIRLIE|9", "  OKAFOR|10", "    BRENNAN|11", "    GUPTA|12", "    NAKAMURA|13",
+                           "    PEREIRA|14"}));
+    // Numbers in descending order: 7473 before 7460 under MARSH (7258), the first child.
+    EXPECT_EQ(rows("search depth first by empno desc set ord", "empno"),
+              QStringList({"7101", "7258", "7473", "7460", "7233", "7422", "7405", "7391", "7380", "7214", "7488", "7344", "7315", "7302"}));
+    // Breadth first: a level's rows in key order whoever their parent is.
+    EXPECT_EQ(rows("search breadth first by ename desc set ord", "ename, lvl, ord"),
+              QStringList({"HARGREAVE|0|1", "OKAFOR|1|2", "MARSH|1|3", "LINDQVIST|1|4", "VOLKOVA|2|5", "QUINLAN|2|6", "PEREIRA|2|7",
+                           "NAKAMURA|2|8", "GUPTA|2|9", "FAIRLIE|2|10", "ESPOSITO|2|11", "DUMONT|2|12", "BRENNAN|2|13", "ABARA|2|14"}));
+    // Negative and positive keys, and equal keys under different parents: each row times -2 and 3.
+    EXPECT_EQ(Rows("with t (n, d) as (select 1, 0 from dual union all select n * k, d + 1 from t,"
+                   " (select -2 k from dual union all select 3 from dual) where d < 2) search depth first by n set o"
+                   " select n, o from t order by o"),
+              QStringList({"1|1", "-2|2", "-6|3", "4|4", "3|5", "-6|6", "9|7"}));
+    // Two anchor members: the trees under LINDQVIST and MARSH, breadth first by name.
+    EXPECT_EQ(Rows("with org (ename, empno, lvl) as (select ename, empno, 0 from emp where ename = 'MARSH'"
+                   " union all select ename, empno, 0 from emp where ename = 'LINDQVIST'"
+                   " union all select e.ename, e.empno, r.lvl + 1 from org r, emp e where r.empno = e.mgr)"
+                   " search breadth first by ename set ord select ename from org order by ord"),
+              QStringList({"LINDQVIST", "MARSH", "ABARA", "DUMONT", "ESPOSITO", "FAIRLIE", "QUINLAN", "VOLKOVA"}));
+    // Nulls ('' among them) last by default, first when asked.
+    const QString letters = QStringLiteral("with t (k, d) as (select 'r', 0 from dual union all select c.k, d + 1 from t,"
+                                           " (select 'b' k from dual union all select '' from dual union all select 'a' from dual) c"
+                                           " where d < 1) search depth first by k %1 set o select nvl(k, '-'), o from t order by o");
+    EXPECT_EQ(Rows(letters.arg(QString())), QStringList({"r|1", "a|2", "b|3", "-|4"}));
+    EXPECT_EQ(Rows(letters.arg(QStringLiteral("nulls first"))), QStringList({"r|1", "-|2", "a|3", "b|4"}));
+}
+
+TEST_F(TOracleQueryFormsTest, RecursiveWithCycleMarksARowThatRepeatsAnAncestor)
+{
+    ExpectRows({
+        {"with t (n) as (select 1 from dual union all select mod(n, 3) + 1 from t) cycle n set c to 'Y' default 'N'"
+         " select n, c from t",
+         {"1|N", "2|N", "3|N", "1|Y"}},
+        // Both columns together repeat only at the seventh row.
+        {"with t (n, m) as (select 1, 0 from dual union all select mod(n, 3) + 1, mod(m + 1, 2) from t)"
+         " cycle n, m set c to '*' default '-' select n, m, c from t",
+         {"1|0|-", "2|1|-", "3|0|-", "1|1|-", "2|0|-", "3|1|-", "1|0|*"}},
+    });
+    // A cycle made on purpose: HARGREAVE now reports to ESPOSITO, who reports to MARSH. From MARSH
+    // the walk comes back to MARSH, which is marked and not expanded again.
+    Execute("update emp set mgr = 7460 where empno = 7101");
+    EXPECT_EQ(Rows("with org (empno, ename, mgr) as (select empno, ename, mgr from emp where ename = 'MARSH'"
+                   " union all select e.empno, e.ename, e.mgr from org r, emp e where r.empno = e.mgr)"
+                   " search depth first by ename set ord cycle empno set is_cycle to 'Y' default 'N'"
+                   " select ename, is_cycle, ord from org order by ord"),
+              QStringList({"MARSH|N|1", "ESPOSITO|N|2", "HARGREAVE|N|3", "LINDQVIST|N|4", "ABARA|N|5", "DUMONT|N|6", "QUINLAN|N|7",
+                           "VOLKOVA|N|8", "MARSH|Y|9", "OKAFOR|N|10", "BRENNAN|N|11", "GUPTA|N|12", "NAKAMURA|N|13", "PEREIRA|N|14",
+                           "FAIRLIE|N|15"}));
+    ExpectErrors({
+        {"with t as (select 1 n from dual union all select n + 1 from t where n < 3) search depth first by n set o select n from t", 32039},
+        {"with t (n) as (select 1 from dual union all select n + 1 from t where n < 3) search depth first by x set o select n from t", 904},
+        {"with t (n) as (select 1 from dual union all select n + 1 from t where n < 3) cycle n set c to 'Y' select n from t", 905},
+    });
+}
+
 TEST_F(TOracleQueryFormsTest, FormsTheEngineRefusesAreNamed)
 {
     const TEngineError model = ErrorOf("select * from emp model dimension by (empno) measures (sal) rules ()");
@@ -664,10 +730,6 @@ TEST_F(TOracleQueryFormsTest, FormsTheEngineRefusesAreNamed)
         const char* Sql;
         const char* Form;
     } cases[] = {
-        {"with t (n) as (select 1 from dual union all select n + 1 from t where n < 3) search depth first by n set o select n from t",
-         "the SEARCH clause of a recursive WITH query"},
-        {"with t (n) as (select 1 from dual union all select n + 1 from t where n < 3) cycle n set c to 'Y' default 'N' select n from t",
-         "the CYCLE clause of a recursive WITH query"},
         {"select * from emp cross apply (select * from dept where dept.deptno = emp.deptno)", "CROSS APPLY"},
         {"select * from emp@remote", "a database link"},
         {"select * from emp as of timestamp sysdate", "a flashback query (AS OF)"},

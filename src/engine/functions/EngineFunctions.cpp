@@ -19,6 +19,7 @@ void RegisterOracleFunctions(sqlite3* db, TEngineDatabase* database)
     RegisterByteFunctions(db, database);
     RegisterCalendarFunctions(db, database);
     RegisterJsonFunctions(db, database);
+    RegisterSortKeyFunction(db, database);
     RegisterJsonTableFunction(db, database);
     RegisterJsonAggregates(db);
     RegisterListaggFunction(db);

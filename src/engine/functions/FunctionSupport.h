@@ -96,6 +96,7 @@ void RegisterCharacterFunctions(sqlite3* db, TEngineDatabase* database);
 void RegisterByteFunctions(sqlite3* db, TEngineDatabase* database);
 void RegisterCalendarFunctions(sqlite3* db, TEngineDatabase* database);
 void RegisterJsonFunctions(sqlite3* db, TEngineDatabase* database);
+void RegisterSortKeyFunction(sqlite3* db, TEngineDatabase* database);
 void RegisterJsonTableFunction(sqlite3* db, TEngineDatabase* database);
 void RegisterJsonAggregates(sqlite3* db);
 void RegisterListaggFunction(sqlite3* db);

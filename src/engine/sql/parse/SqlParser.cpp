@@ -4,6 +4,7 @@
 #include "engine/sql/parse/SqlParser.h"
 
 #include "engine/sql/parse/JsonTableParser.h"
+#include "engine/sql/parse/RecursiveWithParser.h"
 
 #include <QSet>
 
@@ -262,6 +263,7 @@ private:
                 Fail(QStringLiteral("WITH FUNCTION"));
             do {
                 TWithQuery w;
+                w.Begin = P;
                 w.Name = TakeName();
                 if (TakeOp("(")) {
                     do
@@ -269,12 +271,13 @@ private:
                     while (TakeOp(","));
                     ExpectOp(")");
                 }
+                w.AsAt = P;
                 ExpectWord("AS");
                 ExpectOp("(");
                 w.Query = Query();
                 ExpectOp(")");
-                if (Word("SEARCH") || Word("CYCLE"))
-                    Refuse(QStringLiteral("the %1 clause of a recursive WITH query").arg(T[P].Name()));
+                ReadRecursiveWithClauses(T, P, w, [this] { return OrderItems(); });
+                w.End = P;
                 with.push_back(std::move(w));
             } while (TakeOp(","));
         }

@@ -148,11 +148,34 @@ struct TQueryBlock
     int End = 0;
 };
 
+// A recursive WITH query's SEARCH clause: the order its SET column numbers the rows in.
+struct TRecursiveSearch
+{
+    bool BreadthFirst = false;
+    std::vector<TOrderItem> By; // names of the query's columns
+    QString Column;
+};
+
+// A recursive WITH query's CYCLE clause: a row whose Columns match an ancestor's gets the TO
+// value in Column (others the DEFAULT value) and is not expanded further.
+struct TRecursiveCycle
+{
+    QStringList Columns;
+    QString Column;
+    int MarkAt = 0;    // the token of the TO value
+    int DefaultAt = 0; // the token of the DEFAULT value
+};
+
 struct TWithQuery
 {
     QString Name;
     QStringList Columns;
     std::shared_ptr<TQuery> Query;
+    std::shared_ptr<TRecursiveSearch> Search;
+    std::shared_ptr<TRecursiveCycle> Cycle;
+    int Begin = 0;      // the name
+    int AsAt = 0;       // the AS keyword
+    int End = 0;        // past the query's bracket and the clauses after it
 };
 
 // A query expression: a block, or two queries joined by a set operator, with the WITH list,

@@ -202,6 +202,10 @@ private:
             TColumns found = Query(*w.Query, outer, false);
             if (!w.Columns.isEmpty())
                 found.Names = w.Columns, found.Cased = QList<bool>(w.Columns.size(), false);
+            // SEARCH's and CYCLE's SET columns follow the declared ones.
+            for (const QString* added : {w.Search ? &w.Search->Column : nullptr, w.Cycle ? &w.Cycle->Column : nullptr})
+                if (added && found.Known)
+                    found.Names << *added, found.Cased << false;
             With.back().insert(w.Name, found);
         }
         TColumns columns;

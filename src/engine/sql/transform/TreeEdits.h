@@ -39,6 +39,7 @@ void EditStoredSizeCalls(const TQuery& query, const TSqlTokens& tokens, const TT
 
 void EditJsonValueCalls(const TQuery& query, const TSqlTokens& tokens, std::vector<TTreeEdit>& edits);
 void EditJsonAggregateCalls(const TQuery& query, const TSqlTokens& tokens, std::vector<TTreeEdit>& edits);
+void EditRecursiveWithClauses(const TQuery& query, const TSqlTokens& tokens, std::vector<TTreeEdit>& edits);
 
 // A JSON_TABLE column (or JSON_VALUE's clauses) as the engine's JSON functions read it, errors
 // answered by defaultError unless the column gives its own; the SQL type of its values.
