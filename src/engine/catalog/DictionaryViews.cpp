@@ -2,6 +2,7 @@
 
 #include "engine/catalog/EngineDictionary.h"
 #include "engine/catalog/SchemaDictionary.h"
+#include "engine/plsql/PlsqlCatalog.h"
 #include "engine/sql/SqlToken.h"
 
 #include <QSet>
@@ -22,6 +23,17 @@ const QSet<QString>& ViewNames()
 }
 
 } // namespace
+
+bool IsSessionView(const QString& name)
+{
+    static const QSet<QString> sequenceViews = [] {
+        QSet<QString> names;
+        for (const QString& view : SequenceViewNames())
+            names.insert(view);
+        return names;
+    }();
+    return ViewNames().contains(name) || sequenceViews.contains(name);
+}
 
 bool NamesDictionaryView(QStringView sql)
 {
