@@ -183,6 +183,40 @@ TEST_F(TQueryFrontEndTest, QueryFormsTheEngineLacksAreRefusedWhereTheyStand)
     EXPECT_EQ(Joined("select count(*) from (emp e join dept d on e.deptno = d.deptno) where d.dname = 'SALES'"), "5");
 }
 
+// A table that is not there fails at its name with ORA-00942 when the query is read, wherever
+// it stands; every other name a FROM clause or a change may hold is found: WITH queries, views,
+// synonyms, DUAL and the dictionary views, made or not yet, and a table made a moment ago.
+TEST_F(TQueryFrontEndTest, MissingTablesFailAtTheirNameAndEveryOtherSourceIsFound)
+{
+    const char* const missing = "ORA-00942: table or view does not exist";
+    const TErrorCase cases[] = {
+        {"select ename from emp where deptno in (select deptno from nosuch)", missing, 59},
+        {"select e.ename from emp e join nosuch n on n.x = e.empno", missing, 32},
+        {"select * from scott.nosuch", missing, 15},
+        // Oracle finds the missing table before it looks at the grouping.
+        {"select deptno, count(*) from emp, nosuch", missing, 35},
+        {"with w as (select 1 x from dual) select * from w, nosuch", missing, 51},
+        {"update nosuch set x = 1", missing, 8},
+        {"delete from nosuch where x = 1", missing, 13},
+    };
+    ExpectErrors(cases);
+
+    Execute("create view rich as select ename from emp where sal > 3000");
+    Execute("create synonym workers for emp");
+    Execute("create public synonym everyone for dept");
+    Execute("create table fresh (x number)");
+    const TCase found[] = {
+        {"with w as (select 1 x from dual) select count(*) from w, sys.dual", "1"},
+        {"select count(*) from rich r, workers s, everyone d, fresh f where r.ename = s.ename and s.deptno = d.deptno", "0"},
+        {"select count(*) from user_views where view_name = 'RICH'", "1"},
+        {"select count(*) from all_synonyms where synonym_name in ('WORKERS', 'EVERYONE')", "2"},
+    };
+    for (const TCase& c : found)
+        EXPECT_EQ(Joined(c.Sql), c.Expected) << c.Sql;
+    Execute("update fresh set x = x where 1 = 0");
+    EXPECT_EQ(Joined("select count(*) from pragma_journal_mode, sqlite_master where 1 = 0"), "0");
+}
+
 // INSERT, UPDATE and DELETE take the same checks: a one-value subquery of several rows fails
 // and changes nothing, names and aggregates are Oracle's, and the table being changed may have
 // an alias, which correlated subqueries and qualified target columns use.

@@ -3,6 +3,7 @@
 #include "engine/catalog/EngineDictionary.h"
 #include "engine/catalog/SchemaDictionary.h"
 #include "engine/plsql/ObjectTypes.h"
+#include "engine/plsql/PlsqlCatalog.h"
 #include "engine/sql/SqlToken.h"
 
 #include <QSet>
@@ -23,6 +24,17 @@ const QSet<QString>& ViewNames()
 }
 
 } // namespace
+
+bool IsSessionView(const QString& name)
+{
+    static const QSet<QString> sequenceViews = [] {
+        QSet<QString> names;
+        for (const QString& view : SequenceViewNames())
+            names.insert(view);
+        return names;
+    }();
+    return ViewNames().contains(name) || sequenceViews.contains(name);
+}
 
 bool NamesDictionaryView(QStringView sql)
 {

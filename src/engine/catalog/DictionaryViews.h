@@ -4,6 +4,7 @@
 // naming one makes them again.
 #pragma once
 
+#include <QString>
 #include <QStringView>
 
 class TEngineDatabase;
@@ -11,6 +12,10 @@ class TEngineDatabase;
 // Whether sql holds the name of a dictionary view, in any case, quoted or not (in a string or
 // a comment as well, which only makes the views early).
 bool NamesDictionaryView(QStringView sql);
+
+// Whether name (upper-case) is one of the views the engine makes for a session: the dictionary
+// views, made yet or not, and the sequence views.
+bool IsSessionView(const QString& name);
 
 // Makes the dictionary views unless they are there.
 void EnsureDictionaryViews(TEngineDatabase& database);

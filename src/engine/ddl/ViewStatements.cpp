@@ -11,6 +11,8 @@
 
 #include <QSet>
 
+#include <optional>
+
 #include <sqlite3.h>
 
 namespace {
@@ -136,8 +138,18 @@ void CreateView(TEngineDatabase& database, const QString& text, const TSqlTokens
         throw TEngineError::Oracle(955, QStringLiteral("name is already used by an existing object"));
     if (existing.isEmpty() && ObjectExists(database, name))
         throw TEngineError::Oracle(955, QStringLiteral("name is already used by an existing object"));
-    const std::shared_ptr<const TTranslation> translation = database.Translate(query);
-    if (translation->Kind != TStatementKind::Query)
+    // A query naming a table that is not there fails before SQLite sees it; FORCE keeps the
+    // view all the same (below).
+    std::shared_ptr<const TTranslation> translation;
+    std::optional<TEngineError> untranslated;
+    try {
+        translation = database.Translate(query);
+    } catch (const TEngineError& error) {
+        if (!force || error.Code != 942)
+            throw;
+        untranslated = error;
+    }
+    if (translation && translation->Kind != TStatementKind::Query)
         throw TEngineError::Oracle(928, QStringLiteral("missing SELECT keyword"));
     if (!existing.isEmpty()) {
         // A replaced view loses its INSTEAD OF triggers, as in Oracle.
@@ -151,6 +163,8 @@ void CreateView(TEngineDatabase& database, const QString& text, const TSqlTokens
                 {name, readOnly ? QStringLiteral("1") : QStringLiteral("0"), checkOption ? QStringLiteral("1") : QStringLiteral("0"), query});
     TEngineError failure(0, QString());
     try {
+        if (untranslated)
+            throw *untranslated;
         Exec(database, QStringLiteral("CREATE VIEW main.%1%2 AS %3")
                            .arg(written, quoted.isEmpty() ? QString() : QLatin1String(" (") + quoted.join(QLatin1String(", ")) + u')',
                                 WithDualInPlace(translation->Sql)));

@@ -43,6 +43,14 @@ void InstallSequenceViews(TEngineDatabase& database)
         Run(database, view, {});
 }
 
+QStringList SequenceViewNames()
+{
+    QStringList names;
+    for (const char* view : SequenceViews)
+        names << TempViewName(view);
+    return names;
+}
+
 bool IsBuiltinProcedure(const QString& name)
 {
     static const QStringList builtins = {

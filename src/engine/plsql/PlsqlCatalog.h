@@ -3,11 +3,13 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class TEngineDatabase;
 
 // The dictionary views of sequences, for this connection.
 void InstallSequenceViews(TEngineDatabase& database);
+QStringList SequenceViewNames();
 
 // DBMS_OUTPUT, DBMS_LOCK, DBMS_SESSION and DBMS_STATS members and RAISE_APPLICATION_ERROR.
 bool IsBuiltinProcedure(const QString& name);

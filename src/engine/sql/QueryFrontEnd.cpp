@@ -2,6 +2,7 @@
 // resolved tree calls for.
 #include "engine/sql/QueryFrontEnd.h"
 
+#include "engine/catalog/DictionaryViews.h"
 #include "engine/sql/SqlExpression.h"
 #include "engine/sql/parse/SqlParser.h"
 #include "engine/sql/transform/TreeEdits.h"
@@ -29,6 +30,20 @@ auto ParsedOrNone(TParse parse, const TSqlTokens& tokens, bool unreadRefused) ->
             throw TResolveError{3001, QStringLiteral("unimplemented feature"), failure.Offset};
         return nullptr;
     }
+}
+
+// Whether a table or view is there to be read: the file's own (synonyms are views of their name
+// or share a table's), a view the engine makes for the session, or one of SQLite's own tables
+// and pragmas, whose names SQLite reserves. A context that knows no table (one made for a test
+// of the rewrites, or a file without any) leaves names to SQLite.
+TObjectExists ObjectsOf(const TRewriteContext& context)
+{
+    if (context.Tables.isEmpty())
+        return {};
+    return [&context](const QString& name) {
+        return context.Tables.contains(name) || context.Views.contains(name) || IsSessionView(name)
+               || name.startsWith(QLatin1String("SQLITE_")) || name.startsWith(QLatin1String("PRAGMA_"));
+    };
 }
 
 // Makes the token edits the resolution calls for, before any rewrite moves a token, and hands
@@ -115,7 +130,7 @@ std::optional<TResolvedQuery> ResolveQueryTokens(TSqlTokens& tokens, const TRewr
     if (!tree)
         return std::nullopt;
     const TSqlTokens parsed = tokens; // shares the tokens' storage until an edit writes to them
-    TResolution resolution = ApplyResolution(tokens, ResolveQuery(*tree, tokens, context.Tables));
+    TResolution resolution = ApplyResolution(tokens, ResolveQuery(*tree, tokens, context.Tables, ObjectsOf(context)));
     TransformQueryForms(tokens, context.Tables);
     // The edits moved the tokens the tree points at: the tree is read again from them.
     if (tokens.constData() != parsed.constData())
@@ -128,7 +143,7 @@ std::optional<TResolution> ResolveDmlTokens(TSqlTokens& tokens, const TRewriteCo
     const std::shared_ptr<TDml> tree = ParsedOrNone(ParseDml, tokens, false);
     if (!tree)
         return std::nullopt;
-    TResolution found = ResolveDml(*tree, tokens, context.Tables);
+    TResolution found = ResolveDml(*tree, tokens, context.Tables, ObjectsOf(context));
     UnqualifyTargetColumns(tokens, *tree, found);
     TResolution resolution = ApplyResolution(tokens, std::move(found));
     // SQLite takes a table's alias only after AS (a view's statement is the engine's to make);

@@ -131,9 +131,10 @@ struct TTarget
 class TResolver
 {
 public:
-    TResolver(const TSqlTokens& tokens, const TSchemaTables& tables)
+    TResolver(const TSqlTokens& tokens, const TSchemaTables& tables, const TObjectExists& exists)
         : Tokens(tokens)
         , Tables(tables)
+        , Exists(exists)
     {
     }
 
@@ -169,6 +170,7 @@ public:
 private:
     const TSqlTokens& Tokens;
     const TSchemaTables& Tables;
+    const TObjectExists& Exists; // empty: names not in Tables are left to SQLite
     TResolution Result;
     QList<QHash<QString, TColumns>> With; // visible WITH queries, innermost last
     QHash<int, TTarget> Targets;          // name nodes by their first token
@@ -274,6 +276,8 @@ private:
             } else if (name == QLatin1String("DUAL")) {
                 source.Columns.Names << QStringLiteral("DUMMY");
                 source.Columns.Cased << false;
+            } else if (Exists && !Exists(name.toUpper())) {
+                Fail(942, QStringLiteral("table or view does not exist"), item.Begin);
             } else {
                 source.Opaque = true; // dictionary views and the engine's own tables
             }
@@ -613,12 +617,12 @@ private:
 
 } // namespace
 
-TResolution ResolveQuery(const TQuery& query, const TSqlTokens& tokens, const TSchemaTables& tables)
+TResolution ResolveQuery(const TQuery& query, const TSqlTokens& tokens, const TSchemaTables& tables, const TObjectExists& exists)
 {
-    return TResolver(tokens, tables).Run(query);
+    return TResolver(tokens, tables, exists).Run(query);
 }
 
-TResolution ResolveDml(const TDml& dml, const TSqlTokens& tokens, const TSchemaTables& tables)
+TResolution ResolveDml(const TDml& dml, const TSqlTokens& tokens, const TSchemaTables& tables, const TObjectExists& exists)
 {
-    return TResolver(tokens, tables).RunDml(dml);
+    return TResolver(tokens, tables, exists).RunDml(dml);
 }

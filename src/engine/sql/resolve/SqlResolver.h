@@ -9,6 +9,7 @@
 
 #include <QSet>
 
+#include <functional>
 #include <vector>
 
 // A rule of Oracle's the query breaks, at a position of the original text.
@@ -63,8 +64,14 @@ struct TResolution
     QSet<QString> CasedColumns;
 };
 
-// Throws TResolveError.
-TResolution ResolveQuery(const TQuery& query, const TSqlTokens& tokens, const TSchemaTables& tables);
+// Whether a table or view of the upper-case name is there to be read.
+using TObjectExists = std::function<bool(const QString&)>;
+
+// A table name that is no WITH query and of no object there is (exists) fails with ORA-00942 at
+// its place; without exists, a name not in tables is left for SQLite to find. Throws
+// TResolveError.
+TResolution ResolveQuery(const TQuery& query, const TSqlTokens& tokens, const TSchemaTables& tables,
+                         const TObjectExists& exists = {});
 // The names and subqueries of an INSERT, UPDATE or DELETE: its conditions and values see the
 // table it changes. Throws TResolveError.
-TResolution ResolveDml(const TDml& dml, const TSqlTokens& tokens, const TSchemaTables& tables);
+TResolution ResolveDml(const TDml& dml, const TSqlTokens& tokens, const TSchemaTables& tables, const TObjectExists& exists = {});
