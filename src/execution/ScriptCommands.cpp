@@ -69,6 +69,8 @@ TScriptCommands::~TScriptCommands()
 void TScriptCommands::Attach(bool asScript)
 {
     AsScript = asScript;
+    // Run as a script, the session's server output is written after each command.
+    Script.ServerOutput = asScript;
     Script.AfterCommand = [this](TOracleScript& s) { ScriptAfterCommand(s); };
     Script.OnError = [this](TOracleScript& s) { ScriptError(s); };
     if (asScript) {
@@ -84,6 +86,7 @@ void TScriptCommands::Attach(bool asScript)
 
 void TScriptCommands::Detach()
 {
+    Script.ServerOutput = false;
     Script.OnCommand = nullptr;
     Script.AfterCommand = nullptr;
     Script.OnError = nullptr;
@@ -223,11 +226,6 @@ void TScriptCommands::RunNestedScript(const QString& text)
 
 void TScriptCommands::ScriptAfterCommand(TOracleScript& script)
 {
-    if (AsScript && Session->Connected()) {
-        QString line;
-        while (Session->ReadServerOutputLine(line))
-            Write(line);
-    }
     if (script.CommandKind(script.CommandIndex()) == TScriptCommandKind::Other)
         AfterOtherCommand(script.CommandWords(script.CommandIndex()), AsScript);
     EndMarkedCommand();
