@@ -69,8 +69,6 @@ TScriptCommands::~TScriptCommands()
 void TScriptCommands::Attach(bool asScript)
 {
     AsScript = asScript;
-    // Run as a script, the session's server output is written after each command.
-    Script.ServerOutput = asScript;
     Script.AfterCommand = [this](TOracleScript& s) { ScriptAfterCommand(s); };
     Script.OnError = [this](TOracleScript& s) { ScriptError(s); };
     if (asScript) {
@@ -86,7 +84,6 @@ void TScriptCommands::Attach(bool asScript)
 
 void TScriptCommands::Detach()
 {
-    Script.ServerOutput = false;
     Script.OnCommand = nullptr;
     Script.AfterCommand = nullptr;
     Script.OnError = nullptr;
@@ -226,6 +223,11 @@ void TScriptCommands::RunNestedScript(const QString& text)
 
 void TScriptCommands::ScriptAfterCommand(TOracleScript& script)
 {
+    if (AsScript && Session->Connected()) {
+        QString line;
+        while (Session->ReadServerOutputLine(line))
+            Write(line);
+    }
     if (script.CommandKind(script.CommandIndex()) == TScriptCommandKind::Other)
         AfterOtherCommand(script.CommandWords(script.CommandIndex()), AsScript);
     EndMarkedCommand();

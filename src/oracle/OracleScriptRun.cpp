@@ -205,9 +205,6 @@ void TOracleScript::RunStatement()
         if (words.size() > 1 && words[0].compare("ALTER", Qt::CaseInsensitive) == 0
             && words[1].compare("SESSION", Qt::CaseInsensitive) == 0)
             ReadNumericCharacters();
-        // A block's DBMS_OUTPUT lines come before its feedback, as SQL*Plus writes them.
-        if (ServerOutput && Commands[CurrentIndex].Kind == TScriptCommandKind::PLSQL)
-            WriteServerOutput();
         const QString feedback = StatementFeedback(words, ScriptQuery.RowsProcessed());
         if (!feedback.isEmpty() && Settings.FeedbackOn)
             WriteIf(ooFeedback, feedback);
