@@ -59,6 +59,31 @@ TEST_F(TExactNumberTest, ArithmeticKeepsFortyDigits)
     }
 }
 
+// Integer arithmetic that passes 64 bits moves to decimal without a detour through a double:
+// 3037000500^2 = 9223372037000250000 has 15 significant digits, yet its nearest double is
+// 9223372037000249344. Worked out by hand: 2^63 = 9223372036854775808.
+TEST_F(TExactNumberTest, ArithmeticPastSixtyFourBitsStaysExact)
+{
+    ExpectValues({
+        {"select to_char(3037000500 * 3037000500) from dual", "9223372037000250000"},
+        {"select to_char(3037000500 * 3037000500 - 1) from dual", "9223372037000249999"},
+        {"select to_char(-(3037000500 * 3037000500) + 1) from dual", "-9223372037000249999"},
+        {"select to_char(-3037000500 * 3037000500 - 1) from dual", "-9223372037000250001"},
+        {"select (3037000500 * 3037000500 - 1) - 9223372037000249000 from dual", "999"},
+        {"select -(3037000500 * 3037000500 - 1) + 9223372037000249000 from dual", "-999"},
+        {"select (9223372036854775807 + 2) - 9223372036854775000 from dual", "809"},
+        {"select (-9223372036854775807 - 5) + 9223372036854775000 from dual", "-812"},
+        {"select to_char(-(-9223372036854775807 - 1)) from dual", "9223372036854775808"},
+        {"select to_char(-(-9223372036854775807 - 2)) from dual", "9223372036854775809"},
+        {"select to_char(9223372036854775807 * 2 - 9223372036854775807) from dual", "9223372036854775807"},
+        {"select sum(n) - 9223372036854775000 from (select 9223372036854775807 n from dual union all select 3 from dual)", "810"},
+        {"select to_char(sum(n)) from (select -9223372036854775807 n from dual union all select -3 from dual)",
+         "-9223372036854775810"},
+        {"select to_char(-sum(n)) from (select 9223372036854775807 n from dual union all select 3 from dual)",
+         "-9223372036854775810"},
+    });
+}
+
 TEST_F(TExactNumberTest, AggregatesAddExactly)
 {
     ExpectValues({

@@ -74,3 +74,61 @@ TEST_F(TPlsqlArithmeticTest, ConditionsDecideBranchesAndLoops)
             " dbms_output.put_line(i || ' ' || s); end;");
     EXPECT_EQ(Output(), QStringList({"100 5050"}));
 }
+
+// A NUMBER variable keeps every digit of a 64-bit integer (a double keeps 15 to 17), whether
+// the value comes from the runner's own arithmetic, from SQL, or from text; an integer
+// overflow of the runner's arithmetic moves to SQL's exact decimal. 2^53 = 9007199254740992.
+TEST_F(TPlsqlArithmeticTest, NumberVariablesKeepEveryDigit)
+{
+    const struct
+    {
+        const char* Statement; // assigns v; i = 3037000500
+        const char* Value;
+    } cases[] = {
+        {"v := 9000000000000000 + 1", "9000000000000001"},
+        {"v := 9007199254740993", "9007199254740993"},
+        {"v := 9223372036854775807 - 1", "9223372036854775806"},
+        {"v := -9223372036854775807 - 1", "-9223372036854775808"},
+        {"select 9007199254740993 into v from dual", "9007199254740993"},
+        {"v := '9007199254740993'", "9007199254740993"},
+        {"v := 4611686018427387904 * 2 - 1", "9223372036854775807"},
+        {"v := i * i - 9223372037000249001", "999"},
+        {"v := -(i * i) + 9223372037000250001", "1"},
+        {"v := 9007199254740993; v := v + 2", "9007199254740995"},
+    };
+    for (const auto& c : cases) {
+        Execute(QString("declare i number := 3037000500; v number; begin %1; dbms_output.put_line(v); end;").arg(c.Statement));
+        EXPECT_EQ(Output(), QStringList({c.Value})) << c.Statement;
+    }
+}
+
+// PLS_INTEGER and BINARY_INTEGER hold -2147483648 .. 2147483647: arithmetic or an assignment
+// past that raises ORA-01426 as Oracle does; INTEGER is NUMBER(38) and has no such bound.
+TEST_F(TPlsqlArithmeticTest, ThirtyTwoBitIntegersOverflow)
+{
+    const struct
+    {
+        const char* Block;
+        const char* Outcome; // the line printed, or the error
+    } cases[] = {
+        {"declare p pls_integer := 2147483647; begin dbms_output.put_line(p); end;", "2147483647"},
+        {"declare p pls_integer := -2147483648; begin dbms_output.put_line(p); end;", "-2147483648"},
+        {"declare p pls_integer := 2147483647; begin p := p + 1; end;", "ORA-01426: numeric overflow"},
+        {"declare p pls_integer := -2147483648; begin p := p - 1; end;", "ORA-01426: numeric overflow"},
+        {"declare p binary_integer; begin p := 3000000000; end;", "ORA-01426: numeric overflow"},
+        {"declare p pls_integer := 2147483648; begin null; end;", "ORA-01426: numeric overflow"},
+        {"declare p pls_integer; begin p := 65536 * 65536; end;", "ORA-01426: numeric overflow"},
+        {"declare p pls_integer; begin p := 1e30; end;", "ORA-01426: numeric overflow"},
+        {"declare p integer := 2147483647; begin p := p + 1; dbms_output.put_line(p); end;", "2147483648"},
+    };
+    for (const auto& c : cases) {
+        const QString outcome = QString::fromUtf8(c.Outcome);
+        if (outcome.startsWith("ORA-")) {
+            const TEngineError error = ErrorOf(QString::fromUtf8(c.Block));
+            EXPECT_TRUE(error.Message.contains(outcome)) << c.Block << "\n" << error.Message.toStdString();
+        } else {
+            Execute(QString::fromUtf8(c.Block));
+            EXPECT_EQ(Output(), QStringList({outcome})) << c.Block;
+        }
+    }
+}

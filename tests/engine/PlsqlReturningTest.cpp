@@ -83,9 +83,42 @@ TEST_F(TPlsqlReturningTest, SeveralRowsIntoOneRowFailAndUndoTheStatement)
 
 TEST_F(TPlsqlReturningTest, ReturnIntoOfStaticDmlIsRefusedBeforeAnythingRuns)
 {
-    const TEngineError error
-        = ErrorOf("declare s varchar2(10); begin delete from items; update items set name = 'z' where id = 1 return name into s; end;");
-    EXPECT_TRUE(error.Message.contains("PLS-00999")) << error.Message.toStdString();
-    EXPECT_TRUE(error.Message.contains("RETURN INTO")) << error.Message.toStdString();
-    EXPECT_EQ(Value("select count(*) from items"), "3");
+    const struct
+    {
+        const char* Block;
+        const char* Message;
+    } cases[] = {
+        {"declare s varchar2(10); begin delete from items; update items set name = 'z' where id = 1 return name into s; end;",
+         "PLS-00999: implementation restriction (may be temporary) RETURN INTO"},
+        {"begin delete from items; update items set name = 'z' where id = 1 returning name; end;",
+         "PL/SQL: ORA-00925: missing INTO keyword"},
+        {"begin delete from items; insert into items values (4, 'd') returning id, name; end;", "PL/SQL: ORA-00925: missing INTO keyword"},
+    };
+    for (const auto& c : cases) {
+        const TEngineError error = ErrorOf(QString::fromUtf8(c.Block));
+        EXPECT_TRUE(error.Message.contains(QString::fromUtf8(c.Message))) << c.Block << "\n" << error.Message.toStdString();
+        EXPECT_EQ(Value("select count(*) from items"), "3") << c.Block;
+    }
+}
+
+// A change that finds no row holds no lock, with RETURNING as without it: the transaction the
+// statement opened ends again. One that changes a row keeps it open until COMMIT.
+TEST_F(TPlsqlReturningTest, ChangeOfNoRowLeavesNoTransactionOpen)
+{
+    const struct
+    {
+        const char* Block;
+        bool Open;
+    } cases[] = {
+        {"begin update items set name = 'z' where id = 9; end;", false},
+        {"declare s varchar2(10); begin update items set name = 'z' where id = 9 returning name into s; end;", false},
+        {"declare type t is table of number; ids t; begin delete from items where id > 5 returning id bulk collect into ids; end;", false},
+        {"declare s varchar2(10); begin update items set name = 'z' where id = 1 returning name into s; end;", true},
+    };
+    for (const auto& c : cases) {
+        Execute(QString::fromUtf8(c.Block));
+        EXPECT_EQ(Database->InTransaction(), c.Open) << c.Block;
+        Execute("rollback");
+    }
+    EXPECT_EQ(Value("select name from items where id = 1"), "a");
 }

@@ -438,6 +438,21 @@ void Arithmetic(sqlite3_context* context, int, sqlite3_value** arguments)
     ResultArithmetic(context, op, arguments[0], arguments[1]);
 }
 
+// Oracle's unary minus: native while the integer allows, else in decimal.
+void Negate(sqlite3_context* context, int, sqlite3_value** arguments)
+{
+    sqlite3_value* value = arguments[0];
+    TDecimal number;
+    if (IsNull(value))
+        sqlite3_result_null(context);
+    else if (sqlite3_value_type(value) == SQLITE_INTEGER && sqlite3_value_int64(value) != std::numeric_limits<long long>::min())
+        sqlite3_result_int64(context, -sqlite3_value_int64(value));
+    else if (!ReadDecimal(context, value, number))
+        InvalidNumber(context);
+    else
+        ResultDecimal(context, -number);
+}
+
 // A number literal of more digits than a double holds, given as its text.
 void ExactLiteral(sqlite3_context* context, int, sqlite3_value** arguments)
 {
@@ -457,6 +472,7 @@ void RegisterDecimalFunctions(sqlite3* db, TEngineDatabase* database)
         {"ora_sub", 2, Arithmetic<TArithmetic::Subtract>, true},
         {"ora_mul", 2, Arithmetic<TArithmetic::Multiply>, true},
         {"ora_div", 2, Arithmetic<TArithmetic::Divide>, true},
+        {"ora_neg", 1, Negate, true},
         {"ora_number", 1, ExactLiteral, true},
     };
     RegisterFunctions(db, database, entries, int(std::size(entries)));

@@ -43,7 +43,7 @@ TNumberFit FitNumber(TFitValue& value, int precision, int scale, QChar decimal);
 // The text of a number in the shortest decimal form that reads back as the same value.
 QString ShortestNumberText(double value);
 
-// ora_add, ora_sub, ora_mul, ora_div for the arithmetic operators, and ora_sum, ora_avg for SUM
+// ora_add, ora_sub, ora_mul, ora_div, ora_neg for the arithmetic operators, and ora_sum, ora_avg for SUM
 // and AVG (also as window functions), all in decimal.
 class TEngineDatabase;
 void RegisterDecimalFunctions(sqlite3* db, TEngineDatabase* database);

@@ -304,10 +304,14 @@ double TExactDecimal::ToDouble() const
 
 bool TExactDecimal::ExactInDouble() const
 {
-    // Fifteen significant digits always survive a double and its shortest text.
-    if (DigitCount(Coefficient) <= 15 && Exponent > -290 && Exponent < 290)
+    // Fifteen significant digits always survive a double and its shortest text, except where
+    // FromDouble reads a whole double's binary value rather than its shortest text (2^63 to
+    // 2^64): 3037000500 * 3037000500 has 15 digits, but its double reads back as another number.
+    const double nearest = ToDouble();
+    const bool readBinary = std::fabs(nearest) >= 0x1p63 && std::fabs(nearest) < 0x1p64;
+    if (!readBinary && DigitCount(Coefficient) <= 15 && Exponent > -290 && Exponent < 290)
         return true;
-    return FromDouble(ToDouble()).Compare(*this) == 0;
+    return FromDouble(nearest).Compare(*this) == 0;
 }
 
 std::string TExactDecimal::ScaledDigits(int places) const

@@ -1095,7 +1095,7 @@ private:
     void SplitReturningInto(TPlsqlStatement& s)
     {
         int depth = 0;
-        bool returning = false;
+        int returning = -1;
         for (int k = s.Expression.Begin; k < s.Expression.End; ++k) {
             if (IsOperator("(", k))
                 ++depth;
@@ -1104,8 +1104,8 @@ private:
             else if (depth == 0 && IsWord("RETURN", k))
                 throw TSyntaxError{k, QStringLiteral("PLS-00999: implementation restriction (may be temporary) RETURN INTO: write RETURNING INTO")};
             else if (depth == 0 && IsWord("RETURNING", k))
-                returning = true;
-            else if (depth == 0 && returning && IsWord("INTO", k)) {
+                returning = k;
+            else if (depth == 0 && returning >= 0 && IsWord("INTO", k)) {
                 s.Bulk = k >= s.Expression.Begin + 2 && IsWord("BULK", k - 2) && IsWord("COLLECT", k - 1);
                 int p = k + 1;
                 while (p < s.Expression.End) {
@@ -1123,6 +1123,9 @@ private:
                 return;
             }
         }
+        // Inside PL/SQL the returned values must go somewhere.
+        if (returning >= 0)
+            throw TSyntaxError{returning, QStringLiteral("PL/SQL: ORA-00925: missing INTO keyword")};
     }
 
     TPlsqlUnit& Unit;

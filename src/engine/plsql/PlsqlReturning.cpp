@@ -36,6 +36,37 @@ private:
     bool Kept = false;
 };
 
+// A change that opened the transaction and changed no row ends it again, as a plain DML
+// statement does: Oracle holds no lock for it, while the engine's write lock would hold the
+// whole file against other sessions until COMMIT. Declared before the savepoint, so that it
+// looks after the savepoint's release.
+class TUnchangedTransactionEnd
+{
+public:
+    explicit TUnchangedTransactionEnd(TEngineDatabase& database)
+        : Database(database), Opens(!database.InTransaction()), Before(sqlite3_total_changes64(database.Handle()))
+    {
+    }
+    ~TUnchangedTransactionEnd()
+    {
+        if (!Opens || !Database.InTransaction() || sqlite3_total_changes64(Database.Handle()) != Before)
+            return;
+        // Not while a query of the session is still reading (a cursor loop): it reads in the
+        // transaction.
+        for (sqlite3_stmt* s = sqlite3_next_stmt(Database.Handle(), nullptr); s; s = sqlite3_next_stmt(Database.Handle(), s))
+            if (sqlite3_stmt_busy(s))
+                return;
+        sqlite3_exec(Database.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    TUnchangedTransactionEnd(const TUnchangedTransactionEnd&) = delete;
+    TUnchangedTransactionEnd& operator=(const TUnchangedTransactionEnd&) = delete;
+
+private:
+    TEngineDatabase& Database;
+    bool Opens;
+    sqlite3_int64 Before;
+};
+
 } // namespace
 
 QString WithoutReturningTargets(const QString& text, QStringList& targets)
@@ -67,6 +98,7 @@ QString WithoutReturningTargets(const QString& text, QStringList& targets)
 
 void TPlsqlRunner::RunReturning(const std::function<std::unique_ptr<TEngineCursor>()>& run, const QList<TPlsqlRange>& into, bool bulk)
 {
+    const TUnchangedTransactionEnd unchanged(Database);
     TStatementSavepoint savepoint(Database);
     const std::unique_ptr<TEngineCursor> cursor = run();
     if (bulk) {

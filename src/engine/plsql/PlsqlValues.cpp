@@ -4,6 +4,7 @@
 
 #include "engine/EngineDate.h"
 #include "engine/catalog/EngineDictionary.h"
+#include "engine/functions/ExactDecimal.h"
 #include "engine/functions/NumberText.h"
 #include "engine/plsql/PlsqlPackages.h"
 #include "engine/plsql/PlsqlParser.h"
@@ -37,6 +38,33 @@ int OffsetOf(const QString& text, int line, int column)
         if (text[offset] == u'\n')
             ++l;
     return offset + column - 1;
+}
+
+// A number as PL/SQL holds it: a whole number of 64 bits as an integer, every digit kept (a
+// double holds only 15 to 17 of them), else a double; Null for text that is no number.
+TEngineValue NumberValue(const TEngineValue& value)
+{
+    if (value.index() == 2)
+        return value;
+    if (value.index() == 1) {
+        const double number = std::get<double>(value);
+        if (std::floor(number) != number || std::fabs(number) >= 0x1p63)
+            return number;
+        if (std::fabs(number) <= 0x1p53)
+            return qint64(number);
+        // Past 2^53 a double stands for its shortest decimal form.
+        const TExactDecimal exact = TExactDecimal::FromDouble(number);
+        return exact.FitsInt64() ? TEngineValue(qint64(exact.ToInt64())) : TEngineValue(number);
+    }
+    if (value.index() != 4)
+        return {};
+    const QByteArray text = std::get<QString>(value).toUtf8();
+    const std::optional<TExactDecimal> exact = TExactDecimal::Parse(std::string_view(text.constData(), size_t(text.size())));
+    if (!exact)
+        return {};
+    if (exact->IsWhole() && exact->FitsInt64())
+        return qint64(exact->ToInt64());
+    return exact->ToDouble();
 }
 
 } // namespace
@@ -546,21 +574,20 @@ TEngineValue TPlsqlRunner::Coerce(const TEngineValue& value, const TPlsqlType& t
     switch (type.Family) {
     case TPlsqlType::Number:
     case TPlsqlType::Integer: {
-        double number = 0;
-        if (value.index() == 1)
-            number = std::get<double>(value);
-        else if (value.index() == 2)
-            number = double(std::get<qint64>(value));
-        else {
-            bool ok = value.index() == 4;
-            if (ok)
-                number = std::get<QString>(value).trimmed().toDouble(&ok);
-            if (!ok)
-                throw ValueError(QStringLiteral("character to number conversion error"));
-        }
-        if (type.Family == TPlsqlType::Integer || (std::floor(number) == number && std::fabs(number) < 9e15))
-            return qint64(std::llround(number));
-        return number;
+        const TEngineValue number = NumberValue(value);
+        if (number.index() == 0)
+            throw ValueError(QStringLiteral("character to number conversion error"));
+        if (type.Family == TPlsqlType::Number)
+            return number;
+        // The 32-bit integer types overflow as Oracle's do; INTEGER is NUMBER(38).
+        static const QStringList thirtyTwoBits = {"PLS_INTEGER", "BINARY_INTEGER", "NATURAL", "NATURALN", "POSITIVE", "POSITIVEN", "SIMPLE_INTEGER"};
+        const bool wide = number.index() == 1 && !(std::fabs(std::get<double>(number)) < 0x1p63);
+        const qint64 integer = number.index() == 2 ? std::get<qint64>(number) : wide ? 0 : qint64(std::llround(std::get<double>(number)));
+        if (thirtyTwoBits.contains(type.Name) && (wide || integer < -2147483648LL || integer > 2147483647LL))
+            throw TEngineError::Oracle(1426, QStringLiteral("numeric overflow"));
+        if (wide)
+            return std::round(std::get<double>(number));
+        return integer;
     }
     case TPlsqlType::Text: {
         QString text;

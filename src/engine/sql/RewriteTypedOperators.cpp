@@ -147,6 +147,20 @@ void RewriteDecimalArithmetic(TSqlTokens& tokens, const TRewriteContext& context
         ReplaceByCall(tokens, begin, end, QStringLiteral("ora_mul"), {{begin, p}, {p + 1, end}});
         p = begin + 1;
     }
+    // Then a sign before an expression that may pass 64 bits (a product, a bind): SQLite's own negation would hand on a
+    // plain double, losing the exact value of a product such as -(3037000500 * 3037000500).
+    for (int p = 0; p + 1 < tokens.size(); ++p) {
+        if (!tokens[p].IsOperator(QLatin1StringView("-")) || (p > 0 && EndsOperand(tokens, p - 1)))
+            continue;
+        const int end = PrimaryEnd(tokens, p + 1);
+        if (end == p + 1 || (end == p + 2 && tokens[p + 1].Kind == TSqlTokenKind::Number))
+            continue;
+        const TStaticType operand = scope.TypeOf(p + 1, end);
+        if (operand.Kind == TValueKind::Date || operand.Kind == TValueKind::Timestamp
+            || (IsIntegral(operand) && IntegerDigits(scope, tokens, p + 1, end) <= SafeIntegerDigits))
+            continue;
+        ReplaceByCall(tokens, p, end, QStringLiteral("ora_neg"), {{p + 1, end}});
+    }
     for (int p = 1; p < tokens.size(); ++p) {
         const bool plus = tokens[p].IsOperator(QLatin1StringView("+"));
         if ((!plus && !tokens[p].IsOperator(QLatin1StringView("-"))) || !EndsOperand(tokens, p - 1))
