@@ -6,6 +6,7 @@
 #include "workspace/FindReplaceDialog.h"
 
 #include "execution/GridSortModel.h"
+#include "support/WaitFor.h"
 #include "widgets/FilterHeader.h"
 #include "workspace/PinnedResult.h"
 
@@ -34,7 +35,7 @@ protected:
         box->setFocus();
         QTest::keyClicks(box, text);
         QTest::qWait(300); // the pause after the last key
-        QTRY_VERIFY(!Tab()->GridFrame->SortModel()->Filtering());
+        ASSERT_WITHIN(5000, !Tab()->GridFrame->SortModel()->Filtering());
     }
     // Right-clicks a cell of the grid and clicks the item of the pop-up menu.
     void ChooseGridPopupItem(int row, int column, QAction* item)
