@@ -277,7 +277,7 @@ TEST_F(GridToolsTest, FilterRowKeepsMatchingRowsWithTheSortAndShowsAllWhenCleare
 
 TEST_F(GridToolsTest, FilterOfALargeResultRunsInStepsAndRowsFetchedMeanwhileAreTested)
 {
-    constexpr int Rows = 250000;
+    constexpr int Rows = 1000000; // enough that testing every row takes more than one step
     Source.AddColumn("N", TColumnType::Double);
     Source.AddColumn("NAME", TColumnType::String);
     std::vector<ResultRow> fetched;
