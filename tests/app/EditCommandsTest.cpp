@@ -2,6 +2,7 @@
 // clear, select all, comment and uncomment with their messages, find and replace.
 #include "app/MenuFixture.h"
 
+#include "support/WaitFor.h"
 #include "widgets/StatusHeader.h"
 
 #include "workspace/FindReplaceDialog.h"
@@ -270,8 +271,7 @@ TEST_F(EditCommandsTest, TheReplaceDialogIsFilledInWithTabAndMnemonics)
     QTest::keyClicks(QApplication::focusWidget(), "job");
     Key(Qt::Key_A, Qt::AltModifier);
     // A button's mnemonic clicks it with its short press animation.
-    QTest::qWaitFor([this] { return !Editor()->text().contains("ename"); }, 1000);
-    EXPECT_EQ(S(Editor()->text()), "select job from emp where job like 'A%'");
+    ASSERT_EQ_WITHIN(1000, S(Editor()->text()), "select job from emp where job like 'A%'");
 }
 
 // A selection typed over is gone: Clear and UnComment, which work on a selection, are disabled.

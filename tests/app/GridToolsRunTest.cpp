@@ -6,6 +6,7 @@
 #include "workspace/FindReplaceDialog.h"
 
 #include "execution/GridSortModel.h"
+#include "support/WaitFor.h"
 #include "widgets/FilterHeader.h"
 #include "workspace/PinnedResult.h"
 
@@ -34,7 +35,7 @@ protected:
         box->setFocus();
         QTest::keyClicks(box, text);
         QTest::qWait(300); // the pause after the last key
-        QTRY_VERIFY(!Tab()->GridFrame->SortModel()->Filtering());
+        ASSERT_WITHIN(5000, !Tab()->GridFrame->SortModel()->Filtering());
     }
     // Right-clicks a cell of the grid and clicks the item of the pop-up menu.
     void ChooseGridPopupItem(int row, int column, QAction* item)
@@ -196,7 +197,7 @@ TEST_F(GridToolsRunTest, AFilterBoxOfANarrowColumnShowsWhatIsTyped)
 TEST_F(GridToolsRunTest, AFilterTypedDuringTheFetchKeepsItsCountWhenTheRunEnds)
 {
     Start();
-    Type("select level n from dual connect by level <= 300000");
+    Type("select level n from dual connect by level <= 1000000");
     Press(Qt::Key_F5);
     ASSERT_TRUE(QTest::qWaitFor([this] { return Grid()->rowCount() > 0; }, 20000));
     QLineEdit* box = Tab()->GridFrame->FilterHeader->Box(0);
@@ -205,14 +206,14 @@ TEST_F(GridToolsRunTest, AFilterTypedDuringTheFetchKeepsItsCountWhenTheRunEnds)
     QTest::qWait(300); // the pause after the last key
     EXPECT_TRUE(Tab()->Running); // the filter came while rows were still fetched
     WaitForRun();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !Tab()->GridFrame->SortModel()->Filtering(); }, 10000));
+    ASSERT_WITHIN(10000, !Tab()->GridFrame->SortModel()->Filtering());
     EXPECT_EQ(Grid()->rowCount(), 1);
-    EXPECT_EQ(S(Status(0)), "1 of 300000 rows shown");
+    EXPECT_EQ(S(Status(0)), "1 of 1000000 rows shown");
     QTest::keyClick(box, Qt::Key_End);
     QTest::keyClick(box, Qt::Key_Home, Qt::ShiftModifier);
     QTest::keyClick(box, Qt::Key_Delete);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return Grid()->rowCount() == 300000; }, 10000));
-    EXPECT_EQ(S(Status(0)), "300000 rows selected");
+    ASSERT_EQ_WITHIN(10000, Grid()->rowCount(), 1000000);
+    EXPECT_EQ(S(Status(0)), "1000000 rows selected");
 }
 
 }

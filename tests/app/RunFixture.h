@@ -6,13 +6,13 @@
 
 #include "execution/FrameGrid.h"
 #include "execution/FrameGridNav.h"
+#include "support/WaitFor.h"
 #include "workspace/Editor.h"
 #include "workspace/MyTabSheet.h"
 #include "workspace/PC.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTableView>
 #include <QToolBar>
@@ -53,11 +53,7 @@ protected:
     // Waits until the tab's run has ended (its completion has been reported).
     void WaitForRun()
     {
-        QElapsedTimer timer;
-        timer.start();
-        while ((Tab()->Running || Tab()->Queued) && timer.elapsed() < 20000)
-            QTest::qWait(5);
-        ASSERT_FALSE(Tab()->Running || Tab()->Queued) << "the run did not end";
+        ASSERT_WITHIN(20000, !Tab()->Running && !Tab()->Queued) << "the run did not end";
     }
     QStringList Column(int column) const
     {

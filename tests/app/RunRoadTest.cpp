@@ -8,6 +8,7 @@
 #include "execution/UserDataSource.h"
 #include "oracle/OracleScript.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
 #include <QMenu>

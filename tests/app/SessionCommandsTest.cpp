@@ -3,6 +3,7 @@
 #include "app/SessionFixture.h"
 
 #include "project/Tree.h"
+#include "support/WaitFor.h"
 #include "workspace/Editor.h"
 #include "workspace/MyTabSheet.h"
 #include "workspace/PC.h"
@@ -289,7 +290,7 @@ TEST_F(SessionCommandsTest, CommitAndRollbackFollowTheOpenWork)
     sheet->Queued = true;
     Mediator->EnqueueRun(sheet->TabId, -1, Main());
     Mediator->DispatchRun(Main(), -1);
-    QTRY_VERIFY_WITH_TIMEOUT(!sheet->Running, 10000);
+    ASSERT_WITHIN(10000, !sheet->Running);
     EXPECT_TRUE(Form->tbCommit->isEnabled());
     EXPECT_TRUE(Form->Rollback1->isEnabled());
     Form->tbRollback->trigger();

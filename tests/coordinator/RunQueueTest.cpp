@@ -4,6 +4,7 @@
 #include "app/RunFixture.h"
 
 #include "project/Tree.h"
+#include "support/WaitFor.h"
 #include "workspace/Editor.h"
 #include "workspace/MyTabSheet.h"
 #include "workspace/PC.h"
@@ -56,7 +57,7 @@ protected:
             return;
         for (int page = 1; page < Form->Pages->count(); ++page) {
             const TMyTabSheet* sheet = Form->Pages->Sheet(page);
-            QTRY_VERIFY_WITH_TIMEOUT(!sheet->Running && !sheet->Queued, 10000);
+            ASSERT_WITHIN(10000, !sheet->Running && !sheet->Queued) << "page " << page;
         }
     }
 
@@ -83,11 +84,11 @@ TEST_F(RunQueueTest, TwoTabsOnTheMainSessionRunOneAfterTheOther)
     EXPECT_EQ(SessionTreeLines(),
               QStringList({"Transaction Queue", "  DEMO@embedded:demo", "    Query1", "    Query2"}));
 
-    QTRY_VERIFY_WITH_TIMEOUT(Second->Running || !Second->Queued, 10000);
+    ASSERT_WITHIN(10000, Second->Running || !Second->Queued);
     EXPECT_FALSE(First->Running);
     WaitUntilIdle();
     EXPECT_EQ(SessionTreeLines(), QStringList({"Transaction Queue", "  DEMO@embedded:demo"}));
-    QTRY_VERIFY_WITH_TIMEOUT(!Mediator->QueueTimer->isActive(), 2000);
+    ASSERT_WITHIN(2000, !Mediator->QueueTimer->isActive());
     EXPECT_FALSE(Form->SessionTree->SessionNodes().first()->Node.Busy);
 }
 
@@ -145,7 +146,7 @@ TEST_F(RunQueueTest, ARequestOfAClosedTabIsDroppedInsteadOfStarted)
     Request(Second, "select 1 from dual");
     Mediator->CloseTab(2);
     WaitUntilIdle();
-    QTRY_VERIFY_WITH_TIMEOUT(!Mediator->QueueTimer->isActive(), 5000);
+    ASSERT_WITHIN(5000, !Mediator->QueueTimer->isActive());
     EXPECT_EQ(SessionTreeLines(), QStringList({"Transaction Queue", "  DEMO@embedded:demo"}));
     EXPECT_TRUE(Dialogs->Messages().isEmpty());
 }

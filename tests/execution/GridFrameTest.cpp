@@ -11,6 +11,7 @@
 #include "settings/AtomicFile.h"
 #include "support/PythonReader.h"
 #include "support/ScriptedDialogs.h"
+#include "support/WaitFor.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -154,7 +155,7 @@ TEST_F(GridFrameTest, HeaderClickOnALargeResultSortsInStepsWhileTheWindowServesE
     ASSERT_TRUE(sorted->Sorting());
     EXPECT_EQ(S(Cell(0, 0)), S(names[0])); // the old order stays until the new one is complete
     ticks = 0;
-    QTRY_VERIFY_WITH_TIMEOUT(!sorted->Sorting(), 20000);
+    ASSERT_WITHIN(20000, !sorted->Sorting());
     EXPECT_GT(ticks, 0);
     EXPECT_GT(progressReports, 0);
     EXPECT_FALSE(Frame.ProgressBar->isVisible());
@@ -402,14 +403,14 @@ TEST_F(GridFrameTest, SaveAsOfALargeResultStreamsInStepsAndEscLeavesNoFile)
 
     ClickHeader(0);
     ClickHeader(0); // descending: the file follows the grid's order
-    QTRY_VERIFY_WITH_TIMEOUT(!Frame.SortModel()->Sorting(), 20000);
+    ASSERT_WITHIN(20000, !Frame.SortModel()->Sorting());
     const QString path = SaveAs("big.csv");
     int ticks = 0;
     QTimer ticker;
     ticker.setInterval(0);
     QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
     ticker.start();
-    QTRY_VERIFY_WITH_TIMEOUT(!Frame.ProgressBar->isVisible(), 20000);
+    ASSERT_WITHIN(20000, !Frame.ProgressBar->isVisible());
     EXPECT_GT(ticks, 0);
     const QString summary = Python("import sys, csv\n"
                                    "rows = list(csv.reader(open(sys.argv[1], newline='', encoding='utf-8')))\n"

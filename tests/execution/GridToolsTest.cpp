@@ -10,6 +10,7 @@
 #include "execution/UserDataSource.h"
 #include "support/HeaderMenu.h"
 #include "support/ScriptedDialogs.h"
+#include "support/WaitFor.h"
 #include "widgets/FilterHeader.h"
 
 #include <QApplication>
@@ -24,6 +25,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace {
 
@@ -196,6 +199,11 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame));
     }
     QTableView* View() const { return Frame.dbgrid; }
+    // The grid's current cell and a cell, as row and column of the view, for comparisons that
+    // print readably.
+    using TCell = std::pair<int, int>;
+    TCell CurrentCell() const { return {View()->currentIndex().row(), View()->currentIndex().column()}; }
+    static TCell Cell(int viewRow, int column) { return {viewRow, column}; }
     QStringList Column(int column) const
     {
         QStringList texts;
@@ -219,7 +227,7 @@ protected:
         else
             QTest::keyClicks(box, text);
         QTest::qWait(300); // the pause after the last key
-        QTRY_VERIFY(!Frame.SortModel()->Filtering());
+        ASSERT_WITHIN(5000, !Frame.SortModel()->Filtering());
     }
     void ChooseHeaderItem(int column, const QString& path)
     {
@@ -269,7 +277,7 @@ TEST_F(GridToolsTest, FilterRowKeepsMatchingRowsWithTheSortAndShowsAllWhenCleare
 
 TEST_F(GridToolsTest, FilterOfALargeResultRunsInStepsAndRowsFetchedMeanwhileAreTested)
 {
-    constexpr int Rows = 250000;
+    constexpr int Rows = 1000000; // enough that testing every row takes more than one step
     Source.AddColumn("N", TColumnType::Double);
     Source.AddColumn("NAME", TColumnType::String);
     std::vector<ResultRow> fetched;
@@ -288,10 +296,10 @@ TEST_F(GridToolsTest, FilterOfALargeResultRunsInStepsAndRowsFetchedMeanwhileAreT
     ticker.start();
 
     QTest::keyClicks(Frame.FilterHeader->Box(1), "7");
-    QTRY_VERIFY(Frame.SortModel()->Filtering());
+    ASSERT_WITHIN(5000, Frame.SortModel()->Filtering());
     EXPECT_EQ(View()->model()->rowCount(), Rows); // the old rows show until every row was tested
     ticks = 0;
-    QTRY_VERIFY_WITH_TIMEOUT(!Frame.SortModel()->Filtering(), 20000);
+    ASSERT_WITHIN(20000, !Frame.SortModel()->Filtering());
     EXPECT_GT(ticks, 0);
     int expected = 0;
     for (int i = 0; i < Rows; ++i)
@@ -320,23 +328,23 @@ TEST_F(GridToolsTest, CtrlFFindsTheNextCellContainingTheTextAndWraps)
     ASSERT_EQ(QApplication::focusWidget(), Frame.FindBox);
     QTest::keyClicks(Frame.FindBox, "n");
     QTest::keyClick(Frame.FindBox, Qt::Key_Return);
-    QTRY_COMPARE(View()->currentIndex(), View()->model()->index(1, 1)); // ALLEN, after the current cell
+    ASSERT_EQ_WITHIN(5000, CurrentCell(), Cell(1, 1)); // ALLEN, after the current cell
     QTest::keyClick(Frame.FindBox, Qt::Key_F3);
-    QTRY_COMPARE(View()->currentIndex(), View()->model()->index(3, 1)); // JONES
+    ASSERT_EQ_WITHIN(5000, CurrentCell(), Cell(3, 1)); // JONES
     QTest::keyClick(Frame.FindBox, Qt::Key_F3);
-    QTRY_COMPARE(View()->currentIndex(), View()->model()->index(4, 1)); // MARTIN
+    ASSERT_EQ_WITHIN(5000, CurrentCell(), Cell(4, 1)); // MARTIN
     QTest::keyClick(Frame.FindBox, Qt::Key_F3);
-    QTRY_COMPARE(View()->currentIndex(), View()->model()->index(1, 1)); // round again
+    ASSERT_EQ_WITHIN(5000, CurrentCell(), Cell(1, 1)); // round again
 
     QTest::keyClick(Frame.FindBox, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(Frame.FindBox, "1981-04");
     QTest::keyClick(Frame.FindBox, Qt::Key_Return);
-    QTRY_COMPARE(View()->currentIndex(), View()->model()->index(3, 3));
+    ASSERT_EQ_WITHIN(5000, CurrentCell(), Cell(3, 3));
     QTest::keyClick(Frame.FindBox, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(Frame.FindBox, "nobody");
     QTest::keyClick(Frame.FindBox, Qt::Key_Return);
-    QTRY_COMPARE(S(Frame.FindResult->text()), std::string("Not found"));
-    EXPECT_EQ(View()->currentIndex(), View()->model()->index(3, 3));
+    ASSERT_EQ_WITHIN(5000, S(Frame.FindResult->text()), "Not found");
+    EXPECT_EQ(CurrentCell(), Cell(3, 3));
     QTest::keyClick(Frame.FindBox, Qt::Key_Escape);
     EXPECT_FALSE(Frame.FindBar->isVisible());
 }
@@ -353,8 +361,7 @@ TEST_F(GridToolsTest, SelectionFiguresFollowTheSelection)
     QTest::keyClick(View(), Qt::Key_A, Qt::ControlModifier);
     // Five numbers and four salaries; the dates count but add nothing.
     const std::string all = "Count: 18  Sum: 44234.6  Avg: 4914.955555555556  Min: 800.1  Max: 7654";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return S(Frame.SelectionFigures->text()) == all; }, 5000))
-        << S(Frame.SelectionFigures->text());
+    ASSERT_EQ_WITHIN(5000, S(Frame.SelectionFigures->text()), all);
 }
 
 TEST_F(GridToolsTest, CopyFormsTakeTheSelectedCellsInTheColumnsShown)

@@ -11,6 +11,7 @@
 #include "oracle/OracleSession.h"
 #include "settings/ProgramSettings.h"
 #include "support/TempProgramDir.h"
+#include "support/WaitFor.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -104,10 +105,7 @@ protected:
 
     void WaitUntil(const std::function<bool()>& condition)
     {
-        QDeadlineTimer deadline(20000);
-        while (!condition() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        ASSERT_TRUE(condition());
+        ASSERT_WITHIN(20000, condition());
     }
 
     void WaitForCompletion()
