@@ -23,7 +23,12 @@ TPlsqlRunner::TVariable* TPlsqlRunner::CompositeArgument(TPlsqlRange argument)
     if (token.Kind != TSqlTokenKind::Word && token.Kind != TSqlTokenKind::QuotedName)
         return nullptr;
     TVariable* variable = FindVariable(token.Name());
-    return variable && (variable->IsRecord || variable->Collection) ? variable : nullptr;
+    if (!variable || (!variable->IsRecord && !variable->Collection))
+        return nullptr;
+    // A schema type's value travels through SQL as its JSON text, as a scalar's does.
+    if (variable->IsObject || (variable->Collection && IsSchemaTypeName(variable->Collection->TypeName)))
+        return nullptr;
+    return variable;
 }
 
 TEngineValue TPlsqlRunner::ArgumentValue(TPlsqlRange argument)
@@ -35,7 +40,8 @@ bool TPlsqlRunner::IsComposite(const TPlsqlType& type)
 {
     if (!type.RowTypeOf.isEmpty())
         return true;
-    return !type.UserType.isEmpty() && FindType(type.UserType, type.UserTypeToken)->Kind != TPlsqlTypeDefinition::RefCursor;
+    return !type.UserType.isEmpty() && FindType(type.UserType, type.UserTypeToken)->Kind != TPlsqlTypeDefinition::RefCursor
+        && !IsSchemaTypeName(type.UserType);
 }
 
 TPlsqlRunner::TCompositeArgument TPlsqlRunner::CompositeCopy(const TVariable& variable, int token)

@@ -5,8 +5,6 @@
 #include "engine/sql/StaticTypes.h"
 #include "engine/sql/generate/OperatorRules.h"
 
-#include <QHash>
-
 #include <algorithm>
 
 namespace {
@@ -27,17 +25,13 @@ bool IsDateTerm(const TSqlTokens& tokens, int begin, int end, const TRewriteCont
     return context.DateColumns.contains(tokens[end - 1].Name());
 }
 
-// The CLOB form of a call whose result is a CLOB when its text argument is one (any argument of
-// CONCAT, the first of the others); empty for any other token.
+// The CLOB form of the call at `at` (see LobFormOfFunction); empty for any other token.
 QString LobFormOfCall(const TSqlTokens& tokens, int at)
 {
-    static const QHash<QString, QString> forms = {
-        {"CONCAT", "ora_concat_lob"}, {"REPLACE", "ora_replace_lob"}, {"LPAD", "ora_lpad_lob"},
-        {"RPAD", "ora_rpad_lob"}, {"REGEXP_REPLACE", "ora_regexp_replace_lob"}};
     if (tokens[at].Kind != TSqlTokenKind::Word || at + 1 >= tokens.size() || !tokens[at + 1].IsOperator(QLatin1StringView("("))
         || (at > 0 && tokens[at - 1].IsOperator(QLatin1StringView("."))))
         return QString();
-    return forms.value(tokens[at].Name());
+    return LobFormOfFunction(tokens[at].Name());
 }
 
 // Whether an operand of a concatenation is a CLOB, which makes the result a CLOB, bounded by

@@ -160,3 +160,11 @@ QString ParameterlessFunction(const QString& name)
     };
     return parameterless.value(name);
 }
+
+QString LobFormOfFunction(const QString& upperName)
+{
+    static const QHash<QString, QString> forms = {
+        {"CONCAT", "ora_concat_lob"}, {"REPLACE", "ora_replace_lob"}, {"LPAD", "ora_lpad_lob"},
+        {"RPAD", "ora_rpad_lob"}, {"REGEXP_REPLACE", "ora_regexp_replace_lob"}};
+    return forms.value(upperName);
+}

@@ -63,3 +63,8 @@ QString PackageMemberFunction(const QString& name);
 // The function SYSDATE, SYSTIMESTAMP, CURRENT_DATE, CURRENT_TIMESTAMP, LOCALTIMESTAMP or USER,
 // written without brackets, calls ("sysdate", "systimestamp", "user"); empty for another name.
 QString ParameterlessFunction(const QString& name);
+
+// The CLOB form of a character function whose result is a CLOB when its text argument is one
+// (any argument of CONCAT, the first of the others), which no VARCHAR2 bound stops; empty for
+// any other name.
+QString LobFormOfFunction(const QString& upperName);

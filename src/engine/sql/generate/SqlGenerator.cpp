@@ -754,8 +754,24 @@ private:
         }
         if (e.Text != QLatin1String("-") && e.Text != QLatin1String("+") && e.Text != QLatin1String("NOT"))
             throw TNotGenerated{};
+        if (e.Text == QLatin1String("-") && MayPassSixtyFourBits(operand)) {
+            // SQLite's own negation would hand on a plain double, losing the exact value of a
+            // product such as -(3037000500 * 3037000500).
+            Wrap(QStringLiteral("ora_neg"), operand);
+            return;
+        }
         Put(e.Text, OffsetAt(e.Begin));
         Expr(operand);
+    }
+
+    bool MayPassSixtyFourBits(const TExpr& e)
+    {
+        if (e.Kind == TExprKind::Literal && !e.Parenthesised && Tokens[e.Begin].Kind == TSqlTokenKind::Number)
+            return false;
+        const TStaticType type = TypeOf(e);
+        if (type.Kind == TValueKind::Date || type.Kind == TValueKind::Timestamp)
+            return false;
+        return !(type.Kind == TValueKind::Number && type.Integral && IntegerDigits(Types(), Tokens, e.Begin, e.End) <= SafeIntegerDigits);
     }
 
     // Text meeting a date in a comparison is read through the session's date format.
@@ -933,6 +949,8 @@ private:
                 for (const TExpr& a : e.Args)
                     lob = lob || TypeOf(a).Lob;
                 name = lob ? QStringLiteral("ora_concat_lob") : parts[0];
+            } else if (!e.Args.empty() && TypeOf(e.Args[0]).Lob && !LobFormOfFunction(upper).isEmpty()) {
+                name = LobFormOfFunction(upper);
             } else {
                 name = parts[0];
             }
