@@ -161,7 +161,9 @@ TEST_F(TDialectTest, NumberFunctionsAndConversions)
         {"select to_number(' 42 ') + 1 from dual", "43"},
         {"select to_char(1234.5, '9,999.99') from dual", " 1,234.50"},
         {"select to_char(-7, 'FM000') from dual", "-007"},
-        {"select to_char(12345, '999') from dual", "#####"},
+        {"select to_char(12345, '999') from dual", "####"},
+        {"select to_char(123456, '9,999') from dual", "######"},
+        {"select to_char(343543.98, '$999.99') from dual", "########"},
         {"select to_char(0.5, '0.9') from dual", " 0.5"},
         {"select to_char(42) from dual", "42"},
     });

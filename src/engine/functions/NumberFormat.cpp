@@ -117,7 +117,7 @@ enum class TSignPlace { Default, Leading, Trailing };
 
 // The digits elements 9, 0, ".", D, ",", G, V and EEEE, after a currency symbol.
 QString FormatDigits(const TExactDecimal& input, const QString& model, const TNumericCharacters& characters, const QString& currency,
-                     TSignPlace signPlace, bool blankZero, bool fillMode)
+                     TSignPlace signPlace, bool blankZero, bool fillMode, int overflowWidth)
 {
     QString pattern = model;
     // V: the value times ten to the number of digits after it, shown as a whole number.
@@ -154,7 +154,7 @@ QString FormatDigits(const TExactDecimal& input, const QString& model, const TNu
     if (integerDigits.isEmpty() && fractionDigits == 0)
         integerDigits = QStringLiteral("0");
     if (integerDigits.size() > integerSlots)
-        return QString(pattern.size() + 2, u'#');
+        return QString(overflowWidth, u'#');
 
     // Integer part, right to left: missing digits are zeros from the leftmost "0" of the model
     // on, blanks before it.
@@ -283,7 +283,9 @@ QString FormatNumber(const TExactDecimal& value, const QString& model, const TNu
         if (!currency.isEmpty())
             pattern = pattern.mid(1);
     }
-    return FormatDigits(value, pattern, characters, currency, signPlace, blankZero, fillMode);
+    // A value with more digits than the model's places shows as many '#' as the model (FM aside)
+    // has characters, and one for the sign.
+    return FormatDigits(value, pattern, characters, currency, signPlace, blankZero, fillMode, int(upper.size()) + 1);
 }
 
 bool ParseNumber(const QString& text, const QString& model, const TNumericCharacters& characters, TExactDecimal& value)
