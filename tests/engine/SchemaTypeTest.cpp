@@ -115,7 +115,7 @@ TEST_F(TSchemaTypeTest, PlsqlUsesSchemaCollectionsAndObjects)
         {"declare a name_array := name_array('a', 'b', 'c', 'd'); begin null; end;", "ORA-06532: Subscript outside of limit"},
         {"declare v num_list; begin v.extend; end;", "ORA-06531: Reference to uninitialized collection"},
         {"declare p person := person('a', 1); begin dbms_output.put_line(p.greeting()); end;",
-         "PLS-00999: implementation restriction (may be temporary) PERSON.GREETING: methods of object types are not run"},
+         "ORA-04067: not executed, type body"},
         {"declare p person := person('a', 1); begin dbms_output.put_line(p.height); end;", "PLS-00302: component 'HEIGHT' must be declared"},
     };
     for (const auto& c : cases) {

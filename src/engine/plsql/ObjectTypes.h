@@ -63,6 +63,13 @@ void DropSchemaType(TEngineDatabase& database, const QString& name, bool bodyOnl
 
 // The valid type of that name (upper-case); null when there is none.
 std::shared_ptr<const TSchemaType> FindSchemaType(TEngineDatabase& database, const QString& name);
+// The type's body as a package whose members are its methods (ObjectTypeBodies.cpp): a MEMBER
+// method takes SELF first, IN for a function and IN OUT for a procedure, and a constructor is a
+// procedure of SELF IN OUT. Null when the type has no body.
+struct TPlsqlPackageState;
+std::shared_ptr<TPlsqlPackageState> TypeBodyState(TEngineDatabase& database, const TSchemaType& type);
+// Whether a valid object type has a method of that name (upper-case).
+bool IsObjectMethodName(TEngineDatabase& database, const QString& name);
 // The PL/SQL definition of the schema type of that name; null when there is none.
 std::shared_ptr<const TPlsqlTypeDefinition> SchemaTypeDefinition(TEngineDatabase& database, const QString& name);
 // A built-in type's name (NUMBER, VARCHAR2, ...), as against a schema type's.

@@ -48,7 +48,7 @@ QString ValueText(const TEngineValue& value)
 
 void TPlsqlRunner::Call(const TPlsqlStatement& s)
 {
-    if (!CallCollectionMethod(s) && !CallLocalProcedure(s) && !CallBuiltin(s))
+    if (!CallCollectionMethod(s) && !CallLocalProcedure(s) && !CallBuiltin(s) && !CallMethodProcedure(s))
         CallProcedure(s);
 }
 

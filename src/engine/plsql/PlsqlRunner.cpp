@@ -1,6 +1,7 @@
 // Statements, blocks and exception handlers of the PL/SQL interpreter.
 #include "engine/plsql/PlsqlRunner.h"
 
+#include "engine/plsql/ObjectTypes.h"
 #include "engine/plsql/PlsqlCatalog.h"
 #include "engine/plsql/PlsqlPackages.h"
 #include "engine/plsql/PlsqlParser.h"
@@ -270,10 +271,15 @@ void TPlsqlRunner::CheckCallsIn(const TPlsqlStatements& statements, const QSet<Q
         // A stored procedure may call itself: it is not in the catalog yet while it compiles.
         const bool recursive = !Unit.Name.isEmpty() && s.Target == Unit.Name;
         if (s.Kind == TPlsqlStatementKind::Call && !method && !recursive && !names.contains(s.Target) && !IsCallable(s.Target)) {
-            // variable.name: a method that collections do not have.
-            if (s.Target.count(u'.') == 1 && names.contains(s.Target.section(u'.', 0, 0)))
-                ThrowAt(s.TargetToken + 2, QStringLiteral("PLS-00302: component '%1' must be declared").arg(s.Target.section(u'.', 1)));
-            UndeclaredMember(s.Target, s.TargetToken);
+            // variable.name and type.name may call a method of an object type, looked up when it
+            // runs; else variable.name is a method that collections do not have.
+            const bool qualified = s.Target.count(u'.') == 1;
+            const bool variable = qualified && names.contains(s.Target.section(u'.', 0, 0));
+            if (!((variable || FindSchemaType(Database, s.Target.section(u'.', 0, 0))) && IsObjectMethodName(Database, s.Target.section(u'.', 1)))) {
+                if (variable)
+                    ThrowAt(s.TargetToken + 2, QStringLiteral("PLS-00302: component '%1' must be declared").arg(s.Target.section(u'.', 1)));
+                UndeclaredMember(s.Target, s.TargetToken);
+            }
         }
         if (s.Kind == TPlsqlStatementKind::Assign && !s.Target.startsWith(u':') && !names.contains(s.Target.section(u'.', 0, 0))
             && !(s.Target.contains(u'.') && PackageDeclares(Database, s.Target.section(u'.', 0, 0), s.Target.section(u'.', 1))))
@@ -353,8 +359,10 @@ void TPlsqlRunner::Run(QHash<QString, TEngineValue>* parameters)
     }
     if (parameters)
         for (const TPlsqlParameter& p : Unit.Parameters)
-            if (p.Out)
-                parameters->insert(p.Name, Scopes.front().Variables.value(p.Name).Value);
+            if (p.Out) {
+                const TVariable variable = Scopes.front().Variables.value(p.Name);
+                parameters->insert(p.Name, variable.IsObject ? SchemaValue(variable) : variable.Value);
+            }
 }
 
 TPlsqlRunner::TFlow TPlsqlRunner::RunBlock(const TPlsqlBlock& block)

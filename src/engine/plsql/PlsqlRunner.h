@@ -271,11 +271,20 @@ private:
     // A value SQL gave (JSON text or Null) into a nested table, VARRAY or object variable;
     // false when variable is none of these or the value does not fit it.
     bool AssignSchemaValue(TVariable& variable, const TEngineValue& value);
-    // The error for record.member that names no field: PLS-00302, or for a method of an object
-    // type, the refusal of method calls.
-    QString MemberError(const TVariable& variable, const QString& member);
-    // An IN parameter of a schema type from the JSON its caller passed; an OUT one is refused.
+    // A parameter of a schema type from the JSON its caller passed; an OUT one is refused, but
+    // for a method's SELF.
     TVariable SchemaParameter(const TPlsqlParameter& parameter, const TEngineValue& value);
+    // Runs the method name of the type with those arguments: on self for a MEMBER method or a
+    // constructor (a procedure's changes to SELF come back into it), without for a STATIC one.
+    // A function's result, Null for a procedure.
+    TEngineValue CallMethod(const QString& typeName, const QString& name, TVariable* self, const QList<TEngineValue>& arguments,
+                            bool function, int token);
+    // object.method [(arguments)] or type.method (arguments) in an expression from token k: the
+    // function's result and the tokens the call takes; false when the tokens are no such call.
+    bool MethodCallValue(int k, int end, TEngineValue& value, int& consumed);
+    // object.method [(arguments)] or type.method [(arguments)] as a statement; false when the
+    // statement is no method call.
+    bool CallMethodProcedure(const TPlsqlStatement& s);
 
     // PlsqlLocalUnits.cpp: procedures and functions declared in a block, and overloads.
     struct TLocalUnits

@@ -258,6 +258,9 @@ TPlsqlRunner::TSqlText TPlsqlRunner::BuildSql(TPlsqlRange range, const QString& 
                 // A member function: SQL calls it by its qualified name.
                 bound = false;
                 consumed = 3;
+            } else if (member && (variable ? variable->IsObject && !variable->Fields.contains(t[k + 2].Name()) : isOperator(k + 3, "("))
+                       && MethodCallValue(k, range.End, value, consumed)) {
+                // value is the method's result
             } else if (packageVariable && packageVariable->Collection) {
                 consumed = 2 + CollectionReference(name + u'.' + t[k + 2].Name(), *packageVariable, k + 2, range.End, columns, text, emitted);
                 bound = false;
@@ -270,7 +273,7 @@ TPlsqlRunner::TSqlText TPlsqlRunner::BuildSql(TPlsqlRange range, const QString& 
             } else if (variable && variable->IsRecord && member) {
                 const QString field = t[k + 2].Name();
                 if (!variable->Fields.contains(field))
-                    ThrowAt(k + 2, MemberError(*variable, field));
+                    ThrowAt(k + 2, QStringLiteral("PLS-00302: component '%1' must be declared").arg(field));
                 value = variable->Fields.value(field);
                 consumed = 3;
             } else if (variable && variable->IsObject && !member) {
