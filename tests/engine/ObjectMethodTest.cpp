@@ -61,6 +61,7 @@ TEST_F(TObjectMethodTest, MembersStaticsAndConstructorsRun)
 TEST_F(TObjectMethodTest, CallsThatCannotRun)
 {
     Execute("create type dot as object (x number, member function norm return number)");
+    Execute("create table dots (d dot)");
     const struct
     {
         const char* Block;
@@ -71,6 +72,7 @@ TEST_F(TObjectMethodTest, CallsThatCannotRun)
         {"declare r rect := rect(1, 2); begin r.grow(1, 2); end;", "PLS-00306: wrong number or types of arguments in call to 'GROW'"},
         {"declare r rect := rect(1, 2, 3); begin null; end;", "PLS-00306: wrong number or types of arguments in call to 'RECT'"},
         {"declare d dot := dot(1); begin dbms_output.put_line(d.norm()); end;", "ORA-04067: not executed, type body"},
+        {"select t.d.norm() from dots t", "Tarnwick-020: a method call (DOT.NORM) in SQL is not supported by the embedded engine"},
     };
     for (const auto& c : cases) {
         const TEngineError error = ErrorOf(QString::fromUtf8(c.Block));

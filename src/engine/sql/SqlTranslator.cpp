@@ -276,7 +276,11 @@ TTranslation TranslateTokens(const QString& text, const TRewriteContext& context
         if (t.Kind == TSqlTokenKind::QuotedName)
             result.QuotedNames.insert(t.Name());
     result.Kind = ClassifyFirstWord(tokens);
-    RewriteTypeFormsBeforeParse(tokens, context);
+    try {
+        RewriteTypeFormsBeforeParse(tokens, context);
+    } catch (const TResolveError& error) {
+        throw TRejection{error.Code, error.Text, error.Offset};
+    }
     if (scanned && result.Kind != TStatementKind::Dml)
         return TranslateTokens(text, context, false, shapes);
     if (result.Kind == TStatementKind::Query || result.Kind == TStatementKind::Dml)

@@ -4,6 +4,7 @@
 #include "engine/sql/transform/CollectionForms.h"
 
 #include "engine/sql/SqlExpression.h"
+#include "engine/sql/resolve/SqlResolver.h"
 
 namespace {
 
@@ -186,7 +187,7 @@ void RewriteAttributePaths(TSqlTokens& tokens, const TRewriteContext& context)
         if (!(IsName(tokens[k]) && tokens[k + 1].IsOperator(QLatin1StringView(".")) && IsName(tokens[k + 2])
               && tokens[k + 3].IsOperator(QLatin1StringView(".")) && IsName(tokens[k + 4])))
             continue;
-        if ((k > 0 && tokens[k - 1].IsOperator(QLatin1StringView("."))) || (k + 5 < tokens.size() && tokens[k + 5].IsOperator(QLatin1StringView("("))))
+        if (k > 0 && tokens[k - 1].IsOperator(QLatin1StringView(".")))
             continue;
         const QString table = QualifiedTable(tokens, tokens[k].Name(), context);
         QString type;
@@ -194,6 +195,12 @@ void RewriteAttributePaths(TSqlTokens& tokens, const TRewriteContext& context)
             if (column.Name == tokens[k + 2].Name())
                 type = column.Declared.toUpper();
         const QString attribute = tokens[k + 4].Name();
+        if (k + 5 < tokens.size() && tokens[k + 5].IsOperator(QLatin1StringView("("))) {
+            // Methods run in PL/SQL only; SQL would otherwise fail with an unrelated syntax error.
+            if (context.ObjectAttributes.contains(type))
+                throw TResolveError{0, QStringLiteral("Tarnwick-020: a method call (%1.%2) in SQL is not supported by the embedded engine").arg(type, attribute), tokens[k + 4].Offset};
+            continue;
+        }
         if (!context.ObjectAttributes.value(type).contains(attribute))
             continue;
         const int offset = tokens[k].Offset;
