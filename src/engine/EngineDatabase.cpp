@@ -1062,6 +1062,18 @@ void TEngineDatabase::SchemaChanged()
             views.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))));
     }
     sqlite3_finalize(statement);
+    // A file made before the constraint catalog has no JSON columns to read.
+    QSet<QString> jsonColumns;
+    if (sqlite3_prepare_v2(Db, "SELECT table_name, search_condition FROM \"ENGINE$CONSTRAINTS\" WHERE constraint_type = 'C'", -1, &statement,
+                           nullptr)
+        == SQLITE_OK) {
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            const QString column = JsonCheckedColumn(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 1))));
+            if (!column.isEmpty())
+                jsonColumns.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))).toUpper() + u'.' + column);
+        }
+    }
+    sqlite3_finalize(statement);
     TRewriteContext types;
     ReadTypeShapes(*this, types);
     ForgetRowStatements();
@@ -1073,6 +1085,7 @@ void TEngineDatabase::SchemaChanged()
     Context.LobColumns = std::move(lobColumns);
     Context.Tables = std::move(tables);
     Context.Views = std::move(views);
+    Context.JsonColumns = std::move(jsonColumns);
     Context.CollectionColumns = std::move(types.CollectionColumns);
     Context.ObjectAttributes = std::move(types.ObjectAttributes);
     Context.FunctionTypes = std::move(types.FunctionTypes);

@@ -5,6 +5,8 @@
 #include "engine/catalog/EngineDictionary.h"
 #include "engine/catalog/SchemaCatalog.h"
 
+#include <QRegularExpression>
+
 #include <sqlite3.h>
 
 namespace {
@@ -133,6 +135,16 @@ QString TConstraint::NotNullColumn() const
 QString NotNullCondition(const QString& column)
 {
     return QuotedName(column) + QLatin1String(" IS NOT NULL");
+}
+
+QString JsonCheckedColumn(const QString& condition)
+{
+    static const QRegularExpression check(QStringLiteral(R"re(^\s*(?:"([^"]+)"|([A-Za-z][A-Za-z0-9_$#]*))\s+IS\s+JSON\b)re"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = check.match(condition);
+    if (!match.hasMatch())
+        return QString();
+    return match.captured(1).isEmpty() ? match.captured(2).toUpper() : match.captured(1);
 }
 
 QList<TConstraint> TableConstraints(TEngineDatabase& database, const QString& table)

@@ -28,6 +28,9 @@ struct TConstraint
 
 // The condition of a NOT NULL constraint on column.
 QString NotNullCondition(const QString& column);
+// The column a CHECK condition "column IS JSON [...]" holds to JSON, as Oracle names it; empty
+// for any other condition.
+QString JsonCheckedColumn(const QString& condition);
 
 QList<TConstraint> TableConstraints(TEngineDatabase& database, const QString& table);
 // Foreign keys whose referenced key belongs to table.

@@ -110,6 +110,33 @@ void JsonQuery(sqlite3_context* context, int count, sqlite3_value** arguments)
         sqlite3_result_null(context);
 }
 
+// ora_json_dot(document, path): JSON dot notation. One value found is given as JSON_VALUE gives a
+// scalar (JSON's null is Null) and as JSON_QUERY gives an object or array; several are given in
+// an array, as JSON_QUERY WITH ARRAY WRAPPER does; none, or a document that is no JSON, is Null.
+void JsonDot(sqlite3_context* context, int, sqlite3_value** arguments)
+{
+    QJsonValue root;
+    TJsonPath path;
+    if (IsNullArgument(arguments[0]) || !ParseJson(arguments[0], root) || !ParseJsonPath(ArgumentText(arguments[1]), path)) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const QList<QJsonValue> values = EvaluateJsonPath(path, root);
+    if (values.isEmpty() || (values.size() == 1 && values.first().isNull())) {
+        sqlite3_result_null(context);
+        return;
+    }
+    if (values.size() == 1) {
+        const QJsonValue& one = values.first();
+        ResultText(context, one.isString() ? one.toString() : JsonText(one));
+        return;
+    }
+    QJsonArray array;
+    for (const QJsonValue& value : values)
+        array.append(value);
+    ResultText(context, JsonText(array));
+}
+
 void JsonExists(sqlite3_context* context, int, sqlite3_value** arguments)
 {
     QJsonValue root;
@@ -160,6 +187,7 @@ const TFunctionEntry Entries[] = {
     {"json_exists", 2, JsonExists, true},
     {"json_query", 2, JsonQuery, true},
     {"ora_json_query", 4, JsonQuery, true},
+    {"ora_json_dot", 2, JsonDot, true},
 };
 
 } // namespace

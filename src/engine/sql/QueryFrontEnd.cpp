@@ -122,6 +122,47 @@ void UnqualifyTargetColumns(TSqlTokens& tokens, const TDml& dml, TResolution& re
         tokens.remove(q->Begin, q->End - q->Begin);
 }
 
+// JSON dot notation becomes ora_json_dot(alias.column, '$.field[n]...'): field names keep the
+// case they were written in, as Oracle matches them as if quoted. A column without an IS JSON
+// check is no JSON to Oracle (ORA-00904). The result columns take their headings here too, as
+// the query read again sees the calls. Edits go from the last, so earlier indices hold.
+void EditJsonDots(TSqlTokens& tokens, const TResolution& resolution, const TRewriteContext& context)
+{
+    struct TEdit
+    {
+        int At;
+        int Removed;
+        TSqlTokens Tokens;
+    };
+    std::vector<TEdit> edits;
+    for (const TResolution::THeading& heading : resolution.Headings) {
+        const int offset = tokens[heading.AliasAt - 1].Offset;
+        edits.push_back({heading.AliasAt, 0, {MakeWord(QStringLiteral("AS"), offset), MakeQuotedName(heading.Heading, offset)}});
+    }
+    for (const TResolution::TJsonDot& dot : resolution.JsonDots) {
+        if (!context.JsonColumns.contains(dot.Table + u'.' + dot.Column))
+            throw TResolveError{904, QStringLiteral("\"%1\": invalid identifier").arg(dot.Parts.join(QLatin1String("\".\""))), tokens[dot.Begin].Offset};
+        QString path = QStringLiteral("$");
+        for (int k = dot.PathAt; k < dot.End; ++k) {
+            const TSqlToken& t = tokens[k];
+            const bool spaced = k > dot.PathAt && t.Kind != TSqlTokenKind::Operator && tokens[k - 1].Kind != TSqlTokenKind::Operator;
+            path += (spaced ? QStringLiteral(" ") : QString()) + t.Text;
+        }
+        const int offset = tokens[dot.Begin].Offset;
+        TSqlTokens call = GeneratedTokens(QStringLiteral("ora_json_dot("), offset);
+        for (int k = dot.Begin; k < dot.PathAt; ++k)
+            call << tokens[k];
+        call << MakeOperator(QStringLiteral(","), offset) << MakeString(path, offset) << MakeOperator(QStringLiteral(")"), offset);
+        edits.push_back({dot.Begin, dot.End - dot.Begin, call});
+    }
+    std::sort(edits.begin(), edits.end(), [](const TEdit& a, const TEdit& b) { return a.At > b.At; });
+    for (const TEdit& edit : edits) {
+        tokens.remove(edit.At, edit.Removed);
+        for (int k = int(edit.Tokens.size()) - 1; k >= 0; --k)
+            tokens.insert(edit.At, edit.Tokens[k]);
+    }
+}
+
 } // namespace
 
 std::optional<TResolvedQuery> ResolveQueryTokens(TSqlTokens& tokens, const TRewriteContext& context)
@@ -129,8 +170,14 @@ std::optional<TResolvedQuery> ResolveQueryTokens(TSqlTokens& tokens, const TRewr
     std::shared_ptr<TQuery> tree = ParsedOrNone(ParseQuery, tokens, true);
     if (!tree)
         return std::nullopt;
+    TResolution found = ResolveQuery(*tree, tokens, context.Tables, ObjectsOf(context));
+    if (!found.JsonDots.empty()) {
+        // The calls dot notation becomes are resolved as any other: the query is read again.
+        EditJsonDots(tokens, found, context);
+        return ResolveQueryTokens(tokens, context);
+    }
     const TSqlTokens parsed = tokens; // shares the tokens' storage until an edit writes to them
-    TResolution resolution = ApplyResolution(tokens, ResolveQuery(*tree, tokens, context.Tables, ObjectsOf(context)));
+    TResolution resolution = ApplyResolution(tokens, std::move(found));
     TransformQueryForms(tokens, context.Tables);
     // The edits moved the tokens the tree points at: the tree is read again from them.
     if (tokens.constData() != parsed.constData())

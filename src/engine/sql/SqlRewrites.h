@@ -17,6 +17,7 @@ struct TRewriteContext
     QSet<QString> LobColumns;  // upper-case names of CLOB, NCLOB and LONG columns of the file
     TSchemaTables Tables;      // declared columns of every table and view
     QSet<QString> Views;       // upper-case names of the views (synonyms' views included)
+    QSet<QString> JsonColumns; // "TABLE.COLUMN" of columns with an IS JSON check, which dot notation reads
     QString DateFormat;        // the session's NLS_DATE_FORMAT; empty for the default
     // SYSDATE and the like read the statement's clock, once per run (ora_sysdate(0)); false for
     // an expression that stands alone, such as a column default, which calls sysdate() and

@@ -861,10 +861,20 @@ private:
         e.Kind = TExprKind::Name;
         e.Quoted << (t.Kind == TSqlTokenKind::QuotedName);
         e.Parts << T[P++].Name();
-        while (Op(".") && P + 1 < T.size() && (T[P + 1].Kind == TSqlTokenKind::Word || T[P + 1].Kind == TSqlTokenKind::QuotedName)) {
-            e.Quoted << (T[P + 1].Kind == TSqlTokenKind::QuotedName);
-            e.Parts << T[P + 1].Name();
-            P += 2;
+        for (;;) {
+            if (Op(".") && P + 1 < T.size() && (T[P + 1].Kind == TSqlTokenKind::Word || T[P + 1].Kind == TSqlTokenKind::QuotedName)) {
+                e.Quoted << (T[P + 1].Kind == TSqlTokenKind::QuotedName);
+                e.Parts << T[P + 1].Name();
+                P += 2;
+            } else if (e.Parts.size() >= 2 && Op("[")) {
+                // An array step of JSON dot notation, read as a path step by its own rules.
+                while (!AtEnd() && !Op("]"))
+                    ++P;
+                ExpectOp("]");
+                e.ArraySteps = true;
+            } else {
+                break;
+            }
         }
         e.Begin = begin;
         if (Op("(") && Op("+", 1) && Op(")", 2)) {

@@ -57,6 +57,7 @@ struct TExpr
     bool HasOperand = false;
     bool HasElse = false;
     bool Parenthesised = false; // a call written with brackets, even empty ones
+    bool ArraySteps = false; // a Name with "[n]" after a part: JSON dot notation ("t.doc.items[0]")
     int Begin = 0;          // token range [Begin, End)
     int End = 0;
 };

@@ -108,6 +108,7 @@ struct TSource
     bool Opaque = false; // columns unknown: pivots, collections, dictionary views
     TColumns Columns;
     bool IsTable = false;
+    QString Table;      // a table read under an alias: the table's name as Oracle holds it
 };
 
 struct TScope
@@ -284,8 +285,11 @@ private:
             break;
         }
         }
-        if (!item.Alias.isEmpty())
+        if (!item.Alias.isEmpty()) {
             source.Alias = item.Alias;
+            if (item.Kind == TFromKind::Table)
+                source.Table = item.Name.back();
+        }
         scope.Sources.push_back(std::move(source));
     }
 
@@ -334,7 +338,7 @@ private:
                 Fail(904, QStringLiteral("%1: invalid identifier").arg(QuotedPath(e.Parts)), e.Begin);
             return {TTarget::Call, 0, 0, last};
         }
-        if (e.Parts.size() == 2) {
+        if (e.Parts.size() == 2 && !e.ArraySteps) {
             const QString& qualifier = e.Parts[0];
             int depth = 0;
             for (const TScope* s = scope; s; s = s->Outer, ++depth)
@@ -353,6 +357,19 @@ private:
                 return {};
             return {TTarget::Call, 0, 0, last};
         }
+        // alias.column.field...: JSON dot notation, which Oracle reads only after a table's alias.
+        for (const TScope* s = scope; s; s = s->Outer)
+            for (const TSource& source : s->Sources)
+                if (SameName(source.Alias, e.Parts[0], e.Quoted[0]) && source.IsTable && !source.Opaque
+                    && HasColumn(source, e.Parts[1], e.Quoted[1])) {
+                    if (source.Table.isEmpty())
+                        Fail(904, QStringLiteral("%1: invalid identifier").arg(QuotedPath(e.Parts)), e.Begin);
+                    Result.JsonDots.push_back({e.Begin, e.Begin + 3, e.OuterJoin ? e.End - 3 : e.End, source.Table.toUpper(),
+                                               e.Quoted[1] ? e.Parts[1] : e.Parts[1].toUpper(), e.Parts});
+                    return {};
+                }
+        if (e.ArraySteps)
+            Fail(904, QStringLiteral("%1: invalid identifier").arg(QuotedPath(e.Parts)), e.Begin);
         return {};
     }
 
@@ -463,12 +480,15 @@ private:
             }
             const size_t calls = Result.BareCalls.size();
             const size_t dates = Result.DateArithmetic.size();
+            const size_t dots = Result.JsonDots.size();
             Walk(item.Expr, &scope, false);
             const QString name = ItemName(item);
-            // A bare call inside an expression gets brackets, date arithmetic becomes calls, and
-            // the tree's transformations rewrite their forms, which the heading must not show.
+            // A bare call inside an expression gets brackets, date arithmetic and JSON dot
+            // notation become calls, and the tree's transformations rewrite their forms, which
+            // the heading must not show.
+            const bool dotted = Result.JsonDots.size() > dots;
             const bool edited = Result.BareCalls.size() > calls || Result.DateArithmetic.size() > dates || HoldsTransformedForm(item.Expr);
-            if (top && item.Alias.isEmpty() && item.Expr.Kind != TExprKind::Name && edited)
+            if (top && item.Alias.isEmpty() && ((item.Expr.Kind != TExprKind::Name && edited) || dotted))
                 Result.Headings.push_back({item.Expr.End, name});
             columns.Names << name;
             columns.Cased << false;

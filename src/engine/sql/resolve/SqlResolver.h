@@ -60,6 +60,20 @@ struct TResolution
     };
     std::vector<TDateArithmetic> DateArithmetic;
 
+    // JSON dot notation, "alias.column.field[n]...": tokens [Begin, End) read Column of Table
+    // (upper-case names), and the field and array steps start at token PathAt. Whether the
+    // column holds JSON is the caller's to check.
+    struct TJsonDot
+    {
+        int Begin = 0;
+        int PathAt = 0;
+        int End = 0;
+        QString Table;
+        QString Column;
+        QStringList Parts; // the names as Oracle holds them, for the error of a column that is no JSON
+    };
+    std::vector<TJsonDot> JsonDots;
+
     // Result columns that come from "*" with names SQLite must not upper-case.
     QSet<QString> CasedColumns;
 };
