@@ -205,7 +205,7 @@ private:
         return item;
     }
 
-    // ( attributes and method specifications ) [NOT] FINAL [NOT] INSTANTIABLE
+    // ( attributes and method declarations ) [NOT] FINAL [NOT] INSTANTIABLE
     void ReadObject(TSchemaType& type)
     {
         if (!Operator("("))

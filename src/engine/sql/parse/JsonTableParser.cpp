@@ -6,15 +6,15 @@
 #include "engine/sql/parse/JsonTableParser.h"
 
 #include "engine/sql/parse/SqlParser.h"
+#include "engine/sql/parse/TokenCursor.h"
 
 namespace {
 
-class TJsonTableReader
+class TJsonTableReader : private TTokenCursor
 {
 public:
     TJsonTableReader(const TSqlTokens& tokens, int& position, const std::function<TExpr()>& expression)
-        : T(tokens)
-        , P(position)
+        : TTokenCursor(tokens, position)
         , ReadExpression(expression)
     {
     }
@@ -61,41 +61,20 @@ public:
     }
 
 private:
-    const TSqlTokens& T;
-    int& P;
     const std::function<TExpr()>& ReadExpression;
 
-    bool Word(const char* word, int ahead = 0) const { return P + ahead < T.size() && T[P + ahead].IsWord(QLatin1StringView(word)); }
-    bool Op(const char* op, int ahead = 0) const { return P + ahead < T.size() && T[P + ahead].IsOperator(QLatin1StringView(op)); }
-    bool TakeWord(const char* word)
-    {
-        if (!Word(word))
-            return false;
-        ++P;
-        return true;
-    }
-    bool TakeOp(const char* op)
-    {
-        if (!Op(op))
-            return false;
-        ++P;
-        return true;
-    }
     [[noreturn]] void Fail(const char* what) const
     {
-        const int offset = P < T.size() ? T[P].Offset : (T.isEmpty() ? 0 : T.back().End());
         if (P >= T.size())
-            throw TParseFailure{QString(), offset, 907, QStringLiteral("missing right parenthesis")};
-        throw TParseFailure{QLatin1StringView(what), offset, 904, QStringLiteral("invalid identifier")};
+            throw TParseFailure{QString(), OffsetHere(), 907, QStringLiteral("missing right parenthesis")};
+        throw TParseFailure{QLatin1StringView(what), OffsetHere(), 904, QStringLiteral("invalid identifier")};
     }
     void Expect(const char* op)
     {
         if (TakeOp(op))
             return;
-        if (qstrcmp(op, ")") == 0) {
-            const int offset = P < T.size() ? T[P].Offset : (T.isEmpty() ? 0 : T.back().End());
-            throw TParseFailure{QString(), offset, 907, QStringLiteral("missing right parenthesis")};
-        }
+        if (qstrcmp(op, ")") == 0)
+            throw TParseFailure{QString(), OffsetHere(), 907, QStringLiteral("missing right parenthesis")};
         Fail("bracket expected");
     }
 

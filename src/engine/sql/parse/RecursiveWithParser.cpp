@@ -2,25 +2,19 @@
 #include "engine/sql/parse/RecursiveWithParser.h"
 
 #include "engine/sql/parse/SqlParser.h"
+#include "engine/sql/parse/TokenCursor.h"
 
 namespace {
 
-class TRecursiveClauseReader
+class TRecursiveClauseReader : private TTokenCursor
 {
 public:
     TRecursiveClauseReader(const TSqlTokens& tokens, int& position)
-        : T(tokens)
-        , P(position)
+        : TTokenCursor(tokens, position)
     {
     }
 
-    bool TakeWord(const char* word)
-    {
-        if (P >= T.size() || !T[P].IsWord(QLatin1StringView(word)))
-            return false;
-        ++P;
-        return true;
-    }
+    using TTokenCursor::TakeWord;
     void ExpectWord(const char* word)
     {
         if (!TakeWord(word))
@@ -41,13 +35,8 @@ public:
     }
     [[noreturn]] void Fail(int code, const char* text) const
     {
-        const int offset = P < T.size() ? T[P].Offset : (T.isEmpty() ? 0 : T.back().End());
-        throw TParseFailure{QString(), offset, code, QLatin1StringView(text)};
+        throw TParseFailure{QString(), OffsetHere(), code, QLatin1StringView(text)};
     }
-
-private:
-    const TSqlTokens& T;
-    int& P;
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "engine/sql/parse/JsonTableParser.h"
 #include "engine/sql/parse/RecursiveWithParser.h"
+#include "engine/sql/parse/TokenCursor.h"
 
 #include <QSet>
 
@@ -32,11 +33,17 @@ bool IsAggregateKeepWord(const TSqlToken& t)
     return t.IsWord(QLatin1StringView("KEEP")) || t.IsWord(QLatin1StringView("WITHIN"));
 }
 
-class TParser
+// The parser's own place in the tokens, made before the cursor that refers to it.
+struct TParserPosition
+{
+    int Position = 0;
+};
+
+class TParser : private TParserPosition, private TTokenCursor
 {
 public:
     explicit TParser(const TSqlTokens& tokens)
-        : T(tokens)
+        : TTokenCursor(tokens, Position)
     {
     }
 
@@ -104,9 +111,6 @@ public:
     }
 
 private:
-    const TSqlTokens& T;
-    int P = 0;
-
     // A target column, qualified or not: its last part.
     QString ColumnName()
     {
@@ -156,8 +160,7 @@ private:
     // Text Oracle refuses, at the token at hand or just past the last one.
     [[noreturn]] void SyntaxError(int code, const char* text) const
     {
-        const int offset = P < T.size() ? T[P].Offset : (T.isEmpty() ? 0 : T.back().End());
-        throw TParseFailure{QString(), offset, code, QLatin1StringView(text)};
+        throw TParseFailure{QString(), OffsetHere(), code, QLatin1StringView(text)};
     }
 
     // Where an expression must start: the end of the text, or a token that ends or joins
@@ -183,28 +186,6 @@ private:
         throw failure;
     }
 
-    bool Word(const char* word, int ahead = 0) const
-    {
-        return P + ahead < T.size() && T[P + ahead].IsWord(QLatin1StringView(word));
-    }
-    bool Op(const char* op, int ahead = 0) const
-    {
-        return P + ahead < T.size() && T[P + ahead].IsOperator(QLatin1StringView(op));
-    }
-    bool TakeWord(const char* word)
-    {
-        if (!Word(word))
-            return false;
-        ++P;
-        return true;
-    }
-    bool TakeOp(const char* op)
-    {
-        if (!Op(op))
-            return false;
-        ++P;
-        return true;
-    }
     void ExpectWord(const char* word)
     {
         if (!TakeWord(word))
