@@ -73,12 +73,41 @@ TEST_F(TOracleQueryFormsTest, OuterJoinOperatorJoinsTheMarkedTable)
         {"select dname, ename from dept, emp where dept.deptno = emp.deptno(+) and loc = 'NORWICH'", {"SUPPORT|<null>"}},
         {"select count(*) from emp e where exists (select 1 from dept d, emp m where d.deptno = m.deptno(+) and d.deptno = e.deptno)",
          {"14"}},
+        // Every marked condition joins: only BRENNAN is an analyst above 2700.
+        {"select d.dname, e.ename from dept d, emp e where e.deptno(+) = d.deptno and e.job(+) = 'ANALYST' and e.sal(+) > 2700"
+         " order by 1, 2",
+         {"ACCOUNTS|<null>", "ENGINEERING|BRENNAN", "SALES|<null>", "SUPPORT|<null>"}},
+        // A marked constant condition alone still keeps each department once.
+        {"select count(*), count(e.ename) from dept d, emp e where e.job(+) = 'PILOT'", {"4|0"}},
+        {"select count(*) from dept d, emp e where e.job(+) = 'DIRECTOR'", {"4"}},
+        // An unmarked condition on the joined table filters after the join: SUPPORT has no clerk.
+        {"select count(*) from dept d, emp e where d.deptno = e.deptno(+) and e.job = 'CLERK'", {"3"}},
+        // One table joined to two others; the director HARGREAVE manages one manager per
+        // department but SUPPORT's.
+        {"select d.dname, m.ename, e.ename from dept d, emp m, emp e where e.deptno(+) = d.deptno and e.mgr(+) = m.empno"
+         " and m.job = 'DIRECTOR' order by 1",
+         {"ACCOUNTS|HARGREAVE|MARSH", "ENGINEERING|HARGREAVE|OKAFOR", "SALES|HARGREAVE|LINDQVIST", "SUPPORT|HARGREAVE|<null>"}},
+        {"select d.dname, v.n from dept d, (select deptno, count(*) n from emp group by deptno) v where v.deptno(+) = d.deptno"
+         " order by 1",
+         {"ACCOUNTS|4", "ENGINEERING|5", "SALES|5", "SUPPORT|<null>"}},
+        // With no other table the mark is a plain condition.
+        {"select count(*) from emp where deptno(+) = 10", {"4"}},
+        {"with m as (select empno, ename from emp where job = 'MANAGER') select count(*), count(m.ename) from emp e, m"
+         " where e.mgr = m.empno(+)",
+         {"14|10"}},
     });
     ExpectErrors({
         {"select 1 from dept d, emp e where d.deptno = e.deptno(+) or d.deptno = 10", 1719},
+        {"select 1 from dept d, emp e where e.deptno(+) in (10, 20)", 1719},
         {"select 1 from dept d, emp e where e.deptno(+) = d.deptno(+)", 1468},
         {"select 1 from dept d join emp e on d.deptno = e.deptno(+)", 25156},
+        {"select 1 from dept d join emp e on d.deptno = e.deptno, emp m where m.empno(+) = e.mgr", 25156},
         {"select 1 from emp a, emp b where a.mgr(+) = b.empno and b.mgr(+) = a.empno", 1416},
+        {"select 1 from emp a, emp b, emp c where a.empno(+) = b.mgr and b.empno(+) = c.mgr and c.empno(+) = a.mgr", 1416},
+        {"select 1 from dept d, emp e where e.deptno(+) = (select max(deptno) from dept)", 1799},
+        {"select 1 from dept d where exists (select 1 from emp e where d.deptno(+) = e.deptno)", 1705},
+        {"select e.ename(+) from dept d, emp e where e.deptno(+) = d.deptno", 30563},
+        {"select e.ename from dept d, emp e where e.deptno(+) = d.deptno order by e.ename(+)", 30563},
     });
 }
 

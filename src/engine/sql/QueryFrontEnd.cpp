@@ -5,6 +5,7 @@
 #include "engine/catalog/DictionaryViews.h"
 #include "engine/sql/SqlExpression.h"
 #include "engine/sql/parse/SqlParser.h"
+#include "engine/sql/transform/OuterJoinMarks.h"
 #include "engine/sql/transform/TreeEdits.h"
 
 #include <QSet>
@@ -182,6 +183,8 @@ std::optional<TResolvedQuery> ResolveQueryTokens(TSqlTokens& tokens, const TRewr
     // The edits moved the tokens the tree points at: the tree is read again from them.
     if (tokens.constData() != parsed.constData())
         tree = ParsedOrNone(ParseQuery, tokens, false);
+    if (tree)
+        JoinOuterJoinMarks(*tree, tokens, resolution);
     return TResolvedQuery{std::move(resolution), std::move(tree)};
 }
 

@@ -109,6 +109,7 @@ struct TSource
     TColumns Columns;
     bool IsTable = false;
     QString Table;      // a table read under an alias: the table's name as Oracle holds it
+    int FromOffset = 0; // the original offset of its FROM item
 };
 
 struct TScope
@@ -127,6 +128,7 @@ struct TTarget
     int Depth = 0;   // scopes outward; 0 is the name's own block
     int Source = 0;  // source id
     QString Name;    // upper-case
+    int FromOffset = 0; // the source's FROM item
 };
 
 class TResolver
@@ -137,6 +139,9 @@ public:
         , Tables(tables)
         , Exists(exists)
     {
+        for (int i = 0; i + 2 < tokens.size() && !Result.OuterJoinMarks; ++i)
+            Result.OuterJoinMarks = tokens[i].IsOperator(QLatin1StringView("(")) && tokens[i + 1].IsOperator(QLatin1StringView("+"))
+                                    && tokens[i + 2].IsOperator(QLatin1StringView(")"));
     }
 
     TResolution Run(const TQuery& query)
@@ -243,6 +248,7 @@ private:
     {
         TSource source;
         source.Id = NextSource++;
+        source.FromOffset = OffsetOf(item.Begin);
         switch (item.Kind) {
         case TFromKind::Join:
             AddSources(item.Sides[0], scope, outer);
@@ -327,7 +333,7 @@ private:
                 if (count > 1 && !s->Natural && !s->Merged.contains(last))
                     Fail(918, QStringLiteral("column ambiguously defined"), e.Begin);
                 if (count > 0)
-                    return {TTarget::Column, depth, match->Id, last.toUpper()};
+                    return {TTarget::Column, depth, match->Id, last.toUpper(), match->FromOffset};
                 for (const TSource& source : s->Sources)
                     if (source.Opaque)
                         return {};
@@ -349,7 +355,7 @@ private:
                         return {};
                     if (!HasColumn(source, last, quoted))
                         Fail(904, QStringLiteral("%1: invalid identifier").arg(QuotedPath(e.Parts)), e.Begin);
-                    return {TTarget::Column, depth, source.Id, last.toUpper()};
+                    return {TTarget::Column, depth, source.Id, last.toUpper(), source.FromOffset};
                 }
             // Sequences, the built-in packages and the schema's own prefix are the translator's.
             if (last == QLatin1String("NEXTVAL") || last == QLatin1String("CURRVAL") || qualifier.startsWith(QLatin1String("DBMS_"))
@@ -391,6 +397,8 @@ private:
             }
             const TTarget target = ResolveName(e, scope, inOrderBy ? aliases : nullptr);
             Targets.insert(e.Begin, target);
+            if (Result.OuterJoinMarks && target.Kind == TTarget::Column)
+                Result.ColumnSources.insert(Tokens[e.Begin].Offset, {target.Depth, target.FromOffset});
             if (target.Kind == TTarget::Call && !e.OuterJoin)
                 Result.BareCalls.push_back({e.Begin, e.End});
             return;

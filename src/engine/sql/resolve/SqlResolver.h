@@ -7,6 +7,7 @@
 #include "engine/sql/StaticTypes.h"
 #include "engine/sql/parse/SqlTree.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <functional>
@@ -73,6 +74,17 @@ struct TResolution
         QStringList Parts; // the names as Oracle holds them, for the error of a column that is no JSON
     };
     std::vector<TJsonDot> JsonDots;
+
+    // Whether the statement holds (+) marks; then, for each name of a column, by the name's
+    // original offset: how many blocks outward its table is, and the original offset of the FROM
+    // item that gives it.
+    struct TColumnSource
+    {
+        int Depth = 0;
+        int FromOffset = 0;
+    };
+    bool OuterJoinMarks = false;
+    QHash<int, TColumnSource> ColumnSources;
 
     // Result columns that come from "*" with names SQLite must not upper-case.
     QSet<QString> CasedColumns;
