@@ -124,6 +124,16 @@ TEST_F(TOracleQueryFormsTest, FetchWithTiesKeepsRowsTiedWithTheLast)
         {"select count(*) from (select name from scores order by pts desc fetch first 2 rows only)", {"2"}},
         {"select count(*) from (select name from scores order by pts desc, name fetch first 2 rows with ties)", {"2"}},
         {"select name from scores order by pts fetch first 1 row with ties", {"e"}},
+        {"select count(*) from (select name from scores where pts < 10 order by pts desc fetch first row with ties)", {"2"}},
+        // Three points values occur once: the first group by count ties with two more.
+        {"select count(*) from (select pts from scores group by pts order by count(*) fetch first 1 row with ties)", {"3"}},
+        {"with s as (select name, pts from scores) select count(*) from (select name from s order by pts desc"
+         " fetch first 2 rows with ties)",
+         {"3"}},
+        // A fifth of five rows, over a WITH query.
+        {"with s as (select name, pts from scores) select name from s order by pts desc fetch first 20 percent rows only", {"a"}},
+        // Without an order there is nothing to tie with.
+        {"select count(*) from (select name from scores fetch first 2 rows with ties)", {"2"}},
     });
 }
 

@@ -113,8 +113,17 @@ TEST_F(TOracleSyntaxTest, JsonConditionsAndValues)
         {"select nvl(json_value(body, '$.name'), 'null') from docs where id = 2", "null"},
         {"select count(*) from docs where json_exists(body, '$.tags[0]')", "1"},
         {"select count(*) from docs where json_exists(body, '$.missing')", "0"},
+        {"select count(*) from docs where json_exists(body, '$.name' false on error)", "1"},
+        // A Null is neither JSON nor not JSON: the third row takes ELSE.
+        {"select count(*) from docs where not body is json and id > 1", "1"},
+        {"select listagg(case when body is not json then 'n' else 'y' end) within group (order by id) from docs", "yny"},
     });
     EXPECT_EQ(ErrorCode("select json_value(body, '$.name' error on error) from docs where id = 2"), 40441);
+    for (const char* call : {"json_value(body, body)", "json_query(body, '$' || 'x')", "json_exists(body, null)"})
+        EXPECT_EQ(ErrorOf(QStringLiteral("select %1 from docs").arg(QLatin1StringView(call))).Message, "ORA-40454: path expression not a literal")
+            << call;
+    EXPECT_EQ(ErrorOf("select count(*) from docs where json_exists(body, '$.a' true on error)").Message,
+              "Tarnwick-020: TRUE in JSON_EXISTS is not supported by the embedded engine");
 }
 
 // JSON_VALUE's RETURNING type converts the value (or answers ON ERROR when it cannot), and ON

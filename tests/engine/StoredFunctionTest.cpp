@@ -54,6 +54,26 @@ TEST_F(TStoredFunctionTest, CalledFromSqlViewsAndPlsql)
     EXPECT_EQ(Value("select yearly(null) from dual"), "<null>");
 }
 
+// Arguments by name take their parameter wherever they stand; the parameters left out take
+// their defaults.
+TEST_F(TStoredFunctionTest, CalledFromSqlWithArgumentsByName)
+{
+    Execute("create package pay_calc is function total(p_base number, p_bonus number default 1) return number; end;");
+    Execute("create package body pay_calc is\n"
+            "  function total(p_base number, p_bonus number default 1) return number is begin return p_base * 10 + p_bonus; end;\n"
+            "end;");
+    ExpectValues({
+        {"select listagg(yearly(p_months => 2, p_pay => pay), ' ') within group (order by name) from staff", "2000 5001"},
+        {"select yearly(pay, p_months => 3) from staff where name = 'bob'", "7501.5"},
+        {"select yearly(p_pay => 10) from dual", "120"},
+        {"select count(*) from staff where yearly(p_pay => pay, p_months => 1) > 2000", "1"},
+        {"select pay_calc.total(p_bonus => 5, p_base => 2) + pay_calc.total(3) from dual", "56"},
+        {"select scott.pay_calc.total(p_base => 1) from dual", "11"},
+    });
+    for (const char* call : {"yearly(p_other => 1)", "yearly(p_pay => 1, p_pay => 2)", "yearly(p_months => 1)", "pay_calc.total(p_bonus => 1)"})
+        EXPECT_EQ(ErrorOf(QStringLiteral("select %1 from dual").arg(QLatin1StringView(call))).Code, 6553) << call;
+}
+
 TEST_F(TStoredFunctionTest, ReplacedDroppedAndListedAsFunctions)
 {
     EXPECT_EQ(Rows("select object_name, object_type, status from user_objects where object_name = 'YEARLY'"),

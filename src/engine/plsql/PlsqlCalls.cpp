@@ -253,10 +253,27 @@ void TPlsqlRunner::CallProcedure(const TPlsqlStatement& s)
             Assign(s.Arguments[argumentOf[p]], values.value(unit.Parameters[p].Name));
 }
 
-TEngineValue TPlsqlRunner::RunFunction(const QList<TEngineValue>& arguments)
+TEngineValue TPlsqlRunner::RunFunction(const QList<TEngineValue>& arguments, const QStringList& names)
 {
+    auto wrongArguments = [&] {
+        return TEngineError::Oracle(6553, QStringLiteral("PLS-306: wrong number or types of arguments in call to '%1'").arg(Unit.Name));
+    };
     if (arguments.size() > Unit.Parameters.size())
-        throw TEngineError::Oracle(6553, QStringLiteral("PLS-306: wrong number or types of arguments in call to '%1'").arg(Unit.Name));
+        throw wrongArguments();
+    // The argument each parameter takes, -1 for none.
+    QList<int> given(Unit.Parameters.size(), -1);
+    for (int a = 0; a < arguments.size(); ++a) {
+        int p = a;
+        if (a < names.size() && !names[a].isEmpty()) {
+            p = -1;
+            for (int k = 0; k < Unit.Parameters.size(); ++k)
+                if (Unit.Parameters[k].Name == names[a])
+                    p = k;
+        }
+        if (p < 0 || given[p] >= 0)
+            throw wrongArguments();
+        given[p] = a;
+    }
     // SQL takes scalars only.
     if (IsComposite(Unit.ReturnType))
         throw TEngineError::Oracle(6553, QStringLiteral("PLS-00999: implementation restriction (may be temporary) %1: a function returning a "
@@ -269,12 +286,12 @@ TEngineValue TPlsqlRunner::RunFunction(const QList<TEngineValue>& arguments)
         const TPlsqlParameter& parameter = Unit.Parameters[p];
         if (parameter.Out)
             throw TEngineError::Oracle(6572, QStringLiteral("Function %1 has out arguments").arg(Unit.Name));
-        if (p < arguments.size())
-            values.insert(parameter.Name, arguments[p]);
+        if (given[p] >= 0)
+            values.insert(parameter.Name, arguments[given[p]]);
         else if (!parameter.Default.IsEmpty())
             values.insert(parameter.Name, Evaluate(parameter.Default));
         else
-            throw TEngineError::Oracle(6553, QStringLiteral("PLS-306: wrong number or types of arguments in call to '%1'").arg(Unit.Name));
+            throw wrongArguments();
     }
     Scopes.clear();
     Run(&values);

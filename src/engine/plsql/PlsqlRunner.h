@@ -65,9 +65,10 @@ public:
     void CheckCalls() const;
     // Runs the unit's block; parameters are the procedure's values, by name, in and out.
     void Run(QHash<QString, TEngineValue>* parameters = nullptr);
-    // Runs a stored function with its arguments by position (missing ones take their
-    // defaults) and returns its value. PlsqlCalls.cpp.
-    TEngineValue RunFunction(const QList<TEngineValue>& arguments);
+    // Runs a stored function with its arguments by position, or by the parameter names given
+    // for them (names: one per argument, empty for one by position; missing parameters take
+    // their defaults), and returns its value. PlsqlCalls.cpp.
+    TEngineValue RunFunction(const QList<TEngineValue>& arguments, const QStringList& names = {});
     // The package whose member the unit is: its variables, exceptions and members are in scope.
     void SetPackage(std::shared_ptr<TPlsqlPackageState> package) { Package = std::move(package); }
     // The unit is a package's header or body: declares its variables and exceptions in

@@ -21,10 +21,13 @@ namespace {
 // Oracle's own limit on SQL that runs SQL that runs SQL.
 constexpr int MaxRecursiveSql = 50;
 
+// A stored or package function as one call shape of SQL: its arguments by position, or by the
+// parameter names the call gives (one per argument, empty for one by position).
 struct TStoredFunction
 {
     TEngineDatabase* Database;
     QString Name;
+    QStringList ArgumentNames;
 };
 
 } // namespace
@@ -74,7 +77,7 @@ void SetResult(sqlite3_context* context, const TEngineValue& value)
     }
 }
 
-TEngineValue CallFunction(TEngineDatabase& database, const QString& name, const QList<TEngineValue>& arguments)
+TEngineValue CallFunction(TEngineDatabase& database, const QString& name, const QList<TEngineValue>& arguments, const QStringList& names)
 {
     // package.function, or a stored function.
     std::shared_ptr<TPlsqlPackageState> package;
@@ -91,7 +94,7 @@ TEngineValue CallFunction(TEngineDatabase& database, const QString& name, const 
         if (!function)
             throw TEngineError::Oracle(904, QStringLiteral("\"%1\": invalid identifier").arg(name));
         QString error;
-        member = ChooseSubprogram(members, arguments, {}, true, name.section(u'.', 1), error);
+        member = ChooseSubprogram(members, arguments, names, true, name.section(u'.', 1), error);
         if (!member) // as Oracle reports a PL/SQL error met by SQL
             throw TEngineError::Oracle(6553, error.replace(QLatin1String("PLS-00"), QLatin1String("PLS-")));
     } else {
@@ -125,7 +128,7 @@ TEngineValue CallFunction(TEngineDatabase& database, const QString& name, const 
     try {
         TPlsqlRunner runner(database, binds, unit, depth);
         runner.SetPackage(package);
-        return runner.RunFunction(arguments);
+        return runner.RunFunction(arguments, names);
     } catch (const TEngineError& error) {
         if (error.Line <= 0)
             throw TEngineError(error.Code, MessageWithStack(error), 0, 0);
@@ -141,7 +144,7 @@ void StoredFunction(sqlite3_context* context, int count, sqlite3_value** argumen
         QList<TEngineValue> values;
         for (int i = 0; i < count; ++i)
             values.append(ArgumentValue(arguments[i]));
-        SetResult(context, CallFunction(*function->Database, function->Name, values));
+        SetResult(context, CallFunction(*function->Database, function->Name, values, function->ArgumentNames));
     });
 }
 
@@ -233,15 +236,18 @@ bool RegisterMissingFunction(TEngineDatabase& database)
     const QString message = QString::fromUtf8(sqlite3_errmsg(database.Handle()));
     if (!message.startsWith(prefix))
         return false;
-    const QString name = message.mid(prefix.size()).toUpper();
-    if (!name.contains(u'.') && RegisterTypeConstructor(database, name))
+    const QString called = message.mid(prefix.size()).toUpper();
+    // A call with named arguments is "NAME=>,B,C": one name per argument, empty by position.
+    const QString name = called.section(QLatin1String("=>"), 0, 0);
+    const QStringList names = called.contains(QLatin1String("=>")) ? called.section(QLatin1String("=>"), 1).split(u',') : QStringList();
+    if (names.isEmpty() && !name.contains(u'.') && RegisterTypeConstructor(database, name))
         return true;
     if (name.contains(u'.') ? !PackageDeclares(database, name.section(u'.', 0, 0), name.section(u'.', 1))
                               && !database.PlsqlSession().Packages.contains(name.section(u'.', 0, 0))
                             : StoredUnitKind(database, name) != QLatin1String("FUNCTION"))
         return false;
-    auto* function = new TStoredFunction{&database, name};
-    const int rc = sqlite3_create_function_v2(database.Handle(), name.toUtf8().constData(), -1, SQLITE_UTF8, function,
+    auto* function = new TStoredFunction{&database, name, names};
+    const int rc = sqlite3_create_function_v2(database.Handle(), called.toUtf8().constData(), -1, SQLITE_UTF8, function,
                                               &StoredFunction, nullptr, nullptr,
                                               [](void* data) { delete static_cast<TStoredFunction*>(data); });
     return rc == SQLITE_OK;

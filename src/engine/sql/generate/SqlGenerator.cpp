@@ -27,12 +27,10 @@ bool HoldsFormNotGenerated(const TSqlTokens& tokens)
         "CONNECT", "PRIOR", "LEVEL", "CONNECT_BY_ROOT", "SYS_CONNECT_BY_PATH", "CONNECT_BY_ISLEAF", "CONNECT_BY_ISCYCLE",
         "PIVOT", "UNPIVOT", "ROLLUP", "CUBE", "GROUPING", "GROUPING_ID", "GROUP_ID"};
     for (const TSqlToken& t : tokens) {
-        if (t.Kind == TSqlTokenKind::Operator && t.Text == QLatin1String("=>"))
-            return true;
         if (t.Kind != TSqlTokenKind::Word)
             continue;
         const QString word = t.Text.toUpper();
-        if (words.contains(word) || word.startsWith(QLatin1String("JSON")))
+        if (words.contains(word))
             return true;
     }
     return false;
@@ -126,9 +124,6 @@ private:
 
     void QueryClauses(const TQuery& query, bool outermost, bool valueAlias)
     {
-        // WITH TIES ranks by the ORDER BY keys; a percentage over a WITH counts its queries' rows.
-        if (query.WithTies || (query.FetchPercent && !query.With.empty()))
-            throw TNotGenerated{};
         if (!query.With.empty()) {
             Put(QStringLiteral("WITH"), OffsetAt(query.Begin));
             for (size_t k = 0; k < query.With.size(); ++k) {
@@ -164,26 +159,87 @@ private:
         Put(QStringLiteral("LIMIT"), offset);
         if (!query.Fetch) {
             Put(QStringLiteral("-1"), offset);
-        } else if (!query.FetchCount) {
-            Put(QStringLiteral("1"), offset);
-        } else if (query.FetchPercent) {
-            Put(QStringLiteral("(SELECT CASE WHEN n > CAST(n AS INTEGER) THEN CAST(n AS INTEGER) + 1 ELSE CAST(n AS INTEGER) END"
-                               " FROM (SELECT count(*) * ("),
-                offset);
-            Expr(query.RowLimit.back());
-            Put(QStringLiteral(") / 100.0 AS n FROM ("), offset);
-            Put(body, offset);
-            Put(QStringLiteral(")))"), offset);
+        } else if (query.WithTies && !query.OrderBy.empty()) {
+            Ties(query, body, offset);
         } else {
-            Put(QStringLiteral("("), offset);
-            Expr(query.RowLimit.back());
-            Put(QStringLiteral(")"), offset);
+            FetchCount(query, body, offset);
         }
         if (query.Offset) {
             Put(QStringLiteral("OFFSET ("), offset);
             Expr(query.RowLimit[0]);
             Put(QStringLiteral(")"), offset);
         }
+    }
+
+    // FETCH's count of rows; a percentage counts the rows of the query's body, and a fraction of
+    // a row counts as a row.
+    void FetchCount(const TQuery& query, const QString& body, int offset)
+    {
+        if (!query.FetchCount) {
+            Put(QStringLiteral("1"), offset);
+            return;
+        }
+        if (!query.FetchPercent) {
+            Put(QStringLiteral("("), offset);
+            Expr(query.RowLimit.back());
+            Put(QStringLiteral(")"), offset);
+            return;
+        }
+        Put(QStringLiteral("(SELECT CASE WHEN n > CAST(n AS INTEGER) THEN CAST(n AS INTEGER) + 1 ELSE CAST(n AS INTEGER) END"
+                           " FROM (SELECT count(*) * ("),
+            offset);
+        Expr(query.RowLimit.back());
+        Put(QStringLiteral(") / 100.0 AS n FROM ("), offset);
+        Put(body, offset);
+        Put(QStringLiteral(")))"), offset);
+    }
+
+    // FETCH ... WITH TIES keeps the rows ranked by the ORDER BY keys within the offset and the
+    // count: the LIMIT is their number less the rows skipped. The keys are ranked over the
+    // block's own rows, a select list position or alias standing for its item. Over a set
+    // operation or DISTINCT rows the old road refuses it.
+    void Ties(const TQuery& query, const QString& body, int offset)
+    {
+        if (!query.Block || query.Block->Distinct)
+            throw TNotGenerated{};
+        const TQueryBlock& block = *query.Block;
+        std::vector<TOrderItem> keys = query.OrderBy;
+        for (TOrderItem& key : keys) {
+            const TExpr& e = key.Expr;
+            if (e.Kind == TExprKind::Literal && !e.Parenthesised && Tokens[e.Begin].Kind == TSqlTokenKind::Number) {
+                const int position = e.Text.toInt();
+                if (position < 1 || position > int(block.Items.size()) || block.Items[position - 1].IsStar)
+                    throw TNotGenerated{};
+                key.Expr = block.Items[position - 1].Expr;
+            } else if (e.Kind == TExprKind::Name && e.Parts.size() == 1) {
+                for (const TSelectItem& item : block.Items)
+                    if (!item.Alias.isEmpty() && item.Alias == e.Parts[0])
+                        key.Expr = item.Expr;
+            }
+        }
+        std::vector<const TExpr*> conditions;
+        QStringList limits;
+        if (!block.Where.empty())
+            RowNumConditions(block, false, conditions, limits);
+        const auto skipped = [&] {
+            Put(QStringLiteral("("), offset);
+            if (query.Offset)
+                Expr(query.RowLimit[0]);
+            else
+                Put(QStringLiteral("0"), offset);
+            Put(QStringLiteral(")"), offset);
+        };
+        Put(QStringLiteral("(SELECT count(*) -"), offset);
+        skipped();
+        Put(QStringLiteral("FROM (SELECT rank() OVER ("), offset);
+        OrderBy(keys);
+        Put(QStringLiteral(") AS \"ora$rank\""), offset);
+        Rows(block, conditions);
+        Put(QStringLiteral(") WHERE \"ora$rank\" <="), offset);
+        skipped();
+        Put(QStringLiteral("+"), offset);
+        FetchCount(query, body, offset);
+        Put(QStringLiteral(")"), offset);
     }
 
     // A block, or a set operation whose sides SQLite takes as they stand: a left side of set
@@ -236,6 +292,14 @@ private:
                 Put(QStringLiteral(","), OffsetAt(block.Items[k].Begin - 1));
             SelectItem(block.Items[k], outermost, valueAlias && k == 0);
         }
+        Rows(block, conditions);
+        if (!limits.isEmpty())
+            Put(QStringLiteral("LIMIT ") + SmallestRowNumLimit(limits), OffsetAt(block.Where[0].Begin));
+    }
+
+    // FROM, WHERE (the conditions given), GROUP BY and HAVING: the rows a block selects from.
+    void Rows(const TQueryBlock& block, const std::vector<const TExpr*>& conditions)
+    {
         Put(QStringLiteral("FROM"), OffsetAt(block.Items.back().End));
         for (size_t k = 0; k < block.From.size(); ++k) {
             if (k > 0)
@@ -254,8 +318,6 @@ private:
             Put(QStringLiteral("HAVING"), OffsetAt(block.Having[0].Begin - 1));
             Expr(block.Having[0]);
         }
-        if (!limits.isEmpty())
-            Put(QStringLiteral("LIMIT ") + SmallestRowNumLimit(limits), OffsetAt(block.Where[0].Begin));
     }
 
     // The block's conditions joined by AND, less those comparing ROWNUM with a count, whose
@@ -462,7 +524,14 @@ private:
             return; // a join takes no alias
         }
         case TFromKind::Opaque:
-            throw TNotGenerated{};
+            // ora_json_table(document, shape), which SQLite joins laterally; other table
+            // functions, pivots and collections take the old road.
+            if (item.Arguments.size() != 2)
+                throw TNotGenerated{};
+            PutCall(QStringLiteral("ora_json_table"), OffsetAt(item.Begin));
+            List(item.Arguments);
+            Put(QStringLiteral(")"), OffsetAt(item.Arguments.back().End));
+            break;
         }
         if (!item.Alias.isEmpty())
             Put(Tokens[item.End - 1].Text, OffsetAt(item.End - 1));
@@ -470,8 +539,7 @@ private:
 
     // A dotted name read from its tokens (parts of them, from begin), without the schema
     // prefix: the file holds one schema, and SYS's and PUBLIC's objects are the engine's own.
-    // A qualifier naming the user may be an alias of the same name in a column's two parts:
-    // the token rewrites still tell those apart.
+    // In a column's two parts the qualifier is a table or alias, even one named as the user.
     QStringList NameParts(int begin, int parts, bool tablePlace, bool call)
     {
         QStringList texts;
@@ -483,8 +551,6 @@ private:
                 texts.removeFirst();
             else if (first == Context.User && (tablePlace || call || parts > 2))
                 texts.removeFirst();
-            else if (first == Context.User)
-                throw TNotGenerated{};
         }
         return texts;
     }
@@ -608,6 +674,13 @@ private:
             }
             return;
         case TExprKind::IsTest:
+            if (e.Text == QLatin1String("JSON")) {
+                // IS [NOT] JSON [STRICT|LAX ...]: whether the text is a JSON document.
+                Put(e.Negated ? QStringLiteral("(NOT") : QStringLiteral("("), offset);
+                Wrap(QStringLiteral("ora_is_json"), e.Args[0]);
+                Put(QStringLiteral(")"), OffsetAt(e.End - 1));
+                return;
+            }
             if (e.Text != QLatin1String("NULL"))
                 throw TNotGenerated{};
             Expr(e.Args[0]);
@@ -957,6 +1030,8 @@ private:
         } else {
             throw TNotGenerated{};
         }
+        if (const QString named = NamedArguments(e); !named.isEmpty())
+            name = Quoted(e.Parts.mid(e.Parts.size() - parts.size()).join(u'.') + named);
         PutCall(name, offset);
         if (e.Distinct)
             Put(QStringLiteral("DISTINCT"), offset);
@@ -975,18 +1050,58 @@ private:
             Window(*e.Over, e);
     }
 
+    // A stored function called with arguments by name, "f(1, b => 2)", is called as the function
+    // "F=>,B", which the engine registers for that call's shape (engine/plsql/StoredFunctions):
+    // "=>" and the parameter name of each argument, empty for one by position. Empty for a call
+    // without names.
+    QString NamedArguments(const TExpr& e) const
+    {
+        QStringList names;
+        bool named = false;
+        for (const TExpr& a : e.Args) {
+            const bool byName = a.Begin >= 2 && Tokens[a.Begin - 1].IsOperator(QLatin1StringView("=>"));
+            names << (byName ? Tokens[a.Begin - 2].Name() : QString());
+            named = named || byName;
+        }
+        return named ? QStringLiteral("=>") + names.join(u',') : QString();
+    }
+
     // LISTAGG([DISTINCT] value [, separator]) [WITHIN GROUP (ORDER BY keys)] [OVER (...)] is the
     // aggregate ora_listagg(value, separator, distinct, truncate, indicator, with count, and each
-    // key followed by its direction: bit 0 descending, bit 1 Nulls first). ON OVERFLOW takes the
-    // old road.
+    // key followed by its direction: bit 0 descending, bit 1 Nulls first). After the separator,
+    // ON OVERFLOW ERROR is the default; ON OVERFLOW TRUNCATE ['indicator'] [WITH|WITHOUT COUNT]
+    // cuts the list at VARCHAR2's limit. A clause Oracle refuses takes the old road, which
+    // names its error.
     void Listagg(const TExpr& e)
     {
         if (e.Args.empty() || e.Args.size() > 2 || (e.WithinGroup && !e.WithinGroup->Keep.isEmpty()))
             throw TNotGenerated{};
         for (const TExpr& a : e.Args)
             if (a.Kind == TExprKind::Keyword || a.End >= Tokens.size()
-                || !(Tokens[a.End].IsOperator(QLatin1StringView(",")) || Tokens[a.End].IsOperator(QLatin1StringView(")"))))
+                || (&a != &e.Args.back() && !Tokens[a.End].IsOperator(QLatin1StringView(","))))
                 throw TNotGenerated{};
+        bool truncate = false;
+        QString indicator = QStringLiteral("'...'");
+        bool withCount = true;
+        int m = e.Args.back().End;
+        auto wordAt = [&](int k, const char* word) { return k < Tokens.size() && Tokens[k].IsWord(QLatin1StringView(word)); };
+        if (wordAt(m, "ON") && wordAt(m + 1, "OVERFLOW")) {
+            m += 2;
+            if (wordAt(m, "ERROR")) {
+                ++m;
+            } else if (wordAt(m, "TRUNCATE")) {
+                truncate = true;
+                ++m;
+                if (m < Tokens.size() && Tokens[m].Kind == TSqlTokenKind::String)
+                    indicator = Tokens[m++].Text;
+                if ((wordAt(m, "WITH") || wordAt(m, "WITHOUT")) && wordAt(m + 1, "COUNT")) {
+                    withCount = wordAt(m, "WITH");
+                    m += 2;
+                }
+            }
+        }
+        if (m >= Tokens.size() || !Tokens[m].IsOperator(QLatin1StringView(")")))
+            throw TNotGenerated{};
         const int offset = OffsetAt(e.Begin);
         PutCall(QStringLiteral("ora_listagg"), offset);
         Expr(e.Args[0]);
@@ -995,7 +1110,7 @@ private:
             Expr(e.Args[1]);
         else
             Put(QStringLiteral("NULL"), offset);
-        Put(QStringLiteral(", %1, 0, '...', 1").arg(e.Distinct ? 1 : 0), offset);
+        Put(QStringLiteral(", %1, %2, ").arg(e.Distinct ? 1 : 0).arg(truncate ? 1 : 0) + indicator + QStringLiteral(", %1").arg(withCount ? 1 : 0), offset);
         if (e.WithinGroup) {
             for (const TOrderItem& key : e.WithinGroup->Order) {
                 Put(QStringLiteral(","), OffsetAt(key.Expr.Begin));
@@ -1035,6 +1150,14 @@ private:
             declared += Tokens[k].Text + (k + 1 < type.End && Tokens[k + 1].Kind == TSqlTokenKind::Word ? QStringLiteral(" ") : QString());
         const TCastRule rule = CastRule(declared);
         const int offset = OffsetAt(e.Begin);
+        // A value of a schema collection or object type is already that type's JSON.
+        const QString schemaType = Tokens[type.Begin].Name();
+        if (Context.CollectionColumns.contains(schemaType) || Context.ObjectAttributes.contains(schemaType)) {
+            Put(QStringLiteral("("), offset);
+            Expr(e.Args[0]);
+            Put(QStringLiteral(")"), OffsetAt(e.End - 1));
+            return;
+        }
         if (rule.Function.isEmpty()) {
             PutCall(QStringLiteral("CAST"), offset);
             Expr(e.Args[0]);

@@ -557,7 +557,15 @@ private:
             ++P;
             item.Kind = TFromKind::Opaque;
             item.Json = ReadJsonTable(T, P, [this] { return Expression(); });
-        } else if ((Word("TABLE") || Word("LATERAL") || Word("ONLY") || Word("XMLTABLE") || Word("ORA_JSON_TABLE")) && Op("(", 1)) {
+        } else if (Word("ORA_JSON_TABLE") && Op("(", 1)) {
+            // A JSON_TABLE as its transformation leaves it: the document and the shape.
+            P += 2;
+            item.Kind = TFromKind::Opaque;
+            item.Arguments.push_back(Expression());
+            ExpectOp(",");
+            item.Arguments.push_back(Expression());
+            ExpectOp(")");
+        } else if ((Word("TABLE") || Word("LATERAL") || Word("ONLY") || Word("XMLTABLE")) && Op("(", 1)) {
             ++P;
             item.Kind = TFromKind::Opaque;
             SkipBrackets();

@@ -11,6 +11,7 @@ void EditJsonQueryCalls(const TQuery& query, const TSqlTokens& tokens, std::vect
     ForEachExpression(query, [&](const TExpr& e) {
         if (e.Kind != TExprKind::Call || e.Parts != QStringList{QStringLiteral("JSON_QUERY")} || e.Args.size() != 2 || e.Over)
             return;
+        RefuseJsonPathNotLiteral(e, tokens);
         // The options run from the path to the call's closing bracket.
         int close = e.Args[1].End;
         int depth = 0;

@@ -1,8 +1,7 @@
 // JSON_VALUE(document, 'path' [RETURNING type] [ERROR|NULL|DEFAULT literal ON ERROR]
 // [... ON EMPTY]) as the engine's ora_json_value_of(document, 'shape'), which answers as a
 // JSON_TABLE column of that type does (engine/functions/JsonTableFunction); a RETURNING type is
-// the call's type through CAST, which the cursor describes. A path that is no literal is left
-// to the rewrite of plain JSON_VALUE.
+// the call's type through CAST, which the cursor describes.
 #include "engine/sql/transform/TreeEdits.h"
 
 #include "engine/sql/SqlExpression.h"
@@ -15,9 +14,9 @@
 void EditJsonValueCalls(const TQuery& query, const TSqlTokens& tokens, std::vector<TTreeEdit>& edits)
 {
     ForEachExpression(query, [&](const TExpr& e) {
-        if (e.Kind != TExprKind::Call || e.Parts != QStringList{QStringLiteral("JSON_VALUE")} || e.Args.size() != 2 || e.Over
-            || e.Args[1].Kind != TExprKind::Literal || tokens[e.Args[1].Begin].Kind != TSqlTokenKind::String)
+        if (e.Kind != TExprKind::Call || e.Parts != QStringList{QStringLiteral("JSON_VALUE")} || e.Args.size() != 2 || e.Over)
             return;
+        RefuseJsonPathNotLiteral(e, tokens);
         const int close = MatchingClose(tokens, e.Begin + 1);
         if (close >= tokens.size())
             return;

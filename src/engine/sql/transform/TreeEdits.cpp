@@ -69,6 +69,7 @@ bool MayHoldForms(const TSqlTokens& tokens)
             || t.IsWord(QLatin1StringView("JSON_OBJECT")) || t.IsWord(QLatin1StringView("JSON_ARRAY"))
             || t.IsWord(QLatin1StringView("JSON_TABLE")) || t.IsWord(QLatin1StringView("JSON_ARRAYAGG"))
             || t.IsWord(QLatin1StringView("JSON_OBJECTAGG")) || t.IsWord(QLatin1StringView("JSON_VALUE"))
+            || t.IsWord(QLatin1StringView("JSON_EXISTS"))
             || t.IsWord(QLatin1StringView("SEARCH")) || t.IsWord(QLatin1StringView("CYCLE")))
             return true;
     return false;
@@ -177,6 +178,7 @@ void TransformForms(TSqlTokens& tokens, const TSchemaTables& tables, TTreeReader
         EditJsonObjectCalls(*tree, tokens, edits);
         EditJsonArrayCalls(*tree, tokens, edits);
         EditJsonAggregateCalls(*tree, tokens, edits);
+        EditJsonExistsCalls(*tree, tokens, edits);
         EditRecursiveWithClauses(*tree, tokens, edits);
         EditStoredSizeCalls(*tree, tokens, TTypeScope(tokens, tables), edits);
         if (edits.empty())

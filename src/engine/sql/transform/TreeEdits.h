@@ -39,6 +39,10 @@ void EditStoredSizeCalls(const TQuery& query, const TSqlTokens& tokens, const TT
 
 void EditJsonValueCalls(const TQuery& query, const TSqlTokens& tokens, std::vector<TTreeEdit>& edits);
 void EditJsonAggregateCalls(const TQuery& query, const TSqlTokens& tokens, std::vector<TTreeEdit>& edits);
+void EditJsonExistsCalls(const TQuery& query, const TSqlTokens& tokens, std::vector<TTreeEdit>& edits);
+
+// JSON_VALUE, JSON_QUERY and JSON_EXISTS read their path from a literal (ORA-40454 otherwise).
+void RefuseJsonPathNotLiteral(const TExpr& call, const TSqlTokens& tokens);
 void EditRecursiveWithClauses(const TQuery& query, const TSqlTokens& tokens, std::vector<TTreeEdit>& edits);
 
 // A JSON_TABLE column (or JSON_VALUE's clauses) as the engine's JSON functions read it, errors
