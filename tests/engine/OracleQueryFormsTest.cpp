@@ -137,6 +137,59 @@ TEST_F(TOracleQueryFormsTest, FetchWithTiesKeepsRowsTiedWithTheLast)
     });
 }
 
+// Department 30 by EMPNO has the commissions Null, 350, 520, 0, Null (LINDQVIST, ABARA, VOLKOVA,
+// QUINLAN, DUMONT): IGNORE NULLS passes over the Nulls, RESPECT NULLS (the default) does not.
+TEST_F(TOracleQueryFormsTest, ValueWindowFunctionsRespectOrIgnoreNulls)
+{
+    const auto column = [this](const char* call) {
+        return Rows(QStringLiteral("select %1 from emp where deptno = 30 order by empno").arg(QLatin1StringView(call))).join(u' ');
+    };
+    const struct
+    {
+        const char* Call;
+        const char* Expected;
+    } cases[] = {
+        {"last_value(comm ignore nulls) over (order by empno)", "<null> 350 520 0 0"},
+        {"last_value(comm respect nulls) over (order by empno)", "<null> 350 520 0 <null>"},
+        {"first_value(comm ignore nulls) over (order by empno rows between current row and unbounded following)", "350 350 520 0 <null>"},
+        {"nth_value(comm, 2) ignore nulls over (order by empno rows between unbounded preceding and unbounded following)",
+         "520 520 520 520 520"},
+        {"lag(comm, 1, -1) ignore nulls over (order by empno)", "-1 -1 350 520 0"},
+        {"lag(comm, 2) ignore nulls over (order by empno)", "<null> <null> <null> 350 520"},
+        {"lag(comm) respect nulls over (order by empno)", "<null> <null> 350 520 0"},
+        {"lead(comm) ignore nulls over (order by empno)", "350 520 0 <null> <null>"},
+        {"lead(comm, 1, 99) ignore nulls over (partition by deptno order by empno)", "350 520 0 99 99"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(column(c.Call).toStdString(), c.Expected) << c.Call;
+}
+
+// Frames bounded by binds and constant arithmetic; a RANGE over a DATE counts days. Department
+// 10 by hire date: HARGREAVE 2011-03-12 (6200), MARSH 2013-06-05 (3275.5), ESPOSITO 2020-05-27
+// (2600), FAIRLIE 2021-03-09 (1280), the last two 286 days apart.
+TEST_F(TOracleQueryFormsTest, WindowFramesBoundedByExpressions)
+{
+    Binds.insert("N", qint64(1));
+    const auto column = [this](const char* call) {
+        return Rows(QStringLiteral("select %1 from emp where deptno = 10 order by hiredate").arg(QLatin1StringView(call))).join(u' ');
+    };
+    const struct
+    {
+        const char* Call;
+        const char* Expected;
+    } cases[] = {
+        {"sum(sal) over (order by hiredate rows between :n preceding and current row)", "6200 9475.5 5875.5 3880"},
+        {"sum(sal) over (order by hiredate rows between 1 + 1 preceding and current row)", "6200 9475.5 12075.5 7155.5"},
+        {"count(*) over (order by hiredate range between interval '300' day preceding and current row)", "1 1 1 2"},
+        {"count(*) over (order by hiredate range between interval '280' day preceding and current row)", "1 1 1 1"},
+        {"count(*) over (order by hiredate range between 365 preceding and current row)", "1 1 1 2"},
+        {"count(*) over (order by hiredate desc range between current row and interval '6900' hour following)", "1 1 1 2"},
+        {"count(*) over (order by hiredate range between unbounded preceding and current row)", "1 2 3 4"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(column(c.Call).toStdString(), c.Expected) << c.Call;
+}
+
 TEST_F(TOracleQueryFormsTest, RownumConditionsFollowOraclesNumbering)
 {
     ExpectRows({

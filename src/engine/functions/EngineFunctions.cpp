@@ -23,6 +23,7 @@ void RegisterOracleFunctions(sqlite3* db, TEngineDatabase* database)
     RegisterJsonTableFunction(db, database);
     RegisterJsonAggregates(db);
     RegisterListaggFunction(db);
+    RegisterIgnoreNullsFunction(db);
     RegisterKeepFunction(db);
     RegisterHypotheticalRankFunction(db);
     RegisterRowNumFunctions(db);

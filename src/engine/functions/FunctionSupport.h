@@ -100,6 +100,7 @@ void RegisterSortKeyFunction(sqlite3* db, TEngineDatabase* database);
 void RegisterJsonTableFunction(sqlite3* db, TEngineDatabase* database);
 void RegisterJsonAggregates(sqlite3* db);
 void RegisterListaggFunction(sqlite3* db);
+void RegisterIgnoreNullsFunction(sqlite3* db);
 void RegisterKeepFunction(sqlite3* db);
 void RegisterHypotheticalRankFunction(sqlite3* db);
 void RegisterRowNumFunctions(sqlite3* db);

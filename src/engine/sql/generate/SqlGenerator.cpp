@@ -978,6 +978,14 @@ private:
         }
         if (e.WithinGroup)
             throw TNotGenerated{};
+        if (e.Over && e.Parts.size() == 1 && !e.Quoted[0]) {
+            static const QSet<QString> valueFunctions = {"FIRST_VALUE", "LAST_VALUE", "NTH_VALUE", "LAG", "LEAD"};
+            if (valueFunctions.contains(e.Parts[0]))
+                if (const QString treatment = NullsTreatment(e); !treatment.isEmpty()) {
+                    ValueWindowCall(e, treatment);
+                    return;
+                }
+        }
         if (e.Parts.size() == 1 && !e.Quoted[0]) {
             if (e.Parts[0] == QLatin1String("CAST") && e.Args.size() == 2) {
                 Cast(e);
@@ -1206,19 +1214,79 @@ private:
         Put(QStringLiteral(")"), OffsetAt(e.End - 1));
     }
 
-    // OVER ([PARTITION BY ...] [ORDER BY ...] [frame]): a frame of words and numbers (ROWS
-    // BETWEEN 2 PRECEDING AND CURRENT ROW) is SQLite's as written; RESPECT/IGNORE NULLS and
-    // frames bounded by other expressions are not in the tree yet.
-    void Window(const TWindow& window, const TExpr& call)
+    // RESPECT or IGNORE where a call of a value window function says RESPECT|IGNORE NULLS, within
+    // its brackets or after them; empty when it says neither.
+    QString NullsTreatment(const TExpr& call) const
+    {
+        const int open = MatchingOpen(Tokens, int(call.End) - 1);
+        for (int i = call.Args.empty() ? call.Begin : call.Args[0].End; i < open; ++i)
+            if (Tokens[i].IsWord(QLatin1StringView("RESPECT")) || Tokens[i].IsWord(QLatin1StringView("IGNORE")))
+                return Tokens[i].Text.toUpper();
+        return QString();
+    }
+
+    // FIRST_VALUE, LAST_VALUE, NTH_VALUE, LAG and LEAD with RESPECT NULLS (their default) or
+    // IGNORE NULLS: the n-th value of the frame that is not Null (ora_nth_nonnull), LAG's over the
+    // rows before the current one, LEAD's over those after it, with LAG's and LEAD's default
+    // where there is none.
+    void ValueWindowCall(const TExpr& e, const QString& treatment)
+    {
+        const QString& name = e.Parts[0];
+        const int offset = OffsetAt(e.Begin);
+        const bool lag = name == QLatin1String("LAG");
+        const bool shift = lag || name == QLatin1String("LEAD");
+        if (e.Args.empty() || e.Args.size() > (shift ? 3u : name == QLatin1String("NTH_VALUE") ? 2u : 1u))
+            throw TNotGenerated{};
+        if (treatment == QLatin1String("RESPECT")) {
+            PutCall(name.toLower(), offset);
+            List(e.Args);
+            Put(QStringLiteral(")"), OffsetAt(e.Args.back().End));
+            Window(*e.Over, e, true);
+            return;
+        }
+        const bool withDefault = shift && e.Args.size() == 3;
+        if (withDefault)
+            PutCall(QStringLiteral("ifnull"), offset);
+        PutCall(QStringLiteral("ora_nth_nonnull"), offset);
+        Expr(e.Args[0]);
+        Put(QStringLiteral(", "), offset);
+        const bool counted = e.Args.size() > 1 && name != QLatin1String("FIRST_VALUE") && name != QLatin1String("LAST_VALUE");
+        if (lag || name == QLatin1String("LAST_VALUE"))
+            Put(QStringLiteral("-"), offset);
+        if (counted) {
+            Put(QStringLiteral("("), offset);
+            Expr(e.Args[1]);
+            Put(QStringLiteral(")"), offset);
+        } else {
+            Put(QStringLiteral("1"), offset);
+        }
+        Put(QStringLiteral(")"), offset);
+        Window(*e.Over, e, true,
+               !shift ? QString()
+               : lag  ? QStringLiteral("ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING")
+                      : QStringLiteral("ROWS BETWEEN 1 FOLLOWING AND UNBOUNDED FOLLOWING"));
+        if (withDefault) {
+            Put(QStringLiteral(","), OffsetAt(e.Args[2].Begin - 1));
+            Expr(e.Args[2]);
+            Put(QStringLiteral(")"), OffsetAt(e.End - 1));
+        }
+    }
+
+    // OVER ([PARTITION BY ...] [ORDER BY ...] [frame]), or with frameInstead in place of the
+    // call's own frame. A frame's bounds are numbers, binds or constant arithmetic (ROWS BETWEEN
+    // :n PRECEDING AND CURRENT ROW); a RANGE over a DATE key counts days, so the key is read as a
+    // day number and an INTERVAL of days to seconds as days. RESPECT/IGNORE NULLS are read by the
+    // calls that take them (nullsRead).
+    void Window(const TWindow& window, const TExpr& call, bool nullsRead = false, const QString& frameInstead = QString())
     {
         const int close = int(call.End) - 1;
         const int open = MatchingOpen(Tokens, close);
-        for (int i = call.Args.empty() ? call.Begin : call.Args.back().End; i < open; ++i)
-            if (Tokens[i].IsWord(QLatin1StringView("RESPECT")) || Tokens[i].IsWord(QLatin1StringView("IGNORE")))
-                throw TNotGenerated{};
+        if (!nullsRead && !NullsTreatment(call).isEmpty())
+            throw TNotGenerated{};
         QString frame;
         int depth = 0;
-        for (int i = open + 1; i < close; ++i) {
+        bool dayOffsets = false; // a RANGE offset, which a DATE key counts in days
+        for (int i = open + 1; i < close && frameInstead.isEmpty(); ++i) {
             const TSqlToken& t = Tokens[i];
             if (t.IsOperator(QLatin1StringView("(")))
                 ++depth;
@@ -1228,16 +1296,48 @@ private:
                                                   || t.IsWord(QLatin1StringView("GROUPS")));
             if (frame.isEmpty() && !frameWord)
                 continue;
-            if (t.Kind != TSqlTokenKind::Word && t.Kind != TSqlTokenKind::Number)
+            QString text = t.Text.toUpper();
+            if (t.IsWord(QLatin1StringView("INTERVAL")) && i + 2 < close && Tokens[i + 1].Kind == TSqlTokenKind::String) {
+                static const QHash<QString, double> days = {{"DAY", 1.0}, {"HOUR", 1.0 / 24}, {"MINUTE", 1.0 / 1440}, {"SECOND", 1.0 / 86400}};
+                bool number = false;
+                const double count = StringTokenValue(Tokens[i + 1]).trimmed().toDouble(&number);
+                const QString unit = Tokens[i + 2].Text.toUpper();
+                if (!number || !days.contains(unit) || (i + 3 < close && Tokens[i + 3].IsOperator(QLatin1StringView("("))))
+                    throw TNotGenerated{};
+                text = QString::number(count * days.value(unit), 'g', 17);
+                i += 2;
+            } else if (t.Kind == TSqlTokenKind::Bind) {
+                text = BindText(t.Text);
+            } else if (t.Kind == TSqlTokenKind::Operator) {
+                static const QSet<QString> arithmetic = {"+", "-", "*", "/", "(", ")"};
+                if (!arithmetic.contains(t.Text))
+                    throw TNotGenerated{};
+            } else if (t.Kind != TSqlTokenKind::Word && t.Kind != TSqlTokenKind::Number) {
                 throw TNotGenerated{};
-            frame += (frame.isEmpty() ? QString() : QStringLiteral(" ")) + t.Text.toUpper();
+            }
+            if (t.IsWord(QLatin1StringView("PRECEDING")) || t.IsWord(QLatin1StringView("FOLLOWING")))
+                dayOffsets = dayOffsets || !Tokens[i - 1].IsWord(QLatin1StringView("UNBOUNDED"));
+            frame += (frame.isEmpty() ? QString() : QStringLiteral(" ")) + text;
         }
+        dayOffsets = dayOffsets && frame.startsWith(QLatin1String("RANGE")) && window.Order.size() == 1
+                     && TypeOf(window.Order[0].Expr).IsDateLike();
         Put(QStringLiteral("OVER ("), OffsetAt(open));
         if (!window.Partition.empty()) {
             Put(QStringLiteral("PARTITION BY"), OffsetAt(window.Partition[0].Begin - 1));
             List(window.Partition);
         }
-        OrderBy(window.Order);
+        if (dayOffsets) {
+            const TOrderItem& key = window.Order[0];
+            Put(QStringLiteral("ORDER BY"), OffsetAt(key.Expr.Begin - 1));
+            Wrap(QStringLiteral("julianday"), key.Expr);
+            if (key.Descending)
+                Put(QStringLiteral("DESC"), OffsetAt(key.Expr.End));
+            Put(key.NullsFirst ? QStringLiteral("NULLS FIRST") : QStringLiteral("NULLS LAST"), OffsetAt(key.Expr.End));
+        } else {
+            OrderBy(window.Order);
+        }
+        if (!frameInstead.isEmpty())
+            frame = frameInstead;
         if (!frame.isEmpty())
             Put(frame, OffsetAt(close));
         Put(QStringLiteral(")"), OffsetAt(close));
