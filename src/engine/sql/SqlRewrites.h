@@ -38,8 +38,6 @@ void RewriteSelectListNames(TSqlTokens& tokens);
 void RewriteSchemaPrefixes(TSqlTokens& tokens, const TRewriteContext& context);
 // "a.x = b.y(+)": the conditions marking a table's columns join it with LEFT JOIN ... ON.
 void RewriteOuterJoinMarks(TSqlTokens& tokens, const TRewriteContext& context);
-// PIVOT and UNPIVOT in a FROM clause become inline views that group or unite the source.
-void RewritePivots(TSqlTokens& tokens, const TRewriteContext& context);
 // Package members and parameterless functions (SYSDATE, USER, ...) become function calls;
 // another package.function(...) becomes a call of the function named "PACKAGE.FUNCTION".
 void RewriteBuiltinNames(TSqlTokens& tokens, const TRewriteContext& context);
@@ -49,8 +47,6 @@ void RewriteSpecialForms(TSqlTokens& tokens);
 void RewriteListagg(TSqlTokens& tokens);
 // RATIO_TO_REPORT(x) OVER (...) becomes x / SUM(x) OVER (...).
 void RewriteRatioToReport(TSqlTokens& tokens);
-// GROUP BY ROLLUP, CUBE and GROUPING SETS become a UNION ALL of one query per grouping set.
-void RewriteGroupingSets(TSqlTokens& tokens);
 // [OFFSET n ROWS] [FETCH FIRST|NEXT [n [PERCENT]] ROWS ONLY] becomes LIMIT ... OFFSET ...
 void RewriteRowLimits(TSqlTokens& tokens);
 // DATE '...' and TIMESTAMP '...' literals become stored date text.

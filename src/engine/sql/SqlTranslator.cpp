@@ -34,14 +34,12 @@ void RewriteExpressions(TSqlTokens& tokens, const TRewriteContext& context)
     RewriteSchemaPrefixes(tokens, context);
     RewriteCollectionForms(tokens, context);
     RewriteOuterJoinMarks(tokens, context);
-    RewritePivots(tokens, context);
     RewriteHierarchicalQueries(tokens, context);
     RewriteSequenceReferences(tokens);
     RewriteBuiltinNames(tokens, context);
     RewriteSpecialForms(tokens);
     RewriteListagg(tokens);
     RewriteRatioToReport(tokens);
-    RewriteGroupingSets(tokens);
     RewriteDateLiterals(tokens);
     RewriteEmptyStrings(tokens);
     RewriteTrimSyntax(tokens);
@@ -322,9 +320,7 @@ TTranslation TranslateTokens(const QString& text, const TRewriteContext& context
             resolution = std::move(resolved->Resolution);
         }
         // The old road, while the query holds a form the generator has no rule for yet (see
-        // GenerateQuery): the token rewrites below. A pivot's columns are those of the inline
-        // view it becomes.
-        RewritePivots(tokens, context);
+        // GenerateQuery): the token rewrites below.
         result.ColumnTypes = TTypeScope(tokens, context.Tables, context.DateFormat).ResultTypes();
         RewriteSelectListNames(tokens);
         RewriteRowNum(tokens, context);

@@ -24,8 +24,7 @@ struct TNotGenerated
 bool HoldsFormNotGenerated(const TSqlTokens& tokens)
 {
     static const QSet<QString> words = {
-        "CONNECT", "PRIOR", "LEVEL", "CONNECT_BY_ROOT", "SYS_CONNECT_BY_PATH", "CONNECT_BY_ISLEAF", "CONNECT_BY_ISCYCLE",
-        "PIVOT", "UNPIVOT", "ROLLUP", "CUBE", "GROUPING", "GROUPING_ID", "GROUP_ID"};
+        "CONNECT", "PRIOR", "LEVEL", "CONNECT_BY_ROOT", "SYS_CONNECT_BY_PATH", "CONNECT_BY_ISLEAF", "CONNECT_BY_ISCYCLE"};
     for (const TSqlToken& t : tokens) {
         if (t.Kind != TSqlTokenKind::Word)
             continue;

@@ -416,7 +416,7 @@ private:
             P += 2;
             block->Grouped = true;
             do
-                GroupingElement(block->GroupBy);
+                block->Grouping.push_back(GroupingElement(block->GroupBy));
             while (TakeOp(","));
         }
         if (TakeWord("HAVING"))
@@ -429,32 +429,131 @@ private:
         return block;
     }
 
-    void GroupingElement(std::vector<TExpr>& into)
+    // One element of GROUP BY, its expressions also added to flat. ROLLUP and CUBE take
+    // expressions and composite columns only.
+    TGroupingElement GroupingElement(std::vector<TExpr>& flat, bool columnsOnly = false)
     {
-        if ((Word("ROLLUP") || Word("CUBE")) && Op("(", 1)) {
+        TGroupingElement element;
+        element.Begin = P;
+        const bool rollup = Word("ROLLUP") && Op("(", 1);
+        const bool cube = Word("CUBE") && Op("(", 1);
+        const bool sets = Word("GROUPING") && Word("SETS", 1);
+        if (columnsOnly && (rollup || cube || sets))
+            SyntaxError(907, "missing right parenthesis");
+        if (rollup || cube) {
+            element.Kind = rollup ? TGroupingElement::Rollup : TGroupingElement::Cube;
             P += 2;
             do
-                GroupingElement(into);
+                element.Elements.push_back(GroupingElement(flat, true));
             while (TakeOp(","));
             ExpectOp(")");
-        } else if (Word("GROUPING") && Word("SETS", 1)) {
+        } else if (sets) {
+            element.Kind = TGroupingElement::Sets;
             P += 2;
             ExpectOp("(");
             do
-                GroupingElement(into);
+                element.Elements.push_back(GroupingElement(flat));
             while (TakeOp(","));
             ExpectOp(")");
         } else if (Op("(") && Op(")", 1)) {
+            element.Kind = TGroupingElement::Empty;
             P += 2; // the grand total
         } else {
             // An expression, or a composite (a, b) whose columns group together.
             TExpr e = Expression();
-            if (e.Kind == TExprKind::List)
-                for (TExpr& part : e.Args)
-                    into.push_back(std::move(part));
-            else
-                into.push_back(std::move(e));
+            if (e.Kind == TExprKind::List) {
+                element.Kind = TGroupingElement::Composite;
+                element.Exprs = std::move(e.Args);
+            } else {
+                element.Exprs.push_back(std::move(e));
+            }
+            flat.insert(flat.end(), element.Exprs.begin(), element.Exprs.end());
         }
+        element.End = P;
+        return element;
+    }
+
+    // A name, or bracketed names.
+    QStringList NameList()
+    {
+        QStringList names;
+        if (!TakeOp("("))
+            return {TakeName()};
+        do
+            names << TakeName();
+        while (TakeOp(","));
+        ExpectOp(")");
+        return names;
+    }
+
+    // An item's alias: AS name, or a name standing after it.
+    QString OptionalAlias()
+    {
+        if (TakeWord("AS"))
+            return TakeName();
+        return AtName() ? TakeName() : QString();
+    }
+
+    // PIVOT (...) or UNPIVOT [INCLUDE|EXCLUDE NULLS] (...) after source.
+    std::shared_ptr<TPivot> PivotClause(TFromItem source)
+    {
+        auto pivot = std::make_shared<TPivot>();
+        pivot->Begin = P;
+        pivot->Unpivot = Word("UNPIVOT");
+        ++P;
+        if (pivot->Unpivot && (Word("INCLUDE") || Word("EXCLUDE"))) {
+            pivot->IncludeNulls = Word("INCLUDE");
+            ++P;
+            ExpectWord("NULLS");
+        }
+        if (!pivot->Unpivot && Word("XML"))
+            SyntaxError(3001, "unimplemented feature");
+        source.End = pivot->Begin;
+        pivot->Source = std::move(source);
+        ExpectOp("(");
+        if (pivot->Unpivot) {
+            pivot->Measures = NameList();
+        } else {
+            do {
+                TPivot::TAggregate aggregate;
+                aggregate.Call = Expression();
+                aggregate.Alias = OptionalAlias();
+                pivot->Aggregates.push_back(std::move(aggregate));
+            } while (TakeOp(","));
+        }
+        ExpectWord("FOR");
+        pivot->For = NameList();
+        ExpectWord("IN");
+        ExpectOp("(");
+        if (Word("ANY") || StartsQuery())
+            SyntaxError(3001, "unimplemented feature"); // PIVOT XML's forms
+        do {
+            TPivot::TInItem in;
+            in.Begin = P;
+            if (pivot->Unpivot) {
+                in.Columns = NameList();
+                if (TakeWord("AS")) {
+                    TExpr labels = Expression();
+                    if (labels.Kind == TExprKind::List)
+                        in.Labels = std::move(labels.Args);
+                    else
+                        in.Labels.push_back(std::move(labels));
+                }
+            } else {
+                TExpr values = Expression();
+                if (values.Kind == TExprKind::List && pivot->For.size() > 1)
+                    in.Values = std::move(values.Args);
+                else
+                    in.Values.push_back(std::move(values));
+                in.Alias = OptionalAlias();
+            }
+            in.End = P;
+            pivot->In.push_back(std::move(in));
+        } while (TakeOp(","));
+        ExpectOp(")");
+        ExpectOp(")");
+        pivot->End = P;
+        return pivot;
     }
 
     TSelectItem SelectItem()
@@ -588,15 +687,10 @@ private:
                 Refuse(QStringLiteral("a flashback query (AS OF)"));
         }
         if (Word("PIVOT") || Word("UNPIVOT")) {
-            // The pivot's columns come from its own clause; the resolver takes them on trust.
-            ++P;
-            if (TakeWord("INCLUDE") || TakeWord("EXCLUDE"))
-                ExpectWord("NULLS");
-            TakeWord("XML");
-            if (!Op("("))
-                Fail(QStringLiteral("( expected"));
-            SkipBrackets();
+            const int begin = item.Begin;
+            item.Pivot = PivotClause(std::move(item));
             item.Kind = TFromKind::Opaque;
+            item.Begin = begin;
         }
         if (Word("SAMPLE") || Word("PARTITION"))
             Fail(QStringLiteral("SAMPLE or PARTITION"));

@@ -130,6 +130,51 @@ struct TFromItem
     QStringList Using;                         // Join: USING columns
     std::shared_ptr<TJsonTable> Json;          // Opaque: a JSON_TABLE, with its columns
     std::vector<TExpr> Arguments;              // Opaque: ora_json_table's document and shape
+    std::shared_ptr<struct TPivot> Pivot;      // Opaque: a PIVOT or UNPIVOT of a source
+    int Begin = 0;
+    int End = 0;
+};
+
+// source PIVOT (aggregate [AS alias], ... FOR column | (columns) IN (value [AS alias], ...)), or
+// source UNPIVOT [INCLUDE|EXCLUDE NULLS] (measure | (measures) FOR name | (names) IN
+// (column | (columns) [AS label | (labels)], ...)).
+struct TPivot
+{
+    struct TAggregate
+    {
+        TExpr Call;
+        QString Alias; // as Oracle holds it; empty when none
+    };
+    // One entry of IN: PIVOT's values (one per FOR column) or UNPIVOT's columns, and its alias
+    // (PIVOT) or labels (UNPIVOT, one per name column; none when not given).
+    struct TInItem
+    {
+        std::vector<TExpr> Values;
+        QStringList Columns;
+        QString Alias;
+        std::vector<TExpr> Labels;
+        int Begin = 0;
+        int End = 0;
+    };
+    bool Unpivot = false;
+    bool IncludeNulls = false;
+    TFromItem Source;                  // the table or inline view pivoted
+    std::vector<TAggregate> Aggregates; // PIVOT
+    QStringList Measures;              // UNPIVOT: the columns the values go to
+    QStringList For;                   // PIVOT: the pivoted columns; UNPIVOT: the columns naming the value's origin
+    std::vector<TInItem> In;
+    int Begin = 0; // the PIVOT or UNPIVOT keyword
+    int End = 0;   // past the clause's ")"
+};
+
+// One element of GROUP BY as written: an expression, a composite "(a, b)", ROLLUP (...),
+// CUBE (...), GROUPING SETS (...), or "()", the grand total.
+struct TGroupingElement
+{
+    enum TKind { Expression, Composite, Rollup, Cube, Sets, Empty };
+    TKind Kind = Expression;
+    std::vector<TExpr> Exprs;                // Expression (one) and Composite
+    std::vector<TGroupingElement> Elements;  // Rollup, Cube, Sets
     int Begin = 0;
     int End = 0;
 };
@@ -145,6 +190,7 @@ struct TQueryBlock
     std::vector<TExpr> ConnectBy;
     bool Grouped = false;         // GROUP BY present, even GROUP BY ()
     std::vector<TExpr> GroupBy;   // every expression of GROUP BY, grouping sets flattened
+    std::vector<TGroupingElement> Grouping; // GROUP BY's elements as written, nesting kept
     std::vector<TExpr> Having;
     int Begin = 0;                // the SELECT keyword
     int End = 0;

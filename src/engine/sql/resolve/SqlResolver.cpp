@@ -262,6 +262,20 @@ private:
             source.Opaque = true;
             if (item.Query)
                 Query(*item.Query, outer, false);
+            if (item.Pivot) {
+                // A pivot's columns follow from its source's and its own clause.
+                TScope pivoted;
+                AddSources(item.Pivot->Source, pivoted, outer);
+                const TSource& from = pivoted.Sources.back();
+                if (!from.Opaque) {
+                    const TPivotColumns columns = PivotColumns(*item.Pivot, from.Columns.Names, Tokens);
+                    source.Opaque = false;
+                    for (const QString& name : columns.Kept + columns.Made) {
+                        source.Columns.Names << name;
+                        source.Columns.Cased << (name != name.toUpper());
+                    }
+                }
+            }
             break;
         case TFromKind::Subquery:
             source.Columns = Query(*item.Query, outer, false);
@@ -570,6 +584,7 @@ private:
         for (const TExpr& e : block.Having)
             if (!aggregate)
                 aggregate = FirstAggregate(e);
+        CheckGroupingFunctions(block, orderBy);
         if (!block.Grouped && !aggregate)
             return;
         const int code = block.Grouped ? 979 : 937;
@@ -592,6 +607,43 @@ private:
         for (const TOrderItem& o : orderBy)
             if (!selected.contains(Canonical(o.Expr)))
                 CheckGrouped(o.Expr, grouped, code, text);
+    }
+
+    // GROUPING, GROUPING_ID and GROUP_ID stand only in a block that groups (ORA-30481), GROUPING
+    // with one argument and GROUP_ID with none (ORA-00909), each argument an expression the block
+    // groups by (ORA-00979).
+    void CheckGroupingFunctions(const TQueryBlock& block, const std::vector<TOrderItem>& orderBy)
+    {
+        QSet<QString> grouped;
+        for (const TExpr& g : block.GroupBy)
+            grouped.insert(Canonical(g));
+        std::function<void(const TExpr&, bool)> check = [&](const TExpr& e, bool inAggregate) {
+            const bool function = e.Kind == TExprKind::Call && e.Parts.size() == 1 && !e.Quoted[0] && !e.Over;
+            const QString name = function ? e.Parts[0] : QString();
+            if (name == QLatin1String("GROUPING") || name == QLatin1String("GROUPING_ID") || name == QLatin1String("GROUP_ID")) {
+                if (inAggregate)
+                    Fail(934, QStringLiteral("group function is not allowed here"), e.Begin);
+                if (!block.Grouped)
+                    Fail(30481, QStringLiteral("GROUPING function only supported with GROUP BY CUBE or ROLLUP"), e.Begin);
+                const bool groupId = name == QLatin1String("GROUP_ID");
+                if ((groupId && !e.Args.empty()) || (!groupId && e.Args.empty()) || (name == QLatin1String("GROUPING") && e.Args.size() > 1))
+                    Fail(909, QStringLiteral("invalid number of arguments"), e.Begin);
+                for (const TExpr& a : e.Args)
+                    if (!grouped.contains(Canonical(a)))
+                        Fail(979, QStringLiteral("not a GROUP BY expression"), a.Begin);
+                return;
+            }
+            for (const TExpr& a : e.Args)
+                if (a.Kind != TExprKind::Keyword)
+                    check(a, inAggregate || IsAggregate(e));
+        };
+        for (const TSelectItem& item : block.Items)
+            if (!item.IsStar)
+                check(item.Expr, false);
+        for (const TExpr& e : block.Having)
+            check(e, false);
+        for (const TOrderItem& o : orderBy)
+            check(o.Expr, false);
     }
 
     void CheckGrouped(const TExpr& e, const QSet<QString>& grouped, int code, const QString& text)
@@ -644,6 +696,11 @@ private:
 };
 
 } // namespace
+
+bool IsAggregateCall(const TExpr& e)
+{
+    return IsAggregate(e);
+}
 
 TResolution ResolveQuery(const TQuery& query, const TSqlTokens& tokens, const TSchemaTables& tables, const TObjectExists& exists)
 {

@@ -90,6 +90,9 @@ struct TResolution
     QSet<QString> CasedColumns;
 };
 
+// Whether e is a call of an aggregate function (not used as an analytic one).
+bool IsAggregateCall(const TExpr& e);
+
 // Whether a table or view of the upper-case name is there to be read.
 using TObjectExists = std::function<bool(const QString&)>;
 

@@ -30,6 +30,8 @@ void VisitFrom(const TFromItem& item, const std::function<void(const TExpr&)>& v
 {
     if (item.Query)
         VisitQuery(*item.Query, visit);
+    if (item.Pivot)
+        VisitFrom(item.Pivot->Source, visit);
     for (const TFromItem& side : item.Sides)
         VisitFrom(side, visit);
     for (const TExpr& on : item.On)
@@ -59,6 +61,60 @@ void VisitQuery(const TQuery& query, const std::function<void(const TExpr&)>& vi
         VisitExpression(e, visit);
 }
 
+void VisitQueries(const TQuery& query, const std::function<void(const TQuery&)>& visit);
+
+void VisitExpressionQueries(const TExpr& e, const std::function<void(const TQuery&)>& visit)
+{
+    if (e.Query)
+        VisitQueries(*e.Query, visit);
+    for (const TExpr& a : e.Args)
+        VisitExpressionQueries(a, visit);
+}
+
+void VisitFromQueries(const TFromItem& item, const std::function<void(const TQuery&)>& visit)
+{
+    if (item.Query)
+        VisitQueries(*item.Query, visit);
+    if (item.Pivot)
+        VisitFromQueries(item.Pivot->Source, visit);
+    for (const TFromItem& side : item.Sides)
+        VisitFromQueries(side, visit);
+    for (const TExpr& on : item.On)
+        VisitExpressionQueries(on, visit);
+}
+
+void VisitQueries(const TQuery& query, const std::function<void(const TQuery&)>& visit)
+{
+    visit(query);
+    for (const TWithQuery& w : query.With)
+        VisitQueries(*w.Query, visit);
+    for (const std::shared_ptr<TQuery>& side : {query.Left, query.Right})
+        if (side)
+            VisitQueries(*side, visit);
+    if (!query.Block)
+        return;
+    const TQueryBlock& b = *query.Block;
+    for (const TSelectItem& item : b.Items)
+        VisitExpressionQueries(item.Expr, visit);
+    for (const TFromItem& from : b.From)
+        VisitFromQueries(from, visit);
+    for (const std::vector<TExpr>* list : {&b.Where, &b.StartWith, &b.ConnectBy, &b.GroupBy, &b.Having})
+        for (const TExpr& e : *list)
+            VisitExpressionQueries(e, visit);
+    for (const TOrderItem& o : query.OrderBy)
+        VisitExpressionQueries(o.Expr, visit);
+}
+
+// Whether GROUP BY () stands in the tokens: a grouping set of its own.
+bool HoldsEmptyGroupBy(const TSqlTokens& tokens)
+{
+    for (int i = 0; i + 3 < tokens.size(); ++i)
+        if (tokens[i].IsWord(QLatin1StringView("GROUP")) && tokens[i + 1].IsWord(QLatin1StringView("BY"))
+            && tokens[i + 2].IsOperator(QLatin1StringView("(")) && tokens[i + 3].IsOperator(QLatin1StringView(")")))
+            return true;
+    return false;
+}
+
 // Words without which no transformation has work: most queries are not parsed a second time.
 bool MayHoldForms(const TSqlTokens& tokens)
 {
@@ -70,9 +126,12 @@ bool MayHoldForms(const TSqlTokens& tokens)
             || t.IsWord(QLatin1StringView("JSON_TABLE")) || t.IsWord(QLatin1StringView("JSON_ARRAYAGG"))
             || t.IsWord(QLatin1StringView("JSON_OBJECTAGG")) || t.IsWord(QLatin1StringView("JSON_VALUE"))
             || t.IsWord(QLatin1StringView("JSON_EXISTS"))
-            || t.IsWord(QLatin1StringView("SEARCH")) || t.IsWord(QLatin1StringView("CYCLE")))
+            || t.IsWord(QLatin1StringView("SEARCH")) || t.IsWord(QLatin1StringView("CYCLE"))
+            || t.IsWord(QLatin1StringView("ROLLUP")) || t.IsWord(QLatin1StringView("CUBE")) || t.IsWord(QLatin1StringView("GROUPING"))
+            || t.IsWord(QLatin1StringView("GROUPING_ID")) || t.IsWord(QLatin1StringView("GROUP_ID"))
+            || t.IsWord(QLatin1StringView("PIVOT")) || t.IsWord(QLatin1StringView("UNPIVOT")))
             return true;
-    return false;
+    return HoldsEmptyGroupBy(tokens);
 }
 
 } // namespace
@@ -80,6 +139,11 @@ bool MayHoldForms(const TSqlTokens& tokens)
 void ForEachExpression(const TQuery& query, const std::function<void(const TExpr&)>& visit)
 {
     VisitQuery(query, visit);
+}
+
+void ForEachQuery(const TQuery& query, const std::function<void(const TQuery&)>& visit)
+{
+    VisitQueries(query, visit);
 }
 
 bool HoldsTransformedForm(const TExpr& e)
@@ -180,6 +244,8 @@ void TransformForms(TSqlTokens& tokens, const TSchemaTables& tables, TTreeReader
         EditJsonAggregateCalls(*tree, tokens, edits);
         EditJsonExistsCalls(*tree, tokens, edits);
         EditRecursiveWithClauses(*tree, tokens, edits);
+        EditPivots(*tree, tokens, tables, edits);
+        EditGroupingSets(*tree, tokens, edits);
         EditStoredSizeCalls(*tree, tokens, TTypeScope(tokens, tables), edits);
         if (edits.empty())
             return;

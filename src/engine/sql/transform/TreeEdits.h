@@ -22,6 +22,10 @@ struct TTreeEdit
 // Calls visit for every expression of the query, its subqueries included, outer before inner.
 void ForEachExpression(const TQuery& query, const std::function<void(const TExpr&)>& visit);
 
+// Calls visit for the query and every query within it: WITH queries, set operators' sides, inline
+// views (pivoted ones too) and subqueries of expressions, outer before inner.
+void ForEachQuery(const TQuery& query, const std::function<void(const TQuery&)>& visit);
+
 // The tokens of a node, to be copied into an edit.
 TSqlTokens NodeTokens(const TSqlTokens& tokens, const TExpr& e);
 
@@ -44,6 +48,18 @@ void EditJsonExistsCalls(const TQuery& query, const TSqlTokens& tokens, std::vec
 // JSON_VALUE, JSON_QUERY and JSON_EXISTS read their path from a literal (ORA-40454 otherwise).
 void RefuseJsonPathNotLiteral(const TExpr& call, const TSqlTokens& tokens);
 void EditRecursiveWithClauses(const TQuery& query, const TSqlTokens& tokens, std::vector<TTreeEdit>& edits);
+void EditGroupingSets(const TQuery& query, const TSqlTokens& tokens, std::vector<TTreeEdit>& edits);
+void EditPivots(const TQuery& query, const TSqlTokens& tokens, const TSchemaTables& tables, std::vector<TTreeEdit>& edits);
+
+// The columns of a PIVOT or UNPIVOT over a source of the given columns, as Oracle names them:
+// those of the source it keeps (PIVOT: neither pivoted nor read by an aggregate; UNPIVOT: not
+// unpivoted), then its own. Throws TResolveError for a clause Oracle refuses.
+struct TPivotColumns
+{
+    QStringList Kept;
+    QStringList Made;
+};
+TPivotColumns PivotColumns(const TPivot& pivot, const QStringList& sourceColumns, const TSqlTokens& tokens);
 
 // A JSON_TABLE column (or JSON_VALUE's clauses) as the engine's JSON functions read it, errors
 // answered by defaultError unless the column gives its own; the SQL type of its values.
