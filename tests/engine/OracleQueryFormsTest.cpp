@@ -183,6 +183,7 @@ TEST_F(TOracleQueryFormsTest, WindowFramesBoundedByExpressions)
         {"count(*) over (order by hiredate range between interval '300' day preceding and current row)", "1 1 1 2"},
         {"count(*) over (order by hiredate range between interval '280' day preceding and current row)", "1 1 1 1"},
         {"count(*) over (order by hiredate range between 365 preceding and current row)", "1 1 1 2"},
+        // Descending, the rows that follow are earlier: FAIRLIE's frame reaches ESPOSITO, 287.5 days back.
         {"count(*) over (order by hiredate desc range between current row and interval '6900' hour following)", "1 1 1 2"},
         {"count(*) over (order by hiredate range between unbounded preceding and current row)", "1 2 3 4"},
     };
