@@ -134,6 +134,13 @@ TEST_F(TOracleQueryFormsTest, FetchWithTiesKeepsRowsTiedWithTheLast)
         {"with s as (select name, pts from scores) select name from s order by pts desc fetch first 20 percent rows only", {"a"}},
         // Without an order there is nothing to tie with.
         {"select count(*) from (select name from scores fetch first 2 rows with ties)", {"2"}},
+        // Over a set operation (10, 9, 9, 9, 8, 7) and over distinct rows (10, 9, 8, 7).
+        {"select count(*) from (select pts from scores union all select 9 from dual order by 1 desc fetch first 2 rows with ties)", {"4"}},
+        {"select count(*) from (select pts p from scores union all select 9 from dual order by p desc offset 1 row"
+         " fetch next 1 row with ties)",
+         {"3"}},
+        {"select count(*) from (select distinct pts from scores order by pts desc fetch first 2 rows with ties)", {"2"}},
+        {"select name from scores union select 'z' from dual order by name fetch first 1 row with ties", {"a"}},
     });
 }
 

@@ -21,7 +21,7 @@ struct TGeneratedSql
 
 // The SQLite text of a query parsed from tokens and resolved. Nothing is returned while the
 // query holds a form whose rule is still one of the token rewrites (CONNECT BY, ROWNUM counted
-// as rows pass, PIVOT, grouping sets, WITH TIES over a set operation or DISTINCT rows): the
-// translator then takes that road for the whole statement.
+// as rows pass, PIVOT, grouping sets): the translator then takes that road for the whole
+// statement.
 std::optional<TGeneratedSql> GenerateQuery(const TQuery& query, const TSqlTokens& tokens, const TResolution& resolution,
                                            const TRewriteContext& context);
