@@ -196,6 +196,8 @@ TEST_F(TOracleQueryFormsTest, WindowFramesBoundedByExpressions)
     };
     for (const auto& c : cases)
         EXPECT_EQ(column(c.Call).toStdString(), c.Expected) << c.Call;
+    EXPECT_EQ(ErrorOf("select count(*) over (order by hiredate range between interval '1' year preceding and current row) from emp").Message,
+              "Tarnwick-020: a window frame of YEAR or MONTH intervals is not supported by the embedded engine");
 }
 
 TEST_F(TOracleQueryFormsTest, RownumConditionsFollowOraclesNumbering)

@@ -1346,6 +1346,9 @@ private:
                 bool number = false;
                 const double count = StringTokenValue(Tokens[i + 1]).trimmed().toDouble(&number);
                 const QString unit = Tokens[i + 2].Text.toUpper();
+                if (unit == QLatin1String("YEAR") || unit == QLatin1String("MONTH")) // months differ in days
+                    throw TResolveError{0, QStringLiteral("Tarnwick-020: a window frame of YEAR or MONTH intervals is not supported by the embedded engine"),
+                                        t.Offset};
                 if (!number || !days.contains(unit) || (i + 3 < close && Tokens[i + 3].IsOperator(QLatin1StringView("("))))
                     throw TNotGenerated{};
                 text = QString::number(count * days.value(unit), 'g', 17);
