@@ -134,6 +134,13 @@ TEST_F(TOracleQueryFormsTest, FetchWithTiesKeepsRowsTiedWithTheLast)
         {"with s as (select name, pts from scores) select name from s order by pts desc fetch first 20 percent rows only", {"a"}},
         // Without an order there is nothing to tie with.
         {"select count(*) from (select name from scores fetch first 2 rows with ties)", {"2"}},
+        // Over a set operation (10, 9, 9, 9, 8, 7) and over distinct rows (10, 9, 8, 7).
+        {"select count(*) from (select pts from scores union all select 9 from dual order by 1 desc fetch first 2 rows with ties)", {"4"}},
+        {"select count(*) from (select pts p from scores union all select 9 from dual order by p desc offset 1 row"
+         " fetch next 1 row with ties)",
+         {"3"}},
+        {"select count(*) from (select distinct pts from scores order by pts desc fetch first 2 rows with ties)", {"2"}},
+        {"select name from scores union select 'z' from dual order by name fetch first 1 row with ties", {"a"}},
     });
 }
 
@@ -183,11 +190,14 @@ TEST_F(TOracleQueryFormsTest, WindowFramesBoundedByExpressions)
         {"count(*) over (order by hiredate range between interval '300' day preceding and current row)", "1 1 1 2"},
         {"count(*) over (order by hiredate range between interval '280' day preceding and current row)", "1 1 1 1"},
         {"count(*) over (order by hiredate range between 365 preceding and current row)", "1 1 1 2"},
+        // Descending, the rows that follow are earlier: FAIRLIE's frame reaches ESPOSITO, 287.5 days back.
         {"count(*) over (order by hiredate desc range between current row and interval '6900' hour following)", "1 1 1 2"},
         {"count(*) over (order by hiredate range between unbounded preceding and current row)", "1 2 3 4"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(column(c.Call).toStdString(), c.Expected) << c.Call;
+    EXPECT_EQ(ErrorOf("select count(*) over (order by hiredate range between interval '1' year preceding and current row) from emp").Message,
+              "Tarnwick-020: a window frame of YEAR or MONTH intervals is not supported by the embedded engine");
 }
 
 TEST_F(TOracleQueryFormsTest, RownumConditionsFollowOraclesNumbering)

@@ -310,7 +310,13 @@ TTranslation TranslateTokens(const QString& text, const TRewriteContext& context
         if (resolved) {
             result.QuotedNames += resolved->Resolution.CasedColumns;
             if (resolved->Tree) {
-                if (std::optional<TGeneratedSql> generated = GenerateQuery(*resolved->Tree, tokens, resolved->Resolution, context)) {
+                std::optional<TGeneratedSql> generated;
+                try {
+                    generated = GenerateQuery(*resolved->Tree, tokens, resolved->Resolution, context);
+                } catch (const TResolveError& error) {
+                    throw TRejection{error.Code, error.Text, error.Offset};
+                }
+                if (generated) {
                     result.ColumnTypes = TTypeScope(tokens, context.Tables, context.DateFormat).ResultTypes();
                     result.Sql = std::move(generated->Sql);
                     result.Positions = std::move(generated->Positions);

@@ -195,13 +195,73 @@ private:
 
     // FETCH ... WITH TIES keeps the rows ranked by the ORDER BY keys within the offset and the
     // count: the LIMIT is their number less the rows skipped. The keys are ranked over the
-    // block's own rows, a select list position or alias standing for its item. Over a set
-    // operation or DISTINCT rows the old road refuses it.
+    // block's own rows, a select list position or alias standing for its item; over a set
+    // operation or DISTINCT rows, over the query's body by the names of its columns.
     void Ties(const TQuery& query, const QString& body, int offset)
     {
+        const auto skipped = [&] {
+            Put(QStringLiteral("("), offset);
+            if (query.Offset)
+                Expr(query.RowLimit[0]);
+            else
+                Put(QStringLiteral("0"), offset);
+            Put(QStringLiteral(")"), offset);
+        };
+        Put(QStringLiteral("(SELECT count(*) -"), offset);
+        skipped();
+        Put(QStringLiteral("FROM (SELECT rank() OVER ("), offset);
         if (!query.Block || query.Block->Distinct)
+            BodyKeys(query, body, offset);
+        else
+            BlockKeys(query, *query.Block, offset);
+        Put(QStringLiteral(") WHERE \"ora$rank\" <="), offset);
+        skipped();
+        Put(QStringLiteral("+"), offset);
+        FetchCount(query, body, offset);
+        Put(QStringLiteral(")"), offset);
+    }
+
+    // ORDER BY the keys over the body's rows, each key the name of one of its columns (Oracle's
+    // ORDER BY of a set operation or of DISTINCT rows names or numbers them).
+    void BodyKeys(const TQuery& query, const QString& body, int offset)
+    {
+        const TQuery* first = &query;
+        while (!first->Block && first->Left)
+            first = first->Left.get();
+        if (!first->Block)
             throw TNotGenerated{};
-        const TQueryBlock& block = *query.Block;
+        const std::vector<TSelectItem>& items = first->Block->Items;
+        Put(QStringLiteral("ORDER BY"), offset);
+        for (size_t k = 0; k < query.OrderBy.size(); ++k) {
+            const TOrderItem& key = query.OrderBy[k];
+            const TExpr& e = key.Expr;
+            QString column;
+            if (e.Kind == TExprKind::Literal && !e.Parenthesised && Tokens[e.Begin].Kind == TSqlTokenKind::Number) {
+                const int position = e.Text.toInt();
+                if (position < 1 || position > int(items.size()) || items[position - 1].IsStar)
+                    throw TNotGenerated{};
+                const TSelectItem& item = items[position - 1];
+                if (!item.Alias.isEmpty())
+                    column = item.Alias;
+                else if (item.Expr.Kind == TExprKind::Name)
+                    column = item.Expr.Parts.back();
+            } else if (e.Kind == TExprKind::Name && e.Parts.size() == 1 && !e.Parenthesised) {
+                column = e.Parts[0];
+            }
+            if (column.isEmpty())
+                throw TNotGenerated{};
+            Put((k > 0 ? QStringLiteral(", ") : QString()) + Quoted(column) + (key.Descending ? QStringLiteral(" DESC") : QString())
+                    + (key.NullsFirst ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST")),
+                OffsetAt(e.Begin));
+        }
+        Put(QStringLiteral(") AS \"ora$rank\" FROM ("), offset);
+        Put(body, offset);
+        Put(QStringLiteral(")"), offset);
+    }
+
+    // ORDER BY the keys over the block's own rows, FROM to HAVING.
+    void BlockKeys(const TQuery& query, const TQueryBlock& block, int offset)
+    {
         std::vector<TOrderItem> keys = query.OrderBy;
         for (TOrderItem& key : keys) {
             const TExpr& e = key.Expr;
@@ -220,25 +280,9 @@ private:
         QStringList limits;
         if (!block.Where.empty())
             RowNumConditions(block, false, conditions, limits);
-        const auto skipped = [&] {
-            Put(QStringLiteral("("), offset);
-            if (query.Offset)
-                Expr(query.RowLimit[0]);
-            else
-                Put(QStringLiteral("0"), offset);
-            Put(QStringLiteral(")"), offset);
-        };
-        Put(QStringLiteral("(SELECT count(*) -"), offset);
-        skipped();
-        Put(QStringLiteral("FROM (SELECT rank() OVER ("), offset);
         OrderBy(keys);
         Put(QStringLiteral(") AS \"ora$rank\""), offset);
         Rows(block, conditions);
-        Put(QStringLiteral(") WHERE \"ora$rank\" <="), offset);
-        skipped();
-        Put(QStringLiteral("+"), offset);
-        FetchCount(query, body, offset);
-        Put(QStringLiteral(")"), offset);
     }
 
     // A block, or a set operation whose sides SQLite takes as they stand: a left side of set
@@ -1301,6 +1345,9 @@ private:
                 bool number = false;
                 const double count = StringTokenValue(Tokens[i + 1]).trimmed().toDouble(&number);
                 const QString unit = Tokens[i + 2].Text.toUpper();
+                if (unit == QLatin1String("YEAR") || unit == QLatin1String("MONTH")) // months differ in days
+                    throw TResolveError{0, QStringLiteral("Tarnwick-020: a window frame of YEAR or MONTH intervals is not supported by the embedded engine"),
+                                        t.Offset};
                 if (!number || !days.contains(unit) || (i + 3 < close && Tokens[i + 3].IsOperator(QLatin1StringView("("))))
                     throw TNotGenerated{};
                 text = QString::number(count * days.value(unit), 'g', 17);
