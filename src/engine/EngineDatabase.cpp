@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -210,7 +211,7 @@ TEngineDatabase::TEngineDatabase(const QString& path, const QString& user, int l
         if (ReadOnlyFile)
             WalPending = false;
         else if (PragmaText("PRAGMA page_count") == QLatin1String("0"))
-            SwitchToWal();
+            SwitchEmptyFileToWal();
         else
             WalPending = PragmaText("PRAGMA journal_mode") != QLatin1String("wal");
         ExecuteDirect("PRAGMA foreign_keys=ON");
@@ -342,6 +343,24 @@ void TEngineDatabase::SwitchToWal()
         && sqlite3_step(statement) == SQLITE_ROW)
         WalPending = qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)), "wal") != 0;
     sqlite3_finalize(statement);
+}
+
+void TEngineDatabase::SwitchEmptyFileToWal()
+{
+    // The switch of a new file writes its first page through a rollback journal, which with full
+    // syncing costs four syncs (journal, folder, journal, file) for a file that holds nothing
+    // yet. A crash in the middle can only lose that empty file, so the switch goes unsynced and
+    // the file is synced once after it: before the first commit, which goes to the WAL file,
+    // since a file that comes back empty after a crash would have its WAL file dropped.
+    const QString synchronous = PragmaText("PRAGMA synchronous");
+    ExecuteDirect("PRAGMA synchronous=OFF");
+    SwitchToWal();
+    ExecuteDirect(QStringLiteral("PRAGMA synchronous=%1").arg(synchronous.toInt()).toUtf8().constData());
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(Db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
+        throw TEngineError::Oracle(27041, QStringLiteral("unable to open file \"%1\" (no file handle)").arg(Path));
+    if (file->pMethods->xSync(file, SQLITE_SYNC_NORMAL) != SQLITE_OK)
+        throw TEngineError::Oracle(27072, QStringLiteral("File I/O error (\"%1\" could not be written to disk)").arg(Path));
 }
 
 void TEngineDatabase::BeginWrite()
@@ -524,6 +543,16 @@ std::unique_ptr<TEngineCursor> TEngineDatabase::ExecuteStatement(const QString& 
     if (!Db)
         throw TEngineError::Oracle(3114, QStringLiteral("not connected to ORACLE"));
     const std::shared_ptr<const TTranslation> translation = Translate(sql, true);
+    struct TDepth
+    {
+        int& Depth;
+        explicit TDepth(int& depth) : Depth(++depth) {}
+        ~TDepth() { --Depth; }
+    } depth(StatementDepth);
+    if (!translation->LiteralRows || translation->Kind != TStatementKind::Dml || StatementDepth > 1) {
+        HoldTablePrograms(false);
+        LastLoadTable.clear();
+    }
     if (Plsql.QueryDepth > 0)
         RefuseChangeInsideQuery(translation->Kind, translation->Tokens);
     switch (translation->Kind) {
@@ -664,6 +693,7 @@ std::unique_ptr<TEngineCursor> TEngineDatabase::RunCompound(const TTranslation& 
 
 std::unique_ptr<TEngineCursor> TEngineDatabase::Run(const TTranslation& translation, const QString& original, TEngineBinds& binds)
 {
+    HoldTablePrograms(false);
     // A table program that failed halfway leaves its write-back depth where it stood.
     struct TFixupGuard
     {
@@ -769,6 +799,26 @@ std::unique_ptr<TEngineCursor> TEngineDatabase::RunLiteralRows(const TTranslatio
         int Saved;
         ~TFixupGuard() { Depth = Saved; }
     } fixup{Plsql.FixupDepth, Plsql.FixupDepth};
+    // The target of each column whose NULL the held program would refuse.
+    std::vector<int> nullChecked;
+    bool hold = StatementDepth == 1 && StepDepth == 0 && (ProgramsHeld || LastLoadTable == translation.DmlTable);
+    if (hold) {
+        auto checks = LoadNullChecks.constFind(translation.DmlTable);
+        if (checks == LoadNullChecks.constEnd())
+            checks = LoadNullChecks.insert(translation.DmlTable, InsertNullChecksAlone(*this, translation.DmlTable));
+        hold = checks->has_value();
+        for (qsizetype c = 0; hold && c < (*checks)->size(); ++c) {
+            const QString& column = (**checks)[c];
+            auto target = std::find_if(rows.Fits.cbegin(), rows.Fits.cend(), [&](const TColumnFit& fit) {
+                return fit.Column.section(u'"', -2, -2).compare(column, Qt::CaseInsensitive) == 0;
+            });
+            hold = target != rows.Fits.cend();
+            if (hold)
+                nullChecked.push_back(int(target - rows.Fits.cbegin()));
+        }
+    }
+    HoldTablePrograms(hold);
+    LastLoadTable = StatementDepth == 1 ? translation.DmlTable : QString();
     const TNlsFormats formats{NlsFormat(TNlsFormat::Date), NlsFormat(TNlsFormat::Timestamp), NumericCharacters().Decimal};
     const TRealReader readReal = [this](const QByteArray& text) { return ReadReal(text); };
     bool savepoint = false;
@@ -780,12 +830,12 @@ std::unique_ptr<TEngineCursor> TEngineDatabase::RunLiteralRows(const TTranslatio
         return error;
     };
     // Inserts the fitted values of n rows.
-    auto insert = [&](const std::vector<TFitValue>& values, int n) {
+    auto insert = [&](const TFitValue* values, int n) {
         sqlite3_stmt* statement = RowStatement(rows, n);
         if (!statement)
             throw fail(TEngineError::Oracle(600, QStringLiteral("internal error code, arguments: [literal rows]")));
         for (int i = 0; i < n * rows.Width; ++i) {
-            const TFitValue& value = values[size_t(i)];
+            const TFitValue& value = values[i];
             switch (value.Type) {
             case TFitType::Null:
                 sqlite3_bind_null(statement, i + 1);
@@ -840,11 +890,37 @@ std::unique_ptr<TEngineCursor> TEngineDatabase::RunLiteralRows(const TTranslatio
                     ExecuteDirect("SAVEPOINT \"ROWS$\"");
                     savepoint = true;
                 }
-                insert(values, fitted);
+                HoldTablePrograms(false); // the rows before it meet their program
+                insert(values.data(), fitted);
             }
             throw fail(TEngineError::Oracle(fitError.Code, fitError.Message, 1, 1));
         }
-        changes += insert(values, n);
+        if (ProgramsHeld) {
+            // A row with NULL where the program refuses it goes in with the program running, which
+            // refuses it as it always did; the rows before it go in first.
+            int held = 0;
+            for (; held < n; ++held) {
+                const TFitValue* row = values.data() + qsizetype(held) * rows.Width;
+                const bool refused = std::any_of(nullChecked.cbegin(), nullChecked.cend(), [&](int c) {
+                    return row[c].Type == TFitType::Null || (row[c].Type == TFitType::Real && std::isnan(row[c].Real));
+                });
+                if (refused)
+                    break;
+            }
+            if (held < n) {
+                if (held > 0) {
+                    if (!savepoint) {
+                        ExecuteDirect("SAVEPOINT \"ROWS$\"");
+                        savepoint = true;
+                    }
+                    changes += insert(values.data(), held);
+                }
+                HoldTablePrograms(false);
+                changes += insert(values.data() + qsizetype(held) * rows.Width, n - held);
+                continue;
+            }
+        }
+        changes += insert(values.data(), n);
     }
     if (defers) {
         try {
@@ -976,6 +1052,15 @@ bool TEngineDatabase::TakesRowByRow(const QString& table)
     return takes;
 }
 
+void TEngineDatabase::HoldTablePrograms(bool hold)
+{
+    if (hold == ProgramsHeld || !Db)
+        return;
+    int enabled = 1;
+    sqlite3_db_config(Db, SQLITE_DBCONFIG_ENABLE_TRIGGER, hold ? 0 : 1, &enabled);
+    ProgramsHeld = enabled == 0;
+}
+
 void TEngineDatabase::ForgetRowStatements()
 {
     for (sqlite3_stmt* statement : std::as_const(RowStatements))
@@ -984,6 +1069,7 @@ void TEngineDatabase::ForgetRowStatements()
     RealStatement = nullptr;
     RowStatements.clear();
     RowByRowTables.clear();
+    LoadNullChecks.clear();
     ForeignKeyTables.clear();
 }
 

@@ -107,6 +107,7 @@ private:
     void ExecuteDirect(const char* sql);
     QString PragmaText(const char* sql);
     void SwitchToWal();
+    void SwitchEmptyFileToWal();
     void RunSynonym(const TTranslation& translation);
     std::unique_ptr<TEngineCursor> RunWriting(const std::function<std::unique_ptr<TEngineCursor>()>& run);
     std::unique_ptr<TEngineCursor> RunDml(const TTranslation& translation, const QString& original, TEngineBinds& binds);
@@ -118,6 +119,9 @@ private:
     sqlite3_stmt* RowStatement(const TLiteralRows& rows, int count);
     double ReadReal(const QByteArray& text);
     bool TakesRowByRow(const QString& table);
+    // Holds the programs (SQLite's triggers) of every table while a load runs, or lets them run
+    // again; changing it makes SQLite prepare the connection's statements again.
+    void HoldTablePrograms(bool hold);
     bool HasForeignKeys(const QString& table);
 public:
     struct TPendingCheck
@@ -152,6 +156,15 @@ private:
     QHash<QString, sqlite3_stmt*> RowStatements;
     QHash<QString, bool> RowByRowTables;
     sqlite3_stmt* RealStatement = nullptr;
+    // A load of literal rows into the table the previous statement loaded, into a table whose
+    // INSERT program only checks columns for NULL (InsertNullChecksAlone), runs with the
+    // programs held and makes those checks itself: the program costs SQLite a sub-program and a
+    // copy of the rows per row. Every other statement lets the programs run again first. The
+    // checked columns per table are dropped with every schema change.
+    QHash<QString, std::optional<QStringList>> LoadNullChecks;
+    bool ProgramsHeld = false;
+    QString LastLoadTable;
+    int StatementDepth = 0;
     // Per table whether it has foreign keys of its own; dropped with every schema change.
     QHash<QString, bool> ForeignKeyTables;
     // The checks noted by the running statement that defers them, and the depth of nested

@@ -3,6 +3,7 @@
 #include "EngineFixture.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,6 +32,17 @@ TEST_F(TEngineFixture, ConnectionFollowsSchemaChangesOfAnother)
               "ORA-12899: value too large for column \"SCOTT\".\"T\".\"NAME\" (actual: 17, maximum: 10)");
     EXPECT_EQ(Value(sum), "2024-02-01 00:00:00");
     EXPECT_EQ(Value("select count(*) from user_tables where table_name = 'T'"), "1");
+}
+
+// A new file goes to WAL when it opens, its first page on disk before any commit can go to the
+// WAL file, and the connection keeps syncing each commit.
+TEST_F(TEngineFixture, NewFileStartsInWalWithFullSyncing)
+{
+    const QString path = Folder.filePath("test.db");
+    EXPECT_EQ(QFileInfo(path).size(), Value("select page_size from pragma_page_size").toLongLong());
+    EXPECT_FALSE(QFileInfo::exists(path + "-journal"));
+    EXPECT_EQ(Value("select journal_mode from pragma_journal_mode"), "wal");
+    EXPECT_EQ(Value("select synchronous from pragma_synchronous"), "2");
 }
 
 TEST_F(TEngineFixture, FileThatIsNoDatabaseIsNamedInTheError)

@@ -8,6 +8,10 @@
 #include "engine/ddl/InsteadOfTriggers.h"
 #include "engine/functions/FunctionSupport.h"
 
+#include <QRegularExpression>
+
+#include <algorithm>
+
 namespace {
 
 const char* const Events[] = {"INSERT", "UPDATE", "DELETE"};
@@ -322,6 +326,32 @@ void RebuildTableProgram(TEngineDatabase& database, const QString& tableName)
                                      steps.join(QLatin1String("; ")));
         CatalogExec(database, sql.toUtf8().constData(), {});
     }
+}
+
+std::optional<QStringList> InsertNullChecksAlone(TEngineDatabase& database, const QString& table)
+{
+    // The program as RebuildTableProgram writes it when NOT NULL checks of the row as written
+    // are all it holds, in the form SQLite keeps a trigger's text (without "main.").
+    static const QRegularExpression nullChecksAlone(QStringLiteral(
+        R"re(^CREATE TRIGGER "ENGINE\$INSERT\$(?:[^"]|"")*" AFTER INSERT ON "(?:[^"]|"")*" FOR EACH ROW BEGIN SELECT CASE )re"
+        R"re((?:WHEN NEW\."(?:[^"]|"")*" IS NULL THEN ora_raise\(1400, '(?:[^']|'')*'\) )+END; END$)re"));
+    static const QRegularExpression checkedColumn(QStringLiteral(R"re(WHEN NEW\."((?:[^"]|"")*)" IS NULL THEN)re"));
+    const QString program = QStringLiteral("ENGINE$INSERT$") + table;
+    const QString programs[] = {program, QStringLiteral("ENGINE$UPDATE$") + table, QStringLiteral("ENGINE$DELETE$") + table};
+    std::optional<QStringList> columns = QStringList();
+    RunCatalogSql(database, "SELECT name, sql FROM main.sqlite_master WHERE type = 'trigger' AND tbl_name = ?1 COLLATE NOCASE", {table},
+                  [&](sqlite3_stmt* s) {
+                      const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+                      const QString sql = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
+                      if (!columns || std::find(std::begin(programs), std::end(programs), name) == std::end(programs))
+                          columns.reset(); // a trigger of the file's own, which may do anything
+                      else if (name == program && !nullChecksAlone.match(sql).hasMatch())
+                          columns.reset();
+                      else if (name == program)
+                          for (const QRegularExpressionMatch& m : checkedColumn.globalMatch(sql))
+                              columns->append(m.captured(1).replace(QLatin1String("\"\""), QLatin1String("\"")));
+                  });
+    return columns;
 }
 
 void RegisterTableProgramFunctions(sqlite3* db, TEngineDatabase* database)
