@@ -412,6 +412,10 @@ QString TranslateSqlExpression(const QString& text, const TRewriteContext& conte
     TSqlTokens tokens = TokenizeSql(text);
     TRewriteContext standAlone = context;
     standAlone.StatementClock = false;
+    if (std::optional<QString> generated = GenerateExpression(tokens, standAlone))
+        return *generated;
+    // The old road, while the expression holds a form the generator has no rule for yet (see
+    // GenerateExpression).
     RewriteExpressions(tokens, standAlone);
     return RenderTokens(tokens);
 }
