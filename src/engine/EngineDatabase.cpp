@@ -541,7 +541,15 @@ std::unique_ptr<TEngineCursor> TEngineDatabase::ExecuteStatement(const QString& 
 {
     if (!Db)
         throw TEngineError::Oracle(3114, QStringLiteral("not connected to ORACLE"));
-    const std::shared_ptr<const TTranslation> translation = Translate(sql, true);
+    std::shared_ptr<const TTranslation> translation;
+    try {
+        translation = Translate(sql, true);
+    } catch (const TEngineError& error) {
+        // A view kept invalid by FORCE is compiled again when it is next named.
+        if (error.Code != 942 || !RevalidateViews(*this, sql))
+            throw;
+        translation = Translate(sql, true);
+    }
     if (Plsql.QueryDepth > 0)
         RefuseChangeInsideQuery(translation->Kind, translation->Tokens);
     switch (translation->Kind) {
