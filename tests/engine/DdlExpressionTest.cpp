@@ -36,3 +36,17 @@ TEST_F(TEngineFixture, DdlExpressionsKeepOraclesMeaning)
     }
     EXPECT_EQ(Rows("select id from orders order by id"), QStringList({"1", "5", "6"}));
 }
+
+// CREATE TABLE ... AS SELECT copies what the query gives in Oracle: dates moved by days, exact
+// division, '' as Null, and the column names of aliases.
+TEST_F(TEngineFixture, CreateTableAsSelectTakesTheQuerysAnswers)
+{
+    Execute("create table staff (name varchar2(10), hired date, sal number)");
+    Execute("insert into staff values ('ANN', date '2024-02-28', 10)");
+    Execute("insert into staff values ('BOB', date '2023-12-31', 7)");
+    Execute("create table copy as select name, hired + 2 moved, sal / 4 quarter, '' blank from staff where sal > 5");
+    // 28 Feb 2024 + 2 is 1 Mar (a leap year); 31 Dec 2023 + 2 is 2 Jan 2024; 10 / 4 and 7 / 4.
+    EXPECT_EQ(Rows("select name, to_char(moved, 'YYYY-MM-DD'), quarter, nvl(blank, '-') from copy order by name"),
+              QStringList({"ANN|2024-03-01|2.5|-", "BOB|2024-01-02|1.75|-"}));
+    EXPECT_EQ(ErrorOf("create table copy2 as select name from nowhere").Code, 942);
+}
