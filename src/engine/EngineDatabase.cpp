@@ -468,7 +468,7 @@ std::shared_ptr<const TTranslation> RepeatableShape(const TTranslation& translat
 
 } // namespace
 
-std::shared_ptr<const TTranslation> TEngineDatabase::Translate(const QString& sql, bool literalRows)
+std::shared_ptr<const TTranslation> TEngineDatabase::Translate(const QString& sql, bool literalRows, bool expressionQuery)
 {
     if (literalRows) {
         std::shared_ptr<const TTranslation> repeated;
@@ -484,15 +484,17 @@ std::shared_ptr<const TTranslation> TEngineDatabase::Translate(const QString& sq
     TRewriteContext context;
     TLiteralShapes shapes;
     quint64 schema = 0;
+    auto& cache = expressionQuery ? ExpressionTranslations : Translations;
     {
         std::lock_guard lock(StateMutex);
-        auto it = Translations.constFind(sql);
-        if (it != Translations.constEnd() && (literalRows || !(*it)->LiteralRows))
+        auto it = cache.constFind(sql);
+        if (it != cache.constEnd() && (literalRows || !(*it)->LiteralRows))
             return *it;
         context = Context;
         shapes = LiteralShapes;
         schema = SchemaVersion;
     }
+    context.ExpressionQuery = expressionQuery;
     auto translation = std::make_shared<const TTranslation>(TranslateStatement(sql, context, literalRows, &shapes));
     if (translation->LiteralRows) {
         std::shared_ptr<const TTranslation> repeatable = RepeatableShape(*translation, sql);
@@ -506,10 +508,16 @@ std::shared_ptr<const TTranslation> TEngineDatabase::Translate(const QString& sq
         return translation;
     }
     std::lock_guard lock(StateMutex);
-    if (Translations.size() >= TranslationCacheLimit)
-        Translations.clear();
-    Translations.insert(sql, translation);
+    if (cache.size() >= TranslationCacheLimit)
+        cache.clear();
+    cache.insert(sql, translation);
     return translation;
+}
+
+void TEngineDatabase::ForgetTranslations()
+{
+    Translations.clear();
+    ExpressionTranslations.clear();
 }
 
 QString TEngineDatabase::TranslateExpression(const QString& expression)
@@ -538,11 +546,29 @@ std::unique_ptr<TEngineCursor> TEngineDatabase::Execute(const QString& sql, TEng
     }
 }
 
+std::unique_ptr<TEngineCursor> TEngineDatabase::ExecuteExpression(const QString& sql, TEngineBinds& binds)
+{
+    if (!Db)
+        throw TEngineError::Oracle(3114, QStringLiteral("not connected to ORACLE"));
+    const std::shared_ptr<const TTranslation> translation = Translate(sql, false, true);
+    if (translation->Kind != TStatementKind::Query || translation->ForUpdate)
+        throw TEngineError::Oracle(900, QStringLiteral("invalid SQL statement"));
+    return Run(*translation, sql, binds);
+}
+
 std::unique_ptr<TEngineCursor> TEngineDatabase::ExecuteStatement(const QString& sql, TEngineBinds& binds)
 {
     if (!Db)
         throw TEngineError::Oracle(3114, QStringLiteral("not connected to ORACLE"));
-    const std::shared_ptr<const TTranslation> translation = Translate(sql, true);
+    std::shared_ptr<const TTranslation> translation;
+    try {
+        translation = Translate(sql, true);
+    } catch (const TEngineError& error) {
+        // A view kept invalid by FORCE is compiled again when it is next named.
+        if (error.Code != 942 || !RevalidateViews(*this, sql))
+            throw;
+        translation = Translate(sql, true);
+    }
     struct TDepth
     {
         int& Depth;
@@ -1164,7 +1190,7 @@ void TEngineDatabase::SchemaChanged()
     ReadTypeShapes(*this, types);
     ForgetRowStatements();
     std::lock_guard lock(StateMutex);
-    Translations.clear();
+    ForgetTranslations();
     LiteralShapes.clear();
     ++SchemaVersion;
     Context.DateColumns = std::move(dateColumns);
@@ -1207,7 +1233,7 @@ void TEngineDatabase::AlterSession(const TTranslation& translation)
             if (name == QLatin1String("NLS_DATE_FORMAT") && Context.DateFormat != value) {
                 // The format sizes TO_CHAR of a date in the result columns of translated queries.
                 Context.DateFormat = value;
-                Translations.clear();
+                ForgetTranslations();
             }
             continue;
         }

@@ -48,6 +48,9 @@ public:
     std::unique_ptr<TEngineCursor> Execute(const QString& sql, TEngineBinds& binds);
     // Execute for a statement inside a running block: a break of the block stays in force.
     std::unique_ptr<TEngineCursor> ExecuteStatement(const QString& sql, TEngineBinds& binds);
+    // The value of a PL/SQL expression inside a running block: sql is "SELECT expr" without
+    // FROM, which no user's statement may be; its one row holds the value.
+    std::unique_ptr<TEngineCursor> ExecuteExpression(const QString& sql, TEngineBinds& binds);
     std::shared_ptr<const TTranslation> Translate(const QString& sql);
     // Runs a translation as it is, for statements the engine rewrote (ddl/ViewDml).
     std::unique_ptr<TEngineCursor> RunTranslation(const TTranslation& translation, const QString& original, TEngineBinds& binds)
@@ -114,7 +117,9 @@ private:
     std::unique_ptr<TEngineCursor> RunCompound(const TTranslation& translation, TEngineBinds& binds);
     void AlterSession(const TTranslation& translation);
     std::unique_ptr<TEngineCursor> Run(const TTranslation& translation, const QString& original, TEngineBinds& binds);
-    std::shared_ptr<const TTranslation> Translate(const QString& sql, bool literalRows);
+    std::shared_ptr<const TTranslation> Translate(const QString& sql, bool literalRows, bool expressionQuery = false);
+    // Drops the translations of both kinds; StateMutex is held.
+    void ForgetTranslations();
     std::unique_ptr<TEngineCursor> RunLiteralRows(const TTranslation& translation, const QString& original, TEngineBinds& binds);
     sqlite3_stmt* RowStatement(const TLiteralRows& rows, int count);
     double ReadReal(const QByteArray& text);
@@ -143,6 +148,8 @@ private:
     int LockWait;
     TRewriteContext Context;
     QHash<QString, std::shared_ptr<const TTranslation>> Translations;
+    // PL/SQL's expression queries, apart: the same text is no query of a user's.
+    QHash<QString, std::shared_ptr<const TTranslation>> ExpressionTranslations;
     TLiteralShapes LiteralShapes;
     quint64 SchemaVersion = 0; // counts schema changes, which make shapes read before stale
     // The file's data version and schema cookie when the caches were last checked or read.

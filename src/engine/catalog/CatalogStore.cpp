@@ -34,6 +34,8 @@ const TCatalogTable CatalogTables[] = {
      " old_name TEXT NOT NULL, body TEXT NOT NULL, source TEXT NOT NULL, status TEXT NOT NULL, position INTEGER NOT NULL",
      ""},
     {"ENGINE$VIEWS", "view_name TEXT PRIMARY KEY, read_only INTEGER NOT NULL, check_option INTEGER NOT NULL, text TEXT NOT NULL", ""},
+    // The column list of a view kept invalid, which its compiling again needs.
+    {"ENGINE$VIEW_COLUMNS", "view_name TEXT PRIMARY KEY, columns TEXT NOT NULL", ""},
     {"ENGINE$IDENTITIES",
      "table_name TEXT NOT NULL, column_name TEXT NOT NULL, generation TEXT NOT NULL, on_null INTEGER NOT NULL,"
      " sequence_name TEXT NOT NULL",

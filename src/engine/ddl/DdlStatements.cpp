@@ -16,7 +16,7 @@
 namespace {
 
 enum class TDdl { None, CreateTable, AlterTable, DropTable, Rename, CreateIndex, DropIndex, AlterIndex, Analyze, CreateView, DropView,
-                  CreateTrigger, AlterTrigger, DropTrigger, CompileUnit, Comment, Account };
+                  AlterView, CreateTrigger, AlterTrigger, DropTrigger, CompileUnit, Comment, Account };
 
 TDdl Classify(const TSqlTokens& tokens)
 {
@@ -36,6 +36,8 @@ TDdl Classify(const TSqlTokens& tokens)
             return TDdl::AlterTrigger;
         if (word(1, "INDEX"))
             return TDdl::AlterIndex;
+        if (word(1, "VIEW"))
+            return TDdl::AlterView;
         if (word(1, "USER") || word(1, "ROLE"))
             return TDdl::Account;
         if (word(1, "PROCEDURE") || word(1, "FUNCTION"))
@@ -174,6 +176,9 @@ void Run(TEngineDatabase& database, TDdl kind, const QString& text, const TSqlTo
         break;
     case TDdl::DropView:
         DropView(database, SecondName(tokens));
+        break;
+    case TDdl::AlterView:
+        AlterView(database, text, tokens);
         break;
     case TDdl::CreateTrigger:
         CreateTrigger(database, text, tokens);

@@ -161,6 +161,7 @@ void CreateView(TEngineDatabase& database, const QString& text, const TSqlTokens
         quoted.append(QuotedName(column));
     CatalogExec(database, "INSERT OR REPLACE INTO \"ENGINE$VIEWS\" VALUES (?1, ?2, ?3, ?4)",
                 {name, readOnly ? QStringLiteral("1") : QStringLiteral("0"), checkOption ? QStringLiteral("1") : QStringLiteral("0"), query});
+    CatalogExec(database, "DELETE FROM \"ENGINE$VIEW_COLUMNS\" WHERE view_name = ?1", {name});
     TEngineError failure(0, QString());
     try {
         if (untranslated)
@@ -177,6 +178,8 @@ void CreateView(TEngineDatabase& database, const QString& text, const TSqlTokens
         const QString existingNow = SchemaName(database, name, "view");
         if (!existingNow.isEmpty())
             Exec(database, QStringLiteral("DROP VIEW main.%1").arg(QuotedName(existingNow)));
+        if (!quoted.isEmpty())
+            CatalogExec(database, "INSERT INTO \"ENGINE$VIEW_COLUMNS\" VALUES (?1, ?2)", {name, quoted.join(QLatin1String(", "))});
         RecordCompileErrors(database, name, QStringLiteral("VIEW"), error.Message);
         throw TEngineError(24344, QStringLiteral("ORA-24344: success with compilation error\n") + error.Message);
     }
@@ -192,6 +195,87 @@ void DropView(TEngineDatabase& database, const QString& name)
     if (!existing.isEmpty())
         Exec(database, QStringLiteral("DROP VIEW main.%1").arg(QuotedName(existing)));
     CatalogExec(database, "DELETE FROM \"ENGINE$VIEWS\" WHERE view_name = ?1", {name});
+    CatalogExec(database, "DELETE FROM \"ENGINE$VIEW_COLUMNS\" WHERE view_name = ?1", {name});
     ForgetTableTriggers(database, name);
     RecordCompileErrors(database, name, QStringLiteral("VIEW"), QString());
+}
+
+namespace {
+
+// A view the catalog keeps without a view of SQLite's: created by FORCE over what was missing.
+bool IsKeptInvalid(TEngineDatabase& database, const QString& name)
+{
+    return !CatalogColumn(database, "SELECT 1 FROM \"ENGINE$VIEWS\" WHERE view_name = ?1", {name}).isEmpty()
+           && SchemaName(database, name, "view").isEmpty();
+}
+
+// A view being compiled again: a view reading itself, or views reading each other, are not
+// compiled again from within their own compiling.
+thread_local QSet<QString> Recompiling;
+
+// Runs the view's CREATE again from what the catalog keeps of it; false (the view kept invalid
+// with its errors) when its query still does not compile.
+bool Recompile(TEngineDatabase& database, const QString& name)
+{
+    if (Recompiling.contains(name))
+        return false;
+    QString statement;
+    RunCatalogSql(database, "SELECT v.read_only, v.check_option, v.text, c.columns FROM \"ENGINE$VIEWS\" v"
+                            " LEFT JOIN \"ENGINE$VIEW_COLUMNS\" c ON c.view_name = v.view_name WHERE v.view_name = ?1",
+                  {name}, [&](sqlite3_stmt* row) {
+                      const QString columns = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(row, 3)));
+                      statement = QStringLiteral("CREATE OR REPLACE FORCE VIEW %1%2 AS %3%4")
+                                      .arg(QuotedName(name), columns.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(columns),
+                                           QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(row, 2))),
+                                           sqlite3_column_int(row, 0) ? QStringLiteral(" WITH READ ONLY")
+                                           : sqlite3_column_int(row, 1) ? QStringLiteral(" WITH CHECK OPTION")
+                                                                        : QString());
+                  });
+    if (statement.isEmpty())
+        return false;
+    database.EnsureCatalog();
+    Recompiling.insert(name);
+    try {
+        CreateView(database, statement, TokenizeSql(statement));
+    } catch (const TEngineError& error) {
+        Recompiling.remove(name);
+        if (error.Code == 24344)
+            return false;
+        throw;
+    }
+    Recompiling.remove(name);
+    return true;
+}
+
+} // namespace
+
+bool RevalidateViews(TEngineDatabase& database, const QString& sql)
+{
+    QStringList invalid;
+    for (const TSqlToken& token : TokenizeSql(sql))
+        if ((token.Kind == TSqlTokenKind::Word || token.Kind == TSqlTokenKind::QuotedName) && !invalid.contains(token.Name())
+            && !Recompiling.contains(token.Name()) && IsKeptInvalid(database, token.Name()))
+            invalid << token.Name();
+    if (invalid.isEmpty())
+        return false;
+    for (const QString& name : invalid) {
+        if (!Recompile(database, name)) {
+            database.SchemaChanged();
+            throw TEngineError::Oracle(4063, QStringLiteral("view \"%1.%2\" has errors").arg(database.User(), name));
+        }
+    }
+    database.SchemaChanged();
+    return true;
+}
+
+void AlterView(TEngineDatabase& database, const QString& text, const TSqlTokens& tokens)
+{
+    TDdlReader r(text, tokens, 2);
+    const QString name = r.ObjectName();
+    const bool kept = IsKeptInvalid(database, name);
+    if (!kept && SchemaName(database, name, "view").isEmpty())
+        throw TEngineError::Oracle(942, QStringLiteral("table or view does not exist"));
+    r.Expect("COMPILE", 922, "missing or invalid option");
+    if (kept && !Recompile(database, name))
+        throw TEngineError(24344, QStringLiteral("ORA-24344: success with compilation error"));
 }

@@ -18,4 +18,11 @@ void DropView(TEngineDatabase& database, const QString& name);
 bool ViewCompiles(TEngineDatabase& database, const QString& view);
 // Throws ORA-04063 for the first view that sql names whose query no longer compiles.
 void RefuseBrokenViews(TEngineDatabase& database, const QString& sql);
+// Compiles again each view kept invalid (FORCE over a missing table) that sql names, as Oracle
+// does on a view's next use: true when one became valid. One that still does not compile
+// fails with ORA-04063.
+bool RevalidateViews(TEngineDatabase& database, const QString& sql);
+// ALTER VIEW name COMPILE: a view kept invalid that still does not compile fails with
+// ORA-24344 (kept, with its errors).
+void AlterView(TEngineDatabase& database, const QString& text, const TSqlTokens& tokens);
 void RegisterViewFunctions(sqlite3* db, TEngineDatabase* database);

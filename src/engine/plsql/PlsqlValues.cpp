@@ -404,7 +404,7 @@ std::unique_ptr<TEngineCursor> TPlsqlRunner::Execute(const TSqlText& text, int s
     const TTextLimitScope limit(Database.PlsqlSession(), !text.Expression ? MaxSqlVarchar : text.HoldsLob ? 0 : MaxPlsqlVarchar);
     TEngineBinds binds = text.Binds;
     try {
-        return Database.ExecuteStatement(text.Sql, binds);
+        return text.Expression ? Database.ExecuteExpression(text.Sql, binds) : Database.ExecuteStatement(text.Sql, binds);
     } catch (const TEngineError& error) {
         if (error.Line <= 0 || text.Offsets.isEmpty())
             throw;

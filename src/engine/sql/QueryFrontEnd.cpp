@@ -16,7 +16,7 @@ namespace {
 
 // The tree of a statement by parse; a syntax error is Oracle's. A form the parser does not read
 // yet gives no tree, or, where unreadRefused, fails as a feature the engine lacks: it is never
-// translated without the tree's checks. PL/SQL's expressions (EngineForm) go on as tokens.
+// translated without the tree's checks.
 template <typename TParse>
 auto ParsedOrNone(TParse parse, const TSqlTokens& tokens, bool unreadRefused) -> decltype(parse(tokens))
 {
@@ -27,7 +27,7 @@ auto ParsedOrNone(TParse parse, const TSqlTokens& tokens, bool unreadRefused) ->
             throw TResolveError{0, QStringLiteral("Tarnwick-020: %1 is not supported by the embedded engine").arg(failure.What), failure.Offset};
         if (failure.Code != 0)
             throw TResolveError{failure.Code, failure.Text, failure.Offset};
-        if (unreadRefused && !failure.EngineForm)
+        if (unreadRefused)
             throw TResolveError{3001, QStringLiteral("unimplemented feature"), failure.Offset};
         return nullptr;
     }
@@ -168,7 +168,8 @@ void EditJsonDots(TSqlTokens& tokens, const TResolution& resolution, const TRewr
 
 std::optional<TResolvedQuery> ResolveQueryTokens(TSqlTokens& tokens, const TRewriteContext& context)
 {
-    std::shared_ptr<TQuery> tree = ParsedOrNone(ParseQuery, tokens, true);
+    const auto parse = [&context](const TSqlTokens& t) { return ParseQuery(t, context.ExpressionQuery); };
+    std::shared_ptr<TQuery> tree = ParsedOrNone(parse, tokens, true);
     if (!tree)
         return std::nullopt;
     TResolution found = ResolveQuery(*tree, tokens, context.Tables, ObjectsOf(context));
@@ -179,10 +180,10 @@ std::optional<TResolvedQuery> ResolveQueryTokens(TSqlTokens& tokens, const TRewr
     }
     const TSqlTokens parsed = tokens; // shares the tokens' storage until an edit writes to them
     TResolution resolution = ApplyResolution(tokens, std::move(found));
-    TransformQueryForms(tokens, context.Tables);
+    TransformQueryForms(tokens, context.Tables, context.ExpressionQuery);
     // The edits moved the tokens the tree points at: the tree is read again from them.
     if (tokens.constData() != parsed.constData())
-        tree = ParsedOrNone(ParseQuery, tokens, false);
+        tree = ParsedOrNone(parse, tokens, false);
     if (tree)
         JoinOuterJoinMarks(*tree, tokens, resolution);
     return TResolvedQuery{std::move(resolution), std::move(tree)};

@@ -23,6 +23,9 @@ struct TRewriteContext
     // an expression that stands alone, such as a column default, which calls sysdate() and
     // keeps that text in the dictionary.
     bool StatementClock = true;
+    // The engine's own query of a PL/SQL expression's value, "SELECT expr" without FROM, which
+    // a user's statement may not be (ORA-00923).
+    bool ExpressionQuery = false;
     // Schema types (engine/plsql/ObjectTypes), by upper-case name: the columns TABLE() gives for
     // a collection type's elements (COLUMN_VALUE for scalars, else the object's attributes),
     // an object type's attributes, and the collection type a stored function returns.

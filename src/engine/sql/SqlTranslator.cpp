@@ -174,6 +174,48 @@ void NoteDmlTable(const TSqlTokens& tokens, TTranslation& result)
     result.DmlEvent = verb;
 }
 
+// CREATE [GLOBAL TEMPORARY] TABLE name AS query: the token index of the query's first token, or -1.
+int CreateTableQueryStart(const TSqlTokens& tokens)
+{
+    if (tokens.isEmpty() || !tokens[0].IsWord(QLatin1StringView("CREATE")))
+        return -1;
+    int i = 1;
+    while (i < tokens.size() && (tokens[i].IsWord(QLatin1StringView("GLOBAL")) || tokens[i].IsWord(QLatin1StringView("TEMPORARY"))))
+        ++i;
+    if (i >= tokens.size() || !tokens[i].IsWord(QLatin1StringView("TABLE")))
+        return -1;
+    i += i + 3 < tokens.size() && tokens[i + 2].IsOperator(QLatin1StringView(".")) ? 4 : 2;
+    if (i + 1 >= tokens.size() || !tokens[i].IsWord(QLatin1StringView("AS")))
+        return -1;
+    const TSqlToken& first = tokens[i + 1];
+    const bool query = first.IsWord(QLatin1StringView("SELECT")) || first.IsWord(QLatin1StringView("WITH")) || first.IsOperator(QLatin1StringView("("));
+    return query ? i + 1 : -1;
+}
+
+// CREATE TABLE ... AS query with the query resolved and written by the generator; false while
+// the query holds a form whose rule is still a token rewrite.
+bool TranslateCreateTableQuery(const TSqlTokens& tokens, int queryStart, const TRewriteContext& context, TTranslation& result)
+{
+    TSqlTokens query = tokens.mid(queryStart);
+    std::optional<TResolvedQuery> resolved;
+    try {
+        resolved = ResolveQueryTokens(query, context);
+    } catch (const TResolveError& error) {
+        throw TRejection{error.Code, error.Text, error.Offset};
+    }
+    if (!resolved || !resolved->Tree)
+        return false;
+    std::optional<TGeneratedSql> generated = GenerateQuery(*resolved->Tree, query, resolved->Resolution, context);
+    if (!generated)
+        return false;
+    result.Sql = RenderTokens(tokens.mid(0, queryStart), &result.Positions) + u' ';
+    const int shift = int(result.Sql.size());
+    for (const auto& [sqlPosition, original] : generated->Positions)
+        result.Positions.append({sqlPosition + shift, original});
+    result.Sql += generated->Sql;
+    return true;
+}
+
 // Brackets nested deeper than this are refused before any rewrite walks them: rewrites of nested
 // queries cost more per level, and SQLite's parser gives up long before. Oracle's own limit on
 // subquery nesting is the same.
@@ -294,6 +336,8 @@ TTranslation TranslateTokens(const QString& text, const TRewriteContext& context
             result.Kind = TStatementKind::Session;
             return result;
         }
+        if (const int query = CreateTableQueryStart(tokens); query > 0 && TranslateCreateTableQuery(tokens, query, context, result))
+            return result;
         if (tokens[0].IsWord(QLatin1StringView("TRUNCATE")) && tokens.size() > 1 && tokens[1].IsWord(QLatin1StringView("TABLE"))) {
             tokens[0] = MakeWord(QStringLiteral("DELETE"), tokens[0].Offset);
             tokens[1] = MakeWord(QStringLiteral("FROM"), tokens[1].Offset);
@@ -414,6 +458,10 @@ QString TranslateSqlExpression(const QString& text, const TRewriteContext& conte
     TSqlTokens tokens = TokenizeSql(text);
     TRewriteContext standAlone = context;
     standAlone.StatementClock = false;
+    if (std::optional<QString> generated = GenerateExpression(tokens, standAlone))
+        return *generated;
+    // The old road, while the expression holds a form the generator has no rule for yet (see
+    // GenerateExpression).
     RewriteExpressions(tokens, standAlone);
     return RenderTokens(tokens);
 }

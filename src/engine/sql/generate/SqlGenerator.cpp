@@ -5,6 +5,7 @@
 #include "engine/EngineDate.h"
 #include "engine/sql/SqlExpression.h"
 #include "engine/sql/generate/OperatorRules.h"
+#include "engine/sql/parse/SqlParser.h"
 
 #include <QHash>
 #include <QSet>
@@ -60,6 +61,18 @@ public:
     {
         Query(query, true, false);
         return std::move(Out);
+    }
+
+    QString GenerateAlone(const std::vector<TOrderItem>& items)
+    {
+        for (size_t k = 0; k < items.size(); ++k) {
+            if (k > 0)
+                Put(QStringLiteral(","), OffsetAt(items[k].Expr.Begin - 1));
+            Expr(items[k].Expr);
+            if (items[k].Descending)
+                Put(QStringLiteral("DESC"), OffsetAt(items[k].Expr.End));
+        }
+        return std::move(Out.Sql);
     }
 
 private:
@@ -343,7 +356,8 @@ private:
     // FROM, WHERE (the conditions given), GROUP BY and HAVING: the rows a block selects from.
     void Rows(const TQueryBlock& block, const std::vector<const TExpr*>& conditions)
     {
-        Put(QStringLiteral("FROM"), OffsetAt(block.Items.back().End));
+        if (!block.From.empty()) // the engine's own query of an expression has none
+            Put(QStringLiteral("FROM"), OffsetAt(block.Items.back().End));
         for (size_t k = 0; k < block.From.size(); ++k) {
             if (k > 0)
                 Put(QStringLiteral(","), OffsetAt(block.From[k].Begin - 1));
@@ -850,8 +864,10 @@ private:
             Put(QStringLiteral(")"), offset);
             return;
         }
-        if (e.Parts.size() == 2) {
-            const QString member = PackageMemberFunction(e.Parts[0] + u'.' + e.Parts[1]);
+        // package.member, or SYS.package.member as the built-in packages are also named.
+        const bool owned = e.Parts.size() == 3 && !e.Quoted[0] && (e.Parts[0] == QLatin1String("SYS") || e.Parts[0] == Context.User);
+        if (e.Parts.size() == 2 || owned) {
+            const QString member = PackageMemberFunction(e.Parts[e.Parts.size() - 2] + u'.' + e.Parts.back());
             if (!member.isEmpty()) {
                 Put(member + QStringLiteral("()"), offset);
                 return;
@@ -1451,6 +1467,19 @@ std::optional<TGeneratedSql> GenerateQuery(const TQuery& query, const TSqlTokens
         return std::nullopt;
     try {
         return TGenerator(tokens, resolution, context).Generate(query);
+    } catch (const TNotGenerated&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<QString> GenerateExpression(const TSqlTokens& tokens, const TRewriteContext& context)
+{
+    if (tokens.isEmpty() || HoldsFormNotGenerated(tokens))
+        return std::nullopt;
+    try {
+        return TGenerator(tokens, TResolution(), context).GenerateAlone(ParseExpressionList(tokens));
+    } catch (const TParseFailure&) {
+        return std::nullopt;
     } catch (const TNotGenerated&) {
         return std::nullopt;
     }

@@ -25,3 +25,9 @@ struct TGeneratedSql
 // then takes that road for the whole statement.
 std::optional<TGeneratedSql> GenerateQuery(const TQuery& query, const TSqlTokens& tokens, const TResolution& resolution,
                                            const TRewriteContext& context);
+
+// The SQLite text of an expression or condition standing alone, outside any statement (a
+// column's DEFAULT, a CHECK condition, a virtual column), or of an index's keys with their
+// ASC and DESC: its names are the table's columns as written. Nothing is returned for text the
+// parser does not read so, or that holds a form whose rule is still one of the token rewrites.
+std::optional<QString> GenerateExpression(const TSqlTokens& tokens, const TRewriteContext& context);

@@ -42,8 +42,9 @@ struct TParserPosition
 class TParser : private TParserPosition, private TTokenCursor
 {
 public:
-    explicit TParser(const TSqlTokens& tokens)
+    explicit TParser(const TSqlTokens& tokens, bool selectListAlone = false)
         : TTokenCursor(tokens, Position)
+        , SelectListAlone(selectListAlone)
     {
     }
 
@@ -53,6 +54,15 @@ public:
         if (P < T.size())
             SyntaxError(933, "SQL command not properly ended");
         return query;
+    }
+
+    // All of the tokens as expressions separated by commas, each with its ordering words.
+    std::vector<TOrderItem> ExpressionList()
+    {
+        std::vector<TOrderItem> items = OrderItems();
+        if (!AtEnd())
+            SyntaxError(933, "SQL command not properly ended");
+        return items;
     }
 
     // INSERT INTO t [alias] [(columns)] VALUES (...) | query; UPDATE t [alias] SET ... [WHERE];
@@ -111,6 +121,10 @@ public:
     }
 
 private:
+    // A select list ending the text may stand without FROM: the engine's own queries of an
+    // expression's value.
+    const bool SelectListAlone;
+
     // A target column, qualified or not: its last part.
     QString ColumnName()
     {
@@ -390,10 +404,11 @@ private:
         while (TakeOp(","));
         if (Word("INTO") || Word("BULK"))
             Fail(QStringLiteral("INTO"));
-        // A select list without FROM at the end is how PL/SQL's expressions reach the engine.
-        if (AtEnd())
-            throw TParseFailure{QStringLiteral("select list without FROM"), T.back().Offset, 0, QString(), true};
-        if (T[P].Kind != TSqlTokenKind::Operator && !Word("FROM"))
+        if (AtEnd() && SelectListAlone) {
+            block->End = P;
+            return block;
+        }
+        if (AtEnd() || Op(")") || (T[P].Kind != TSqlTokenKind::Operator && !Word("FROM")))
             SyntaxError(923, "FROM keyword not found where expected");
         ExpectWord("FROM");
         do
@@ -1187,9 +1202,14 @@ bool IsOracleReservedWord(const TSqlToken& token)
     return token.Kind == TSqlTokenKind::Word && words.contains(token.Text.toUpper());
 }
 
-std::shared_ptr<TQuery> ParseQuery(const TSqlTokens& tokens)
+std::shared_ptr<TQuery> ParseQuery(const TSqlTokens& tokens, bool selectListAlone)
 {
-    return TParser(tokens).Statement();
+    return TParser(tokens, selectListAlone).Statement();
+}
+
+std::vector<TOrderItem> ParseExpressionList(const TSqlTokens& tokens)
+{
+    return TParser(tokens).ExpressionList();
 }
 
 std::shared_ptr<TDml> ParseDml(const TSqlTokens& tokens)

@@ -14,15 +14,18 @@ struct TParseFailure
     int Offset = 0;
     int Code = 0;
     QString Text;
-    // A select list that ends the text without FROM: the engine's own form for PL/SQL's
-    // expressions ("SELECT expr"); a user's `select 1` reads the same.
-    bool EngineForm = false;
     // An Oracle form the embedded engine refuses (What names it), rather than text it cannot read.
     bool Refused = false;
 };
 
-// Reads all of tokens as one query. Throws TParseFailure.
-std::shared_ptr<TQuery> ParseQuery(const TSqlTokens& tokens);
+// Reads all of tokens as one query. Throws TParseFailure. With selectListAlone, the engine's
+// own query of an expression's value: a select list that ends the text needs no FROM (Oracle's
+// ORA-00923 otherwise).
+std::shared_ptr<TQuery> ParseQuery(const TSqlTokens& tokens, bool selectListAlone = false);
+
+// Reads all of tokens as expressions or conditions separated by commas, each as an ORDER BY
+// item (an index's keys take ASC and DESC). Throws TParseFailure.
+std::vector<TOrderItem> ParseExpressionList(const TSqlTokens& tokens);
 
 // Reads all of tokens as one INSERT, UPDATE or DELETE on a table (DELETE with its FROM).
 // Throws TParseFailure.

@@ -255,9 +255,12 @@ void TransformForms(TSqlTokens& tokens, const TSchemaTables& tables, TTreeReader
 
 } // namespace
 
-void TransformQueryForms(TSqlTokens& tokens, const TSchemaTables& tables)
+void TransformQueryForms(TSqlTokens& tokens, const TSchemaTables& tables, bool selectListAlone)
 {
-    TransformForms(tokens, tables, ParseQuery);
+    if (selectListAlone)
+        TransformForms(tokens, tables, [](const TSqlTokens& t) { return ParseQuery(t, true); });
+    else
+        TransformForms(tokens, tables, [](const TSqlTokens& t) { return ParseQuery(t); });
 }
 
 void TransformDmlForms(TSqlTokens& tokens, const TSchemaTables& tables)

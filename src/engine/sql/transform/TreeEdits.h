@@ -79,6 +79,7 @@ bool HoldsTransformedForm(const TExpr& e);
 
 // Runs the transformations until no form is left: each round edits the nodes that hold no other
 // edited node and parses the result again, so that an outer node sees its inner ones rewritten.
-void TransformQueryForms(TSqlTokens& tokens, const TSchemaTables& tables);
+// selectListAlone: the engine's own query of an expression, without FROM (see ParseQuery).
+void TransformQueryForms(TSqlTokens& tokens, const TSchemaTables& tables, bool selectListAlone = false);
 // The same for an INSERT, UPDATE or DELETE: its conditions, values and INSERT's query.
 void TransformDmlForms(TSqlTokens& tokens, const TSchemaTables& tables);
