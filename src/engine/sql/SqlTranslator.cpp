@@ -8,6 +8,7 @@
 #include "engine/sql/LiteralRows.h"
 #include "engine/sql/SqlExpression.h"
 #include "engine/sql/QueryFrontEnd.h"
+#include "engine/sql/generate/DmlGenerator.h"
 #include "engine/sql/generate/SqlGenerator.h"
 #include "engine/sql/transform/CollectionForms.h"
 
@@ -220,10 +221,18 @@ bool TranslateLiteralRows(const QString& text, TSqlTokens prefix, int rowsOffset
         result.LiteralRows = std::move(literal);
         return true;
     }
-    RewriteExpressions(prefix, context);
-    if (!InsertTargetFits(prefix, context, literal->Fits) || literal->Fits.size() != literal->Width)
+    std::optional<TResolvedDml> resolved;
+    try {
+        resolved = ResolveDmlTree(prefix, context, true);
+    } catch (const TResolveError&) {
+        return false; // the whole statement, read again, names the error
+    }
+    if (!resolved || !InsertColumnFits(*resolved->Tree, prefix, context, literal->Fits) || literal->Fits.size() != literal->Width)
         return false;
-    literal->Prefix = RenderTokens(prefix);
+    std::optional<TGeneratedSql> head = GenerateDml(*resolved->Tree, prefix, resolved->Resolution, context);
+    if (!head)
+        return false;
+    literal->Prefix = std::move(head->Sql);
     result.Sql = literal->Prefix; // the statement's verb, for the error texts
     if (shapes) {
         auto shapeRows = std::make_shared<TLiteralRows>();
@@ -345,21 +354,24 @@ TTranslation TranslateTokens(const QString& text, const TRewriteContext& context
                 return result;
             return TranslateTokens(text, context, false, shapes);
         }
-        if (const int rows = LiteralRowsStart(tokens); rows > 0) {
+        if (const int rows = LiteralRowsStart(tokens); rows > 0 && literalRows) {
             auto literal = std::make_shared<TLiteralRows>();
-            if (literalRows && ReadLiteralRows(tokens, rows, *literal)
+            if (ReadLiteralRows(tokens, rows, *literal)
                 && TranslateLiteralRows(text, tokens.mid(0, rows), tokens[rows].Offset, literal, context, shapes, result))
                 return result;
-            TSqlTokens literals = tokens.mid(rows);
-            tokens.resize(rows);
-            RewriteExpressions(tokens, context);
-            RewriteEmptyStrings(literals);
-            tokens += literals;
-            RewriteColumnFit(tokens, context);
-            result.Sql = RenderTokens(tokens, &result.Positions);
-            return result;
         }
         try {
+            // The generator writes the statement from its tree; while it holds a form without
+            // a generator rule, the token rewrites below take the whole statement.
+            const TSqlTokens written = tokens;
+            if (std::optional<TResolvedDml> resolved = ResolveDmlTree(tokens, context)) {
+                if (std::optional<TGeneratedSql> generated = GenerateDml(*resolved->Tree, tokens, resolved->Resolution, context)) {
+                    result.Sql = std::move(generated->Sql);
+                    result.Positions = std::move(generated->Positions);
+                    return result;
+                }
+            }
+            tokens = written;
             resolution = ResolveDmlTokens(tokens, context);
         } catch (const TResolveError& error) {
             throw TRejection{error.Code, error.Text, error.Offset};
