@@ -215,8 +215,9 @@ std::optional<TResolution> ResolveDmlTokens(TSqlTokens& tokens, const TRewriteCo
 
 std::optional<TResolvedDml> ResolveDmlTree(TSqlTokens& tokens, const TRewriteContext& context, bool head)
 {
+    // A form the parser does not read is refused, never translated without the tree.
     const auto read = head ? ParseInsertHead : ParseDml;
-    std::shared_ptr<TDml> tree = ParsedOrNone(read, tokens, false);
+    std::shared_ptr<TDml> tree = ParsedOrNone(read, tokens, true);
     if (!tree)
         return std::nullopt;
     TResolution found = ResolveDml(*tree, tokens, context.Tables, ObjectsOf(context));

@@ -260,19 +260,6 @@ void FitUpdate(TSqlTokens& tokens, const TRewriteContext& context)
 
 } // namespace
 
-bool InsertTargetFits(const TSqlTokens& tokens, const TRewriteContext& context, QList<TColumnFit>& fits)
-{
-    int i = 0;
-    QString table;
-    QList<const TSchemaColumn*> targets;
-    if (!InsertTargets(tokens, context, i, table, targets) || i >= tokens.size() || !tokens[i].IsWord(QLatin1StringView("VALUES")))
-        return false;
-    fits.clear();
-    for (const TSchemaColumn* c : targets)
-        fits.append(ColumnFitOf(*c, context.User, table));
-    return true;
-}
-
 void RewriteColumnFit(TSqlTokens& tokens, const TRewriteContext& context)
 {
     if (tokens.isEmpty())

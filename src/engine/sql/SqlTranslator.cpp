@@ -161,7 +161,7 @@ bool ParseSynonym(const TSqlTokens& tokens, const TRewriteContext& context, TTra
 }
 
 // INSERT INTO t, UPDATE t, DELETE FROM t: the table and event its statement triggers wait for.
-void NoteDmlTable(const TSqlTokens& tokens, TTranslation& result)
+void NoteDmlTable(const TSqlTokens& tokens, const TRewriteContext& context, TTranslation& result)
 {
     const QString verb = tokens[0].Text.toUpper();
     int i = verb == QLatin1String("UPDATE") ? 1 : 2;
@@ -174,6 +174,7 @@ void NoteDmlTable(const TSqlTokens& tokens, TTranslation& result)
     if (i >= tokens.size() || (tokens[i].Kind != TSqlTokenKind::Word && tokens[i].Kind != TSqlTokenKind::QuotedName))
         return;
     result.DmlTable = tokens[i].Name();
+    result.DmlTable = context.Synonyms.value(result.DmlTable, result.DmlTable); // a synonym changes its table
     result.DmlEvent = verb;
 }
 
@@ -340,6 +341,15 @@ TTranslation TranslateTokens(const QString& text, const TRewriteContext& context
         break;
     }
     case TStatementKind::Dml:
+        // SAVEPOINT name is SQLite's as written.
+        if (tokens[0].IsWord(QLatin1StringView("SAVEPOINT"))) {
+            if (tokens.size() < 2 || (tokens[1].Kind != TSqlTokenKind::Word && tokens[1].Kind != TSqlTokenKind::QuotedName))
+                throw TRejection{931, QStringLiteral("missing identifier"), OffsetAt(tokens, 1)};
+            if (tokens.size() > 2)
+                throw TRejection{933, QStringLiteral("SQL command not properly ended"), OffsetAt(tokens, 2)};
+            result.Sql = RenderTokens(tokens, &result.Positions);
+            return result;
+        }
         if (IsCompoundDml(tokens)) {
             result.Kind = TStatementKind::Compound;
             result.Steps = CompoundSteps(tokens);
@@ -348,7 +358,7 @@ TTranslation TranslateTokens(const QString& text, const TRewriteContext& context
         // Oracle's DELETE may leave out FROM.
         if (tokens[0].IsWord(QLatin1StringView("DELETE")) && tokens.size() > 1 && !tokens[1].IsWord(QLatin1StringView("FROM")))
             tokens.insert(1, MakeWord(QStringLiteral("FROM"), tokens[1].Offset));
-        NoteDmlTable(tokens, result);
+        NoteDmlTable(tokens, context, result);
         if (scanned) {
             if (TranslateLiteralRows(text, tokens, scannedOffset, scanned, context, shapes, result))
                 return result;

@@ -24,10 +24,17 @@ bool Names(const TSchemaColumn& column, const QString& name, bool quoted)
     return quoted ? column.StoredName == name : column.Name.compare(name, Qt::CaseInsensitive) == 0;
 }
 
+// The table the statement changes: the one named, or the one a synonym stands for.
+QString TargetTable(const TDml& dml, const TRewriteContext& context)
+{
+    const QString& named = dml.Target.Name.back();
+    return context.Synonyms.value(named.toUpper(), named);
+}
+
 // The target's columns as the catalog knows them; null for a table it does not know.
 const QList<TSchemaColumn>* TargetColumns(const TDml& dml, const TRewriteContext& context)
 {
-    const auto it = context.Tables.constFind(dml.Target.Name.back().toUpper());
+    const auto it = context.Tables.constFind(TargetTable(dml, context).toUpper());
     return it == context.Tables.constEnd() || it->isEmpty() ? nullptr : &*it;
 }
 
@@ -77,13 +84,25 @@ private:
 
     // The table, and an UPDATE's or DELETE's alias. A view's statement is the engine's to make
     // (engine/ddl/ViewDml), which reads an alias standing right after the name.
+    // A synonym's table is changed under the synonym's name, which the statement's columns may
+    // be qualified by.
     void Target()
     {
-        Writer.TableName(Dml.Target);
-        if (Dml.Target.Alias.isEmpty() || Dml.Kind == TDmlKind::Insert)
+        const QString synonym = Dml.Target.Name.back().toUpper();
+        const auto table = Context.Synonyms.constFind(synonym);
+        if (table != Context.Synonyms.constEnd())
+            Writer.Put(Quoted(*table), Dml.Target.Begin);
+        else
+            Writer.TableName(Dml.Target);
+        if (Dml.Kind == TDmlKind::Insert)
             return;
+        if (Dml.Target.Alias.isEmpty()) {
+            if (table != Context.Synonyms.constEnd())
+                Writer.Put(QStringLiteral("AS ") + Quoted(Dml.Target.Name.back()), Dml.Target.Begin);
+            return;
+        }
         const QString alias = Tokens[Dml.Target.End - 1].Text;
-        const bool view = Context.Views.contains(Dml.Target.Name.back().toUpper());
+        const bool view = Context.Views.contains(synonym) && table == Context.Synonyms.constEnd();
         Writer.Put(view ? alias : QStringLiteral("AS ") + alias, Dml.Target.End - 1);
     }
 
@@ -93,7 +112,7 @@ private:
         if (Columns)
             for (const TSchemaColumn& c : *Columns)
                 if (Names(c, column, quoted))
-                    return FitCallOf(ColumnFitOf(c, Context.User, Dml.Target.Name.back()));
+                    return FitCallOf(ColumnFitOf(c, Context.User, TargetTable(Dml, Context)));
         return {};
     }
 
@@ -141,11 +160,8 @@ private:
         }
         const QStringList filled = Filled();
         QList<TFitCall> fits;
-        bool fitted = false;
-        for (int k = 0; k < filled.size(); ++k) {
+        for (int k = 0; k < filled.size(); ++k)
             fits << FitOf(filled[k], Dml.Columns.isEmpty() ? -1 : Dml.ColumnsAt[k]);
-            fitted = fitted || !fits.back().Function.isEmpty();
-        }
         if (!Dml.Query) {
             Writer.Put(QStringLiteral("VALUES"), Dml.ValuesAt);
             for (size_t r = 0; r < Dml.Rows.size(); ++r) {
@@ -160,12 +176,18 @@ private:
             }
             return;
         }
+        FittedQuery(*Dml.Query, fits);
+    }
+
+    // A query whose columns are stored by place: with a fit among them, they are named by
+    // place and their fitted values selected from them.
+    void FittedQuery(const TQuery& query, const QList<TFitCall>& fits)
+    {
+        const bool fitted = std::any_of(fits.begin(), fits.end(), [](const TFitCall& f) { return !f.Function.isEmpty(); });
         if (!fitted) {
-            Writer.Query(*Dml.Query);
+            Writer.Query(query);
             return;
         }
-        // The query's columns are named by place, and their fitted values selected from them.
-        const int at = Dml.Query->Begin;
         QStringList values;
         QStringList names;
         for (int k = 0; k < fits.size(); ++k) {
@@ -173,9 +195,10 @@ private:
             names << name;
             values << (fits[k].Function.isEmpty() ? name : fits[k].Function + u'(' + name + fits[k].Arguments + u')');
         }
-        Writer.Put(QStringLiteral("SELECT %1 FROM (WITH \"ORA$SOURCE\"(%2) AS (").arg(values.join(QStringLiteral(", ")), names.join(QStringLiteral(", "))), at);
-        Writer.Query(*Dml.Query);
-        Writer.Put(QStringLiteral(") SELECT * FROM \"ORA$SOURCE\")"), Dml.Query->End - 1);
+        Writer.Put(QStringLiteral("SELECT %1 FROM (WITH \"ORA$SOURCE\"(%2) AS (").arg(values.join(QStringLiteral(", ")), names.join(QStringLiteral(", "))),
+                   query.Begin);
+        Writer.Query(query);
+        Writer.Put(QStringLiteral(") SELECT * FROM \"ORA$SOURCE\")"), query.End - 1);
     }
 
     void Update()
@@ -193,12 +216,16 @@ private:
                 Fitted(item.Value, FitOf(item.Columns[0], item.ColumnsAt[0]));
                 continue;
             }
-            // (a, b) = (SELECT x, y ...): SQLite's row value, each column taking the row's value.
+            // (a, b) = (SELECT x, y ...): SQLite's row value, each column taking its value fitted.
             QStringList names;
-            for (const QString& c : item.Columns)
-                names << Quoted(c);
-            Writer.Put(u'(' + names.join(QStringLiteral(", ")) + QStringLiteral(") ="), item.Begin);
-            Writer.Expression(item.Value);
+            QList<TFitCall> fits;
+            for (int c = 0; c < item.Columns.size(); ++c) {
+                names << Quoted(item.Columns[c]);
+                fits << FitOf(item.Columns[c], item.ColumnsAt[c]);
+            }
+            Writer.Put(u'(' + names.join(QStringLiteral(", ")) + QStringLiteral(") = ("), item.Begin);
+            FittedQuery(*item.Value.Query, fits);
+            Writer.Put(QStringLiteral(")"), item.Value.End - 1);
         }
     }
 };
@@ -221,7 +248,7 @@ bool InsertColumnFits(const TDml& dml, const TSqlTokens& tokens, const TRewriteC
     if (!columns)
         return false;
     fits.clear();
-    auto fitOf = [&](const TSchemaColumn& c) { fits << ColumnFitOf(c, context.User, dml.Target.Name.back()); };
+    auto fitOf = [&](const TSchemaColumn& c) { fits << ColumnFitOf(c, context.User, TargetTable(dml, context)); };
     if (dml.Columns.isEmpty()) {
         for (const TSchemaColumn& c : *columns)
             fitOf(c);
