@@ -3,7 +3,8 @@
 // BM_Translate the whole translation (the front end, then the generator, or the token rewrites
 // for a query holding a form the generator does not write yet), so the writing of SQLite's text
 // costs about Translate less FrontEnd; BM_SqlitePrepare is SQLite's own prepare of the generated
-// text. Each reports statements per second ("statements").
+// text; BM_TranslateDml the whole translation of INSERT, UPDATE and DELETE. Each reports
+// statements per second ("statements").
 #include "engine/DemoSchema.h"
 #include "engine/EngineDatabase.h"
 #include "engine/catalog/SchemaColumns.h"
@@ -40,6 +41,18 @@ const char* const Corpus[] = {
     "select user, sysdate, to_char(sysdate, 'YYYY-MM-DD') from dual",
     "select ename from emp order by sal desc offset 2 rows fetch next 5 rows only",
     "select upper(ename) || ' (' || job || ')' from emp where ename like 'S%' and comm is null",
+};
+
+// INSERT, UPDATE and DELETE on the same schema, translated whole (BM_TranslateDml).
+const char* const DmlCorpus[] = {
+    "insert into emp (empno, ename, job, sal, deptno) values (9001, 'NEW', 'CLERK', 1200.555, 10)",
+    "insert into emp values (9002, 'ALL', 'CLERK', 7902, date '1990-01-01', 900, null, 20)",
+    "insert into bonus (ename, job, sal, comm) select ename, job, sal, comm from emp where deptno = 30",
+    "update emp set sal = sal * 1.1, comm = nvl(comm, 0) + 100 where deptno = (select deptno from dept where dname = 'SALES')",
+    "update emp e set (sal, comm) = (select max(sal), max(comm) from emp x where x.deptno = e.deptno) where e.job = 'CLERK'",
+    "update emp set hiredate = hiredate + 1, ename = upper(ename) || 'X' where empno = :id",
+    "delete from emp where sal < (select avg(sal) from emp) and job <> 'PRESIDENT'",
+    "delete emp e where not exists (select 1 from dept d where d.deptno = e.deptno)",
 };
 
 struct TCorpus
@@ -84,6 +97,16 @@ void BM_Translate(benchmark::State& state)
     state.counters["statements"] = benchmark::Counter(double(state.iterations()) * std::size(Corpus), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Translate);
+
+void BM_TranslateDml(benchmark::State& state)
+{
+    const TRewriteContext& context = Demo().Context;
+    for (auto _ : state)
+        for (const char* sql : DmlCorpus)
+            benchmark::DoNotOptimize(TranslateStatement(QString::fromLatin1(sql), context));
+    state.counters["statements"] = benchmark::Counter(double(state.iterations()) * std::size(DmlCorpus), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_TranslateDml);
 
 void BM_SqlitePrepare(benchmark::State& state)
 {

@@ -1186,6 +1186,15 @@ void TEngineDatabase::SchemaChanged()
         }
     }
     sqlite3_finalize(statement);
+    // A file made before the synonym catalog has none.
+    QHash<QString, QString> synonyms;
+    if (sqlite3_prepare_v2(Db, "SELECT synonym_name, upper(table_name) FROM \"ENGINE$SYNONYMS\" WHERE has_view", -1, &statement, nullptr)
+        == SQLITE_OK) {
+        while (sqlite3_step(statement) == SQLITE_ROW)
+            synonyms.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))),
+                            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 1))));
+    }
+    sqlite3_finalize(statement);
     TRewriteContext types;
     ReadTypeShapes(*this, types);
     ForgetRowStatements();
@@ -1198,6 +1207,7 @@ void TEngineDatabase::SchemaChanged()
     Context.Tables = std::move(tables);
     Context.Views = std::move(views);
     Context.JsonColumns = std::move(jsonColumns);
+    Context.Synonyms = std::move(synonyms);
     Context.CollectionColumns = std::move(types.CollectionColumns);
     Context.ObjectAttributes = std::move(types.ObjectAttributes);
     Context.FunctionTypes = std::move(types.FunctionTypes);

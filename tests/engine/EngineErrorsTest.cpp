@@ -29,14 +29,14 @@ TEST_F(TEngineFixture, FailuresBecomeOracleErrorsWithPosition)
         {"select 1 / 0 from dual", "ORA-01476: divisor is equal to zero", 1, 1},
         {"create table t (x number)", "ORA-00955: name is already used by an existing object", 1, 14},
         {"select :missing from dual", "ORA-01008: not all variables bound", 0, 0},
-        {"insert into t values (4, 'x')", "ORA-00947: not enough values", 0, 0},
-        {"insert into t (id, name) values (4)", "ORA-00947: not enough values", 0, 0},
-        {"insert into t (id, name) values (4, 'x', null)", "ORA-00913: too many values", 0, 0},
-        {"insert into t values (4, 'x', null, 5)", "ORA-00913: too many values", 0, 0},
-        {"insert into t values (4, 'x', null), (5, 'y')", "ORA-00947: not enough values", 0, 0},
-        {"insert into t select id, name from t", "ORA-00947: not enough values", 1, 1},
-        {"insert into t (id, name) select id, name, parent from t", "ORA-00913: too many values", 1, 1},
-        {"insert into t (id) select id, name from t", "ORA-00913: too many values", 1, 1},
+        {"insert into t values (4, 'x')", "ORA-00947: not enough values", 1, 13},
+        {"insert into t (id, name) values (4)", "ORA-00947: not enough values", 1, 13},
+        {"insert into t (id, name) values (4, 'x', null)", "ORA-00913: too many values", 1, 13},
+        {"insert into t values (4, 'x', null, 5)", "ORA-00913: too many values", 1, 13},
+        {"insert into t values (4, 'x', null), (5, 'y')", "ORA-00947: not enough values", 1, 13},
+        {"insert into t select id, name from t", "ORA-00947: not enough values", 1, 13},
+        {"insert into t (id, name) select id, name, parent from t", "ORA-00913: too many values", 1, 13},
+        {"insert into t (id) select id, name from t", "ORA-00913: too many values", 1, 13},
     };
     for (const TCase& c : cases) {
         try {

@@ -47,7 +47,7 @@ TEST_F(TLiteralRowsTest, AFailingRowUndoesTheWholeStatementOnly)
         {"insert into sized values (2, 'b'), (1, 'dup')", 1},
         {"insert into sized values (2, 'b'), (1000, 'c')", 1438},
         {"insert into sized values (2, 'b'), (null, 'c')", 1400},
-        {"insert into sized values (2, 'b'), (3, 'c'", 933},
+        {"insert into sized values (2, 'b'), (3, 'c'", 907},
     };
     for (const auto& c : failing) {
         EXPECT_EQ(ErrorOf(c.Sql).Code, c.Code) << c.Sql;

@@ -161,7 +161,7 @@ TEST(SqlRewriteTest, TrimSyntaxAndForUpdate)
 TEST(SqlRewriteTest, StatementsAreClassifiedAndRejectedWithPositions)
 {
     const TRewriteContext context = Context();
-    EXPECT_EQ(TranslateStatement("delete emp where rowid = '1'", context).Sql, "delete FROM emp where rowid = '1'");
+    EXPECT_EQ(TranslateStatement("delete emp where rowid = '1'", context).Sql, "DELETE FROM emp WHERE rowid = '1'");
     EXPECT_EQ(TranslateStatement("truncate table plan_table;", context).Sql, "DELETE FROM plan_table");
     EXPECT_EQ(TranslateStatement("commit work", context).Kind, TStatementKind::Commit);
     EXPECT_EQ(TranslateStatement("create or replace public synonym s for scott.emp", context).Synonym.TableName, "EMP");

@@ -212,8 +212,8 @@ TEST_F(OciDriverTest, ErrorsCarryCodeTextAndTheirPlaceInTheStatement)
     EXPECT_EQ(placed.Column(), 8);
     // A server reports no place and the very first character alike (offset 0), so an error
     // there comes through without a place.
-    const TOracleError atStart = ErrorOf(Client, "insert into t values (1, 2)");
-    EXPECT_EQ(atStart.ErrorCode(), 913);
+    const TOracleError atStart = ErrorOf(Client, "launch missiles");
+    EXPECT_EQ(atStart.ErrorCode(), 900);
     EXPECT_EQ(atStart.Line(), 0);
     Client.Rollback();
     // The failed statements left the connection usable.

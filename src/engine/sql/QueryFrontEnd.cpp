@@ -97,15 +97,21 @@ TResolution ApplyResolution(TSqlTokens& tokens, TResolution resolution)
 // SQLite names a target column bare: "e.sal" in SET or INSERT's column list loses its
 // qualifier, which must name the target (by its alias when it has one). The token indices the
 // resolution holds move with the tokens taken out.
-void UnqualifyTargetColumns(TSqlTokens& tokens, const TDml& dml, TResolution& resolution)
+// A target column's qualifier names the target, by its alias when it has one.
+void CheckTargetQualifiers(const TSqlTokens& tokens, const TDml& dml)
 {
-    if (dml.Qualified.empty())
-        return;
     const QString& target = dml.Target.Alias.isEmpty() ? dml.Target.Name.back() : dml.Target.Alias;
     for (const TDml::TQualified& q : dml.Qualified)
         if (q.Quoted ? q.Qualifier != target : q.Qualifier.compare(target, Qt::CaseInsensitive) != 0)
             throw TResolveError{904, QStringLiteral("\"%1\".\"%2\": invalid identifier").arg(q.Qualifier, tokens[q.End].Name()),
                                 tokens[q.Begin].Offset};
+}
+
+void UnqualifyTargetColumns(TSqlTokens& tokens, const TDml& dml, TResolution& resolution)
+{
+    if (dml.Qualified.empty())
+        return;
+    CheckTargetQualifiers(tokens, dml);
     auto moved = [&](int index) {
         int shift = 0;
         for (const TDml::TQualified& q : dml.Qualified)
@@ -209,6 +215,26 @@ std::optional<TResolution> ResolveDmlTokens(TSqlTokens& tokens, const TRewriteCo
     }
     TransformDmlForms(tokens, context.Tables);
     return resolution;
+}
+
+std::optional<TResolvedDml> ResolveDmlTree(TSqlTokens& tokens, const TRewriteContext& context, bool head)
+{
+    // A form the parser does not read is refused, never translated without the tree.
+    const auto read = head ? ParseInsertHead : ParseDml;
+    std::shared_ptr<TDml> tree = ParsedOrNone(read, tokens, true);
+    if (!tree)
+        return std::nullopt;
+    TResolution found = ResolveDml(*tree, tokens, context.Tables, ObjectsOf(context));
+    CheckTargetQualifiers(tokens, *tree);
+    const TSqlTokens parsed = tokens; // shares the tokens' storage until an edit writes to them
+    TResolution resolution = ApplyResolution(tokens, std::move(found));
+    TransformDmlForms(tokens, context.Tables);
+    // The edits moved the tokens the tree points at: the tree is read again from them.
+    if (tokens.constData() != parsed.constData())
+        tree = ParsedOrNone(read, tokens, false);
+    if (!tree)
+        return std::nullopt;
+    return TResolvedDml{std::move(resolution), std::move(tree)};
 }
 
 void GuardScalarSubqueries(TSqlTokens& tokens, const std::vector<TResolution::TScalar>& scalars)

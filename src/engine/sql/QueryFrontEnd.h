@@ -24,6 +24,19 @@ std::optional<TResolvedQuery> ResolveQueryTokens(TSqlTokens& tokens, const TRewr
 // The same for an INSERT, UPDATE or DELETE on a table (DELETE with its FROM).
 std::optional<TResolution> ResolveDmlTokens(TSqlTokens& tokens, const TRewriteContext& context);
 
+// An INSERT, UPDATE or DELETE resolved, with the tree of its tokens as the edits left them.
+struct TResolvedDml
+{
+    TResolution Resolution;
+    std::shared_ptr<TDml> Tree;
+};
+
+// The same for the statement the generator writes (generate/DmlGenerator): Oracle's checks,
+// then the token edits the resolved tree calls for, and the tree read again from the edited
+// tokens. head: an INSERT standing up to its VALUES (ParseInsertHead). Nothing for a form the
+// parser does not read yet.
+std::optional<TResolvedDml> ResolveDmlTree(TSqlTokens& tokens, const TRewriteContext& context, bool head = false);
+
 // Each subquery standing for one value is read through ora_single_row, which fails with
 // ORA-01427 at a second row: "(SELECT x FROM ...)" becomes "(SELECT ora_single_row(v) FROM
 // (SELECT x AS v FROM ...))". Runs after the rewrites, on the tokens they left, so that they

@@ -4,6 +4,7 @@
 #include "engine/sql/SqlExpression.h"
 #include "engine/sql/SqlRewrites.h"
 #include "engine/sql/StaticTypes.h"
+#include "engine/sql/generate/ColumnFitRule.h"
 
 #include <algorithm>
 
@@ -21,89 +22,15 @@ struct TFit
     TSqlTokens Arguments;
 };
 
-TSqlTokens NumberArguments(std::initializer_list<int> numbers, const QString& column, int offset)
+TFit FitFor(const TSchemaColumn& column, const QString& user, const QString& table, int offset)
 {
-    TSqlTokens arguments;
-    for (int n : numbers) {
-        arguments << MakeOperator(QStringLiteral(","), offset);
-        if (n < 0)
-            arguments << MakeOperator(QStringLiteral("-"), offset);
-        TSqlToken number;
-        number.Kind = TSqlTokenKind::Number;
-        number.Text = QString::number(std::abs(n));
-        number.Offset = offset;
-        arguments << number;
-    }
-    if (!column.isEmpty())
-        arguments << MakeOperator(QStringLiteral(","), offset) << MakeString(column, offset);
-    return arguments;
-}
-
-// The length of a text column and whether it counts characters: "VARCHAR2(10 CHAR)".
-void TextLength(const QString& declared, int& length, bool& characters)
-{
-    const int open = int(declared.indexOf(u'('));
-    length = 0;
-    characters = false;
-    if (open < 0)
-        return;
-    const QStringList parts = declared.mid(open + 1).section(u')', 0, 0).simplified().split(u' ');
-    length = parts.value(0).toInt();
-    characters = parts.value(1).compare(QLatin1String("CHAR"), Qt::CaseInsensitive) == 0;
-}
-
-TColumnFit ColumnFitOf(const TSchemaColumn& column, const QString& description)
-{
-    TColumnFit fit;
-    fit.Column = description;
-    const TDeclaredType& type = column.Type;
-    const QString name = type.Name;
-    if (name == QLatin1String("NUMBER")) {
-        int precision = type.Precision;
-        int scale = type.Scale;
-        if (precision < 0 && scale == 0)
-            precision = 38; // INTEGER: whole numbers of up to 38 digits
-        if (precision < 0)
-            scale = -1;
-        fit.Kind = TColumnFit::Number;
-        fit.Size = precision;
-        fit.Detail = scale;
-    } else if (type.Code == 12 || type.Code == 187) {
-        fit.Kind = TColumnFit::Date;
-        fit.Size = type.Code == 187 ? 10 + std::clamp(type.Scale, 0, 9) : 0;
-    } else if (type.Code == 5) {
-        static const QSet<QString> textTypes = {"VARCHAR2", "VARCHAR", "NVARCHAR2", "CHAR", "NCHAR", "CHARACTER"};
-        if (!textTypes.contains(name))
-            return fit;
-        int length = 0;
-        bool characters = false;
-        TextLength(column.Declared, length, characters);
-        characters = characters || type.CharacterLength;
-        if (length <= 0)
-            length = name.endsWith(QLatin1String("CHAR")) || name == QLatin1String("CHARACTER") ? 1 : 0;
-        const bool national = name.startsWith(u'N');
-        const bool padded = name == QLatin1String("CHAR") || name == QLatin1String("NCHAR") || name == QLatin1String("CHARACTER");
-        fit.Kind = TColumnFit::Text;
-        fit.Size = length;
-        fit.Detail = (padded ? 1 : 0) | (characters || national ? 2 : 0);
-    }
-    return fit;
-}
-
-TFit FitFor(const TSchemaColumn& column, const QString& description, int offset)
-{
-    const TColumnFit fit = ColumnFitOf(column, description);
-    switch (fit.Kind) {
-    case TColumnFit::None:
+    const TFitCall call = FitCallOf(ColumnFitOf(column, user, table));
+    if (call.Function.isEmpty())
         return {};
-    case TColumnFit::Number:
-        return {QStringLiteral("ora_fit_number"), NumberArguments({fit.Size, fit.Detail}, description, offset)};
-    case TColumnFit::Date:
-        return {QStringLiteral("ora_fit_date"), NumberArguments({fit.Size}, description, offset)};
-    case TColumnFit::Text:
-        return {QStringLiteral("ora_fit_text"), NumberArguments({fit.Size, fit.Detail}, description, offset)};
-    }
-    return {};
+    TSqlTokens arguments = TokenizeSql(call.Arguments);
+    for (TSqlToken& t : arguments)
+        t.Offset = offset;
+    return {call.Function, arguments};
 }
 
 void AppendFitted(TSqlTokens& out, const TSqlTokens& tokens, int begin, int end, const TFit& fit)
@@ -151,11 +78,6 @@ const QList<TSchemaColumn>* TableAt(const TSqlTokens& tokens, int& i, const TRew
     auto it = context.Tables.constFind(table);
     ++i;
     return it == context.Tables.constEnd() ? nullptr : &*it;
-}
-
-QString Description(const TRewriteContext& context, const QString& table, const QString& column)
-{
-    return QStringLiteral("\"%1\".\"%2\".\"%3\"").arg(context.User, table, column);
 }
 
 // The target columns of "INSERT INTO [schema.]table [alias] [(columns)]", i left after them;
@@ -223,7 +145,7 @@ void FitInsert(TSqlTokens& tokens, const TRewriteContext& context)
     QList<TFit> fits;
     bool any = false;
     for (const TSchemaColumn* c : targets) {
-        fits.append(FitFor(*c, Description(context, table, c->Name), tokens[i].Offset));
+        fits.append(FitFor(*c, context.User, table, tokens[i].Offset));
         any = any || !fits.back().Function.isEmpty();
     }
     if (!any)
@@ -325,7 +247,7 @@ void FitUpdate(TSqlTokens& tokens, const TRewriteContext& context)
                 column = &c;
         if (!column)
             continue;
-        const TFit fit = FitFor(*column, Description(context, table, name), tokens[eq].Offset);
+        const TFit fit = FitFor(*column, context.User, table, tokens[eq].Offset);
         if (fit.Function.isEmpty())
             continue;
         TSqlTokens out;
@@ -337,19 +259,6 @@ void FitUpdate(TSqlTokens& tokens, const TRewriteContext& context)
 }
 
 } // namespace
-
-bool InsertTargetFits(const TSqlTokens& tokens, const TRewriteContext& context, QList<TColumnFit>& fits)
-{
-    int i = 0;
-    QString table;
-    QList<const TSchemaColumn*> targets;
-    if (!InsertTargets(tokens, context, i, table, targets) || i >= tokens.size() || !tokens[i].IsWord(QLatin1StringView("VALUES")))
-        return false;
-    fits.clear();
-    for (const TSchemaColumn* c : targets)
-        fits.append(ColumnFitOf(*c, Description(context, table, c->Name)));
-    return true;
-}
 
 void RewriteColumnFit(TSqlTokens& tokens, const TRewriteContext& context)
 {

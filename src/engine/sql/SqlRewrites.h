@@ -17,6 +17,9 @@ struct TRewriteContext
     QSet<QString> LobColumns;  // upper-case names of CLOB, NCLOB and LONG columns of the file
     TSchemaTables Tables;      // declared columns of every table and view
     QSet<QString> Views;       // upper-case names of the views (synonyms' views included)
+    // Synonyms made as views, by upper-case name: the upper-case name of the table they stand
+    // for, which an INSERT, UPDATE or DELETE through them changes.
+    QHash<QString, QString> Synonyms;
     QSet<QString> JsonColumns; // "TABLE.COLUMN" of columns with an IS JSON check, which dot notation reads
     QString DateFormat;        // the session's NLS_DATE_FORMAT; empty for the default
     // SYSDATE and the like read the statement's clock, once per run (ora_sysdate(0)); false for
@@ -87,9 +90,6 @@ void RewriteSequenceReferences(TSqlTokens& tokens);
 // INSERT and UPDATE fit each value to its column's declared type: sizes, precision, scale,
 // blank-padding and dates read through the session's format.
 void RewriteColumnFit(TSqlTokens& tokens, const TRewriteContext& context);
-// How each target column of "INSERT INTO t [alias] [(columns)] VALUES" takes its value, in the
-// order of the values; false when the table or a column is not in the catalog.
-bool InsertTargetFits(const TSqlTokens& tokens, const TRewriteContext& context, QList<TColumnFit>& fits);
 // Removes a trailing FOR UPDATE clause; true when there was one.
 bool RemoveForUpdate(TSqlTokens& tokens);
 // ROWNUM: as a select item the row's number; ROWNUM compared with a number or bind (<, <=, =,

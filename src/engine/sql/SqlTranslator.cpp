@@ -8,6 +8,7 @@
 #include "engine/sql/LiteralRows.h"
 #include "engine/sql/SqlExpression.h"
 #include "engine/sql/QueryFrontEnd.h"
+#include "engine/sql/generate/DmlGenerator.h"
 #include "engine/sql/generate/SqlGenerator.h"
 #include "engine/sql/transform/CollectionForms.h"
 
@@ -158,7 +159,7 @@ bool ParseSynonym(const TSqlTokens& tokens, const TRewriteContext& context, TTra
 }
 
 // INSERT INTO t, UPDATE t, DELETE FROM t: the table and event its statement triggers wait for.
-void NoteDmlTable(const TSqlTokens& tokens, TTranslation& result)
+void NoteDmlTable(const TSqlTokens& tokens, const TRewriteContext& context, TTranslation& result)
 {
     const QString verb = tokens[0].Text.toUpper();
     int i = verb == QLatin1String("UPDATE") ? 1 : 2;
@@ -171,6 +172,7 @@ void NoteDmlTable(const TSqlTokens& tokens, TTranslation& result)
     if (i >= tokens.size() || (tokens[i].Kind != TSqlTokenKind::Word && tokens[i].Kind != TSqlTokenKind::QuotedName))
         return;
     result.DmlTable = tokens[i].Name();
+    result.DmlTable = context.Synonyms.value(result.DmlTable, result.DmlTable); // a synonym changes its table
     result.DmlEvent = verb;
 }
 
@@ -260,10 +262,18 @@ bool TranslateLiteralRows(const QString& text, TSqlTokens prefix, int rowsOffset
         result.LiteralRows = std::move(literal);
         return true;
     }
-    RewriteExpressions(prefix, context);
-    if (!InsertTargetFits(prefix, context, literal->Fits) || literal->Fits.size() != literal->Width)
+    std::optional<TResolvedDml> resolved;
+    try {
+        resolved = ResolveDmlTree(prefix, context, true);
+    } catch (const TResolveError&) {
+        return false; // the whole statement, read again, names the error
+    }
+    if (!resolved || !InsertColumnFits(*resolved->Tree, prefix, context, literal->Fits) || literal->Fits.size() != literal->Width)
         return false;
-    literal->Prefix = RenderTokens(prefix);
+    std::optional<TGeneratedSql> head = GenerateDml(*resolved->Tree, prefix, resolved->Resolution, context);
+    if (!head)
+        return false;
+    literal->Prefix = std::move(head->Sql);
     result.Sql = literal->Prefix; // the statement's verb, for the error texts
     if (shapes) {
         auto shapeRows = std::make_shared<TLiteralRows>();
@@ -377,6 +387,15 @@ TTranslation TranslateTokens(const QString& text, const TRewriteContext& context
         break;
     }
     case TStatementKind::Dml:
+        // SAVEPOINT name is SQLite's as written.
+        if (tokens[0].IsWord(QLatin1StringView("SAVEPOINT"))) {
+            if (tokens.size() < 2 || (tokens[1].Kind != TSqlTokenKind::Word && tokens[1].Kind != TSqlTokenKind::QuotedName))
+                throw TRejection{931, QStringLiteral("missing identifier"), OffsetAt(tokens, 1)};
+            if (tokens.size() > 2)
+                throw TRejection{933, QStringLiteral("SQL command not properly ended"), OffsetAt(tokens, 2)};
+            result.Sql = RenderTokens(tokens, &result.Positions);
+            return result;
+        }
         if (IsCompoundDml(tokens)) {
             result.Kind = TStatementKind::Compound;
             result.Steps = CompoundSteps(tokens);
@@ -385,27 +404,30 @@ TTranslation TranslateTokens(const QString& text, const TRewriteContext& context
         // Oracle's DELETE may leave out FROM.
         if (tokens[0].IsWord(QLatin1StringView("DELETE")) && tokens.size() > 1 && !tokens[1].IsWord(QLatin1StringView("FROM")))
             tokens.insert(1, MakeWord(QStringLiteral("FROM"), tokens[1].Offset));
-        NoteDmlTable(tokens, result);
+        NoteDmlTable(tokens, context, result);
         if (scanned) {
             if (TranslateLiteralRows(text, tokens, scannedOffset, scanned, context, shapes, result))
                 return result;
             return TranslateTokens(text, context, false, shapes);
         }
-        if (const int rows = LiteralRowsStart(tokens); rows > 0) {
+        if (const int rows = LiteralRowsStart(tokens); rows > 0 && literalRows) {
             auto literal = std::make_shared<TLiteralRows>();
-            if (literalRows && ReadLiteralRows(tokens, rows, *literal)
+            if (ReadLiteralRows(tokens, rows, *literal)
                 && TranslateLiteralRows(text, tokens.mid(0, rows), tokens[rows].Offset, literal, context, shapes, result))
                 return result;
-            TSqlTokens literals = tokens.mid(rows);
-            tokens.resize(rows);
-            RewriteExpressions(tokens, context);
-            RewriteEmptyStrings(literals);
-            tokens += literals;
-            RewriteColumnFit(tokens, context);
-            result.Sql = RenderTokens(tokens, &result.Positions);
-            return result;
         }
         try {
+            // The generator writes the statement from its tree; while it holds a form without
+            // a generator rule, the token rewrites below take the whole statement.
+            const TSqlTokens written = tokens;
+            if (std::optional<TResolvedDml> resolved = ResolveDmlTree(tokens, context)) {
+                if (std::optional<TGeneratedSql> generated = GenerateDml(*resolved->Tree, tokens, resolved->Resolution, context)) {
+                    result.Sql = std::move(generated->Sql);
+                    result.Positions = std::move(generated->Positions);
+                    return result;
+                }
+            }
+            tokens = written;
             resolution = ResolveDmlTokens(tokens, context);
         } catch (const TResolveError& error) {
             throw TRejection{error.Code, error.Text, error.Offset};

@@ -16,9 +16,7 @@
 namespace {
 
 // Thrown where the tree holds a form whose rule has not moved into the generator yet.
-struct TNotGenerated
-{
-};
+using TNotGenerated = TFormNotGenerated;
 
 // Words of forms still translated by the token rewrites. While a query holds one, the whole
 // query takes that road: this list shrinks as their rules move here.
@@ -49,6 +47,8 @@ QString Quoted(const QString& name)
 
 class TGenerator
 {
+    friend class ::TSqlWriter;
+
 public:
     TGenerator(const TSqlTokens& tokens, const TResolution& resolution, const TRewriteContext& context)
         : Tokens(tokens), Context(context)
@@ -1483,4 +1483,48 @@ std::optional<QString> GenerateExpression(const TSqlTokens& tokens, const TRewri
     } catch (const TNotGenerated&) {
         return std::nullopt;
     }
+}
+
+class TSqlWriter::TState
+{
+public:
+    TState(const TSqlTokens& tokens, const TResolution& resolution, const TRewriteContext& context)
+        : Generator(tokens, resolution, context)
+    {
+    }
+    TGenerator Generator;
+};
+
+TSqlWriter::TSqlWriter(const TSqlTokens& tokens, const TResolution& resolution, const TRewriteContext& context)
+{
+    if (HoldsFormNotGenerated(tokens))
+        throw TFormNotGenerated{};
+    State = std::make_unique<TState>(tokens, resolution, context);
+}
+
+TSqlWriter::~TSqlWriter() = default;
+
+void TSqlWriter::Put(const QString& text, int token)
+{
+    State->Generator.Put(text, State->Generator.OffsetAt(token));
+}
+
+void TSqlWriter::Expression(const TExpr& e)
+{
+    State->Generator.Expr(e);
+}
+
+void TSqlWriter::Query(const TQuery& query)
+{
+    State->Generator.Query(query, false, false);
+}
+
+void TSqlWriter::TableName(const TFromItem& table)
+{
+    State->Generator.NameTokens(table.Begin, int(table.Name.size()), true);
+}
+
+TGeneratedSql TSqlWriter::Take()
+{
+    return std::move(State->Generator.Out);
 }

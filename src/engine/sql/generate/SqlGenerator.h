@@ -10,6 +10,7 @@
 #include <QPair>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 struct TGeneratedSql
@@ -31,3 +32,32 @@ std::optional<TGeneratedSql> GenerateQuery(const TQuery& query, const TSqlTokens
 // ASC and DESC: its names are the table's columns as written. Nothing is returned for text the
 // parser does not read so, or that holds a form whose rule is still one of the token rewrites.
 std::optional<QString> GenerateExpression(const TSqlTokens& tokens, const TRewriteContext& context);
+
+// Thrown by TSqlWriter where the statement holds a form whose rule is still a token rewrite.
+struct TFormNotGenerated
+{
+};
+
+// The generator's writing of names, expressions and queries for the writers of other statement
+// kinds (generate/DmlGenerator): pieces go in order into one text, each keeping its position in
+// the original. Throws TFormNotGenerated, from the constructor too when the tokens hold a form
+// the generator has no rule for.
+class TSqlWriter
+{
+public:
+    TSqlWriter(const TSqlTokens& tokens, const TResolution& resolution, const TRewriteContext& context);
+    ~TSqlWriter();
+
+    // Text of the writer's own, standing for the original at token.
+    void Put(const QString& text, int token);
+    void Expression(const TExpr& e);
+    // A subquery or INSERT's query: no headings, as no result columns are shown.
+    void Query(const TQuery& query);
+    // A table's [schema.]name as SQLite names it.
+    void TableName(const TFromItem& table);
+    TGeneratedSql Take();
+
+private:
+    class TState;
+    std::unique_ptr<TState> State;
+};

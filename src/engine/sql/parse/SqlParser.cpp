@@ -65,10 +65,10 @@ public:
         return items;
     }
 
-    // INSERT INTO t [alias] [(columns)] VALUES (...) | query; UPDATE t [alias] SET ... [WHERE];
-    // DELETE FROM t [alias] [WHERE]. Other forms (RETURNING, LOG ERRORS, a query as the target,
-    // WHERE CURRENT OF, DEFAULT values) are not read yet.
-    std::shared_ptr<TDml> DmlStatement()
+    // INSERT INTO t [alias] [(columns)] VALUES (...)[, (...)] | query; UPDATE t [alias] SET ...
+    // [WHERE]; DELETE FROM t [alias] [WHERE]; each with RETURNING expressions. Other forms (LOG
+    // ERRORS, a query as the target, WHERE CURRENT OF, DEFAULT values) are not read yet.
+    std::shared_ptr<TDml> DmlStatement(bool headOnly = false)
     {
         auto dml = std::make_shared<TDml>();
         if (TakeWord("INSERT")) {
@@ -88,17 +88,24 @@ public:
         case TDmlKind::Insert:
             if (Op("(") && !StartsQuery(1)) {
                 ++P;
-                do
+                do {
                     dml->Columns << ColumnName();
-                while (TakeOp(","));
+                    dml->ColumnsAt << P - 1;
+                } while (TakeOp(","));
                 ExpectOp(")");
             }
+            dml->ValuesAt = P;
             if (TakeWord("VALUES")) {
-                ExpectOp("(");
-                do
-                    dml->Values.push_back(Expression());
-                while (TakeOp(","));
-                ExpectOp(")");
+                if (headOnly && AtEnd())
+                    break;
+                do {
+                    dml->Rows.emplace_back();
+                    ExpectOp("(");
+                    do
+                        dml->Rows.back().push_back(Expression());
+                    while (TakeOp(","));
+                    ExpectOp(")");
+                } while (TakeOp(","));
             } else {
                 dml->Query = Query();
             }
@@ -114,6 +121,11 @@ public:
                 dml->Where.push_back(Expression());
             break;
         }
+        if (TakeWord("RETURNING") || TakeWord("RETURN")) {
+            do
+                dml->Returning.push_back(Expression());
+            while (TakeOp(","));
+        }
         if (!AtEnd())
             Fail(QStringLiteral("text after the statement"));
         dml->Qualified = std::move(Qualified);
@@ -125,13 +137,21 @@ private:
     // expression's value.
     const bool SelectListAlone;
 
-    // A target column, qualified or not: its last part.
+    // A target column, qualified or not: its last part. A reserved word, or more parts than
+    // schema.table.column, is no column Oracle can name.
     QString ColumnName()
     {
         const int begin = P;
-        QString name = TakeName();
+        auto part = [this] {
+            if (!AtName() && P < T.size() && T[P].Kind == TSqlTokenKind::Word)
+                SyntaxError(1747, "invalid user.table.column, table.column, or column specification");
+            return TakeName();
+        };
+        QString name = part();
         while (TakeOp("."))
-            name = TakeName();
+            name = part();
+        if (P - begin > 5)
+            SyntaxError(1747, "invalid user.table.column, table.column, or column specification");
         if (P - begin > 1)
             Qualified.push_back({begin, P - 1, T[P - 3].Name(), T[P - 3].Kind == TSqlTokenKind::QuotedName});
         return name;
@@ -141,13 +161,16 @@ private:
     TSetItem SetItem()
     {
         TSetItem item;
+        item.Begin = P;
         if (TakeOp("(")) {
-            do
+            do {
                 item.Columns << ColumnName();
-            while (TakeOp(","));
+                item.ColumnsAt << P - 1;
+            } while (TakeOp(","));
             ExpectOp(")");
         } else {
             item.Columns << ColumnName();
+            item.ColumnsAt << P - 1;
         }
         ExpectOp("=");
         item.Value = Expression();
@@ -1215,4 +1238,9 @@ std::vector<TOrderItem> ParseExpressionList(const TSqlTokens& tokens)
 std::shared_ptr<TDml> ParseDml(const TSqlTokens& tokens)
 {
     return TParser(tokens).DmlStatement();
+}
+
+std::shared_ptr<TDml> ParseInsertHead(const TSqlTokens& tokens)
+{
+    return TParser(tokens).DmlStatement(true);
 }

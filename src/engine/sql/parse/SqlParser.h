@@ -30,6 +30,9 @@ std::vector<TOrderItem> ParseExpressionList(const TSqlTokens& tokens);
 // Reads all of tokens as one INSERT, UPDATE or DELETE on a table (DELETE with its FROM).
 // Throws TParseFailure.
 std::shared_ptr<TDml> ParseDml(const TSqlTokens& tokens);
+// "INSERT INTO t [alias] [(columns)] VALUES" standing alone: the head of an INSERT whose rows are
+// read apart (LiteralRows).
+std::shared_ptr<TDml> ParseInsertHead(const TSqlTokens& tokens);
 
 // True for the words Oracle reserves: they are never names without quotes.
 bool IsOracleReservedWord(const TSqlToken& token);

@@ -250,7 +250,9 @@ struct TQuery
 struct TSetItem
 {
     QStringList Columns;     // as Oracle holds them, the last part of each
+    QList<int> ColumnsAt;    // the token of each column's name
     TExpr Value;
+    int Begin = 0;           // the first token of the item
 };
 
 enum class TDmlKind { Insert, Update, Delete };
@@ -261,10 +263,13 @@ struct TDml
     TDmlKind Kind = TDmlKind::Update;
     TFromItem Target;               // the table and its alias
     QStringList Columns;            // INSERT's column list
-    std::vector<TExpr> Values;      // INSERT ... VALUES (...)
+    QList<int> ColumnsAt;           // the token of each one's name
+    std::vector<std::vector<TExpr>> Rows; // INSERT ... VALUES (...)[, (...)]
     std::shared_ptr<TQuery> Query;  // INSERT ... query
+    int ValuesAt = 0;               // INSERT: the token of VALUES or the query's first
     std::vector<TSetItem> Set;      // UPDATE
     std::vector<TExpr> Where;       // UPDATE and DELETE: zero or one
+    std::vector<TExpr> Returning;   // RETURNING's expressions (INTO is PL/SQL's)
     // Target columns written with their table's name or alias ("e.sal"): tokens [Begin, End)
     // are the qualifier and its dot, Qualifier the name just before the column.
     struct TQualified

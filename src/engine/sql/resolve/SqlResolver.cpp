@@ -7,6 +7,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace {
 
 // Names Oracle gives a value of their own rather than a column's.
@@ -155,25 +157,74 @@ public:
     {
         TScope target;
         AddSources(dml.Target, target, nullptr);
-        // INSERT's values and query do not see the table they fill.
-        if (dml.Query)
-            Query(*dml.Query, nullptr, false);
+        const TSource& table = target.Sources.front();
+        const bool known = !table.Opaque && !table.Columns.Names.isEmpty();
+        // INSERT's values and query do not see the table they fill. Oracle places a wrong count
+        // of values at the table's name.
+        TargetColumns(dml.Columns, dml.ColumnsAt, table, known);
+        const int width = dml.Columns.isEmpty() ? int(table.Columns.Names.size()) : int(dml.Columns.size());
+        if (dml.Query) {
+            const TColumns given = Query(*dml.Query, nullptr, false);
+            if (given.Known && (known || !dml.Columns.isEmpty()))
+                ValueCount(int(given.Names.size()), width, dml.Target.Begin);
+        }
         const TScope none;
-        for (const TExpr& value : dml.Values)
-            WalkUngrouped(value, &none);
+        for (const std::vector<TExpr>& row : dml.Rows) {
+            if (known || !dml.Columns.isEmpty())
+                ValueCount(int(row.size()), width, dml.Target.Begin);
+            for (const TExpr& value : row)
+                WalkUngrouped(value, &none);
+        }
+        QStringList set;
+        QList<int> setAt;
+        for (const TSetItem& item : dml.Set) {
+            set += item.Columns;
+            setAt += item.ColumnsAt;
+        }
+        TargetColumns(set, setAt, table, known);
         for (const TSetItem& item : dml.Set) {
             // (a, b) = (SELECT x, y ...) takes the subquery's row whole.
-            if (item.Columns.size() > 1 && item.Value.Kind == TExprKind::Scalar)
-                Query(*item.Value.Query, &target, false);
-            else
+            if (item.Columns.size() > 1 && item.Value.Kind == TExprKind::Scalar) {
+                const TColumns given = Query(*item.Value.Query, &target, false);
+                if (given.Known)
+                    ValueCount(int(given.Names.size()), int(item.Columns.size()), item.Value.Begin);
+            } else if (item.Columns.size() > 1) {
+                Fail(1767, QStringLiteral("UPDATE ... SET expression must be a subquery"), item.Value.Begin);
+            } else {
                 WalkUngrouped(item.Value, &target);
+            }
         }
         for (const TExpr& e : dml.Where)
+            WalkUngrouped(e, &target);
+        for (const TExpr& e : dml.Returning)
             WalkUngrouped(e, &target);
         return std::move(Result);
     }
 
 private:
+    // The columns an INSERT fills or an UPDATE sets: each one of the target's, each once.
+    void TargetColumns(const QStringList& names, const QList<int>& at, const TSource& table, bool known) const
+    {
+        for (int k = 0; k < names.size(); ++k) {
+            const bool quoted = Tokens[at[k]].Kind == TSqlTokenKind::QuotedName;
+            const bool found = std::any_of(table.Columns.Names.begin(), table.Columns.Names.end(),
+                                           [&](const QString& column) { return SameName(column, names[k], quoted); });
+            if (known && !found)
+                Fail(904, QStringLiteral("\"%1\": invalid identifier").arg(names[k]), at[k]);
+            if (names.indexOf(names[k]) < k)
+                Fail(957, QStringLiteral("duplicate column name"), at[k]);
+        }
+    }
+
+    // Values given for a number of target columns: one each.
+    void ValueCount(int given, int wanted, int token) const
+    {
+        if (given < wanted)
+            Fail(947, QStringLiteral("not enough values"), token);
+        if (given > wanted)
+            Fail(913, QStringLiteral("too many values"), token);
+    }
+
     const TSqlTokens& Tokens;
     const TSchemaTables& Tables;
     const TObjectExists& Exists; // empty: names not in Tables are left to SQLite

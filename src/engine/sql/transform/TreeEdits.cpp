@@ -188,15 +188,18 @@ void ApplyEdits(TSqlTokens& tokens, std::vector<TTreeEdit>& edits)
 
 using TTreeReader = std::shared_ptr<TQuery> (*)(const TSqlTokens&);
 
-// An INSERT, UPDATE or DELETE as a query the transformations walk: its SET and VALUES
-// expressions as select items, its WHERE, and INSERT's query under it.
+// An INSERT, UPDATE or DELETE as a query the transformations walk: its SET, VALUES and
+// RETURNING expressions as select items, its WHERE, and INSERT's query under it.
 std::shared_ptr<TQuery> ParseDmlAsQuery(const TSqlTokens& tokens)
 {
     const std::shared_ptr<TDml> dml = ParseDml(tokens);
     auto block = std::make_shared<TQueryBlock>();
     for (const TSetItem& item : dml->Set)
         block->Items.push_back({item.Value});
-    for (const TExpr& value : dml->Values)
+    for (const std::vector<TExpr>& row : dml->Rows)
+        for (const TExpr& value : row)
+            block->Items.push_back({value});
+    for (const TExpr& value : dml->Returning)
         block->Items.push_back({value});
     block->Where = dml->Where;
     auto query = std::make_shared<TQuery>();
