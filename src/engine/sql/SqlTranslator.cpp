@@ -35,7 +35,6 @@ void RewriteExpressions(TSqlTokens& tokens, const TRewriteContext& context)
     RewriteCollectionForms(tokens, context);
     RewriteOuterJoinMarks(tokens, context);
     RewritePivots(tokens, context);
-    RewriteHierarchicalQueries(tokens, context);
     RewriteSequenceReferences(tokens);
     RewriteBuiltinNames(tokens, context);
     RewriteSpecialForms(tokens);

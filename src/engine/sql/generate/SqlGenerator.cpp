@@ -24,7 +24,6 @@ struct TNotGenerated
 bool HoldsFormNotGenerated(const TSqlTokens& tokens)
 {
     static const QSet<QString> words = {
-        "CONNECT", "PRIOR", "LEVEL", "CONNECT_BY_ROOT", "SYS_CONNECT_BY_PATH", "CONNECT_BY_ISLEAF", "CONNECT_BY_ISCYCLE",
         "PIVOT", "UNPIVOT", "ROLLUP", "CUBE", "GROUPING", "GROUPING_ID", "GROUP_ID"};
     for (const TSqlToken& t : tokens) {
         if (t.Kind == TSqlTokenKind::Operator && t.Text == QLatin1String("=>"))

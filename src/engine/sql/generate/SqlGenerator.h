@@ -20,7 +20,7 @@ struct TGeneratedSql
 };
 
 // The SQLite text of a query parsed from tokens and resolved. Nothing is returned while the
-// query holds a form whose rule is still one of the token rewrites (CONNECT BY, ROWNUM counted
+// query holds a form whose rule is still one of the token rewrites (ROWNUM counted
 // as rows pass, PIVOT, grouping sets, WITH TIES, outer join marks, JSON functions, frames
 // bounded by expressions): the translator then takes that road for the whole statement.
 std::optional<TGeneratedSql> GenerateQuery(const TQuery& query, const TSqlTokens& tokens, const TResolution& resolution,

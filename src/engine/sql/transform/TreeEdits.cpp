@@ -69,7 +69,11 @@ bool MayHoldForms(const TSqlTokens& tokens)
             || t.IsWord(QLatin1StringView("JSON_OBJECT")) || t.IsWord(QLatin1StringView("JSON_ARRAY"))
             || t.IsWord(QLatin1StringView("JSON_TABLE")) || t.IsWord(QLatin1StringView("JSON_ARRAYAGG"))
             || t.IsWord(QLatin1StringView("JSON_OBJECTAGG")) || t.IsWord(QLatin1StringView("JSON_VALUE"))
-            || t.IsWord(QLatin1StringView("SEARCH")) || t.IsWord(QLatin1StringView("CYCLE")))
+            || t.IsWord(QLatin1StringView("SEARCH")) || t.IsWord(QLatin1StringView("CYCLE"))
+            || t.IsWord(QLatin1StringView("CONNECT")) || t.IsWord(QLatin1StringView("LEVEL")) || t.IsWord(QLatin1StringView("PRIOR"))
+            || t.IsWord(QLatin1StringView("SIBLINGS")) || t.IsWord(QLatin1StringView("CONNECT_BY_ROOT"))
+            || t.IsWord(QLatin1StringView("SYS_CONNECT_BY_PATH")) || t.IsWord(QLatin1StringView("CONNECT_BY_ISLEAF"))
+            || t.IsWord(QLatin1StringView("CONNECT_BY_ISCYCLE")))
             return true;
     return false;
 }
@@ -157,7 +161,7 @@ void TransformJsonTables(TSqlTokens& tokens, const TSchemaTables& tables, TTreeR
     }
 }
 
-void TransformForms(TSqlTokens& tokens, const TSchemaTables& tables, TTreeReader read)
+void TransformForms(TSqlTokens& tokens, const TSchemaTables& tables, const QSet<QString>& views, TTreeReader read)
 {
     if (!MayHoldForms(tokens))
         return;
@@ -179,6 +183,7 @@ void TransformForms(TSqlTokens& tokens, const TSchemaTables& tables, TTreeReader
         EditJsonAggregateCalls(*tree, tokens, edits);
         EditRecursiveWithClauses(*tree, tokens, edits);
         EditStoredSizeCalls(*tree, tokens, TTypeScope(tokens, tables), edits);
+        EditHierarchicalQueries(*tree, tokens, tables, views, edits);
         if (edits.empty())
             return;
         ApplyEdits(tokens, edits);
@@ -187,12 +192,12 @@ void TransformForms(TSqlTokens& tokens, const TSchemaTables& tables, TTreeReader
 
 } // namespace
 
-void TransformQueryForms(TSqlTokens& tokens, const TSchemaTables& tables)
+void TransformQueryForms(TSqlTokens& tokens, const TSchemaTables& tables, const QSet<QString>& views)
 {
-    TransformForms(tokens, tables, ParseQuery);
+    TransformForms(tokens, tables, views, ParseQuery);
 }
 
-void TransformDmlForms(TSqlTokens& tokens, const TSchemaTables& tables)
+void TransformDmlForms(TSqlTokens& tokens, const TSchemaTables& tables, const QSet<QString>& views)
 {
-    TransformForms(tokens, tables, ParseDmlAsQuery);
+    TransformForms(tokens, tables, views, ParseDmlAsQuery);
 }

@@ -7,6 +7,7 @@
 #include "engine/sql/parse/SqlTree.h"
 
 #include <QJsonObject>
+#include <QSet>
 
 #include <functional>
 #include <vector>
@@ -40,6 +41,9 @@ void EditStoredSizeCalls(const TQuery& query, const TSqlTokens& tokens, const TT
 void EditJsonValueCalls(const TQuery& query, const TSqlTokens& tokens, std::vector<TTreeEdit>& edits);
 void EditJsonAggregateCalls(const TQuery& query, const TSqlTokens& tokens, std::vector<TTreeEdit>& edits);
 void EditRecursiveWithClauses(const TQuery& query, const TSqlTokens& tokens, std::vector<TTreeEdit>& edits);
+// CONNECT BY, over the file's tables and views (views have no rowids).
+void EditHierarchicalQueries(const TQuery& query, const TSqlTokens& tokens, const TSchemaTables& tables, const QSet<QString>& views,
+                             std::vector<TTreeEdit>& edits);
 
 // A JSON_TABLE column (or JSON_VALUE's clauses) as the engine's JSON functions read it, errors
 // answered by defaultError unless the column gives its own; the SQL type of its values.
@@ -59,6 +63,6 @@ bool HoldsTransformedForm(const TExpr& e);
 
 // Runs the transformations until no form is left: each round edits the nodes that hold no other
 // edited node and parses the result again, so that an outer node sees its inner ones rewritten.
-void TransformQueryForms(TSqlTokens& tokens, const TSchemaTables& tables);
+void TransformQueryForms(TSqlTokens& tokens, const TSchemaTables& tables, const QSet<QString>& views);
 // The same for an INSERT, UPDATE or DELETE: its conditions, values and INSERT's query.
-void TransformDmlForms(TSqlTokens& tokens, const TSchemaTables& tables);
+void TransformDmlForms(TSqlTokens& tokens, const TSchemaTables& tables, const QSet<QString>& views);
