@@ -62,8 +62,12 @@ void VisitQuery(const TQuery& query, const std::function<void(const TExpr&)>& vi
 // Words without which no transformation has work: most queries are not parsed a second time.
 bool MayHoldForms(const TSqlTokens& tokens)
 {
-    for (const TSqlToken& t : tokens)
-        if (t.IsWord(QLatin1StringView("ANY")) || t.IsWord(QLatin1StringView("SOME")) || t.IsWord(QLatin1StringView("ALL"))
+    for (int i = 0; i < tokens.size(); ++i) {
+        const TSqlToken& t = tokens[i];
+        // ANY, SOME and ALL after a comparison (not UNION ALL, SELECT ALL).
+        const bool quantifier = (t.IsWord(QLatin1StringView("ANY")) || t.IsWord(QLatin1StringView("SOME")) || t.IsWord(QLatin1StringView("ALL")))
+                                && i > 0 && tokens[i - 1].Kind == TSqlTokenKind::Operator;
+        if (quantifier
             || t.IsWord(QLatin1StringView("KEEP")) || t.IsWord(QLatin1StringView("WITHIN")) || t.IsWord(QLatin1StringView("DUMP"))
             || t.IsWord(QLatin1StringView("VSIZE")) || t.IsWord(QLatin1StringView("JSON_QUERY"))
             || t.IsWord(QLatin1StringView("JSON_OBJECT")) || t.IsWord(QLatin1StringView("JSON_ARRAY"))
@@ -75,6 +79,7 @@ bool MayHoldForms(const TSqlTokens& tokens)
             || t.IsWord(QLatin1StringView("SYS_CONNECT_BY_PATH")) || t.IsWord(QLatin1StringView("CONNECT_BY_ISLEAF"))
             || t.IsWord(QLatin1StringView("CONNECT_BY_ISCYCLE")))
             return true;
+    }
     return false;
 }
 
@@ -187,6 +192,8 @@ void TransformForms(TSqlTokens& tokens, const TSchemaTables& tables, const QSet<
         if (edits.empty())
             return;
         ApplyEdits(tokens, edits);
+        if (!MayHoldForms(tokens))
+            return;
     }
 }
 
