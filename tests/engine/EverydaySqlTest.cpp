@@ -45,7 +45,10 @@ TEST_F(TEverydaySqlTest, ConnectByWalksTheTreeDepthFirst)
     EXPECT_EQ(cursor->Column(0).Name, "LEVEL");
     EXPECT_EQ(Rows("select level from dual connect by level <= 4"), QStringList({"1", "2", "3", "4"}));
     EXPECT_EQ(Value("select count(*) from (select level n from dual connect by level < 11)"), "10");
-    EXPECT_EQ(ErrorCode("select e.ename from emp e, (select deptno from dept) d connect by prior e.empno = e.mgr"), 3001);
+    // An inline view joined in the FROM clause: the one department row joins every employee.
+    EXPECT_EQ(Value("select count(*) from emp e, (select deptno from dept where deptno = 10) d start with e.mgr is null"
+                    " connect by prior e.empno = e.mgr"),
+              "14");
 }
 
 TEST_F(TEverydaySqlTest, RownumLimitsAndNumbersRows)

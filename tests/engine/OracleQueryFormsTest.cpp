@@ -324,10 +324,12 @@ TEST_F(TOracleQueryFormsTest, RownumOverJoinsAndCorrelatedSubqueries)
          {"ESPOSITO|ACCOUNTS", "FAIRLIE|ACCOUNTS", "HARGREAVE|ACCOUNTS", "LINDQVIST|SALES", "MARSH|ACCOUNTS", "OKAFOR|ENGINEERING"}},
         // A hierarchy's rows are numbered in its depth-first order.
         {"select level from emp where rownum <= 3 start with mgr is null connect by prior empno = mgr", {"1", "2", "3"}},
+        // The first three in that order, then sorted.
+        {"select ename from emp where rownum <= 3 start with mgr is null connect by prior empno = mgr order by ename",
+         {"HARGREAVE", "OKAFOR", "PEREIRA"}},
     });
     ExpectErrors({
         {"select count(*) from dept_staff v, emp e, dept_staff w where v.ename = e.ename and w.ename = e.ename and rownum <= 2", 904},
-        {"select ename from emp where rownum <= 3 start with mgr is null connect by prior empno = mgr order by ename", 904},
     });
 }
 
@@ -554,6 +556,10 @@ TEST_F(TOracleQueryFormsTest, HierarchyOverAFromListJoinsWithItsJoinConditions)
         {"select count(*) from emp e, dept d where e.deptno = d.deptno start with e.mgr is null connect by prior e.empno = e.mgr",
          {"14"}},
         {"select count(*) from emp e, dept d start with e.mgr is null connect by prior e.empno = e.mgr", {"692"}},
+        // An inline view's rows are joined as a table's are.
+        {"select count(*) from (select * from emp) e, dept d where e.deptno = d.deptno start with e.mgr is null"
+         " connect by prior e.empno = e.mgr",
+         {"14"}},
         // A BETWEEN over both tables joins; the grade condition filters.
         {"select e.ename, s.grade, level from emp e, salgrade s where e.sal between s.losal and s.hisal and s.grade >= 4"
          " start with e.mgr is null connect by prior e.empno = e.mgr order siblings by e.ename",
@@ -574,9 +580,6 @@ TEST_F(TOracleQueryFormsTest, HierarchyOverAFromListJoinsWithItsJoinConditions)
          " start with e.mgr is null connect by prior e.empno = e.mgr",
          3001},
         {"select e.ename from emp e, dept d where e.deptno = d.deptno + level start with e.mgr is null connect by prior e.empno = e.mgr",
-         3001},
-        {"select e.ename from (select * from emp) e, dept d where e.deptno = d.deptno start with e.mgr is null"
-         " connect by prior e.empno = e.mgr",
          3001},
     });
 }

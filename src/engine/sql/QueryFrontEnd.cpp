@@ -186,7 +186,7 @@ std::optional<TResolvedQuery> ResolveQueryTokens(TSqlTokens& tokens, const TRewr
     }
     const TSqlTokens parsed = tokens; // shares the tokens' storage until an edit writes to them
     TResolution resolution = ApplyResolution(tokens, std::move(found));
-    TransformQueryForms(tokens, context.Tables, context.ExpressionQuery);
+    TransformQueryForms(tokens, context.Tables, context.Views, context.ExpressionQuery);
     // The edits moved the tokens the tree points at: the tree is read again from them.
     if (tokens.constData() != parsed.constData())
         tree = ParsedOrNone(parse, tokens, false);
@@ -213,7 +213,7 @@ std::optional<TResolution> ResolveDmlTokens(TSqlTokens& tokens, const TRewriteCo
         else if (!tokens[alias - 1].IsWord(QLatin1StringView("AS")))
             tokens.insert(alias, MakeWord(QStringLiteral("AS"), tokens[alias].Offset));
     }
-    TransformDmlForms(tokens, context.Tables);
+    TransformDmlForms(tokens, context.Tables, context.Views);
     return resolution;
 }
 

@@ -83,8 +83,6 @@ void RewriteSetOperators(TSqlTokens& tokens);
 void RewriteBindNames(TSqlTokens& tokens);
 // TRIM([LEADING|TRAILING|BOTH] [chars] FROM text).
 void RewriteTrimSyntax(TSqlTokens& tokens);
-// START WITH ... CONNECT BY queries become recursive queries in Oracle's depth-first order.
-void RewriteHierarchicalQueries(TSqlTokens& tokens, const TRewriteContext& context);
 // seq.NEXTVAL and seq.CURRVAL become sequence function calls.
 void RewriteSequenceReferences(TSqlTokens& tokens);
 // INSERT and UPDATE fit each value to its column's declared type: sizes, precision, scale,

@@ -35,7 +35,6 @@ void RewriteExpressions(TSqlTokens& tokens, const TRewriteContext& context)
     RewriteSchemaPrefixes(tokens, context);
     RewriteCollectionForms(tokens, context);
     RewriteOuterJoinMarks(tokens, context);
-    RewriteHierarchicalQueries(tokens, context);
     RewriteSequenceReferences(tokens);
     RewriteBuiltinNames(tokens, context);
     RewriteSpecialForms(tokens);

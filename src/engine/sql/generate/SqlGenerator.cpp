@@ -18,22 +18,6 @@ namespace {
 // Thrown where the tree holds a form whose rule has not moved into the generator yet.
 using TNotGenerated = TFormNotGenerated;
 
-// Words of forms still translated by the token rewrites. While a query holds one, the whole
-// query takes that road: this list shrinks as their rules move here.
-bool HoldsFormNotGenerated(const TSqlTokens& tokens)
-{
-    static const QSet<QString> words = {
-        "CONNECT", "PRIOR", "LEVEL", "CONNECT_BY_ROOT", "SYS_CONNECT_BY_PATH", "CONNECT_BY_ISLEAF", "CONNECT_BY_ISCYCLE"};
-    for (const TSqlToken& t : tokens) {
-        if (t.Kind != TSqlTokenKind::Word)
-            continue;
-        const QString word = t.Text.toUpper();
-        if (words.contains(word))
-            return true;
-    }
-    return false;
-}
-
 bool IsComparison(const QString& op)
 {
     return op == QLatin1String("=") || op == QLatin1String("<>") || op == QLatin1String("<") || op == QLatin1String(">")
@@ -1463,8 +1447,6 @@ private:
 std::optional<TGeneratedSql> GenerateQuery(const TQuery& query, const TSqlTokens& tokens, const TResolution& resolution,
                                            const TRewriteContext& context)
 {
-    if (HoldsFormNotGenerated(tokens))
-        return std::nullopt;
     try {
         return TGenerator(tokens, resolution, context).Generate(query);
     } catch (const TNotGenerated&) {
@@ -1474,7 +1456,7 @@ std::optional<TGeneratedSql> GenerateQuery(const TQuery& query, const TSqlTokens
 
 std::optional<QString> GenerateExpression(const TSqlTokens& tokens, const TRewriteContext& context)
 {
-    if (tokens.isEmpty() || HoldsFormNotGenerated(tokens))
+    if (tokens.isEmpty())
         return std::nullopt;
     try {
         return TGenerator(tokens, TResolution(), context).GenerateAlone(ParseExpressionList(tokens));
@@ -1497,8 +1479,6 @@ public:
 
 TSqlWriter::TSqlWriter(const TSqlTokens& tokens, const TResolution& resolution, const TRewriteContext& context)
 {
-    if (HoldsFormNotGenerated(tokens))
-        throw TFormNotGenerated{};
     State = std::make_unique<TState>(tokens, resolution, context);
 }
 

@@ -40,8 +40,8 @@ struct TFormNotGenerated
 
 // The generator's writing of names, expressions and queries for the writers of other statement
 // kinds (generate/DmlGenerator): pieces go in order into one text, each keeping its position in
-// the original. Throws TFormNotGenerated, from the constructor too when the tokens hold a form
-// the generator has no rule for.
+// the original. Throws TFormNotGenerated where the statement holds a form the generator has no
+// rule for.
 class TSqlWriter
 {
 public:

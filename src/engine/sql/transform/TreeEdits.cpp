@@ -118,8 +118,12 @@ bool HoldsEmptyGroupBy(const TSqlTokens& tokens)
 // Words without which no transformation has work: most queries are not parsed a second time.
 bool MayHoldForms(const TSqlTokens& tokens)
 {
-    for (const TSqlToken& t : tokens)
-        if (t.IsWord(QLatin1StringView("ANY")) || t.IsWord(QLatin1StringView("SOME")) || t.IsWord(QLatin1StringView("ALL"))
+    for (int i = 0; i < tokens.size(); ++i) {
+        const TSqlToken& t = tokens[i];
+        // ANY, SOME and ALL after a comparison (not UNION ALL, SELECT ALL).
+        const bool quantifier = (t.IsWord(QLatin1StringView("ANY")) || t.IsWord(QLatin1StringView("SOME")) || t.IsWord(QLatin1StringView("ALL")))
+                                && i > 0 && tokens[i - 1].Kind == TSqlTokenKind::Operator;
+        if (quantifier
             || t.IsWord(QLatin1StringView("KEEP")) || t.IsWord(QLatin1StringView("WITHIN")) || t.IsWord(QLatin1StringView("DUMP"))
             || t.IsWord(QLatin1StringView("VSIZE")) || t.IsWord(QLatin1StringView("JSON_QUERY"))
             || t.IsWord(QLatin1StringView("JSON_OBJECT")) || t.IsWord(QLatin1StringView("JSON_ARRAY"))
@@ -129,8 +133,13 @@ bool MayHoldForms(const TSqlTokens& tokens)
             || t.IsWord(QLatin1StringView("SEARCH")) || t.IsWord(QLatin1StringView("CYCLE"))
             || t.IsWord(QLatin1StringView("ROLLUP")) || t.IsWord(QLatin1StringView("CUBE")) || t.IsWord(QLatin1StringView("GROUPING"))
             || t.IsWord(QLatin1StringView("GROUPING_ID")) || t.IsWord(QLatin1StringView("GROUP_ID"))
-            || t.IsWord(QLatin1StringView("PIVOT")) || t.IsWord(QLatin1StringView("UNPIVOT")))
+            || t.IsWord(QLatin1StringView("PIVOT")) || t.IsWord(QLatin1StringView("UNPIVOT"))
+            || t.IsWord(QLatin1StringView("CONNECT")) || t.IsWord(QLatin1StringView("LEVEL")) || t.IsWord(QLatin1StringView("PRIOR"))
+            || t.IsWord(QLatin1StringView("SIBLINGS")) || t.IsWord(QLatin1StringView("CONNECT_BY_ROOT"))
+            || t.IsWord(QLatin1StringView("SYS_CONNECT_BY_PATH")) || t.IsWord(QLatin1StringView("CONNECT_BY_ISLEAF"))
+            || t.IsWord(QLatin1StringView("CONNECT_BY_ISCYCLE")))
             return true;
+    }
     return HoldsEmptyGroupBy(tokens);
 }
 
@@ -225,7 +234,7 @@ void TransformJsonTables(TSqlTokens& tokens, const TSchemaTables& tables, TTreeR
     }
 }
 
-void TransformForms(TSqlTokens& tokens, const TSchemaTables& tables, TTreeReader read)
+void TransformForms(TSqlTokens& tokens, const TSchemaTables& tables, const QSet<QString>& views, TTreeReader read)
 {
     if (!MayHoldForms(tokens))
         return;
@@ -250,23 +259,26 @@ void TransformForms(TSqlTokens& tokens, const TSchemaTables& tables, TTreeReader
         EditPivots(*tree, tokens, tables, edits);
         EditGroupingSets(*tree, tokens, edits);
         EditStoredSizeCalls(*tree, tokens, TTypeScope(tokens, tables), edits);
+        EditHierarchicalQueries(*tree, tokens, tables, views, edits);
         if (edits.empty())
             return;
         ApplyEdits(tokens, edits);
+        if (!MayHoldForms(tokens))
+            return;
     }
 }
 
 } // namespace
 
-void TransformQueryForms(TSqlTokens& tokens, const TSchemaTables& tables, bool selectListAlone)
+void TransformQueryForms(TSqlTokens& tokens, const TSchemaTables& tables, const QSet<QString>& views, bool selectListAlone)
 {
     if (selectListAlone)
-        TransformForms(tokens, tables, [](const TSqlTokens& t) { return ParseQuery(t, true); });
+        TransformForms(tokens, tables, views, [](const TSqlTokens& t) { return ParseQuery(t, true); });
     else
-        TransformForms(tokens, tables, [](const TSqlTokens& t) { return ParseQuery(t); });
+        TransformForms(tokens, tables, views, [](const TSqlTokens& t) { return ParseQuery(t); });
 }
 
-void TransformDmlForms(TSqlTokens& tokens, const TSchemaTables& tables)
+void TransformDmlForms(TSqlTokens& tokens, const TSchemaTables& tables, const QSet<QString>& views)
 {
-    TransformForms(tokens, tables, ParseDmlAsQuery);
+    TransformForms(tokens, tables, views, ParseDmlAsQuery);
 }

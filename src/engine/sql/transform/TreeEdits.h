@@ -7,6 +7,7 @@
 #include "engine/sql/parse/SqlTree.h"
 
 #include <QJsonObject>
+#include <QSet>
 
 #include <functional>
 #include <vector>
@@ -48,6 +49,9 @@ void EditJsonExistsCalls(const TQuery& query, const TSqlTokens& tokens, std::vec
 // JSON_VALUE, JSON_QUERY and JSON_EXISTS read their path from a literal (ORA-40454 otherwise).
 void RefuseJsonPathNotLiteral(const TExpr& call, const TSqlTokens& tokens);
 void EditRecursiveWithClauses(const TQuery& query, const TSqlTokens& tokens, std::vector<TTreeEdit>& edits);
+// CONNECT BY, over the file's tables and views (views have no rowids).
+void EditHierarchicalQueries(const TQuery& query, const TSqlTokens& tokens, const TSchemaTables& tables, const QSet<QString>& views,
+                             std::vector<TTreeEdit>& edits);
 void EditGroupingSets(const TQuery& query, const TSqlTokens& tokens, std::vector<TTreeEdit>& edits);
 void EditPivots(const TQuery& query, const TSqlTokens& tokens, const TSchemaTables& tables, std::vector<TTreeEdit>& edits);
 
@@ -80,6 +84,6 @@ bool HoldsTransformedForm(const TExpr& e);
 // Runs the transformations until no form is left: each round edits the nodes that hold no other
 // edited node and parses the result again, so that an outer node sees its inner ones rewritten.
 // selectListAlone: the engine's own query of an expression, without FROM (see ParseQuery).
-void TransformQueryForms(TSqlTokens& tokens, const TSchemaTables& tables, bool selectListAlone = false);
+void TransformQueryForms(TSqlTokens& tokens, const TSchemaTables& tables, const QSet<QString>& views, bool selectListAlone = false);
 // The same for an INSERT, UPDATE or DELETE: its conditions, values and INSERT's query.
-void TransformDmlForms(TSqlTokens& tokens, const TSchemaTables& tables);
+void TransformDmlForms(TSqlTokens& tokens, const TSchemaTables& tables, const QSet<QString>& views);
