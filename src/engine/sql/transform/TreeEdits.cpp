@@ -118,18 +118,22 @@ bool HoldsEmptyGroupBy(const TSqlTokens& tokens)
 // Words without which no transformation has work: most queries are not parsed a second time.
 bool MayHoldForms(const TSqlTokens& tokens)
 {
-    for (const TSqlToken& t : tokens)
-        if (t.IsWord(QLatin1StringView("ANY")) || t.IsWord(QLatin1StringView("SOME")) || t.IsWord(QLatin1StringView("ALL"))
-            || t.IsWord(QLatin1StringView("KEEP")) || t.IsWord(QLatin1StringView("WITHIN")) || t.IsWord(QLatin1StringView("DUMP"))
-            || t.IsWord(QLatin1StringView("VSIZE")) || t.IsWord(QLatin1StringView("JSON_QUERY"))
-            || t.IsWord(QLatin1StringView("JSON_OBJECT")) || t.IsWord(QLatin1StringView("JSON_ARRAY"))
-            || t.IsWord(QLatin1StringView("JSON_TABLE")) || t.IsWord(QLatin1StringView("JSON_ARRAYAGG"))
-            || t.IsWord(QLatin1StringView("JSON_OBJECTAGG")) || t.IsWord(QLatin1StringView("JSON_VALUE"))
-            || t.IsWord(QLatin1StringView("SEARCH")) || t.IsWord(QLatin1StringView("CYCLE"))
-            || t.IsWord(QLatin1StringView("ROLLUP")) || t.IsWord(QLatin1StringView("CUBE")) || t.IsWord(QLatin1StringView("GROUPING"))
-            || t.IsWord(QLatin1StringView("GROUPING_ID")) || t.IsWord(QLatin1StringView("GROUP_ID"))
-            || t.IsWord(QLatin1StringView("PIVOT")) || t.IsWord(QLatin1StringView("UNPIVOT")))
-            return true;
+    static const QLatin1StringView words[] = {
+        QLatin1StringView("ANY"), QLatin1StringView("SOME"), QLatin1StringView("ALL"), QLatin1StringView("KEEP"),
+        QLatin1StringView("WITHIN"), QLatin1StringView("DUMP"), QLatin1StringView("VSIZE"), QLatin1StringView("JSON_QUERY"),
+        QLatin1StringView("JSON_OBJECT"), QLatin1StringView("JSON_ARRAY"), QLatin1StringView("JSON_TABLE"),
+        QLatin1StringView("JSON_ARRAYAGG"), QLatin1StringView("JSON_OBJECTAGG"), QLatin1StringView("JSON_VALUE"),
+        QLatin1StringView("SEARCH"), QLatin1StringView("CYCLE"), QLatin1StringView("ROLLUP"), QLatin1StringView("CUBE"),
+        QLatin1StringView("GROUPING"), QLatin1StringView("GROUPING_ID"), QLatin1StringView("GROUP_ID"),
+        QLatin1StringView("PIVOT"), QLatin1StringView("UNPIVOT")};
+    for (const TSqlToken& t : tokens) {
+        if (t.Kind != TSqlTokenKind::Word)
+            continue;
+        // The length first: most words are none of these, and are told so without comparing text.
+        for (const QLatin1StringView word : words)
+            if (t.Text.size() == word.size() && t.Text.compare(word, Qt::CaseInsensitive) == 0)
+                return true;
+    }
     return HoldsEmptyGroupBy(tokens);
 }
 
