@@ -10,6 +10,7 @@
 #include "engine/sql/QueryFrontEnd.h"
 #include "engine/sql/generate/SqlGenerator.h"
 #include "engine/sql/transform/CollectionForms.h"
+#include "engine/sql/transform/TreeEdits.h"
 
 #include <algorithm>
 
@@ -174,6 +175,26 @@ void NoteDmlTable(const TSqlTokens& tokens, TTranslation& result)
     result.DmlEvent = verb;
 }
 
+// CREATE TABLE ... AS query: the query's forms that only the tree's transformations rewrite
+// (grouping sets, pivots) are rewritten before the token rewrites see the statement.
+void TransformCreateTableQuery(TSqlTokens& tokens, const TRewriteContext& context)
+{
+    if (!tokens[0].IsWord(QLatin1StringView("CREATE")))
+        return;
+    const int as = FindTopLevelWord(tokens, 1, int(tokens.size()), {"AS"});
+    if (as + 1 >= tokens.size()
+        || !(tokens[as + 1].IsWord(QLatin1StringView("SELECT")) || tokens[as + 1].IsWord(QLatin1StringView("WITH"))
+             || tokens[as + 1].IsOperator(QLatin1StringView("("))))
+        return;
+    TSqlTokens query = tokens.mid(as + 1);
+    try {
+        TransformQueryForms(query, context.Tables);
+    } catch (const TResolveError& error) {
+        throw TRejection{error.Code, error.Text, error.Offset};
+    }
+    tokens = tokens.mid(0, as + 1) + query;
+}
+
 // Brackets nested deeper than this are refused before any rewrite walks them: rewrites of nested
 // queries cost more per level, and SQLite's parser gives up long before. Oracle's own limit on
 // subquery nesting is the same.
@@ -298,6 +319,7 @@ TTranslation TranslateTokens(const QString& text, const TRewriteContext& context
             tokens[0] = MakeWord(QStringLiteral("DELETE"), tokens[0].Offset);
             tokens[1] = MakeWord(QStringLiteral("FROM"), tokens[1].Offset);
         }
+        TransformCreateTableQuery(tokens, context);
         break;
     case TStatementKind::Query: {
         result.ForUpdate = RemoveForUpdate(tokens);
