@@ -619,8 +619,9 @@ private:
 
     void CheckGroupingCalls(const TExpr& e, const TQueryBlock& block, bool inAggregate)
     {
-        const bool function = e.Kind == TExprKind::Call && e.Parts.size() == 1 && !e.Quoted[0] && !e.Over;
-        const QString& name = function ? e.Parts[0] : QString();
+        const bool function = e.Kind == TExprKind::Call && e.Parts.size() == 1 && !e.Quoted[0] && !e.Over
+                              && e.Parts[0].startsWith(QLatin1String("GROUP"));
+        const QString name = function ? e.Parts[0] : QString();
         const bool groupId = name == QLatin1String("GROUP_ID");
         if (!groupId && name != QLatin1String("GROUPING") && name != QLatin1String("GROUPING_ID")) {
             for (const TExpr& a : e.Args)
