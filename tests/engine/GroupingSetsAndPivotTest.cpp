@@ -107,6 +107,8 @@ TEST_F(TGroupingSetsAndPivotTest, NestedCompositeAndConcatenatedGroupingsFormOra
     Execute("create table dept_totals (deptno number, total number)");
     Execute("insert into dept_totals select deptno, sum(sal) from emp group by rollup(deptno)");
     EXPECT_EQ(Rows("select count(*), sum(total) from dept_totals where deptno is null"), QStringList({"1|37680.75"}));
+    Execute("create table job_counts as select job, count(*) n from emp where deptno = 10 group by cube(job)");
+    EXPECT_EQ(Rows("select count(*), max(n) from job_counts"), QStringList({"5|4"}));
 }
 
 TEST_F(TGroupingSetsAndPivotTest, GroupingFormsOracleRefuses)
@@ -148,6 +150,8 @@ TEST_F(TGroupingSetsAndPivotTest, PivotColumnsAndHeadings)
          " pivot (listagg(ename, ',') within group (order by ename) for deptno in (10 as names))",
          {"ESPOSITO,FAIRLIE,HARGREAVE,MARSH"}},
     });
+    Execute("create table dept_heads as select * from (select deptno from emp) pivot (count(*) for deptno in (10 as d10, 30 as d30))");
+    EXPECT_EQ(Rows("select * from dept_heads"), QStringList({"4|5"}));
     EXPECT_EQ(Headings("select * from (select deptno, job, sal from emp)"
                        " pivot (sum(sal) as sal for (deptno, job) in ((30, 'MANAGER'), (10, 'CLERK') as c10))"),
               QStringList({"30_'MANAGER'_SAL", "C10_SAL"}));

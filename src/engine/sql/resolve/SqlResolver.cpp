@@ -665,36 +665,38 @@ private:
     // groups by (ORA-00979).
     void CheckGroupingFunctions(const TQueryBlock& block, const std::vector<TOrderItem>& orderBy)
     {
-        QSet<QString> grouped;
-        for (const TExpr& g : block.GroupBy)
-            grouped.insert(Canonical(g));
-        std::function<void(const TExpr&, bool)> check = [&](const TExpr& e, bool inAggregate) {
-            const bool function = e.Kind == TExprKind::Call && e.Parts.size() == 1 && !e.Quoted[0] && !e.Over;
-            const QString name = function ? e.Parts[0] : QString();
-            if (name == QLatin1String("GROUPING") || name == QLatin1String("GROUPING_ID") || name == QLatin1String("GROUP_ID")) {
-                if (inAggregate)
-                    Fail(934, QStringLiteral("group function is not allowed here"), e.Begin);
-                if (!block.Grouped)
-                    Fail(30481, QStringLiteral("GROUPING function only supported with GROUP BY CUBE or ROLLUP"), e.Begin);
-                const bool groupId = name == QLatin1String("GROUP_ID");
-                if ((groupId && !e.Args.empty()) || (!groupId && e.Args.empty()) || (name == QLatin1String("GROUPING") && e.Args.size() > 1))
-                    Fail(909, QStringLiteral("invalid number of arguments"), e.Begin);
-                for (const TExpr& a : e.Args)
-                    if (!grouped.contains(Canonical(a)))
-                        Fail(979, QStringLiteral("not a GROUP BY expression"), a.Begin);
-                return;
-            }
-            for (const TExpr& a : e.Args)
-                if (a.Kind != TExprKind::Keyword)
-                    check(a, inAggregate || IsAggregate(e));
-        };
         for (const TSelectItem& item : block.Items)
             if (!item.IsStar)
-                check(item.Expr, false);
+                CheckGroupingCalls(item.Expr, block, false);
         for (const TExpr& e : block.Having)
-            check(e, false);
+            CheckGroupingCalls(e, block, false);
         for (const TOrderItem& o : orderBy)
-            check(o.Expr, false);
+            CheckGroupingCalls(o.Expr, block, false);
+    }
+
+    void CheckGroupingCalls(const TExpr& e, const TQueryBlock& block, bool inAggregate)
+    {
+        const bool function = e.Kind == TExprKind::Call && e.Parts.size() == 1 && !e.Quoted[0] && !e.Over
+                              && e.Parts[0].startsWith(QLatin1String("GROUP"));
+        const QString name = function ? e.Parts[0] : QString();
+        const bool groupId = name == QLatin1String("GROUP_ID");
+        if (!groupId && name != QLatin1String("GROUPING") && name != QLatin1String("GROUPING_ID")) {
+            for (const TExpr& a : e.Args)
+                if (a.Kind != TExprKind::Keyword)
+                    CheckGroupingCalls(a, block, inAggregate || IsAggregate(e));
+            return;
+        }
+        if (inAggregate)
+            Fail(934, QStringLiteral("group function is not allowed here"), e.Begin);
+        if (!block.Grouped)
+            Fail(30481, QStringLiteral("GROUPING function only supported with GROUP BY CUBE or ROLLUP"), e.Begin);
+        if ((groupId && !e.Args.empty()) || (!groupId && e.Args.empty()) || (name == QLatin1String("GROUPING") && e.Args.size() > 1))
+            Fail(909, QStringLiteral("invalid number of arguments"), e.Begin);
+        for (const TExpr& a : e.Args) {
+            const QString key = Canonical(a);
+            if (std::none_of(block.GroupBy.begin(), block.GroupBy.end(), [&](const TExpr& g) { return Canonical(g) == key; }))
+                Fail(979, QStringLiteral("not a GROUP BY expression"), a.Begin);
+        }
     }
 
     void CheckGrouped(const TExpr& e, const QSet<QString>& grouped, int code, const QString& text)

@@ -220,6 +220,9 @@ std::shared_ptr<TQuery> ParseDmlAsQuery(const TSqlTokens& tokens)
 // JSON_TABLEs go first, a block at a time, as the names of their columns change with them.
 void TransformJsonTables(TSqlTokens& tokens, const TSchemaTables& tables, TTreeReader read)
 {
+    // Without the word there is no JSON_TABLE to read, and the statement no parse to spend on it.
+    if (std::none_of(tokens.begin(), tokens.end(), [](const TSqlToken& t) { return t.IsWord(QLatin1StringView("JSON_TABLE")); }))
+        return;
     for (;;) {
         std::shared_ptr<TQuery> tree;
         try {
