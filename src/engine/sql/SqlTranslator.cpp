@@ -46,6 +46,7 @@ void RewriteExpressions(TSqlTokens& tokens, const TRewriteContext& context)
     RewriteEmptyStrings(tokens);
     RewriteTrimSyntax(tokens);
     RewriteDateConversions(tokens, context);
+    RewriteNumberComparisons(tokens, context);
     RewriteDateArithmetic(tokens, context);
     RewriteDivision(tokens);
     RewriteDecimalArithmetic(tokens, context);
@@ -354,6 +355,7 @@ TTranslation TranslateTokens(const QString& text, const TRewriteContext& context
             tokens.resize(rows);
             RewriteExpressions(tokens, context);
             RewriteEmptyStrings(literals);
+            RewriteLongNumberLiterals(literals);
             tokens += literals;
             RewriteColumnFit(tokens, context);
             result.Sql = RenderTokens(tokens, &result.Positions);
