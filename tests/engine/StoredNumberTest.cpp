@@ -104,6 +104,10 @@ TEST_F(TStoredNumberTest, ComparisonsAndOrderingAgainstOrdinaryNumbersAreExact)
     };
     for (const auto& [sql, expected] : cases)
         EXPECT_EQ(Ids(sql), expected) << sql.toStdString();
+    // The same rule holds in UPDATE and DELETE conditions.
+    Execute("update m set id = id + 100 where n < 0 or n between 12345678901234567891 and 100000000000000000000");
+    Execute("delete from m where n >= 12345678901234567890123456789012345678 or n in (-5, 12345678901234567890)");
+    EXPECT_EQ(Ids("select id from m order by id"), "3,4,5,6,7,101,109,110,112");
 }
 
 TEST_F(TStoredNumberTest, KeysTellLongNumbersApartAndNarrowKeysKeepTheirIndex)
