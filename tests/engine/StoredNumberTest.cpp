@@ -101,6 +101,9 @@ TEST_F(TStoredNumberTest, ComparisonsAndOrderingAgainstOrdinaryNumbersAreExact)
         {"select count(distinct n) from m", "12"},
         {"select count(*) from m a join m b on a.n = b.n", "12"},
         {"select count(*) from (select n from m union select n from m)", "12"},
+        // A query form the token rewrites still translate (JSON_VALUE), with the same rules.
+        {"select id from m where json_value('{\"a\":1}', '$.a') = '1' order by n desc, id", "11,10,9,8,7,6,4,5,3,12,2,1"},
+        {"select to_char(min(n)) from m where json_value('{\"a\":1}', '$.a') = '1' and n > -5", "-.1234567890123456789"},
     };
     for (const auto& [sql, expected] : cases)
         EXPECT_EQ(Ids(sql), expected) << sql.toStdString();

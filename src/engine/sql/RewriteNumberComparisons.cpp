@@ -1,4 +1,4 @@
-// Comparisons, MIN and MAX of numbers that may be stored blobs (functions/DecimalNumber.h) on
+// Comparisons, ORDER BY keys, MIN and MAX of numbers that may be stored blobs (functions/DecimalNumber.h) on
 // the token road, by the rules the generator follows (generate/OperatorRules).
 #include "engine/sql/SqlExpression.h"
 #include "engine/sql/SqlRewrites.h"
@@ -39,6 +39,59 @@ int ApplyRule(TSqlTokens& tokens, TNumberComparison rule, const QList<TOperand>&
         }
     }
     return shift;
+}
+
+// The keys of the statement's own ORDER BY (outside brackets, so no window's or subquery's)
+// that may hold stored blobs sort by their order key; a set operation's ORDER BY names result
+// columns and stays as it is.
+void RewriteOrderKeys(TSqlTokens& tokens, const TTypeScope& scope)
+{
+    static const QSet<QString> setOperators = {"UNION", "MINUS", "INTERSECT", "EXCEPT"};
+    static const QSet<QString> clauseEnds = {"LIMIT", "OFFSET", "FETCH", "FOR"};
+    int depth = 0;
+    int orderBy = -1;
+    for (int i = 0; i < tokens.size(); ++i) {
+        const TSqlToken& t = tokens[i];
+        if (t.IsOperator(QLatin1StringView("(")))
+            ++depth;
+        else if (t.IsOperator(QLatin1StringView(")")))
+            --depth;
+        else if (depth == 0 && t.Kind == TSqlTokenKind::Word && setOperators.contains(t.Text.toUpper()))
+            return;
+        else if (depth == 0 && t.IsWord(QLatin1StringView("ORDER")) && i + 1 < tokens.size() && tokens[i + 1].IsWord(QLatin1StringView("BY")))
+            orderBy = i;
+    }
+    if (orderBy < 0)
+        return;
+    QList<TOperand> keys;
+    int begin = orderBy + 2;
+    int end = -1; // where the current key's expression ends: before ASC, DESC or NULLS
+    depth = 0;
+    for (int k = begin; k <= tokens.size(); ++k) {
+        const bool last = k == tokens.size();
+        const TSqlToken* t = last ? nullptr : &tokens[k];
+        if (t && t->IsOperator(QLatin1StringView("(")))
+            ++depth;
+        else if (t && t->IsOperator(QLatin1StringView(")")))
+            --depth;
+        if (t && depth != 0)
+            continue;
+        const bool ends = last || t->IsOperator(QLatin1StringView(",")) || t->IsOperator(QLatin1StringView(";"))
+                          || (t->Kind == TSqlTokenKind::Word && clauseEnds.contains(t->Text.toUpper()));
+        if (!ends) {
+            if (end < 0 && (t->IsWord(QLatin1StringView("ASC")) || t->IsWord(QLatin1StringView("DESC")) || t->IsWord(QLatin1StringView("NULLS"))))
+                end = k;
+            continue;
+        }
+        keys.append({begin, end < 0 ? k : end});
+        if (last || !t->IsOperator(QLatin1StringView(",")))
+            break;
+        begin = k + 1;
+        end = -1;
+    }
+    for (qsizetype n = keys.size() - 1; n >= 0; --n)
+        if (keys[n].Begin < keys[n].End && MayHoldStoredBlob(scope, tokens, keys[n].Begin, keys[n].End))
+            ReplaceByCall(tokens, keys[n].Begin, keys[n].End, QString::fromLatin1(NumberOrderKeyFunction), {{keys[n].Begin, keys[n].End}});
 }
 
 } // namespace
@@ -110,4 +163,5 @@ void RewriteNumberComparisons(TSqlTokens& tokens, const TRewriteContext& context
                 tokens[p].Text = ExactExtremeFunction(t.Text.toUpper());
         }
     }
+    RewriteOrderKeys(tokens, scope);
 }

@@ -60,7 +60,7 @@ void RewriteEmptyStrings(TSqlTokens& tokens);
 // Text compared with a DATE is read, and a DATE concatenated with text is written, through
 // the session's date format.
 void RewriteDateConversions(TSqlTokens& tokens, const TRewriteContext& context);
-// Comparisons, MIN and MAX of numbers that may be stored blobs compare exactly.
+// Comparisons, ORDER BY keys, MIN and MAX of numbers that may be stored blobs compare exactly.
 void RewriteNumberComparisons(TSqlTokens& tokens, const TRewriteContext& context);
 // date + n, date - n and date - date where an operand is a DATE column or date function.
 void RewriteDateArithmetic(TSqlTokens& tokens, const TRewriteContext& context);
