@@ -5,6 +5,7 @@
 #include "engine/EngineDate.h"
 #include "engine/EngineError.h"
 #include "engine/catalog/OracleTypeNames.h"
+#include "engine/functions/DecimalNumber.h"
 #include "engine/functions/NumberText.h"
 
 #include <sqlite3.h>
@@ -22,7 +23,7 @@ int CodeOfValue(sqlite3_stmt* statement, int index)
     case SQLITE_FLOAT:
         return 4;
     case SQLITE_BLOB:
-        return 23;
+        return StoredDecimal(sqlite3_column_value(statement, index)) ? 4 : 23;
     case SQLITE_TEXT: {
         const int length = sqlite3_column_bytes(statement, index);
         const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
@@ -214,6 +215,11 @@ TEngineValue TEngineCursor::Value(int index) const
         }
     }
     default:
+        // A number's stored form in a text column (a CASE mixing types) reads as its digits; in
+        // a NUMBER column the bytes come as they are, for StoredDecimal to read.
+        if (code == 5)
+            if (const std::optional<TExactDecimal> stored = StoredDecimal(field))
+                return NumberToText(*stored);
         try {
             return QByteArray(static_cast<const char*>(sqlite3_value_blob(field)), sqlite3_value_bytes(field));
         } catch (const std::bad_alloc&) {

@@ -3,6 +3,7 @@
 
 #include "engine/DemoSchema.h"
 #include "engine/EngineDatabase.h"
+#include "engine/functions/DecimalNumber.h"
 #include "engine/plsql/RefCursors.h"
 #include "oracle/EmbeddedDatabases.h"
 #include "oracle/OracleError.h"
@@ -51,6 +52,16 @@ TOracleValue LayerValue(TEngineValue&& value)
     }
 }
 
+// A field of a NUMBER column whose value neither a double nor a 64-bit integer holds comes
+// from the engine as its stored bytes: the exact number.
+TOracleValue NumberFieldValue(TEngineValue&& value)
+{
+    if (const QByteArray* bytes = std::get_if<QByteArray>(&value))
+        if (const std::optional<TExactDecimal> stored = StoredDecimal(bytes->constData(), int(bytes->size())))
+            return TOracleValue::FromNumberText(QString::fromStdString(stored->ToText()));
+    return LayerValue(std::move(value));
+}
+
 TEngineValue EngineValue(const TOracleValue& value)
 {
     switch (value.Kind()) {
@@ -88,7 +99,11 @@ public:
     const TOracleFieldInfo& Field(int index) const override { return Fields[index]; }
     bool Eof() const override { return Cursor->Eof(); }
     void Next() override { Translated([&] { Cursor->Next(); }); }
-    TOracleValue Value(int index) const override { return LayerValue(Cursor->Value(index)); }
+    TOracleValue Value(int index) const override
+    {
+        const int type = Fields[index].Type;
+        return type == otInteger || type == otFloat ? NumberFieldValue(Cursor->Value(index)) : LayerValue(Cursor->Value(index));
+    }
     qint64 RowsProcessed() const override { return Cursor->RowsProcessed(); }
     QString RowId() const override { return Cursor->RowId(); }
 

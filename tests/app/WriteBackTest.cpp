@@ -332,36 +332,55 @@ TEST_F(WriteBackTest, AFailedAcceptLeavesTheDatabaseFileFreeForOtherSessions)
     EXPECT_FALSE(Form->Commit1->isEnabled()) << "no transaction is open";
 }
 
-TEST_F(WriteBackTest, LongNumbersTravelDigitForDigitAsFarAsTheEngineKeepsThem)
+TEST_F(WriteBackTest, TwentyAndThirtyEightDigitNumbersTravelDigitForDigit)
 {
+    const QString twenty = "12345678901234567890";
+    const QString thirtyEight = "12345678901234567890123456789012345678";
+    const QString edited = "-98765432109876543210987654321098765432";
     Start();
     Sql(Main(), "create table ledger (id number(5), amount number(38), note varchar2(10))");
-    Sql(Main(), "insert into ledger values (1, 1234567890123456789, 'a')");
-    Sql(Main(), "insert into ledger values (2, 12345678901234567890, 'b')");
+    Sql(Main(), "insert into ledger values (1, " + twenty + ", 'a')");
+    Sql(Main(), "insert into ledger values (2, " + thirtyEight + ", 'b')");
+    Sql(Main(), "insert into ledger values (3, 12345678901234567891, 'c')");
     Sql(Main(), "commit");
     Type("select * from ledger order by id");
     Press(Qt::Key_F7);
     WaitForRun();
-    // The embedded engine keeps a number beyond 64 bits as a double: its digits are shown as
-    // far as the double holds them, never rounded to 15.
-    EXPECT_EQ(S(Column(1).join(",")), "1234567890123456789,12345678901234567000");
+    EXPECT_EQ(S(Column(1).join(",")), S(twenty + "," + thirtyEight + ",12345678901234567891"));
 
-    TypeIntoCell(0, 1, "9123456789012345678");
-    TypeIntoCell(1, 2, "c"); // the row is found by its double amount, exactly
+    TypeIntoCell(0, 2, "x"); // the row is found by its exact amount, not by its neighbour's double
+    TypeIntoCell(1, 1, edited);
+    ClickButton(Tab()->NavFrame->Accept);
+    EXPECT_TRUE(Dialogs->Messages().isEmpty()) << S(Dialogs->Messages().join("|"));
+    EXPECT_EQ(S(Column(1).join(",")), S(twenty + "," + edited + ",12345678901234567891"));
+    Commit();
+    EXPECT_EQ(CommittedRows("ledger where id = 1 and amount = " + twenty + " and note = 'x'"), 1);
+    EXPECT_EQ(CommittedRows("ledger where id = 2 and amount = " + edited), 1);
+    EXPECT_EQ(CommittedRows("ledger where id = 3 and note = 'c'"), 1);
+
+    // Edited again after the commit: the row is found by the value Accept wrote.
+    TypeIntoCell(1, 2, "y");
     ClickButton(Tab()->NavFrame->Accept);
     EXPECT_TRUE(Dialogs->Messages().isEmpty()) << S(Dialogs->Messages().join("|"));
     Commit();
-    EXPECT_EQ(CommittedRows("ledger where id = 1 and amount = 9123456789012345678"), 1);
-    EXPECT_EQ(CommittedRows("ledger where id = 2 and note = 'c'"), 1);
-    EXPECT_EQ(S(Value(Main(), "select to_char(amount) from ledger where id = 1")), "9123456789012345678");
+    EXPECT_EQ(CommittedRows("ledger where amount = " + edited + " and note = 'y'"), 1);
 
-    const QString path = Dir.FilePath("ledger.xlsx");
-    Dialogs->AnswerSave(path, "Microsoft Office Excel Workbook (*.xlsx)");
+    const QString workbook = Dir.FilePath("ledger.xlsx");
+    Dialogs->AnswerSave(workbook, "Microsoft Office Excel Workbook (*.xlsx)");
     EXPECT_TRUE(Choose(Form->Grid1, Form->mmSaveAs));
     EXPECT_EQ(S(RunPythonReader("import sys, openpyxl\n"
-                                "print(repr(openpyxl.load_workbook(sys.argv[1]).active.cell(2, 2).value))\n",
-                                path)),
-              "'9123456789012345678'");
+                                "sheet = openpyxl.load_workbook(sys.argv[1]).active\n"
+                                "print(','.join(str(sheet.cell(r, 2).value) for r in (2, 3)))\n",
+                                workbook)),
+              S(twenty + "," + edited));
+    const QString table = Dir.FilePath("ledger.csv");
+    Dialogs->AnswerSave(table, "CSV File (*.csv)");
+    EXPECT_TRUE(Choose(Form->Grid1, Form->mmSaveAs));
+    EXPECT_EQ(S(RunPythonReader("import sys, csv\n"
+                                "rows = list(csv.reader(open(sys.argv[1], newline='')))\n"
+                                "print(','.join(row[1] for row in rows[1:3]))\n",
+                                table)),
+              S(twenty + "," + edited));
 }
 
 }

@@ -3,6 +3,7 @@
 // LOB, TIMESTAMP and ROWID descriptors.
 #include "Standin.h"
 
+#include "engine/functions/DecimalNumber.h"
 #include "engine/sql/SqlToken.h"
 
 #include <QDateTime>
@@ -107,8 +108,17 @@ TEngineValue BoundValue(const Bind& bind)
     }
 }
 
+// A NUMBER neither a double nor a 64-bit integer holds comes from the engine as its stored bytes.
+std::optional<TExactDecimal> StoredNumberOf(const TEngineValue& value)
+{
+    const QByteArray* bytes = std::get_if<QByteArray>(&value);
+    return bytes ? StoredDecimal(bytes->constData(), int(bytes->size())) : std::nullopt;
+}
+
 double NumberOf(const TEngineValue& value)
 {
+    if (const std::optional<TExactDecimal> stored = StoredNumberOf(value))
+        return stored->ToDouble();
     switch (value.index()) {
     case 1: return std::get<double>(value);
     case 2: return double(std::get<qint64>(value));
@@ -119,6 +129,8 @@ double NumberOf(const TEngineValue& value)
 
 QString TextOf(const TEngineValue& value)
 {
+    if (const std::optional<TExactDecimal> stored = StoredNumberOf(value))
+        return QString::fromStdString(stored->ToText());
     switch (value.index()) {
     case 1: return QString::number(std::get<double>(value), 'g', 15);
     case 2: return QString::number(std::get<qint64>(value));
@@ -174,7 +186,7 @@ sword WriteBack(Bind& bind, const TEngineValue& value, Err* err)
         return kSuccess;
     }
     default: {
-        const QByteArray bytes = value.index() == 5 ? std::get<QByteArray>(value) : TextOf(value).toUtf8();
+        const QByteArray bytes = value.index() == 5 && !StoredNumberOf(value) ? std::get<QByteArray>(value) : TextOf(value).toUtf8();
         if (bytes.size() > bind.Size || (bind.Length == nullptr && bytes.size() != bind.Size))
             return Fail(err, 6502, QStringLiteral("PL/SQL: numeric or value error: character string buffer too small"));
         std::memcpy(data, bytes.constData(), size_t(bytes.size()));
@@ -230,11 +242,11 @@ void WriteCell(Define& d, u32 r, const TEngineValue& value)
         if (lob->Character)
             lob->Text = TextOf(value);
         else
-            lob->Bytes = value.index() == 5 ? std::get<QByteArray>(value) : TextOf(value).toUtf8();
+            lob->Bytes = value.index() == 5 && !StoredNumberOf(value) ? std::get<QByteArray>(value) : TextOf(value).toUtf8();
         return;
     }
     default: {
-        const QByteArray bytes = value.index() == 5 ? std::get<QByteArray>(value) : TextOf(value).toUtf8();
+        const QByteArray bytes = value.index() == 5 && !StoredNumberOf(value) ? std::get<QByteArray>(value) : TextOf(value).toUtf8();
         const qsizetype length = std::min<qsizetype>(bytes.size(), d.Size);
         std::memcpy(slot, bytes.constData(), size_t(length));
         d.Length[r] = u16(length);

@@ -154,6 +154,8 @@ QByteArray DateBytes(const QDateTime& value, int nanoseconds, bool timestamp)
 
 int TypeOfValue(sqlite3_value* value)
 {
+    if (IsNumberArgument(value))
+        return Number;
     switch (sqlite3_value_type(value)) {
     case SQLITE_INTEGER:
     case SQLITE_FLOAT:

@@ -16,42 +16,6 @@ namespace {
 
 using TDecimal = TExactDecimal;
 
-// Results a double cannot hold travel to the next function as the nearest double whose subtype
-// names a slot of a small table of the thread's recent such results, where the exact value
-// waits. SQLite keeps 8 bits of a subtype: slots are 128 to 255 (JSON uses 74), handed out in
-// turn, and a slot is read only when it still holds this very double.
-constexpr unsigned int FirstCarrierSlot = 128;
-constexpr unsigned int CarrierSlots = 128;
-
-struct TCarried
-{
-    double Value = 0;
-    TDecimal Exact;
-    bool Used = false;
-};
-
-struct TCarriedTable
-{
-    std::array<TCarried, CarrierSlots> Slots;
-    unsigned int Next = 0;
-};
-
-TCarriedTable& CarriedTable()
-{
-    thread_local TCarriedTable table;
-    return table;
-}
-
-// The subtype that finds the exact value again.
-unsigned int Carry(double value, const TDecimal& exact)
-{
-    TCarriedTable& table = CarriedTable();
-    const unsigned int slot = table.Next;
-    table.Next = (table.Next + 1) % CarrierSlots;
-    table.Slots[slot] = {value, exact, true};
-    return FirstCarrierSlot + slot;
-}
-
 bool ParseNumberText(const char* text, int length, TDecimal& value)
 {
     std::optional<TDecimal> parsed = TDecimal::Parse(std::string_view(text, size_t(length)));
@@ -73,8 +37,6 @@ void InvalidNumber(sqlite3_context* context)
 
 } // namespace
 
-std::optional<TDecimal> CarriedDecimal(sqlite3_value* value);
-
 static bool ReadDecimal(sqlite3_value* value, TDecimal& number)
 {
     switch (sqlite3_value_type(value)) {
@@ -82,13 +44,16 @@ static bool ReadDecimal(sqlite3_value* value, TDecimal& number)
         number = TDecimal(static_cast<long long>(sqlite3_value_int64(value)));
         return true;
     case SQLITE_FLOAT:
-        if (std::optional<TDecimal> exact = CarriedDecimal(value))
-            number = std::move(*exact);
-        else
-            number = TDecimal::FromDouble(sqlite3_value_double(value));
+        number = TDecimal::FromDouble(sqlite3_value_double(value));
         return true;
     case SQLITE_TEXT:
         return ParseNumberText(reinterpret_cast<const char*>(sqlite3_value_text(value)), sqlite3_value_bytes(value), number);
+    case SQLITE_BLOB:
+        if (std::optional<TDecimal> stored = StoredDecimal(value)) {
+            number = std::move(*stored);
+            return true;
+        }
+        return false;
     default:
         return false;
     }
@@ -107,15 +72,38 @@ bool ReadDecimal(sqlite3_context* context, sqlite3_value* value, TDecimal& numbe
     return ReadDecimal(value, number);
 }
 
-std::optional<TDecimal> CarriedDecimal(sqlite3_value* value)
+bool NeedsStoredBlob(const TDecimal& number)
 {
-    const unsigned int subtype = sqlite3_value_subtype(value);
-    if (subtype < FirstCarrierSlot || subtype >= FirstCarrierSlot + CarrierSlots || sqlite3_value_type(value) != SQLITE_FLOAT)
+    return !number.FitsInt64() && !number.ExactInDouble();
+}
+
+std::optional<TDecimal> StoredDecimal(const char* bytes, int size)
+{
+    if (size < 2 || static_cast<unsigned char>(bytes[0]) != static_cast<unsigned char>(TDecimal().OrderKey()[0]))
         return std::nullopt;
-    const TCarried& slot = CarriedTable().Slots[subtype - FirstCarrierSlot];
-    if (!slot.Used || slot.Value != sqlite3_value_double(value))
+    std::optional<TDecimal> number = TDecimal::FromOrderKey(std::string_view(bytes, size_t(size)));
+    if (number && !NeedsStoredBlob(*number))
+        return std::nullopt; // an integer or a double is never stored as a blob
+    return number;
+}
+
+std::optional<TDecimal> StoredDecimal(sqlite3_value* value)
+{
+    if (sqlite3_value_type(value) != SQLITE_BLOB)
         return std::nullopt;
-    return slot.Exact;
+    return StoredDecimal(static_cast<const char*>(sqlite3_value_blob(value)), sqlite3_value_bytes(value));
+}
+
+void ResultStoredNumber(sqlite3_context* context, const TDecimal& number)
+{
+    if (number.FitsInt64()) {
+        sqlite3_result_int64(context, number.ToInt64());
+    } else if (!NeedsStoredBlob(number)) {
+        sqlite3_result_double(context, number.ToDouble());
+    } else {
+        const std::string key = number.OrderKey();
+        sqlite3_result_blob(context, key.data(), int(key.size()), SQLITE_TRANSIENT);
+    }
 }
 
 void ResultDecimal(sqlite3_context* context, const TDecimal& number)
@@ -129,14 +117,7 @@ void ResultDecimal(sqlite3_context* context, const TDecimal& number)
         sqlite3_result_int64(context, 0);
         return;
     }
-    if (number.FitsInt64()) {
-        sqlite3_result_int64(context, number.ToInt64());
-        return;
-    }
-    const double nearest = number.ToDouble();
-    sqlite3_result_double(context, nearest);
-    if (!number.ExactInDouble())
-        sqlite3_result_subtype(context, Carry(nearest, number));
+    ResultStoredNumber(context, number);
 }
 
 namespace {
@@ -369,6 +350,9 @@ TNumberFit FitNumber(TFitValue& value, int precision, int scale, QChar decimal)
     const bool native = value.Type == TFitType::Integer || value.Type == TFitType::Real;
     if (precision < 0 && native)
         return TNumberFit::Fits;
+    std::optional<TDecimal> stored;
+    if (value.Type == TFitType::Blob && !(stored = StoredDecimal(value.Bytes.constData(), int(value.Bytes.size()))))
+        return TNumberFit::NotANumber;
     if (value.Type == TFitType::Integer && scale >= 0 && precision - scale <= 18) {
         // Whole numbers need no decimal: the integer stays as it is when its digits fit.
         long long limit = 1;
@@ -389,6 +373,10 @@ TNumberFit FitNumber(TFitValue& value, int precision, int scale, QChar decimal)
         break;
     case TFitType::Real:
         number = TDecimal::FromDouble(value.Real);
+        read = true;
+        break;
+    case TFitType::Blob:
+        number = std::move(*stored);
         read = true;
         break;
     case TFitType::Text:
@@ -416,9 +404,13 @@ TNumberFit FitNumber(TFitValue& value, int precision, int scale, QChar decimal)
     if (number.FitsInt64()) {
         value.Type = TFitType::Integer;
         value.Integer = number.ToInt64();
-    } else {
+    } else if (!NeedsStoredBlob(number)) {
         value.Type = TFitType::Real;
         value.Real = number.ToDouble();
+    } else {
+        value.Type = TFitType::Blob;
+        const std::string key = number.OrderKey();
+        value.Bytes = QByteArray(key.data(), qsizetype(key.size()));
     }
     return TNumberFit::Fits;
 }
@@ -463,6 +455,76 @@ void ExactLiteral(sqlite3_context* context, int, sqlite3_value** arguments)
         ResultDecimal(context, number);
 }
 
+// ora_number_stored(x): x's stored form, so that = against a column that may hold stored blobs
+// is exact; text reads as a number as Oracle converts it against a NUMBER.
+void StoredForm(sqlite3_context* context, int, sqlite3_value** arguments)
+{
+    sqlite3_value* value = arguments[0];
+    TDecimal number;
+    if (IsNull(value))
+        sqlite3_result_null(context);
+    else if (sqlite3_value_type(value) == SQLITE_INTEGER || sqlite3_value_type(value) == SQLITE_FLOAT)
+        sqlite3_result_value(context, value);
+    else if (!ReadDecimal(context, value, number))
+        InvalidNumber(context);
+    else
+        ResultStoredNumber(context, number);
+}
+
+// ora_number_key(x): x's OrderKey, which orders every number exactly.
+void NumberKey(sqlite3_context* context, int, sqlite3_value** arguments)
+{
+    sqlite3_value* value = arguments[0];
+    TDecimal number;
+    if (IsNull(value)) {
+        sqlite3_result_null(context);
+    } else if (!ReadDecimal(context, value, number)) {
+        InvalidNumber(context);
+    } else {
+        const std::string key = number.OrderKey();
+        sqlite3_result_blob(context, key.data(), int(key.size()), SQLITE_TRANSIENT);
+    }
+}
+
+// The running state of ora_number_min and ora_number_max: the best number so far.
+struct TExtremeState
+{
+    TDecimal* Best;
+};
+
+template <int Direction>
+void ExtremeStep(sqlite3_context* context, int, sqlite3_value** arguments)
+{
+    if (IsNull(arguments[0]))
+        return;
+    TDecimal number;
+    if (!ReadDecimal(context, arguments[0], number)) {
+        InvalidNumber(context);
+        return;
+    }
+    auto* state = static_cast<TExtremeState*>(sqlite3_aggregate_context(context, int(sizeof(TExtremeState))));
+    if (!state) {
+        sqlite3_result_error_nomem(context);
+        return;
+    }
+    if (!state->Best)
+        state->Best = new TDecimal(std::move(number));
+    else if (number.Compare(*state->Best) * Direction > 0)
+        *state->Best = std::move(number);
+}
+
+void ExtremeFinal(sqlite3_context* context)
+{
+    auto* state = static_cast<TExtremeState*>(sqlite3_aggregate_context(context, 0));
+    if (!state || !state->Best) {
+        sqlite3_result_null(context);
+        return;
+    }
+    ResultStoredNumber(context, *state->Best);
+    delete state->Best;
+    state->Best = nullptr;
+}
+
 } // namespace
 
 void RegisterDecimalFunctions(sqlite3* db, TEngineDatabase* database)
@@ -474,11 +536,17 @@ void RegisterDecimalFunctions(sqlite3* db, TEngineDatabase* database)
         {"ora_div", 2, Arithmetic<TArithmetic::Divide>, true},
         {"ora_neg", 1, Negate, true},
         {"ora_number", 1, ExactLiteral, true},
+        {"ora_number_stored", 1, StoredForm, true},
+        {"ora_number_key", 1, NumberKey, true},
     };
     RegisterFunctions(db, database, entries, int(std::size(entries)));
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     sqlite3_create_window_function(db, "ora_sum", 1, flags, FunctionUserData(database), SumStep, SumFinal, SumValue, SumInverse,
                                    ReleaseFunctionUserData);
+    sqlite3_create_function_v2(db, "ora_number_min", 1, flags, FunctionUserData(database), nullptr, ExtremeStep<-1>, ExtremeFinal,
+                               ReleaseFunctionUserData);
+    sqlite3_create_function_v2(db, "ora_number_max", 1, flags, FunctionUserData(database), nullptr, ExtremeStep<1>, ExtremeFinal,
+                               ReleaseFunctionUserData);
     sqlite3_create_window_function(db, "ora_avg", 1, flags, FunctionUserData(database), SumStep, AverageFinal, AverageValue, SumInverse,
                                    ReleaseFunctionUserData);
 }

@@ -335,3 +335,76 @@ std::string TExactDecimal::ToText() const
         return text + "." + std::string(static_cast<size_t>(-whole), '0') + digits;
     return text + digits.substr(0, static_cast<size_t>(whole)) + "." + digits.substr(static_cast<size_t>(whole));
 }
+
+namespace {
+
+// The first byte of every order key: bytes from elsewhere (a RAW value) rarely start so and
+// also pass the strict reading below.
+constexpr unsigned char OrderKeyMarker = 0xA7;
+enum : unsigned char { NegativeKey = 1, ZeroKey = 2, PositiveKey = 3 };
+// The place of the first digit, biased into two unsigned bytes.
+constexpr int PlaceBias = 0x8000;
+// Ends a negative number's inverted digits, so that a shorter one (-1.2) sorts after a longer
+// one with the same start (-1.23).
+constexpr unsigned char NegativeEnd = 0xFF;
+
+unsigned char Inverted(unsigned char byte, bool negative)
+{
+    return negative ? static_cast<unsigned char>(0xFF - byte) : byte;
+}
+
+} // namespace
+
+std::string TExactDecimal::OrderKey() const
+{
+    std::string key;
+    key += char(OrderKeyMarker);
+    if (IsZero()) {
+        key += char(ZeroKey);
+        return key;
+    }
+    const bool negative = Sign() < 0;
+    key += char(negative ? NegativeKey : PositiveKey);
+    const int place = Magnitude() + PlaceBias;
+    key += char(Inverted(static_cast<unsigned char>(place >> 8), negative));
+    key += char(Inverted(static_cast<unsigned char>(place & 0xFF), negative));
+    const std::string digits = mpz_class(abs(Coefficient)).get_str();
+    for (const char digit : digits)
+        key += char(Inverted(static_cast<unsigned char>(digit), negative));
+    if (negative)
+        key += char(NegativeEnd);
+    return key;
+}
+
+std::optional<TExactDecimal> TExactDecimal::FromOrderKey(std::string_view key)
+{
+    if (key.size() < 2 || static_cast<unsigned char>(key[0]) != OrderKeyMarker)
+        return std::nullopt;
+    const unsigned char sign = static_cast<unsigned char>(key[1]);
+    if (sign == ZeroKey)
+        return key.size() == 2 ? std::optional<TExactDecimal>(TExactDecimal()) : std::nullopt;
+    if (sign != NegativeKey && sign != PositiveKey)
+        return std::nullopt;
+    const bool negative = sign == NegativeKey;
+    const size_t end = key.size() - (negative ? 1 : 0);
+    if (key.size() < 5 || (negative && static_cast<unsigned char>(key.back()) != NegativeEnd))
+        return std::nullopt;
+    const int place = (Inverted(static_cast<unsigned char>(key[2]), negative) << 8 | Inverted(static_cast<unsigned char>(key[3]), negative)) - PlaceBias;
+    std::string digits;
+    for (size_t i = 4; i < end; ++i) {
+        const unsigned char digit = Inverted(static_cast<unsigned char>(key[i]), negative);
+        if (digit < '0' || digit > '9')
+            return std::nullopt;
+        digits += char(digit);
+    }
+    // Only the canonical form: no leading or trailing zero, no more digits than Oracle keeps.
+    if (digits.front() == '0' || digits.back() == '0' || digits.size() > size_t(2 * MantissaPairs) || place < -200 || place > 200)
+        return std::nullopt;
+    mpz_class coefficient(digits, 10);
+    if (negative)
+        coefficient = -coefficient;
+    TExactDecimal number(std::move(coefficient), place - (long long)(digits.size()) + 1);
+    if (number.OrderKey() != key)
+        return std::nullopt;
+    return number;
+}

@@ -58,6 +58,13 @@ public:
     // for zero.
     std::string ScaledDigits(int places) const;
 
+    // Bytes whose order as bytes (memcmp, shorter first on a common start) is the order of the
+    // numbers: a marker byte, the sign, the place of the first digit and the digits, all
+    // inverted for negative numbers. Equal numbers give equal bytes.
+    std::string OrderKey() const;
+    // The number behind OrderKey's bytes; empty for bytes OrderKey never writes.
+    static std::optional<TExactDecimal> FromOrderKey(std::string_view key);
+
 private:
     TExactDecimal(mpz_class coefficient, long long exponent);
     // Drops trailing zeros of the coefficient and rounds to Oracle's 40 digits.

@@ -20,16 +20,22 @@ QString ArgumentText(sqlite3_value* value)
     case SQLITE_INTEGER:
         return QString::number(sqlite3_value_int64(value));
     case SQLITE_FLOAT:
-        if (const std::optional<TExactDecimal> exact = CarriedDecimal(value))
-            return NumberToText(*exact);
         return NumberToText(sqlite3_value_double(value));
     case SQLITE_TEXT:
         return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(value)), sqlite3_value_bytes(value));
     case SQLITE_BLOB:
+        if (const std::optional<TExactDecimal> stored = StoredDecimal(value))
+            return NumberToText(*stored);
         return QString::fromLatin1(QByteArray(static_cast<const char*>(sqlite3_value_blob(value)), sqlite3_value_bytes(value)).toHex().toUpper());
     default:
         return QString();
     }
+}
+
+bool IsNumberArgument(sqlite3_value* value)
+{
+    const int type = sqlite3_value_type(value);
+    return type == SQLITE_INTEGER || type == SQLITE_FLOAT || (type == SQLITE_BLOB && StoredDecimal(value));
 }
 
 bool ArgumentNumber(sqlite3_value* value, double& number)
@@ -44,6 +50,12 @@ bool ArgumentNumber(sqlite3_value* value, double& number)
         number = ArgumentText(value).trimmed().toDouble(&ok);
         return ok;
     }
+    case SQLITE_BLOB:
+        if (const std::optional<TExactDecimal> stored = StoredDecimal(value)) {
+            number = stored->ToDouble();
+            return true;
+        }
+        return false;
     default:
         return false;
     }

@@ -17,6 +17,8 @@ class TEngineDatabase;
 bool IsNullArgument(sqlite3_value* value);
 // The text form of any value; empty for Null.
 QString ArgumentText(sqlite3_value* value);
+// An integer, a double or a stored NUMBER blob (DecimalNumber), not text that reads as a number.
+bool IsNumberArgument(sqlite3_value* value);
 // A number argument; false when the value is not a number (after Oracle's text conversion).
 bool ArgumentNumber(sqlite3_value* value, double& number);
 // A DATE or TIMESTAMP argument held as stored date text.

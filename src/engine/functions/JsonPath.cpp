@@ -256,7 +256,7 @@ void AppendJsonValue(QByteArray& into, sqlite3_value* value, bool formatJson)
     const int type = sqlite3_value_type(value);
     if (sqlite3_value_subtype(value) == JsonSubtype || (formatJson && type == SQLITE_TEXT)) {
         into += QByteArray(reinterpret_cast<const char*>(sqlite3_value_text(value)), sqlite3_value_bytes(value));
-    } else if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+    } else if (IsNumberArgument(value)) {
         QByteArray number = ArgumentText(value).toUtf8();
         if (number.startsWith('.'))
             number.prepend('0');

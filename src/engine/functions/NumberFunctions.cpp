@@ -29,8 +29,7 @@ void ToNumber(sqlite3_context* context, int count, sqlite3_value** arguments)
         sqlite3_result_null(context);
         return;
     }
-    const int type = sqlite3_value_type(arguments[0]);
-    if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+    if (IsNumberArgument(arguments[0])) {
         sqlite3_result_value(context, arguments[0]);
         return;
     }
@@ -65,8 +64,7 @@ void ToChar(sqlite3_context* context, int count, sqlite3_value** arguments)
             ResultText(context, FormatDate(date, model, ArgumentNanoseconds(arguments[0])));
         return;
     }
-    const int type = sqlite3_value_type(arguments[0]);
-    if (count == 1 || (type != SQLITE_INTEGER && type != SQLITE_FLOAT)) {
+    if (count == 1 || !IsNumberArgument(arguments[0])) {
         ResultText(context, SessionArgumentText(context, arguments[0]));
         return;
     }
@@ -131,7 +129,7 @@ void Abs(sqlite3_context* context, int, sqlite3_value** arguments)
         sqlite3_result_double(context, -double(std::numeric_limits<qint64>::min())); // 2^63, exact as a double
     else if (sqlite3_value_type(arguments[0]) == SQLITE_INTEGER)
         sqlite3_result_int64(context, std::llabs(sqlite3_value_int64(arguments[0])));
-    else if (std::optional<TExactDecimal> exact = CarriedDecimal(arguments[0]))
+    else if (std::optional<TExactDecimal> exact = StoredDecimal(arguments[0]))
         ResultDecimal(context, exact->Abs());
     else if (!ArgumentNumber(arguments[0], value))
         InvalidNumber(context);
@@ -180,19 +178,18 @@ void Extreme(sqlite3_context* context, int count, sqlite3_value** arguments, int
             return;
         }
     }
-    const int type = sqlite3_value_type(arguments[0]);
-    const bool numeric = type == SQLITE_INTEGER || type == SQLITE_FLOAT;
+    const bool numeric = IsNumberArgument(arguments[0]);
     int best = 0;
     for (int i = 1; i < count; ++i) {
         int order = 0;
         if (numeric) {
-            double a = 0;
-            double b = 0;
-            if (!ArgumentNumber(arguments[i], a) || !ArgumentNumber(arguments[best], b)) {
+            TExactDecimal a;
+            TExactDecimal b;
+            if (!ReadDecimal(context, arguments[i], a) || !ReadDecimal(context, arguments[best], b)) {
                 InvalidNumber(context);
                 return;
             }
-            order = a < b ? -1 : a > b ? 1 : 0;
+            order = a.Compare(b);
         } else {
             order = ArgumentText(arguments[i]).compare(ArgumentText(arguments[best]));
         }

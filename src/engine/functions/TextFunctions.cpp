@@ -1,4 +1,5 @@
 // Oracle's text and Null functions. An empty result is Null, as in Oracle.
+#include "engine/functions/DecimalNumber.h"
 #include "engine/functions/FunctionSupport.h"
 #include "engine/functions/SubstringRules.h"
 
@@ -16,7 +17,7 @@ void Join(sqlite3_context* context, int count, sqlite3_value** arguments, bool l
     qint64 bytes = 0;
     for (int i = 0; i < count; ++i) {
         const int type = sqlite3_value_type(arguments[i]);
-        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+        if (IsNumberArgument(arguments[i])) {
             numbers.append(SessionArgumentText(context, arguments[i]).toUtf8());
             bytes += numbers.back().size();
         } else if (type == SQLITE_BLOB) {
@@ -33,11 +34,11 @@ void Join(sqlite3_context* context, int count, sqlite3_value** arguments, bool l
     text.reserve(bytes);
     int number = 0;
     for (int i = 0; i < count; ++i) {
-        switch (sqlite3_value_type(arguments[i])) {
-        case SQLITE_INTEGER:
-        case SQLITE_FLOAT:
+        if (IsNumberArgument(arguments[i])) {
             text += numbers[number++];
-            break;
+            continue;
+        }
+        switch (sqlite3_value_type(arguments[i])) {
         case SQLITE_TEXT:
             text.append(reinterpret_cast<const char*>(sqlite3_value_text(arguments[i])), sqlite3_value_bytes(arguments[i]));
             break;
@@ -96,17 +97,16 @@ void Coalesce(sqlite3_context* context, int count, sqlite3_value** arguments)
 }
 
 // DECODE compares like "=", except that Null matches Null.
-bool DecodeMatches(sqlite3_value* a, sqlite3_value* b)
+bool DecodeMatches(sqlite3_context* context, sqlite3_value* a, sqlite3_value* b)
 {
     const bool aNull = IsNullArgument(a);
     const bool bNull = IsNullArgument(b);
     if (aNull || bNull)
         return aNull && bNull;
-    double x = 0;
-    double y = 0;
-    const bool numeric = sqlite3_value_type(a) == SQLITE_INTEGER || sqlite3_value_type(a) == SQLITE_FLOAT;
-    if (numeric && ArgumentNumber(b, y) && ArgumentNumber(a, x))
-        return x == y;
+    TExactDecimal x;
+    TExactDecimal y;
+    if (IsNumberArgument(a) && ReadDecimal(context, b, y) && ReadDecimal(context, a, x))
+        return x.Compare(y) == 0;
     return ArgumentText(a) == ArgumentText(b);
 }
 
@@ -114,7 +114,7 @@ void Decode(sqlite3_context* context, int count, sqlite3_value** arguments)
 {
     int i = 1;
     for (; i + 1 < count; i += 2) {
-        if (DecodeMatches(arguments[0], arguments[i])) {
+        if (DecodeMatches(context, arguments[0], arguments[i])) {
             sqlite3_result_value(context, arguments[i + 1]);
             return;
         }

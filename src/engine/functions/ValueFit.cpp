@@ -70,9 +70,12 @@ bool FitNumberValue(const TColumnFit& fit, TFitValue& value, QChar decimal, TFit
 
 bool FitTextValue(const TColumnFit& fit, TFitValue& value, TFitError& error)
 {
-    if (value.Type == TFitType::Blob)
+    const std::optional<TExactDecimal> stored = value.Type == TFitType::Blob ? StoredDecimal(value.Bytes.constData(), int(value.Bytes.size())) : std::nullopt;
+    if (value.Type == TFitType::Blob && !stored)
         return true;
-    if (value.Type == TFitType::Integer)
+    if (stored)
+        value.Bytes = NumberToText(*stored).toUtf8();
+    else if (value.Type == TFitType::Integer)
         value.Bytes = QByteArray::number(value.Integer);
     else if (value.Type == TFitType::Real)
         value.Bytes = NumberToText(value.Real).toUtf8();

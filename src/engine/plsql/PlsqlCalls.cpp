@@ -8,6 +8,7 @@
 #include "engine/catalog/SchemaCatalog.h"
 #include "engine/ddl/AccountStatements.h"
 #include "engine/functions/DateFormat.h"
+#include "engine/functions/DecimalNumber.h"
 #include "engine/functions/NumberText.h"
 #include "engine/plsql/PlsqlCatalog.h"
 #include "engine/plsql/PlsqlPackages.h"
@@ -38,6 +39,8 @@ QString ValueText(const TEngineValue& value)
     case 4:
         return std::get<QString>(value);
     case 5:
+        if (const QByteArray& bytes = std::get<QByteArray>(value); const auto stored = StoredDecimal(bytes.constData(), int(bytes.size())))
+            return NumberToText(*stored);
         return QString::fromLatin1(std::get<QByteArray>(value).toHex().toUpper());
     default:
         return QString();

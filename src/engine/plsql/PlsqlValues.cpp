@@ -4,6 +4,7 @@
 
 #include "engine/EngineDate.h"
 #include "engine/catalog/EngineDictionary.h"
+#include "engine/functions/DecimalNumber.h"
 #include "engine/functions/ExactDecimal.h"
 #include "engine/functions/NumberText.h"
 #include "engine/plsql/PlsqlPackages.h"
@@ -40,11 +41,29 @@ int OffsetOf(const QString& text, int line, int column)
     return offset + column - 1;
 }
 
+// The number behind the stored bytes SQL hands a NUMBER out in when neither a 64-bit integer
+// nor a double holds it (DecimalNumber.h); empty for any other value.
+std::optional<TExactDecimal> StoredNumber(const TEngineValue& value)
+{
+    const QByteArray* bytes = std::get_if<QByteArray>(&value);
+    return bytes ? StoredDecimal(bytes->constData(), int(bytes->size())) : std::nullopt;
+}
+
+TEngineValue StoredNumberValue(const TExactDecimal& number)
+{
+    if (number.FitsInt64())
+        return qint64(number.ToInt64());
+    if (!NeedsStoredBlob(number))
+        return number.ToDouble();
+    return QByteArray::fromStdString(number.OrderKey());
+}
+
 // A number as PL/SQL holds it: a whole number of 64 bits as an integer, every digit kept (a
-// double holds only 15 to 17 of them), else a double; Null for text that is no number.
+// double holds only 15 to 17 of them), else a double when it holds the number, else the stored
+// bytes, which SQL reads exactly; Null for text that is no number.
 TEngineValue NumberValue(const TEngineValue& value)
 {
-    if (value.index() == 2)
+    if (value.index() == 2 || StoredNumber(value))
         return value;
     if (value.index() == 1) {
         const double number = std::get<double>(value);
@@ -62,9 +81,17 @@ TEngineValue NumberValue(const TEngineValue& value)
     const std::optional<TExactDecimal> exact = TExactDecimal::Parse(std::string_view(text.constData(), size_t(text.size())));
     if (!exact)
         return {};
-    if (exact->IsWhole() && exact->FitsInt64())
-        return qint64(exact->ToInt64());
-    return exact->ToDouble();
+    return StoredNumberValue(*exact);
+}
+
+// Any number value exactly: an integer, a double as its shortest text, stored bytes.
+std::optional<TExactDecimal> ExactNumber(const TEngineValue& value)
+{
+    if (value.index() == 2)
+        return TExactDecimal(static_cast<long long>(std::get<qint64>(value)));
+    if (value.index() == 1)
+        return TExactDecimal::FromDouble(std::get<double>(value));
+    return StoredNumber(value);
 }
 
 } // namespace
@@ -463,16 +490,13 @@ bool TPlsqlRunner::Equals(const TEngineValue& value, TPlsqlRange range)
     const TEngineValue other = Evaluate(range);
     if (value.index() == 0 || other.index() == 0)
         return false;
-    auto isNumber = [](const TEngineValue& v) { return v.index() == 1 || v.index() == 2; };
+    auto isNumber = [](const TEngineValue& v) { return v.index() == 1 || v.index() == 2 || StoredNumber(v); };
     if (isNumber(value) || isNumber(other)) {
         TPlsqlType number;
         number.Family = TPlsqlType::Number;
-        const TEngineValue left = Coerce(value, number);
-        const TEngineValue right = Coerce(other, number);
-        auto real = [](const TEngineValue& v) { return v.index() == 2 ? double(std::get<qint64>(v)) : std::get<double>(v); };
-        if (left.index() == 2 && right.index() == 2)
-            return std::get<qint64>(left) == std::get<qint64>(right);
-        return real(left) == real(right);
+        const std::optional<TExactDecimal> left = ExactNumber(Coerce(value, number));
+        const std::optional<TExactDecimal> right = ExactNumber(Coerce(other, number));
+        return left && right && left->Compare(*right) == 0;
     }
     if (value.index() == 3 || other.index() == 3) {
         TPlsqlType date;
@@ -584,6 +608,11 @@ TEngineValue TPlsqlRunner::Coerce(const TEngineValue& value, const TPlsqlType& t
             return number;
         // The 32-bit integer types overflow as Oracle's do; INTEGER is NUMBER(38).
         static const QStringList thirtyTwoBits = {"PLS_INTEGER", "BINARY_INTEGER", "NATURAL", "NATURALN", "POSITIVE", "POSITIVEN", "SIMPLE_INTEGER"};
+        if (const std::optional<TExactDecimal> stored = StoredNumber(number)) {
+            if (thirtyTwoBits.contains(type.Name))
+                throw TEngineError::Oracle(1426, QStringLiteral("numeric overflow"));
+            return StoredNumberValue(stored->Scaled(0, true));
+        }
         const bool wide = number.index() == 1 && !(std::fabs(std::get<double>(number)) < 0x1p63);
         const qint64 integer = number.index() == 2 ? std::get<qint64>(number) : wide ? 0 : qint64(std::llround(std::get<double>(number)));
         if (thirtyTwoBits.contains(type.Name) && (wide || integer < -2147483648LL || integer > 2147483647LL))
@@ -594,7 +623,9 @@ TEngineValue TPlsqlRunner::Coerce(const TEngineValue& value, const TPlsqlType& t
     }
     case TPlsqlType::Text: {
         QString text;
-        if (value.index() == 1)
+        if (const std::optional<TExactDecimal> stored = StoredNumber(value))
+            text = NumberToText(*stored);
+        else if (value.index() == 1)
             text = NumberToText(std::get<double>(value));
         else if (value.index() == 2)
             text = QString::number(std::get<qint64>(value));

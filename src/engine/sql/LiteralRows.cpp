@@ -2,6 +2,9 @@
 #include "engine/sql/LiteralRows.h"
 #include "engine/sql/LiteralRowValues.h"
 
+#include "engine/functions/DecimalNumber.h"
+#include "engine/sql/generate/OperatorRules.h"
+
 #include <QStringList>
 
 #include <charconv>
@@ -14,16 +17,14 @@ bool IsSign(const TSqlToken& t)
 }
 
 // A number literal's value. Integers of up to 18 digits are integers as for SQLite; longer
-// ones are left to the plain translation, since SQLite reads those as integers or reals by
-// their size. A number with a point or exponent is a Real carrying its text.
+// ones, and numbers with a point or exponent, are Reals carrying their text, which FitLiteral
+// reads exactly when a double would not hold them.
 bool ReadNumber(const QString& text, bool negative, TLiteralValue& value)
 {
     bool digitsOnly = true;
     for (QChar c : text)
         digitsOnly = digitsOnly && c.isDigit();
-    if (digitsOnly) {
-        if (text.size() > 18)
-            return false;
+    if (digitsOnly && text.size() <= 18) {
         value.Kind = TLiteralValue::Integer;
         value.Number = text.toLongLong();
         if (negative)
@@ -384,8 +385,22 @@ bool FitLiteral(const TLiteralValue& literal, const TColumnFit& fit, const TNlsF
             const auto parsed = std::from_chars(begin, end, value.Real);
             read = parsed.ec == std::errc() && parsed.ptr == end;
         }
-        if (!read)
+        if (read)
+            break;
+        // More digits than a double holds: the exact number, as an integer or in its stored form.
+        const std::optional<TExactDecimal> exact = NeedsExactDecimal(QString::fromLatin1(literal.Bytes))
+            ? TExactDecimal::Parse(std::string_view(literal.Bytes.constData(), size_t(literal.Bytes.size())))
+            : std::nullopt;
+        if (exact && exact->FitsInt64()) {
+            value.Type = TFitType::Integer;
+            value.Integer = exact->ToInt64();
+        } else if (exact && NeedsStoredBlob(*exact)) {
+            const std::string key = exact->OrderKey();
+            value.Type = TFitType::Blob;
+            value.Bytes = QByteArray(key.data(), qsizetype(key.size()));
+        } else {
             value.Real = readReal(literal.Bytes);
+        }
         break;
     }
     }

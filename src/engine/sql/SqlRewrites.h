@@ -62,6 +62,8 @@ void RewriteEmptyStrings(TSqlTokens& tokens);
 // Text compared with a DATE is read, and a DATE concatenated with text is written, through
 // the session's date format.
 void RewriteDateConversions(TSqlTokens& tokens, const TRewriteContext& context);
+// Comparisons, ORDER BY keys, MIN and MAX of numbers that may be stored blobs compare exactly.
+void RewriteNumberComparisons(TSqlTokens& tokens, const TRewriteContext& context);
 // date + n, date - n and date - date where an operand is a DATE column or date function.
 void RewriteDateArithmetic(TSqlTokens& tokens, const TRewriteContext& context);
 // 7/2 is 3.5: division is never integer division, and a zero divisor is an error.

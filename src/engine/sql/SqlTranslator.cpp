@@ -44,6 +44,7 @@ void RewriteExpressions(TSqlTokens& tokens, const TRewriteContext& context)
     RewriteEmptyStrings(tokens);
     RewriteTrimSyntax(tokens);
     RewriteDateConversions(tokens, context);
+    RewriteNumberComparisons(tokens, context);
     RewriteDateArithmetic(tokens, context);
     RewriteDivision(tokens);
     RewriteDecimalArithmetic(tokens, context);

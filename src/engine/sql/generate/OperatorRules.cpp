@@ -48,6 +48,60 @@ bool NeedsExactDecimal(const QString& literal)
     return significant > 15;
 }
 
+bool MayHoldStoredBlob(const TTypeScope& scope, const TSqlTokens& tokens, int begin, int end)
+{
+    int first = begin;
+    while (first + 1 < end && (tokens[first].IsOperator(QLatin1StringView("-")) || tokens[first].IsOperator(QLatin1StringView("+"))))
+        ++first;
+    if (end - first == 1 && tokens[first].Kind == TSqlTokenKind::Number)
+        return NeedsExactDecimal(tokens[first].Text);
+    const TStaticType type = scope.TypeOf(begin, end);
+    if (type.Kind != TValueKind::Number)
+        return false;
+    if (type.Integral)
+        return IntegerDigits(scope, tokens, begin, end) > SafeIntegerDigits;
+    // Fifteen significant digits always come back from a double as written.
+    return !(type.Precision > 0 && type.Precision <= 15);
+}
+
+TNumberComparison NumberComparison(const QString& op, bool leftMayHoldBlob, bool rightMayHoldBlob, bool dateSide)
+{
+    if ((!leftMayHoldBlob && !rightMayHoldBlob) || dateSide)
+        return TNumberComparison::Native;
+    static const QSet<QString> equalities = {"=", "<>", "!=", "^=", "IN"};
+    return equalities.contains(op) ? TNumberComparison::StoredForms : TNumberComparison::OrderKeys;
+}
+
+QString NumberOperandFunction(TNumberComparison rule, bool plainColumn)
+{
+    switch (rule) {
+    case TNumberComparison::Native:
+        return QString();
+    case TNumberComparison::StoredForms:
+        return plainColumn ? QString() : QStringLiteral("ora_number_stored");
+    case TNumberComparison::OrderKeys:
+        return QString::fromLatin1(NumberOrderKeyFunction);
+    }
+    return QString();
+}
+
+bool IsPlainColumn(const TSqlTokens& tokens, int begin, int end)
+{
+    auto isName = [&](int i) { return tokens[i].Kind == TSqlTokenKind::Word || tokens[i].Kind == TSqlTokenKind::QuotedName; };
+    if (end - begin == 1)
+        return isName(begin);
+    return end - begin == 3 && isName(begin) && tokens[begin + 1].IsOperator(QLatin1StringView(".")) && isName(begin + 2);
+}
+
+QString ExactExtremeFunction(const QString& upperName)
+{
+    if (upperName == QLatin1String("MIN"))
+        return QStringLiteral("ora_number_min");
+    if (upperName == QLatin1String("MAX"))
+        return QStringLiteral("ora_number_max");
+    return QString();
+}
+
 QString OracleHeading(const TSqlTokens& tokens, int begin, int end)
 {
     QString text;

@@ -27,6 +27,30 @@ int IntegerDigits(const TTypeScope& scope, const TSqlTokens& tokens, int begin, 
 // ora_number('...'), read exactly.
 bool NeedsExactDecimal(const QString& literal);
 
+// A NUMBER too long for an integer or a double is stored as a blob (functions/DecimalNumber.h),
+// which SQLite orders after every number. The operand in tokens [begin, end) may be such a value:
+// a number literal of more digits than a double keeps, or an expression of type NUMBER whose
+// declared digits do not rule it out (NUMBER(p) up to 18 digits, NUMBER(p,s) up to 15 do).
+bool MayHoldStoredBlob(const TTypeScope& scope, const TSqlTokens& tokens, int begin, int end);
+
+// How a comparison whose operands may hold stored blobs is written. Every number has one stored
+// form, so = and <> compare stored forms natively: a column holds its stored form already and
+// keeps its index, anything else goes through ora_number_stored. <, <=, >, >= and BETWEEN
+// compare ora_number_key of each operand, which orders all numbers exactly.
+enum class TNumberComparison { Native, StoredForms, OrderKeys };
+// op as Oracle writes it ("=", "<>", "!=", "^=", "<", ">", "<=", ">=", "BETWEEN", "IN"); a
+// side that is a date keeps the comparison native (Oracle refuses it anyway).
+TNumberComparison NumberComparison(const QString& op, bool leftMayHoldBlob, bool rightMayHoldBlob, bool dateSide);
+// The function an operand of the comparison is wrapped in; empty for none.
+QString NumberOperandFunction(TNumberComparison rule, bool plainColumn);
+// The tokens [begin, end) name a column (name or qualifier.name), not a call or expression.
+bool IsPlainColumn(const TSqlTokens& tokens, int begin, int end);
+// The function an ORDER BY key that may hold stored blobs is sorted by.
+inline constexpr char NumberOrderKeyFunction[] = "ora_number_key";
+// The exact form of MIN or MAX (upper-case name) over numbers that may hold stored blobs; empty
+// for any other function.
+QString ExactExtremeFunction(const QString& upperName);
+
 // Oracle's heading of an unnamed select item: its text without blanks, upper-case outside
 // quoted names.
 QString OracleHeading(const TSqlTokens& tokens, int begin, int end);

@@ -141,7 +141,8 @@ private:
         const int bodyAt = int(Out.Sql.size());
         Body(query, outermost, valueAlias);
         const QString body = Out.Sql.mid(bodyAt);
-        OrderBy(query.OrderBy);
+        // A set operation's ORDER BY names its result columns as they are: no key around them.
+        OrderBy(query.OrderBy, query.SetOperator.isEmpty());
         RowLimit(query, body);
     }
 
@@ -601,7 +602,8 @@ private:
         Put(NameParts(begin, parts, tablePlace, false).join(u'.'), OffsetAt(begin));
     }
 
-    void OrderBy(const std::vector<TOrderItem>& items)
+    // exactKeys: keys that may hold stored NUMBER blobs sort by ora_number_key.
+    void OrderBy(const std::vector<TOrderItem>& items, bool exactKeys)
     {
         if (items.empty())
             return;
@@ -609,7 +611,11 @@ private:
         for (size_t k = 0; k < items.size(); ++k) {
             if (k > 0)
                 Put(QStringLiteral(","), OffsetAt(items[k].Expr.Begin - 1));
-            Expr(items[k].Expr);
+            const TExpr& key = items[k].Expr;
+            if (exactKeys && MayHoldStoredBlob(Types(), Tokens, key.Begin, key.End))
+                Wrap(QString::fromLatin1(NumberOrderKeyFunction), key);
+            else
+                Expr(key);
             const int offset = OffsetAt(items[k].Expr.End);
             if (items[k].Descending)
                 Put(QStringLiteral("DESC"), offset);
@@ -688,7 +694,7 @@ private:
         case TExprKind::InQuery:
             if (e.Text != QLatin1String("IN"))
                 throw TNotGenerated{};
-            Expr(e.Args[0]);
+            NumberOperand(e.Args[0], NumberRule(QStringLiteral("IN"), {&e.Args[0]}, false));
             Put(e.Negated ? QStringLiteral("NOT IN (") : QStringLiteral("IN ("), OffsetAt(e.Args[0].End));
             Query(*e.Query, false, false);
             Put(QStringLiteral(")"), OffsetAt(e.End - 1));
@@ -698,6 +704,15 @@ private:
             return;
         case TExprKind::Between: {
             const bool date = TypeOf(e.Args[0]).IsDateLike();
+            const TNumberComparison rule = NumberRule(QStringLiteral("BETWEEN"), {&e.Args[0], &e.Args[1], &e.Args[2]}, date);
+            if (rule != TNumberComparison::Native) {
+                NumberOperand(e.Args[0], rule);
+                Put(e.Negated ? QStringLiteral("NOT BETWEEN") : QStringLiteral("BETWEEN"), OffsetAt(e.Args[0].End));
+                NumberOperand(e.Args[1], rule);
+                Put(QStringLiteral("AND"), OffsetAt(e.Args[1].End));
+                NumberOperand(e.Args[2], rule);
+                return;
+            }
             Expr(e.Args[0]);
             Put(e.Negated ? QStringLiteral("NOT BETWEEN") : QStringLiteral("BETWEEN"), OffsetAt(e.Args[0].End));
             DateOperand(e.Args[1], date);
@@ -890,6 +905,27 @@ private:
         return !(type.Kind == TValueKind::Number && type.Integral && IntegerDigits(Types(), Tokens, e.Begin, e.End) <= SafeIntegerDigits);
     }
 
+    // How the operands are compared when one may hold a stored NUMBER blob (OperatorRules).
+    TNumberComparison NumberRule(const QString& op, std::initializer_list<const TExpr*> operands, bool dateSide)
+    {
+        bool first = false;
+        bool others = false;
+        for (const TExpr* e : operands) {
+            const bool blob = e->Kind != TExprKind::List && MayHoldStoredBlob(Types(), Tokens, e->Begin, e->End);
+            (e == *operands.begin() ? first : others) |= blob;
+        }
+        return NumberComparison(op, first, others, dateSide);
+    }
+
+    void NumberOperand(const TExpr& e, TNumberComparison rule)
+    {
+        const QString function = NumberOperandFunction(rule, e.Kind == TExprKind::Name && IsPlainColumn(Tokens, e.Begin, e.End));
+        if (function.isEmpty())
+            Expr(e);
+        else
+            Wrap(function, e);
+    }
+
     // Text meeting a date in a comparison is read through the session's date format.
     static bool IsTextSide(const TExpr& e, const TStaticType& type)
     {
@@ -916,6 +952,13 @@ private:
         if (IsComparison(op)) {
             const TStaticType leftType = TypeOf(left);
             const TStaticType rightType = TypeOf(right);
+            const TNumberComparison rule = NumberRule(op, {&left, &right}, leftType.IsDateLike() || rightType.IsDateLike());
+            if (rule != TNumberComparison::Native) {
+                NumberOperand(left, rule);
+                Put(op, OffsetAt(left.End));
+                NumberOperand(right, rule);
+                return;
+            }
             DateOperand(left, rightType.IsDateLike() && !leftType.IsDateLike());
             Put(op, OffsetAt(left.End));
             DateOperand(right, leftType.IsDateLike());
@@ -1065,7 +1108,11 @@ private:
                 name = Quoted(joined);
         } else if (parts.size() == 1) {
             const QString upper = e.Parts.back();
-            if (upper == QLatin1String("SUM") || upper == QLatin1String("AVG")) {
+            if (!ExactExtremeFunction(upper).isEmpty() && e.Args.size() == 1 && !e.Over
+                && MayHoldStoredBlob(Types(), Tokens, e.Args[0].Begin, e.Args[0].End)) {
+                // SQLite orders a stored blob after every number.
+                name = ExactExtremeFunction(upper);
+            } else if (upper == QLatin1String("SUM") || upper == QLatin1String("AVG")) {
                 // SQLite's AVG divides in doubles, and its SUM of integers fails past 64 bits.
                 name = upper == QLatin1String("SUM") ? QStringLiteral("ora_sum") : QStringLiteral("ora_avg");
             } else if (upper == QLatin1String("CONCAT")) {
@@ -1380,7 +1427,7 @@ private:
                 Put(QStringLiteral("DESC"), OffsetAt(key.Expr.End));
             Put(key.NullsFirst ? QStringLiteral("NULLS FIRST") : QStringLiteral("NULLS LAST"), OffsetAt(key.Expr.End));
         } else {
-            OrderBy(window.Order);
+            OrderBy(window.Order, false);
         }
         if (!frameInstead.isEmpty())
             frame = frameInstead;
@@ -1431,12 +1478,19 @@ private:
         if (e.Text != QLatin1String("IN"))
             throw TNotGenerated{};
         const bool date = TypeOf(e.Args[0]).IsDateLike();
-        Expr(e.Args[0]);
+        bool blob = false;
+        for (const TExpr& a : e.Args)
+            blob = blob || (a.Kind != TExprKind::List && MayHoldStoredBlob(Types(), Tokens, a.Begin, a.End));
+        const TNumberComparison rule = NumberComparison(QStringLiteral("IN"), blob, false, date);
+        NumberOperand(e.Args[0], rule);
         Put(e.Negated ? QStringLiteral("NOT IN (") : QStringLiteral("IN ("), OffsetAt(e.Args[0].End));
         for (size_t k = 1; k < e.Args.size(); ++k) {
             if (k > 1)
                 Put(QStringLiteral(","), OffsetAt(e.Args[k].Begin - 1));
-            DateOperand(e.Args[k], date);
+            if (rule != TNumberComparison::Native)
+                NumberOperand(e.Args[k], rule);
+            else
+                DateOperand(e.Args[k], date);
         }
         Put(QStringLiteral(")"), OffsetAt(e.End - 1));
     }

@@ -1,0 +1,136 @@
+// NUMBER values a 64-bit integer or a double cannot hold are stored exactly, come back digit for
+// digit, and compare, sort, group, join and key exactly against ordinary numbers, while columns
+// whose declared digits rule such values out keep SQLite's own comparison and their indexes.
+#include "EngineFixture.h"
+
+#include "engine/EngineCursor.h"
+#include "engine/functions/DecimalNumber.h"
+#include "engine/plan/ExplainPlan.h"
+
+
+namespace {
+
+class TStoredNumberTest : public TEngineFixture
+{
+protected:
+    // Ids in order, joined by ",".
+    QString Ids(const QString& sql) { return Rows(sql).join(","); }
+    // The first field of sql as the cursor hands it out, a number's stored bytes read back.
+    QString ExactValue(const QString& sql)
+    {
+        auto cursor = Execute(sql);
+        if (cursor->Eof())
+            return "<no rows>";
+        EXPECT_EQ(cursor->Column(0).Type, 4) << sql.toStdString();
+        const TEngineValue value = cursor->Value(0);
+        if (const auto* bytes = std::get_if<QByteArray>(&value))
+            if (const auto exact = StoredDecimal(bytes->constData(), int(bytes->size())))
+                return "exact " + QString::fromStdString(exact->ToText());
+        return Text(value);
+    }
+    // Values of every kind the column meets: stored blobs on both sides of 64 bits and of zero,
+    // integers, a double, and numbers one unit apart that share their nearest double.
+    void CreateMixedTable()
+    {
+        Execute("create table m (id number(3), n number)");
+        const char* values[] = {
+            "-12345678901234567890", "-5", "0", "1.5", ".1234567890123456789", "9223372036854775807",
+            "9223372036854775808", "12345678901234567890", "12345678901234567891", "100000000000000000000",
+            "12345678901234567890123456789012345678", "-.1234567890123456789"};
+        for (int i = 0; i < int(std::size(values)); ++i)
+            Execute(QString("insert into m values (%1, %2)").arg(i + 1).arg(values[i]));
+    }
+};
+
+TEST_F(TStoredNumberTest, LongNumbersAreStoredAndReadDigitForDigit)
+{
+    Execute("create table t (id number(3), n number, p number(38), f number(30,20))");
+    Execute("insert into t values (1, 12345678901234567890, 12345678901234567890123456789012345678, 1.12345678901234567891)");
+    Execute("insert into t values (2, -99999999999999999999999999999999999999, null, null)");
+    Binds.insert("V", QString("98765432109876543210"));
+    Execute("insert into t (id, n) values (3, :v)");
+    Execute("insert into t (id, n) select 4, n + 1 from t where id = 1");
+    Execute("update t set p = n * 10 where id = 1");
+    ExpectValues({
+        {"select to_char(n) from t where id = 1", "12345678901234567890"},
+        {"select to_char(p) from t where id = 1", "123456789012345678900"},
+        {"select to_char(f) from t where id = 1", "1.12345678901234567891"},
+        {"select to_char(n) from t where id = 2", "-99999999999999999999999999999999999999"},
+        {"select to_char(n) from t where id = 3", "98765432109876543210"},
+        {"select to_char(n) from t where id = 4", "12345678901234567891"},
+        {"select n || '' from t where id = 4", "12345678901234567891"},
+        {"select to_char(n, '99999999999999999999999') from t where id = 1", "    12345678901234567890"},
+        {"select to_char(n - 12345678901234567889) from t where id = 1", "1"},
+        {"select to_char(sum(n)) from t where id in (1, 4)", "24691357802469135781"},
+        {"select to_char(greatest(n, 12345678901234567889)) from t where id = 1", "12345678901234567890"},
+        {"select decode(n, 12345678901234567891, 'yes', 'no') from t where id = 1", "no"},
+    });
+    EXPECT_EQ(ExactValue("select n from t where id = 1"), "exact 12345678901234567890");
+    EXPECT_EQ(ExactValue("select n + 1 from t where id = 1"), "exact 12345678901234567891");
+    EXPECT_EQ(ExactValue("select f from t where id = 1"), "exact 1.12345678901234567891");
+    EXPECT_EQ(ExactValue("select n from t where id = 2"), "exact -99999999999999999999999999999999999999");
+    EXPECT_EQ(ExactValue("select max(n) from t"), "exact 98765432109876543210");
+    EXPECT_EQ(ExactValue("select n from t where id = 3 union all select 1 from dual"), "exact 98765432109876543210");
+    // Stored into text, a number is its digits.
+    Execute("create table s (v varchar2(50))");
+    Execute("insert into s select n from t where id = 1");
+    EXPECT_EQ(Value("select v from s"), "12345678901234567890");
+    // The precision still holds.
+    EXPECT_EQ(ErrorOf("insert into t (id, p) values (5, 123456789012345678901234567890123456789)").Code, 1438);
+}
+
+TEST_F(TStoredNumberTest, ComparisonsAndOrderingAgainstOrdinaryNumbersAreExact)
+{
+    CreateMixedTable();
+    const std::vector<std::pair<QString, QString>> cases = {
+        {"select id from m where n = 12345678901234567890", "8"},
+        {"select id from m where n = '12345678901234567891'", "9"},
+        {"select id from m where n + 1 = 12345678901234567891", "8"},
+        {"select id from m where n <> 12345678901234567890 and n > 9223372036854775807 order by id", "7,9,10,11"},
+        {"select id from m where n > 12345678901234567890 order by id", "9,10,11"},
+        {"select id from m where n < 0 order by id", "1,2,12"},
+        {"select id from m where n <= -5 order by id", "1,2"},
+        {"select id from m where n between 1 and 12345678901234567890 order by id", "4,6,7,8"},
+        {"select id from m where n not between -5 and 100000000000000000000 order by id", "1,11"},
+        {"select id from m where n in (12345678901234567891, -5, .1234567890123456789) order by id", "2,5,9"},
+        {"select id from m where n in (select n from m where id in (8, 12)) order by id", "8,12"},
+        {"select id from m order by n", "1,2,12,3,5,4,6,7,8,9,10,11"},
+        {"select id from m order by n desc", "11,10,9,8,7,6,4,5,3,12,2,1"},
+        {"select to_char(min(n)) || ' ' || to_char(max(n)) from m", "-12345678901234567890 12345678901234567890123456789012345678"},
+        {"select to_char(max(n)) from m where n < 12345678901234567891", "12345678901234567890"},
+        {"select count(distinct n) from m", "12"},
+        {"select count(*) from m a join m b on a.n = b.n", "12"},
+        {"select count(*) from (select n from m union select n from m)", "12"},
+        // A query form the token rewrites still translate (JSON_VALUE), with the same rules.
+        {"select id from m where json_value('{\"a\":1}', '$.a') = '1' order by n desc, id", "11,10,9,8,7,6,4,5,3,12,2,1"},
+        {"select to_char(min(n)) from m where json_value('{\"a\":1}', '$.a') = '1' and n > -5", "-.1234567890123456789"},
+    };
+    for (const auto& [sql, expected] : cases)
+        EXPECT_EQ(Ids(sql), expected) << sql.toStdString();
+    // The same rule holds in UPDATE and DELETE conditions.
+    Execute("update m set id = id + 100 where n < 0 or n between 12345678901234567891 and 100000000000000000000");
+    Execute("delete from m where n >= 12345678901234567890123456789012345678 or n in (-5, 12345678901234567890)");
+    EXPECT_EQ(Ids("select id from m order by id"), "3,4,5,6,7,101,109,110,112");
+}
+
+TEST_F(TStoredNumberTest, KeysTellLongNumbersApartAndNarrowKeysKeepTheirIndex)
+{
+    Execute("create table u (n number primary key)");
+    Execute("insert into u values (12345678901234567890)");
+    Execute("insert into u values (12345678901234567891)");
+    Execute("insert into u values (12345678901234567890.5)");
+    EXPECT_EQ(ErrorOf("insert into u values (12345678901234567890)").Code, 1);
+    EXPECT_EQ(Value("select count(*) from u"), "3");
+
+    Execute("create table k (id number(10) primary key, v number)");
+    Execute("insert into k values (5, 12345678901234567890)");
+    EXPECT_EQ(Value("select to_char(v) from k where id = 5"), "12345678901234567890");
+    const QString lookup = "select v from k where id = 5";
+    QStringList steps;
+    for (const TPlanRow& row : MapQueryPlan(*Database, *Database->Translate(lookup), lookup))
+        steps << row.Operation + " " + row.Options;
+    EXPECT_TRUE(steps.contains("INDEX UNIQUE SCAN")) << steps.join(";").toStdString();
+    EXPECT_FALSE(steps.contains("TABLE ACCESS FULL")) << steps.join(";").toStdString();
+}
+
+} // namespace
