@@ -228,7 +228,7 @@ std::optional<TResolvedDml> ResolveDmlTree(TSqlTokens& tokens, const TRewriteCon
     CheckTargetQualifiers(tokens, *tree);
     const TSqlTokens parsed = tokens; // shares the tokens' storage until an edit writes to them
     TResolution resolution = ApplyResolution(tokens, std::move(found));
-    TransformDmlForms(tokens, context.Tables);
+    TransformDmlForms(tokens, context.Tables, context.Views);
     // The edits moved the tokens the tree points at: the tree is read again from them.
     if (tokens.constData() != parsed.constData())
         tree = ParsedOrNone(read, tokens, false);

@@ -278,7 +278,7 @@ private:
         QStringList limits;
         if (!block.Where.empty())
             RowNumConditions(block, false, conditions, limits);
-        OrderBy(keys);
+        OrderBy(keys, true);
         Put(QStringLiteral(") AS \"ora$rank\""), offset);
         Rows(block, conditions);
     }
