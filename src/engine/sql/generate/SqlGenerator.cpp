@@ -67,6 +67,11 @@ private:
     TGeneratedSql Out;
     // Within a select item of the block being written: ROWNUM is the row's number there.
     bool InSelectItem = false;
+    // Within a WHERE clause counted as rows pass it: the counter ROWNUM reads there.
+    QString WhereCounter;
+    int WhereCounters = 0;
+    // The next block written is an inline view run once, which may count its rows.
+    bool CountableView = false;
 
     // --- writing ---
 
@@ -114,8 +119,10 @@ private:
     void Query(const TQuery& query, bool outermost, bool valueAlias)
     {
         const bool inSelectItem = std::exchange(InSelectItem, false);
+        const QString whereCounter = std::exchange(WhereCounter, QString());
         QueryClauses(query, outermost, valueAlias);
         InSelectItem = inSelectItem;
+        WhereCounter = whereCounter;
     }
 
     void QueryClauses(const TQuery& query, bool outermost, bool valueAlias)
@@ -276,11 +283,12 @@ private:
         }
         std::vector<const TExpr*> conditions;
         QStringList limits;
+        QString counter;
         if (!block.Where.empty())
-            RowNumConditions(block, false, conditions, limits);
+            RowNumConditions(block, false, false, conditions, limits, counter);
         OrderBy(keys, true);
         Put(QStringLiteral(") AS \"ora$rank\""), offset);
-        Rows(block, conditions);
+        Rows(block, conditions, counter);
     }
 
     // A block, or a set operation whose sides SQLite takes as they stand: a left side of set
@@ -321,10 +329,12 @@ private:
     {
         if (!block.StartWith.empty() || !block.ConnectBy.empty() || (block.Grouped && block.GroupBy.empty()))
             throw TNotGenerated{};
+        const bool countable = outermost || std::exchange(CountableView, false);
         std::vector<const TExpr*> conditions;
         QStringList limits;
+        QString counter;
         if (!block.Where.empty())
-            RowNumConditions(block, limitable, conditions, limits);
+            RowNumConditions(block, limitable, countable, conditions, limits, counter);
         Put(QStringLiteral("SELECT"), OffsetAt(block.Begin));
         if (block.Distinct)
             Put(QStringLiteral("DISTINCT"), OffsetAt(block.Begin + 1));
@@ -333,24 +343,46 @@ private:
                 Put(QStringLiteral(","), OffsetAt(block.Items[k].Begin - 1));
             SelectItem(block.Items[k], outermost, valueAlias && k == 0);
         }
-        Rows(block, conditions);
+        Rows(block, conditions, counter);
         if (!limits.isEmpty())
             Put(QStringLiteral("LIMIT ") + SmallestRowNumLimit(limits), OffsetAt(block.Where[0].Begin));
     }
 
-    // FROM, WHERE (the conditions given), GROUP BY and HAVING: the rows a block selects from.
-    void Rows(const TQueryBlock& block, const std::vector<const TExpr*>& conditions)
+    // FROM, WHERE (the conditions given, counted as rows pass them when a counter is given),
+    // GROUP BY and HAVING: the rows a block selects from.
+    void Rows(const TQueryBlock& block, const std::vector<const TExpr*>& conditions, const QString& counter = QString())
     {
         if (!block.From.empty()) // the engine's own query of an expression has none
             Put(QStringLiteral("FROM"), OffsetAt(block.Items.back().End));
-        for (size_t k = 0; k < block.From.size(); ++k) {
-            if (k > 0)
-                Put(QStringLiteral(","), OffsetAt(block.From[k].Begin - 1));
-            From(block.From[k]);
+        if (!counter.isEmpty() && !ReadsOneTable(block)) {
+            // A view kept whole: merged into the block, its own conditions could be tested after
+            // the counted ones.
+            const TFromItem& source = block.From[0];
+            Put(QStringLiteral("(SELECT * FROM"), OffsetAt(source.Begin));
+            From(source);
+            Put(QStringLiteral("LIMIT -1)"), OffsetAt(source.End - 1));
+            Put(source.Alias.isEmpty() ? Quoted(source.Name.back()) : Tokens[source.End - 1].Text, OffsetAt(source.End - 1));
+        } else {
+            for (size_t k = 0; k < block.From.size(); ++k) {
+                if (k > 0)
+                    Put(QStringLiteral(","), OffsetAt(block.From[k].Begin - 1));
+                From(block.From[k]);
+            }
         }
-        for (size_t k = 0; k < conditions.size(); ++k) {
-            Put(k == 0 ? QStringLiteral("WHERE") : QStringLiteral("AND"), OffsetAt(conditions[k]->Begin - 1));
-            Expr(*conditions[k]);
+        if (!counter.isEmpty()) {
+            // Oracle gives each row the next number, tests the whole clause with it, and counts
+            // the row only when it passes.
+            const int offset = OffsetAt(conditions[0]->Begin - 1);
+            Put(QStringLiteral("WHERE ora_rownum_count(%1, (").arg(counter), offset);
+            const QString outer = std::exchange(WhereCounter, counter);
+            Expr(*conditions[0]);
+            WhereCounter = outer;
+            Put(QStringLiteral("))"), offset);
+        } else {
+            for (size_t k = 0; k < conditions.size(); ++k) {
+                Put(k == 0 ? QStringLiteral("WHERE") : QStringLiteral("AND"), OffsetAt(conditions[k]->Begin - 1));
+                Expr(*conditions[k]);
+            }
         }
         if (block.Grouped) {
             Put(QStringLiteral("GROUP BY"), OffsetAt(block.GroupBy[0].Begin));
@@ -363,10 +395,13 @@ private:
     }
 
     // The block's conditions joined by AND, less those comparing ROWNUM with a count, whose
-    // limits go to limits. Any other reading of ROWNUM in them, or a block whose rows are
-    // grouped, aggregated or made distinct before a LIMIT could end them, takes the old road,
-    // which numbers the rows as they pass.
-    void RowNumConditions(const TQueryBlock& block, bool limitable, std::vector<const TExpr*>& conditions, QStringList& limits)
+    // limits go to limits. When a LIMIT cannot stand for them, because ROWNUM is read otherwise
+    // or the block groups, aggregates, removes duplicates or is ordered or limited after, the
+    // whole clause is counted as rows pass it: counter names its counter. That needs one run of
+    // the block over one table (a count spread over a join or restarted per outer row would be
+    // wrong); other such blocks take the old road.
+    void RowNumConditions(const TQueryBlock& block, bool limitable, bool countable, std::vector<const TExpr*>& conditions,
+                          QStringList& limits, QString& counter)
     {
         if (!ReadsRowNum(block.Where[0])) {
             conditions.push_back(&block.Where[0]);
@@ -378,19 +413,42 @@ private:
             aggregated = aggregated || Holds(item.Expr, [&](const TExpr& e) {
                 return e.Kind == TExprKind::Call && e.Parts.size() == 1 && aggregates.contains(e.Parts[0]);
             });
-        if (!limitable || block.Grouped || !block.Having.empty() || block.Distinct || aggregated)
-            throw TNotGenerated{};
+        bool limited = limitable && !block.Grouped && block.Having.empty() && !block.Distinct && !aggregated;
         std::vector<const TExpr*> conjuncts;
         Conjuncts(block.Where[0], conjuncts);
+        std::vector<const TExpr*> others;
         for (const TExpr* c : conjuncts) {
+            if (!limited)
+                break;
             const QString limit = RowNumLimitOf(*c);
             if (!limit.isEmpty())
                 limits << limit;
             else if (ReadsRowNum(*c))
-                throw TNotGenerated{};
+                limited = false;
             else
-                conditions.push_back(c);
+                others.push_back(c);
         }
+        if (limited) {
+            conditions = others;
+            return;
+        }
+        limits.clear();
+        const bool oneSource = block.From.size() == 1
+                               && (block.From[0].Kind == TFromKind::Subquery
+                                   || (block.From[0].Kind == TFromKind::Table && Context.Tables.contains(block.From[0].Name.back())));
+        if (!countable || !oneSource)
+            throw TNotGenerated{};
+        counter = QStringLiteral("@rownum_%1").arg(++WhereCounters);
+        conditions.push_back(&block.Where[0]);
+    }
+
+    // Whether the block reads one table of the schema, not a view or inline view.
+    bool ReadsOneTable(const TQueryBlock& block) const
+    {
+        if (block.From.size() != 1 || block.From[0].Kind != TFromKind::Table)
+            return false;
+        const QString name = block.From[0].Name.back();
+        return Context.Tables.contains(name) && !Context.Views.contains(name);
     }
 
     static void Conjuncts(const TExpr& e, std::vector<const TExpr*>& into)
@@ -536,11 +594,18 @@ private:
         case TFromKind::Table:
             NameTokens(item.Begin, int(item.Name.size()), true);
             break;
-        case TFromKind::Subquery:
-            Put(QStringLiteral("("), OffsetAt(item.Begin));
-            Query(*item.Query, false, false);
-            Put(QStringLiteral(")"), OffsetAt(item.End - 1));
+        case TFromKind::Subquery: {
+            // An inline view counting its rows as they pass is kept whole: merged into the query
+            // around it, its count would meet that query's conditions too.
+            const TQuery& view = *item.Query;
+            const bool counted = view.Block && view.With.empty() && !view.Block->Where.empty() && ReadsRowNum(view.Block->Where[0]);
+            Put(counted ? QStringLiteral("(SELECT * FROM (") : QStringLiteral("("), OffsetAt(item.Begin));
+            CountableView = counted;
+            Query(view, false, false);
+            CountableView = false;
+            Put(counted ? QStringLiteral(") LIMIT -1)") : QStringLiteral(")"), OffsetAt(item.End - 1));
             break;
+        }
         case TFromKind::Join: {
             From(item.Sides[0]);
             QString type = item.JoinType;
@@ -837,10 +902,14 @@ private:
             throw TNotGenerated{};
         const int offset = OffsetAt(e.Begin);
         if (IsRowNum(e)) {
-            // In a select list, the row's number; its conditions are the block's LIMIT.
-            if (!InSelectItem)
+            // In a select list, the row's number; in a counted WHERE, the number the row tested
+            // would get; its other conditions are the block's LIMIT.
+            if (InSelectItem)
+                Put(QStringLiteral("row_number() OVER ()"), offset);
+            else if (!WhereCounter.isEmpty())
+                Put(QStringLiteral("ora_rownum_next(%1)").arg(WhereCounter), offset);
+            else
                 throw TNotGenerated{};
-            Put(QStringLiteral("row_number() OVER ()"), offset);
             return;
         }
         if (e.Parts.size() == 1 && !e.Quoted[0]) {

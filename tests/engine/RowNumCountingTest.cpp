@@ -1,0 +1,75 @@
+// ROWNUM as Oracle numbers rows: each row that reaches the WHERE clause is tested with the next
+// number, and counted only when it passes; grouping, DISTINCT, aggregates and ORDER BY come
+// after. The answers are worked out by hand over the demo EMP table, whose rows are numbered
+// in the order they were inserted: HARGREAVE(10) OKAFOR(20) LINDQVIST(30) MARSH(10) PEREIRA(20)
+// NAKAMURA(20) BRENNAN(20) ABARA(30) VOLKOVA(30) QUINLAN(30) DUMONT(30) ESPOSITO(10)
+// FAIRLIE(10) GUPTA(20).
+#include "EngineFixture.h"
+
+#include "engine/DemoSchema.h"
+
+namespace {
+
+class TRowNumCountingTest : public TEngineFixture
+{
+protected:
+    void SetUp() override
+    {
+        TEngineFixture::SetUp();
+        CreateDemoSchema(*Database);
+    }
+};
+
+struct TRowsCase
+{
+    const char* Sql;
+    const char* Rows; // rows separated by blanks, fields by "|"
+};
+
+} // namespace
+
+TEST_F(TRowNumCountingTest, RowsAreNumberedAsTheyPassTheWhereClause)
+{
+    const TRowsCase cases[] = {
+        // No row is ever numbered 2 when the first must be 1 to pass.
+        {"select count(*) from emp where rownum > 1", "0"},
+        {"select ename from emp where rownum = 1", "HARGREAVE"},
+        // The first four pass by their number; then only department 10 passes, numbered 5 and 6.
+        {"select ename from emp where rownum < 5 or deptno = 10", "HARGREAVE OKAFOR LINDQVIST MARSH ESPOSITO FAIRLIE"},
+        {"select ename from emp where deptno = 20 or rownum = 1", "HARGREAVE OKAFOR PEREIRA NAKAMURA BRENNAN GUPTA"},
+        // Every row after the first is tested as number 2, and fails.
+        {"select count(*) from emp where mod(rownum, 2) = 1", "1"},
+        // The rows are numbered before they are sorted, grouped, aggregated or made distinct.
+        {"select ename from emp where rownum <= 4 order by ename", "HARGREAVE LINDQVIST MARSH OKAFOR"},
+        {"select deptno, count(*) from emp where rownum <= 5 group by deptno order by deptno", "10|2 20|2 30|1"},
+        {"select sum(sal) from emp where rownum <= 3", "13650"},
+        {"select distinct job from emp where rownum <= 3 order by job", "DIRECTOR MANAGER"},
+        {"select count(distinct deptno) from emp where rownum <= 4 or sal < 1300", "3"},
+        // In the select list: the number the row passed with, from before the sort.
+        {"select rownum, ename from emp where deptno = 10 order by sal", "4|FAIRLIE 3|ESPOSITO 2|MARSH 1|HARGREAVE"},
+        {"select rownum, ename from emp where rownum < 3 or sal > 3500 order by ename", "1|HARGREAVE 3|LINDQVIST 2|OKAFOR"},
+        // Top-N: an inline view sorts, the query around it numbers.
+        {"select ename from (select ename, sal from emp order by sal desc) where rownum <= 3", "HARGREAVE OKAFOR LINDQVIST"},
+        // An inline view counts its own rows; the outer condition filters them afterwards
+        // (HARGREAVE OKAFOR LINDQVIST ABARA VOLKOVA QUINLAN DUMONT, of which five hold an A).
+        {"select count(*) from (select ename from emp where rownum < 3 or deptno = 30) where ename like '%A%'", "5"},
+        {"select count(*) from (select ename from emp where rownum < 3 or deptno = 30) v where v.ename like '%A%'", "5"},
+        // Over a view: its rows, counted; "rownum < 1" never holds.
+        {"select count(*) from dept_staff where rownum < 1 or sal > 3700", "2"},
+        {"select count(*) from staff where rownum <= 2 or deptno = 30", "7"},
+    };
+    for (const TRowsCase& c : cases)
+        EXPECT_EQ(Rows(c.Sql).join(' ').toStdString(), c.Rows) << c.Sql;
+}
+
+TEST_F(TRowNumCountingTest, EachRunCountsAfresh)
+{
+    Binds.insert("N", qint64(2));
+    const QString sql = "select ename from emp where rownum <= :n or sal > 3500";
+    EXPECT_EQ(Rows(sql).join(' '), "HARGREAVE OKAFOR LINDQVIST");
+    EXPECT_EQ(Rows(sql).join(' '), "HARGREAVE OKAFOR LINDQVIST");
+    Binds.insert("N", qint64(0));
+    EXPECT_EQ(Rows(sql).join(' '), "HARGREAVE OKAFOR LINDQVIST");
+    Binds.insert("N", qint64(1));
+    EXPECT_EQ(Rows("select ename from emp where rownum <= :n order by ename").join(' '), "HARGREAVE");
+}
