@@ -57,6 +57,14 @@ TEST_F(TRowNumCountingTest, RowsAreNumberedAsTheyPassTheWhereClause)
         // Over a view: its rows, counted; "rownum < 1" never holds.
         {"select count(*) from dept_staff where rownum < 1 or sal > 3700", "2"},
         {"select count(*) from staff where rownum <= 2 or deptno = 30", "7"},
+        // Joined rows are numbered once each, after the join has decided they are there: two
+        // rows outside YORK come first whichever table leads, then YORK's five.
+        {"select count(*) from emp e, dept d where e.deptno = d.deptno and (rownum <= 2 or d.loc = 'YORK')", "7"},
+        {"select count(*) from emp e join dept d on d.deptno = e.deptno where rownum > 1", "0"},
+        {"select d.dname, count(e.empno) from dept d left join emp e on e.deptno = d.deptno where rownum <= 20"
+         " group by d.dname order by 1",
+         "ACCOUNTS|4 ENGINEERING|5 SALES|5 SUPPORT|0"},
+        {"select count(*) from emp e, dept d where e.deptno = d.deptno and mod(rownum, 2) = 1", "1"},
     };
     for (const TRowsCase& c : cases)
         EXPECT_EQ(Rows(c.Sql).join(' ').toStdString(), c.Rows) << c.Sql;
@@ -72,4 +80,13 @@ TEST_F(TRowNumCountingTest, EachRunCountsAfresh)
     EXPECT_EQ(Rows(sql).join(' '), "HARGREAVE OKAFOR LINDQVIST");
     Binds.insert("N", qint64(1));
     EXPECT_EQ(Rows("select ename from emp where rownum <= :n order by ename").join(' '), "HARGREAVE");
+}
+
+TEST_F(TRowNumCountingTest, StarOverCountedJoinShowsTheTablesColumnsOnly)
+{
+    auto cursor = Execute("select * from emp e, dept d where e.deptno = d.deptno and (rownum < 2 or d.loc = 'NORWICH')");
+    ASSERT_EQ(cursor->ColumnCount(), 11);
+    EXPECT_EQ(cursor->Column(0).Name, "EMPNO");
+    EXPECT_EQ(cursor->Column(10).Name, "LOC");
+    EXPECT_EQ(Rows("select e.*, d.loc from emp e, dept d where e.deptno = d.deptno and (rownum < 2 or d.loc = 'NORWICH')").size(), 1);
 }

@@ -72,6 +72,20 @@ private:
     int WhereCounters = 0;
     // The next block written is an inline view run once, which may count its rows.
     bool CountableView = false;
+    // What "*" stands for in the select list of a block counting joined rows.
+    QString JoinedStar;
+
+    // A block's WHERE counted as rows pass it. Over a join, the count is over one source of the
+    // joined rows: a derived table of the tables' rowids that the conditions without ROWNUM
+    // filter, with the tables joined back by rowid, so that the counter meets each joined row
+    // once, after everything else has decided whether the row is there.
+    struct TRowCount
+    {
+        QString Counter;                          // empty: not counted
+        std::vector<const TFromItem*> Tables;     // the joined tables; empty for one source
+        std::vector<const TExpr*> SourceConditions;
+        QString Star;
+    };
 
     // --- writing ---
 
@@ -283,7 +297,7 @@ private:
         }
         std::vector<const TExpr*> conditions;
         QStringList limits;
-        QString counter;
+        TRowCount counter;
         if (!block.Where.empty())
             RowNumConditions(block, false, false, conditions, limits, counter);
         OrderBy(keys, true);
@@ -332,17 +346,19 @@ private:
         const bool countable = outermost || std::exchange(CountableView, false);
         std::vector<const TExpr*> conditions;
         QStringList limits;
-        QString counter;
+        TRowCount counter;
         if (!block.Where.empty())
             RowNumConditions(block, limitable, countable, conditions, limits, counter);
         Put(QStringLiteral("SELECT"), OffsetAt(block.Begin));
         if (block.Distinct)
             Put(QStringLiteral("DISTINCT"), OffsetAt(block.Begin + 1));
+        const QString star = std::exchange(JoinedStar, counter.Star);
         for (size_t k = 0; k < block.Items.size(); ++k) {
             if (k > 0)
                 Put(QStringLiteral(","), OffsetAt(block.Items[k].Begin - 1));
             SelectItem(block.Items[k], outermost, valueAlias && k == 0);
         }
+        JoinedStar = star;
         Rows(block, conditions, counter);
         if (!limits.isEmpty())
             Put(QStringLiteral("LIMIT ") + SmallestRowNumLimit(limits), OffsetAt(block.Where[0].Begin));
@@ -350,11 +366,13 @@ private:
 
     // FROM, WHERE (the conditions given, counted as rows pass them when a counter is given),
     // GROUP BY and HAVING: the rows a block selects from.
-    void Rows(const TQueryBlock& block, const std::vector<const TExpr*>& conditions, const QString& counter = QString())
+    void Rows(const TQueryBlock& block, const std::vector<const TExpr*>& conditions, const TRowCount& counter = {})
     {
         if (!block.From.empty()) // the engine's own query of an expression has none
             Put(QStringLiteral("FROM"), OffsetAt(block.Items.back().End));
-        if (!counter.isEmpty() && !ReadsOneTable(block)) {
+        if (!counter.Tables.empty()) {
+            JoinedSource(block, counter);
+        } else if (!counter.Counter.isEmpty() && !ReadsOneTable(block)) {
             // A view kept whole: merged into the block, its own conditions could be tested after
             // the counted ones.
             const TFromItem& source = block.From[0];
@@ -369,13 +387,17 @@ private:
                 From(block.From[k]);
             }
         }
-        if (!counter.isEmpty()) {
+        if (!counter.Counter.isEmpty()) {
             // Oracle gives each row the next number, tests the whole clause with it, and counts
             // the row only when it passes.
             const int offset = OffsetAt(conditions[0]->Begin - 1);
-            Put(QStringLiteral("WHERE ora_rownum_count(%1, (").arg(counter), offset);
-            const QString outer = std::exchange(WhereCounter, counter);
-            Expr(*conditions[0]);
+            Put(QStringLiteral("WHERE ora_rownum_count(%1, (").arg(counter.Counter), offset);
+            const QString outer = std::exchange(WhereCounter, counter.Counter);
+            for (size_t k = 0; k < conditions.size(); ++k) {
+                if (k > 0)
+                    Put(QStringLiteral("AND"), OffsetAt(conditions[k]->Begin - 1));
+                Expr(*conditions[k]);
+            }
             WhereCounter = outer;
             Put(QStringLiteral("))"), offset);
         } else {
@@ -401,7 +423,7 @@ private:
     // the block over one table (a count spread over a join or restarted per outer row would be
     // wrong); other such blocks take the old road.
     void RowNumConditions(const TQueryBlock& block, bool limitable, bool countable, std::vector<const TExpr*>& conditions,
-                          QStringList& limits, QString& counter)
+                          QStringList& limits, TRowCount& counter)
     {
         if (!ReadsRowNum(block.Where[0])) {
             conditions.push_back(&block.Where[0]);
@@ -436,10 +458,76 @@ private:
         const bool oneSource = block.From.size() == 1
                                && (block.From[0].Kind == TFromKind::Subquery
                                    || (block.From[0].Kind == TFromKind::Table && Context.Tables.contains(block.From[0].Name.back())));
-        if (!countable || !oneSource)
+        if (!countable || (!oneSource && !JoinedTables(block, counter)))
             throw TNotGenerated{};
-        counter = QStringLiteral("@rownum_%1").arg(++WhereCounters);
-        conditions.push_back(&block.Where[0]);
+        counter.Counter = QStringLiteral("@rownum_%1").arg(++WhereCounters);
+        conditions.clear();
+        if (oneSource) {
+            conditions.push_back(&block.Where[0]);
+            return;
+        }
+        for (const TExpr* c : conjuncts)
+            (ReadsRowNum(*c) ? conditions : counter.SourceConditions).push_back(c);
+    }
+
+    // The tables of a block joining tables of the schema (not views), each known by its alias
+    // or its own name, into counter; false for other FROM clauses. "*" becomes each table's
+    // columns, which joins merging columns (USING, NATURAL) would not give.
+    bool JoinedTables(const TQueryBlock& block, TRowCount& counter) const
+    {
+        std::function<bool(const TFromItem&)> collect = [&](const TFromItem& item) {
+            if (item.Kind == TFromKind::Join)
+                return item.Using.isEmpty() && !item.JoinType.startsWith(QLatin1String("NATURAL")) && collect(item.Sides[0])
+                       && collect(item.Sides[1]);
+            const bool table = item.Kind == TFromKind::Table && Context.Tables.contains(item.Name.back())
+                               && !Context.Views.contains(item.Name.back());
+            if (!table || (item.Alias.isEmpty() && item.Name.size() > 1))
+                return false;
+            counter.Tables.push_back(&item);
+            return true;
+        };
+        for (const TFromItem& item : block.From)
+            if (!collect(item))
+                return false;
+        QStringList stars;
+        for (const TFromItem* table : counter.Tables)
+            stars << Qualifier(*table) + QStringLiteral(".*");
+        counter.Star = stars.join(QStringLiteral(", "));
+        return counter.Tables.size() > 1;
+    }
+
+    QString Qualifier(const TFromItem& table) const
+    {
+        return table.Alias.isEmpty() ? Quoted(table.Name.back()) : Tokens[table.End - 1].Text;
+    }
+
+    // FROM (SELECT rowids FROM the join WHERE the other conditions) "R$" LEFT JOIN each table
+    // ON its rowid: a missing row of an outer join has none, and stays missing.
+    void JoinedSource(const TQueryBlock& block, const TRowCount& counter)
+    {
+        const int offset = OffsetAt(block.From[0].Begin);
+        QStringList rowIds;
+        for (size_t n = 0; n < counter.Tables.size(); ++n)
+            rowIds << QStringLiteral("%1.rowid AS \"R$%2\"").arg(Qualifier(*counter.Tables[n])).arg(n + 1);
+        Put(QStringLiteral("(SELECT ") + rowIds.join(QStringLiteral(", ")) + QStringLiteral(" FROM"), offset);
+        for (size_t k = 0; k < block.From.size(); ++k) {
+            if (k > 0)
+                Put(QStringLiteral(","), OffsetAt(block.From[k].Begin - 1));
+            From(block.From[k]);
+        }
+        for (size_t k = 0; k < counter.SourceConditions.size(); ++k) {
+            Put(k == 0 ? QStringLiteral("WHERE") : QStringLiteral("AND"), OffsetAt(counter.SourceConditions[k]->Begin - 1));
+            Expr(*counter.SourceConditions[k]);
+        }
+        Put(QStringLiteral("LIMIT -1) \"R$\""), offset);
+        for (size_t n = 0; n < counter.Tables.size(); ++n) {
+            const TFromItem& table = *counter.Tables[n];
+            Put(QStringLiteral("LEFT JOIN"), OffsetAt(table.Begin));
+            NameTokens(table.Begin, int(table.Name.size()), true);
+            if (!table.Alias.isEmpty())
+                Put(Tokens[table.End - 1].Text, OffsetAt(table.End - 1));
+            Put(QStringLiteral("ON %1.rowid = \"R$\".\"R$%2\"").arg(Qualifier(table)).arg(n + 1), OffsetAt(table.Begin));
+        }
     }
 
     // Whether the block reads one table of the schema, not a view or inline view.
@@ -539,7 +627,7 @@ private:
             QString text;
             for (int i = item.Begin; i < item.End; ++i)
                 text += Tokens[i].Text;
-            Put(text, OffsetAt(item.Begin));
+            Put(text == QLatin1String("*") && !JoinedStar.isEmpty() ? JoinedStar : text, OffsetAt(item.Begin));
             if (valueAlias)
                 throw TNotGenerated{};
             return;
