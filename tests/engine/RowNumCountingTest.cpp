@@ -65,6 +65,14 @@ TEST_F(TRowNumCountingTest, RowsAreNumberedAsTheyPassTheWhereClause)
          " group by d.dname order by 1",
          "ACCOUNTS|4 ENGINEERING|5 SALES|5 SUPPORT|0"},
         {"select count(*) from emp e, dept d where e.deptno = d.deptno and mod(rownum, 2) = 1", "1"},
+        // A subquery numbers its rows afresh on each run (department 20's first three earn
+        // 3850, 3100 and 2980).
+        {"select d.dname, (select count(*) from emp e where e.deptno = d.deptno and rownum <= 2) from dept d order by d.deptno",
+         "ACCOUNTS|2 ENGINEERING|2 SALES|2 SUPPORT|0"},
+        {"select (select min(sal) from emp e where rownum <= 3 and e.deptno = 20) from dept where deptno = 10", "2980"},
+        {"select count(*) from dept d where (select e.ename from emp e, dept x where e.deptno = x.deptno and x.deptno = d.deptno"
+         " and rownum = 1 order by e.sal) is not null",
+         "3"},
     };
     for (const TRowsCase& c : cases)
         EXPECT_EQ(Rows(c.Sql).join(' ').toStdString(), c.Rows) << c.Sql;

@@ -85,6 +85,10 @@ private:
         std::vector<const TFromItem*> Tables;     // the joined tables; empty for one source
         std::vector<const TExpr*> SourceConditions;
         QString Star;
+        // Not counted, the ROWNUM conditions all limits: the rows kept are the first ones the
+        // other conditions pass, known by the tables' rowids.
+        QString FirstRows;
+        bool Outer = false; // the tables are joined by an outer join
     };
 
     // --- writing ---
@@ -366,11 +370,11 @@ private:
 
     // FROM, WHERE (the conditions given, counted as rows pass them when a counter is given),
     // GROUP BY and HAVING: the rows a block selects from.
-    void Rows(const TQueryBlock& block, const std::vector<const TExpr*>& conditions, const TRowCount& counter = {})
+    void Rows(const TQueryBlock& block, const std::vector<const TExpr*>& conditions, const TRowCount& counter)
     {
         if (!block.From.empty()) // the engine's own query of an expression has none
             Put(QStringLiteral("FROM"), OffsetAt(block.Items.back().End));
-        if (!counter.Tables.empty()) {
+        if (!counter.Counter.isEmpty() && !counter.Tables.empty()) {
             JoinedSource(block, counter);
         } else if (!counter.Counter.isEmpty() && !ReadsOneTable(block)) {
             // A view kept whole: merged into the block, its own conditions could be tested after
@@ -405,6 +409,8 @@ private:
                 Put(k == 0 ? QStringLiteral("WHERE") : QStringLiteral("AND"), OffsetAt(conditions[k]->Begin - 1));
                 Expr(*conditions[k]);
             }
+            if (!counter.FirstRows.isEmpty())
+                FirstRowIds(block, conditions, counter);
         }
         if (block.Grouped) {
             Put(QStringLiteral("GROUP BY"), OffsetAt(block.GroupBy[0].Begin));
@@ -454,11 +460,33 @@ private:
             conditions = others;
             return;
         }
+        if (!countable) {
+            // A subquery may run once per outer row, each run needing a fresh count; limits
+            // alone need none.
+            QStringList first;
+            std::vector<const TExpr*> rest;
+            for (const TExpr* c : conjuncts) {
+                const QString limit = RowNumLimitOf(*c);
+                if (!limit.isEmpty())
+                    first << limit;
+                else if (ReadsRowNum(*c))
+                    throw TNotGenerated{};
+                else
+                    rest.push_back(c);
+            }
+            if (!JoinedTables(block, counter) || counter.Outer)
+                throw TNotGenerated{};
+            counter.Star.clear();
+            counter.FirstRows = SmallestRowNumLimit(first);
+            limits.clear();
+            conditions = rest;
+            return;
+        }
         limits.clear();
         const bool oneSource = block.From.size() == 1
                                && (block.From[0].Kind == TFromKind::Subquery
                                    || (block.From[0].Kind == TFromKind::Table && Context.Tables.contains(block.From[0].Name.back())));
-        if (!countable || (!oneSource && !JoinedTables(block, counter)))
+        if (!oneSource && (!JoinedTables(block, counter) || counter.Tables.size() < 2))
             throw TNotGenerated{};
         counter.Counter = QStringLiteral("@rownum_%1").arg(++WhereCounters);
         conditions.clear();
@@ -477,6 +505,9 @@ private:
     {
         std::function<bool(const TFromItem&)> collect = [&](const TFromItem& item) {
             if (item.Kind == TFromKind::Join)
+                counter.Outer = counter.Outer || item.JoinType == QLatin1String("LEFT") || item.JoinType == QLatin1String("RIGHT")
+                                || item.JoinType == QLatin1String("FULL");
+            if (item.Kind == TFromKind::Join)
                 return item.Using.isEmpty() && !item.JoinType.startsWith(QLatin1String("NATURAL")) && collect(item.Sides[0])
                        && collect(item.Sides[1]);
             const bool table = item.Kind == TFromKind::Table && Context.Tables.contains(item.Name.back())
@@ -493,7 +524,30 @@ private:
         for (const TFromItem* table : counter.Tables)
             stars << Qualifier(*table) + QStringLiteral(".*");
         counter.Star = stars.join(QStringLiteral(", "));
-        return counter.Tables.size() > 1;
+        return true;
+    }
+
+    // AND (rowids) IN (SELECT rowids FROM the block's FROM WHERE its other conditions LIMIT n).
+    // Inner joins only: an outer join's missing row has no rowid to find.
+    void FirstRowIds(const TQueryBlock& block, const std::vector<const TExpr*>& conditions, const TRowCount& counter)
+    {
+        const int offset = OffsetAt(block.Where[0].Begin);
+        QStringList rowIds;
+        for (const TFromItem* table : counter.Tables)
+            rowIds << Qualifier(*table) + QStringLiteral(".rowid");
+        const QString list = rowIds.join(QStringLiteral(", "));
+        Put(conditions.empty() ? QStringLiteral("WHERE") : QStringLiteral("AND"), offset);
+        Put(QStringLiteral("(%1) IN (SELECT %1 FROM").arg(list), offset);
+        for (size_t k = 0; k < block.From.size(); ++k) {
+            if (k > 0)
+                Put(QStringLiteral(","), OffsetAt(block.From[k].Begin - 1));
+            From(block.From[k]);
+        }
+        for (size_t k = 0; k < conditions.size(); ++k) {
+            Put(k == 0 ? QStringLiteral("WHERE") : QStringLiteral("AND"), OffsetAt(conditions[k]->Begin - 1));
+            Expr(*conditions[k]);
+        }
+        Put(QStringLiteral("LIMIT %1)").arg(counter.FirstRows), offset);
     }
 
     QString Qualifier(const TFromItem& table) const
