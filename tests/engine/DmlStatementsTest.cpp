@@ -105,6 +105,32 @@ TEST_F(TDmlStatementsTest, TargetColumnsAndValueCountsFailAsOracleDoes)
     EXPECT_EQ(Rows("select * from acct order by id").join(' '), before);
 }
 
+// A subquery giving a SET its value must give one row: a second row fails the whole statement
+// with ORA-01427 and changes nothing, whatever form the subquery takes; no row sets Null.
+TEST_F(TDmlStatementsTest, SetFromASubqueryOfSeveralRowsFailsAsOracleDoes)
+{
+    const QString before = Rows("select * from acct order by id").join(' ');
+    const char* const severalRows[] = {
+        "update acct set (name, code) = (select name, code from acct) where id = 1",
+        "update acct a set (amt, name) = (select amt + a.amt, 'x' from acct b where b.id >= a.id)",
+        "update acct set (amt, code) = (select 1, 'a' from dual union all select 2, 'b' from dual)",
+        "update acct set amt = (select amt from acct) where id = 1",
+        "update acct set amt = (select 1 from dual union all select 2 from dual)",
+        "update acct set amt = (with w as (select id from acct) select id from w)",
+    };
+    for (const char* sql : severalRows) {
+        const TEngineError error = ErrorOf(sql);
+        EXPECT_EQ(error.Message.toStdString(), "ORA-01427: single-row subquery returns more than one row") << sql;
+    }
+    EXPECT_EQ(Rows("select * from acct order by id").join(' '), before);
+
+    // One row is taken whole; no row sets both columns to Null. NUMBER(7,2) rounds 1.234 to 1.23.
+    Execute("update acct set (amt, code) = (select 1.234, 'q' from dual union all select 2, 'r' from dual where 1 = 0) where id = 1");
+    Execute("update acct set (amt, name) = (select amt, name from acct where id = 9) where id = 2");
+    EXPECT_EQ(Joined("select id || '/' || nvl(to_char(amt), '-') || '/' || nvl(name, '-') || '/' || code || ';' from acct order by id"),
+              "1/1.23/ann/q  ; 2/-/-/bb ;");
+}
+
 // A synonym names its table: changes through it are the table's, its triggers fire, and its
 // name or alias qualifies the columns.
 TEST_F(TDmlStatementsTest, ChangesThroughAPrivateSynonymChangeItsTable)

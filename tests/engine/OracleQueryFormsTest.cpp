@@ -446,6 +446,8 @@ TEST_F(TOracleQueryFormsTest, MergeUpdatesMatchedRowsAndInsertsTheOthers)
         {"merge into bonus2 b using emp e on (b.empno = e.mgr) when matched then update set amount = 1", 30926},
         {"merge into bonus2 b using emp e on (b.empno = e.empno) when matched then update set b.empno = 1", 38104},
         {"merge into bonus2 b using emp e on (b.empno = e.empno) when not matched then insert values (e.empno, e.sal * 1000)", 1438},
+        {"merge into bonus2 b using emp e when matched then update set amount = 1", 969},
+        {"merge into bonus2 b using emp e on b.empno = e.empno when matched then update set amount = 1", 969},
     });
     // A failing MERGE leaves nothing of itself behind.
     EXPECT_EQ(Value("select count(*) from bonus2"), "9");

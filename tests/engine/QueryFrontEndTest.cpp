@@ -154,6 +154,7 @@ TEST_F(TQueryFrontEndTest, ScalarSubqueryOfSeveralRowsFailsAsOracleDoes)
     const TEngineError error = ErrorOf("select ename from emp where sal = (select sal from emp where deptno = 10)");
     EXPECT_EQ(error.Message.toStdString(), "ORA-01427: single-row subquery returns more than one row");
     EXPECT_EQ(ErrorOf("select dname, (select ename from emp e where e.deptno = d.deptno) from dept d").Code, 1427);
+    EXPECT_EQ(ErrorOf("select (with w as (select sal from emp) select sal from w) from dual").Code, 1427);
     // One row, or none (Null), is the value; a correlated subquery is checked for each outer row.
     const TCase cases[] = {
         {"select ename from emp where sal = (select sal s from emp where empno = 7101)", "HARGREAVE"},

@@ -125,8 +125,9 @@ QList<TCompoundStep> MergeSteps(const TSqlTokens& tokens)
         throw MissingKeyword();
     ++i;
     const TSource source = ReadSource(tokens, i, true);
+    // Oracle wants ON and its condition in brackets, and names both faults the same.
     if (i + 1 >= tokens.size() || !tokens[i].IsWord(QLatin1StringView("ON")) || !tokens[i + 1].IsOperator(QLatin1StringView("(")))
-        throw MissingKeyword();
+        throw TEngineError::Oracle(969, QStringLiteral("missing ON keyword"));
     const int conditionOpen = i + 1;
     const int conditionClose = MatchingClose(tokens, conditionOpen);
     if (conditionClose >= tokens.size())

@@ -180,11 +180,13 @@ private:
     }
 
     // A query whose columns are stored by place: with a fit among them, they are named by
-    // place and their fitted values selected from them.
-    void FittedQuery(const TQuery& query, const QList<TFitCall>& fits)
+    // place and their fitted values selected from them. singleRow: the query stands for one row
+    // (SET (a, b) = (query)), each column read through ora_single_row, which fails with
+    // ORA-01427 at a second row where SQLite's row value would take the first; no row gives Nulls.
+    void FittedQuery(const TQuery& query, const QList<TFitCall>& fits, bool singleRow = false)
     {
         const bool fitted = std::any_of(fits.begin(), fits.end(), [](const TFitCall& f) { return !f.Function.isEmpty(); });
-        if (!fitted) {
+        if (!fitted && !singleRow) {
             Writer.Query(query);
             return;
         }
@@ -193,7 +195,8 @@ private:
         for (int k = 0; k < fits.size(); ++k) {
             const QString name = Quoted(QStringLiteral("ORA$%1").arg(k + 1));
             names << name;
-            values << (fits[k].Function.isEmpty() ? name : fits[k].Function + u'(' + name + fits[k].Arguments + u')');
+            const QString value = singleRow ? QStringLiteral("ora_single_row(%1)").arg(name) : name;
+            values << (fits[k].Function.isEmpty() ? value : fits[k].Function + u'(' + value + fits[k].Arguments + u')');
         }
         Writer.Put(QStringLiteral("SELECT %1 FROM (WITH \"ORA$SOURCE\"(%2) AS (").arg(values.join(QStringLiteral(", ")), names.join(QStringLiteral(", "))),
                    query.Begin);
@@ -224,7 +227,7 @@ private:
                 fits << FitOf(item.Columns[c], item.ColumnsAt[c]);
             }
             Writer.Put(u'(' + names.join(QStringLiteral(", ")) + QStringLiteral(") = ("), item.Begin);
-            FittedQuery(*item.Value.Query, fits);
+            FittedQuery(*item.Value.Query, fits, true);
             Writer.Put(QStringLiteral(")"), item.Value.End - 1);
         }
     }

@@ -507,7 +507,9 @@ private:
         if (columns.Known && columns.Names.size() > 1)
             Fail(913, QStringLiteral("too many values"), e.Begin);
         const TQueryBlock* first = LeftmostBlock(*e.Query);
-        const bool plain = first && first->Items.size() == 1 && !first->Items[0].IsStar && Tokens[e.Begin + 1].IsWord(QLatin1StringView("SELECT"));
+        const TSqlToken& opening = Tokens[e.Begin + 1];
+        const bool plain = first && first->Items.size() == 1 && !first->Items[0].IsStar
+                           && (opening.IsWord(QLatin1StringView("SELECT")) || opening.IsWord(QLatin1StringView("WITH")));
         if (!plain)
             return;
         Result.Scalars.push_back({Tokens[e.Begin].Offset});
