@@ -144,6 +144,8 @@ TEST_F(TStoredNumberTest, SetOperationsWindowsAndQuantifiedComparisonsOrderExact
         {"select id from m where n < some (-5, 0) order by id", "1,2,12"},
         {"select id from m where n < all (12345678901234567890, 100) order by id", "1,2,3,4,5,12"},
         {"select id from m where n <> all (select n from m where id > 2) order by id", "1,2"},
+        {"select to_char(cast('-12345678901234567890123456789012345678' as number)) from dual", "-12345678901234567890123456789012345678"},
+        {"select to_char(cast(n as number)) from m where id = 11", "12345678901234567890123456789012345678"},
     };
     for (const auto& [sql, expected] : cases) {
         QStringList ids; // the first field of each row
@@ -151,6 +153,13 @@ TEST_F(TStoredNumberTest, SetOperationsWindowsAndQuantifiedComparisonsOrderExact
             ids << row.section(u'|', 0, 0);
         EXPECT_EQ(ids.join(",").toStdString(), expected.toStdString()) << sql.toStdString();
     }
+    Binds.insert("V", QString("-12345678901234567890123456789012345678"));
+    EXPECT_EQ(ExactValue("select cast(:v as number) \"N\" from dual"), "exact -12345678901234567890123456789012345678");
+    // A long number meeting a DATE is a NUMBER in the message, RAW data BINARY.
+    Execute("create table d (d date)");
+    EXPECT_EQ(ErrorOf("insert into d select n from m where id = 8").Message.toStdString(),
+              "ORA-00932: inconsistent datatypes: expected DATE got NUMBER");
+    EXPECT_EQ(ErrorOf("insert into d values (hextoraw('0A'))").Message.toStdString(), "ORA-00932: inconsistent datatypes: expected DATE got BINARY");
     // A RANGE offset needs the keys as numbers, which a long number is not to SQLite.
     const TEngineError range = ErrorOf("select count(*) over (order by n range between 1 preceding and current row) from m");
     EXPECT_TRUE(range.Message.contains("Tarnwick-020")) << range.Message.toStdString();
