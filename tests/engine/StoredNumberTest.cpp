@@ -15,6 +15,14 @@ class TStoredNumberTest : public TEngineFixture
 protected:
     // Ids in order, joined by ",".
     QString Ids(const QString& sql) { return Rows(sql).join(","); }
+    // The first field of each row, joined by ",".
+    QString FirstFields(const QString& sql)
+    {
+        QStringList ids;
+        for (const QString& row : Rows(sql))
+            ids << row.section(u'|', 0, 0);
+        return ids.join(",");
+    }
     // The first field of sql as the cursor hands it out, a number's stored bytes read back.
     QString ExactValue(const QString& sql)
     {
@@ -151,12 +159,8 @@ TEST_F(TStoredNumberTest, SetOperationsWindowsAndQuantifiedComparisonsOrderExact
         {"select to_char(cast('-12345678901234567890123456789012345678' as number)) from dual", "-12345678901234567890123456789012345678"},
         {"select to_char(cast(n as number)) from m where id = 11", "12345678901234567890123456789012345678"},
     };
-    for (const auto& [sql, expected] : cases) {
-        QStringList ids; // the first field of each row
-        for (const QString& row : Rows(sql))
-            ids << row.section(u'|', 0, 0);
-        EXPECT_EQ(ids.join(",").toStdString(), expected.toStdString()) << sql.toStdString();
-    }
+    for (const auto& [sql, expected] : cases)
+        EXPECT_EQ(FirstFields(sql).toStdString(), expected.toStdString()) << sql.toStdString();
     Binds.insert("V", QString("-12345678901234567890123456789012345678"));
     EXPECT_EQ(ExactValue("select cast(:v as number) \"N\" from dual"), "exact -12345678901234567890123456789012345678");
     // A long number meeting a DATE is a NUMBER in the message, RAW data BINARY.
@@ -164,6 +168,11 @@ TEST_F(TStoredNumberTest, SetOperationsWindowsAndQuantifiedComparisonsOrderExact
     EXPECT_EQ(ErrorOf("insert into d select n from m where id = 8").Message.toStdString(),
               "ORA-00932: inconsistent datatypes: expected DATE got NUMBER");
     EXPECT_EQ(ErrorOf("insert into d values (hextoraw('0A'))").Message.toStdString(), "ORA-00932: inconsistent datatypes: expected DATE got BINARY");
+    // A set operation sorts by a column it can name; an unnamed long-number column is refused.
+    EXPECT_EQ(FirstFields("select id, n + 0 v from m where id < 3 union select id, n from m where id > 10 order by v"), "1,2,12,11");
+    const TEngineError unnamed = ErrorOf("select id, n + 0 from m union select id, n from m order by 2");
+    EXPECT_TRUE(unnamed.Message.contains("Tarnwick-020")) << unnamed.Message.toStdString();
+    EXPECT_EQ(ErrorOf("select id, n from m union select id, n from m order by n + 1").Code, 1785);
     // A RANGE offset needs the keys as numbers, which a long number is not to SQLite.
     const TEngineError range = ErrorOf("select count(*) over (order by n range between 1 preceding and current row) from m");
     EXPECT_TRUE(range.Message.contains("Tarnwick-020")) << range.Message.toStdString();

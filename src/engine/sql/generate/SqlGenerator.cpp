@@ -169,6 +169,7 @@ private:
         const std::vector<TSelectItem>& items = first->Block->Items;
         QStringList keys;
         bool exact = false;
+        int unnamedAt = -1; // a key naming no column of the result
         for (const TOrderItem& key : query.OrderBy) {
             const TExpr& e = key.Expr;
             int position = -1;
@@ -192,6 +193,7 @@ private:
                                     Tokens[e.Begin].Offset};
             if (column.isEmpty() && position < 0) {
                 keys << QString();
+                unnamedAt = Tokens[e.Begin].Offset;
                 continue;
             }
             // A column without a name is sorted by its place in the inline view.
@@ -201,8 +203,8 @@ private:
         }
         if (!exact)
             return QString();
-        if (keys.contains(QString()))
-            throw TNotGenerated{};
+        if (unnamedAt >= 0)
+            throw TResolveError{1785, QStringLiteral("ORDER BY item must be the number of a SELECT-list expression"), unnamedAt};
         return keys.join(QStringLiteral(", "));
     }
 
