@@ -134,8 +134,11 @@ public:
         auto cursor = Translated([&] { return Database.Execute(sql, binds); });
         // Not even begun on a statement without variables: begin() would allocate the table.
         if (!variables.isEmpty())
-            for (auto it = variables.begin(); it != variables.end(); ++it)
-                it->Value = LayerValue(std::move(binds[it.key()]));
+            for (auto it = variables.begin(); it != variables.end(); ++it) {
+                // A long number a block assigned comes back as its stored bytes, as a field does.
+                const bool binary = it->Type == otRaw || it->Type == otLongRaw || it->Type == otBlob;
+                it->Value = binary ? LayerValue(std::move(binds[it.key()])) : NumberFieldValue(std::move(binds[it.key()]));
+            }
         // A REF CURSOR a block left in a bind variable nobody declared comes back as a variable
         // of its own type, so the caller can show its rows.
         for (auto it = binds.cbegin(); it != binds.cend(); ++it)

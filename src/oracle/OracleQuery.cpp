@@ -37,7 +37,8 @@ TOracleValue AsDeclared(const TOracleValue& value, int type)
     case otInteger:
         return value.ToInt64();
     case otFloat:
-        return value.ToDouble();
+        // A number no double holds stays exact.
+        return value.Kind() == TOracleValue::Decimal ? value : TOracleValue(value.ToDouble());
     case otDate:
     case otTimestamp:
         return value.ToDateTime();

@@ -15,6 +15,14 @@ class TStoredNumberTest : public TEngineFixture
 protected:
     // Ids in order, joined by ",".
     QString Ids(const QString& sql) { return Rows(sql).join(","); }
+    // The first field of each row, joined by ",".
+    QString FirstFields(const QString& sql)
+    {
+        QStringList ids;
+        for (const QString& row : Rows(sql))
+            ids << row.section(u'|', 0, 0);
+        return ids.join(",");
+    }
     // The first field of sql as the cursor hands it out, a number's stored bytes read back.
     QString ExactValue(const QString& sql)
     {
@@ -111,6 +119,64 @@ TEST_F(TStoredNumberTest, ComparisonsAndOrderingAgainstOrdinaryNumbersAreExact)
     Execute("update m set id = id + 100 where n < 0 or n between 12345678901234567891 and 100000000000000000000");
     Execute("delete from m where n >= 12345678901234567890123456789012345678 or n in (-5, 12345678901234567890)");
     EXPECT_EQ(Ids("select id from m order by id"), "3,4,5,6,7,101,109,110,112");
+}
+
+// Set operations, windows and ANY/ALL order and compare long numbers by value, not by SQLite's
+// storage classes (which put every stored blob after every number). The table's order by value is
+// 1,2,12,3,5,4,6,7,8,9,10,11; each answer below is read off that order.
+TEST_F(TStoredNumberTest, SetOperationsWindowsAndQuantifiedComparisonsOrderExactly)
+{
+    CreateMixedTable();
+    const std::vector<std::pair<QString, QString>> cases = {
+        {"select id, n from m where id <= 6 union select id, n from m where id > 6 order by 2", "1,2,12,3,5,4,6,7,8,9,10,11"},
+        {"select id, n from m union all select 0, n from m where id = 3 order by n desc, id", "11,10,9,8,7,6,4,5,0,3,12,2,1"},
+        {"select id, n from m intersect select id, n from m where n > -5 order by n", "12,3,5,4,6,7,8,9,10,11"},
+        {"select id, n from m minus select id, n from m where id in (3, 4) order by n", "1,2,12,5,6,7,8,9,10,11"},
+        {"select id from (select id, row_number() over (order by n) r from m) order by r", "1,2,12,3,5,4,6,7,8,9,10,11"},
+        {"select id from (select id, rank() over (order by n desc) r from m) where r <= 3 order by id", "9,10,11"},
+        {"select id from (select id, dense_rank() over (partition by sign(n) order by n) r from m) where r = 1 order by id", "1,3,5"},
+        {"select to_char(p) from (select id, lag(n) over (order by n) p from m) where id = 8", "9223372036854775808"},
+        {"select to_char(p) from (select id, lead(n) over (order by n) p from m) where id = 2", "-.1234567890123456789"},
+        {"select to_char(x) from (select id, min(n) over (order by id rows between 2 preceding and current row) x from m) where id = 3",
+         "-12345678901234567890"},
+        {"select to_char(x) from (select id, max(n) over (order by id rows between 1 preceding and current row) x from m) where id = 12",
+         "12345678901234567890123456789012345678"},
+        {"select to_char(max(n) over ()) from m where id in (1, 2, 3)", "0,0,0"},
+        {"select listagg(sign(n), ' ') within group (order by id) from m", "-1 -1 0 1 1 1 1 1 1 1 1 -1"},
+        {"select to_char(abs(n)) || ' ' || to_char(round(n, -19)) || ' ' || to_char(trunc(n / 10)) || ' ' || to_char(mod(n, 10)) from m where id = 1",
+         "12345678901234567890 -10000000000000000000 -1234567890123456789 0"},
+        {"select to_char(x) from (select id, max(n) over (order by n) x from m) where id = 8", "12345678901234567890"},
+        {"select listagg(id, ' ') within group (order by n) from m", "1 2 12 3 5 4 6 7 8 9 10 11"},
+        {"select max(id) keep (dense_rank first order by n) from m", "1"},
+        {"select to_char(max(n) keep (dense_rank last order by id)) from m", "-.1234567890123456789"},
+        {"select first_value(id) over (order by n desc) from m where id < 3", "2,2"},
+        {"select id from m where n > all (select n from m where id in (6, 8)) order by id", "9,10,11"},
+        {"select id from m where n >= any (select n from m where id in (9, 11)) order by id", "9,10,11"},
+        {"select id from m where n = any (select n from m where id in (8, 12)) order by id", "8,12"},
+        {"select id from m where n < some (-5, 0) order by id", "1,2,12"},
+        {"select id from m where n < all (12345678901234567890, 100) order by id", "1,2,3,4,5,12"},
+        {"select id from m where n <> all (select n from m where id > 2) order by id", "1,2"},
+        {"select to_char(cast('-12345678901234567890123456789012345678' as number)) from dual", "-12345678901234567890123456789012345678"},
+        {"select to_char(cast(n as number)) from m where id = 11", "12345678901234567890123456789012345678"},
+    };
+    for (const auto& [sql, expected] : cases)
+        EXPECT_EQ(FirstFields(sql).toStdString(), expected.toStdString()) << sql.toStdString();
+    Binds.insert("V", QString("-12345678901234567890123456789012345678"));
+    EXPECT_EQ(ExactValue("select cast(:v as number) \"N\" from dual"), "exact -12345678901234567890123456789012345678");
+    // A long number meeting a DATE is a NUMBER in the message, RAW data BINARY.
+    Execute("create table d (d date)");
+    EXPECT_EQ(ErrorOf("insert into d select n from m where id = 8").Message.toStdString(),
+              "ORA-00932: inconsistent datatypes: expected DATE got NUMBER");
+    EXPECT_EQ(ErrorOf("insert into d values (hextoraw('0A'))").Message.toStdString(), "ORA-00932: inconsistent datatypes: expected DATE got BINARY");
+    // A set operation sorts by a column it can name; an unnamed long-number column is refused.
+    EXPECT_EQ(FirstFields("select id, n + 0 v from m where id < 3 union select id, n from m where id > 10 order by v"), "1,2,12,11");
+    const TEngineError unnamed = ErrorOf("select id, n + 0 from m union select id, n from m order by 2");
+    EXPECT_TRUE(unnamed.Message.contains("Tarnwick-020")) << unnamed.Message.toStdString();
+    EXPECT_EQ(ErrorOf("select id, n from m union select id, n from m order by n + 1").Code, 1785);
+    // A RANGE offset needs the keys as numbers, which a long number is not to SQLite.
+    const TEngineError range = ErrorOf("select count(*) over (order by n range between 1 preceding and current row) from m");
+    EXPECT_TRUE(range.Message.contains("Tarnwick-020")) << range.Message.toStdString();
+    EXPECT_EQ(Value("select c from (select id, count(*) over (order by id range between 1 preceding and current row) c from m) where id = 5"), "2");
 }
 
 TEST_F(TStoredNumberTest, KeysTellLongNumbersApartAndNarrowKeysKeepTheirIndex)

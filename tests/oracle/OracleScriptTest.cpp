@@ -327,6 +327,14 @@ TEST_F(OracleScriptTest, NestedScriptSharesBindVariables)
 
 }
 
+// A long number a block assigns to a NUMBER variable comes back as that number, not its bytes.
+TEST_F(OracleScriptTest, LongNumberInABindVariablePrintsAsANumber)
+{
+    Script.OutputOptions = {TOracleScript::ooData, TOracleScript::ooError};
+    const QStringList output = Run("set numwidth 40\nvariable n number\nbegin :n := -12345678901234567890123456789012345678; end;\n/\nprint n");
+    EXPECT_TRUE(output.contains(QString(" -12345678901234567890123456789012345678").rightJustified(40))) << Lines(output);
+}
+
 // A script whose lines are taken rather than kept has the same commands, and gives them back as
 // lines that split into them again.
 TEST(OracleScriptLinesTest, TakenLinesGiveTheCommandsOfKeptLines)

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <string>
 
 namespace {
@@ -445,6 +446,23 @@ void Negate(sqlite3_context* context, int, sqlite3_value** arguments)
         ResultDecimal(context, -number);
 }
 
+// SIGN(x), which reads a stored blob as its number (SQLite's own sign() gives Null for a blob).
+void Sign(sqlite3_context* context, int, sqlite3_value** arguments)
+{
+    sqlite3_value* value = arguments[0];
+    TDecimal number;
+    if (IsNull(value))
+        sqlite3_result_null(context);
+    else if (sqlite3_value_type(value) == SQLITE_INTEGER)
+        sqlite3_result_int(context, (sqlite3_value_int64(value) > 0) - (sqlite3_value_int64(value) < 0));
+    else if (sqlite3_value_type(value) == SQLITE_FLOAT)
+        sqlite3_result_int(context, (sqlite3_value_double(value) > 0) - (sqlite3_value_double(value) < 0));
+    else if (!ReadDecimal(context, value, number))
+        InvalidNumber(context);
+    else
+        sqlite3_result_int(context, number.Sign());
+}
+
 // A number literal of more digits than a double holds, given as its text.
 void ExactLiteral(sqlite3_context* context, int, sqlite3_value** arguments)
 {
@@ -486,13 +504,14 @@ void NumberKey(sqlite3_context* context, int, sqlite3_value** arguments)
     }
 }
 
-// The running state of ora_number_min and ora_number_max: the best number so far.
+// The running state of ora_number_min and ora_number_max: the numbers in the frame by their
+// order keys, each with how often it is there, so a window frame can drop rows again.
 struct TExtremeState
 {
-    TDecimal* Best;
+    std::map<std::string, std::pair<TDecimal, long long>>* Numbers;
 };
 
-template <int Direction>
+template <int Count>
 void ExtremeStep(sqlite3_context* context, int, sqlite3_value** arguments)
 {
     if (IsNull(arguments[0]))
@@ -507,22 +526,36 @@ void ExtremeStep(sqlite3_context* context, int, sqlite3_value** arguments)
         sqlite3_result_error_nomem(context);
         return;
     }
-    if (!state->Best)
-        state->Best = new TDecimal(std::move(number));
-    else if (number.Compare(*state->Best) * Direction > 0)
-        *state->Best = std::move(number);
+    if (!state->Numbers)
+        state->Numbers = new std::map<std::string, std::pair<TDecimal, long long>>;
+    const std::string key = number.OrderKey();
+    auto found = state->Numbers->find(key);
+    if (found == state->Numbers->end())
+        found = state->Numbers->emplace(key, std::make_pair(std::move(number), 0LL)).first;
+    found->second.second += Count;
+    if (found->second.second <= 0)
+        state->Numbers->erase(found);
 }
 
-void ExtremeFinal(sqlite3_context* context)
+template <int Direction>
+void ExtremeValue(sqlite3_context* context)
 {
     auto* state = static_cast<TExtremeState*>(sqlite3_aggregate_context(context, 0));
-    if (!state || !state->Best) {
+    if (!state || !state->Numbers || state->Numbers->empty()) {
         sqlite3_result_null(context);
         return;
     }
-    ResultStoredNumber(context, *state->Best);
-    delete state->Best;
-    state->Best = nullptr;
+    ResultStoredNumber(context, Direction < 0 ? state->Numbers->begin()->second.first : state->Numbers->rbegin()->second.first);
+}
+
+template <int Direction>
+void ExtremeFinal(sqlite3_context* context)
+{
+    ExtremeValue<Direction>(context);
+    if (auto* state = static_cast<TExtremeState*>(sqlite3_aggregate_context(context, 0))) {
+        delete state->Numbers;
+        state->Numbers = nullptr;
+    }
 }
 
 } // namespace
@@ -535,6 +568,7 @@ void RegisterDecimalFunctions(sqlite3* db, TEngineDatabase* database)
         {"ora_mul", 2, Arithmetic<TArithmetic::Multiply>, true},
         {"ora_div", 2, Arithmetic<TArithmetic::Divide>, true},
         {"ora_neg", 1, Negate, true},
+        {"sign", 1, Sign, true},
         {"ora_number", 1, ExactLiteral, true},
         {"ora_number_stored", 1, StoredForm, true},
         {"ora_number_key", 1, NumberKey, true},
@@ -543,10 +577,10 @@ void RegisterDecimalFunctions(sqlite3* db, TEngineDatabase* database)
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     sqlite3_create_window_function(db, "ora_sum", 1, flags, FunctionUserData(database), SumStep, SumFinal, SumValue, SumInverse,
                                    ReleaseFunctionUserData);
-    sqlite3_create_function_v2(db, "ora_number_min", 1, flags, FunctionUserData(database), nullptr, ExtremeStep<-1>, ExtremeFinal,
-                               ReleaseFunctionUserData);
-    sqlite3_create_function_v2(db, "ora_number_max", 1, flags, FunctionUserData(database), nullptr, ExtremeStep<1>, ExtremeFinal,
-                               ReleaseFunctionUserData);
+    sqlite3_create_window_function(db, "ora_number_min", 1, flags, FunctionUserData(database), ExtremeStep<1>, ExtremeFinal<-1>,
+                                   ExtremeValue<-1>, ExtremeStep<-1>, ReleaseFunctionUserData);
+    sqlite3_create_window_function(db, "ora_number_max", 1, flags, FunctionUserData(database), ExtremeStep<1>, ExtremeFinal<1>,
+                                   ExtremeValue<1>, ExtremeStep<-1>, ReleaseFunctionUserData);
     sqlite3_create_window_function(db, "ora_avg", 1, flags, FunctionUserData(database), SumStep, AverageFinal, AverageValue, SumInverse,
                                    ReleaseFunctionUserData);
 }

@@ -2,6 +2,7 @@
 // ora_keep_min, _max, _sum, _avg, _count, _variance, _stddev (distinct, value, edge, key,
 // direction, ...): the aggregate over the values of only the rows whose keys rank first (or last)
 // in the keys' order.
+#include "engine/functions/DecimalNumber.h"
 #include "engine/functions/FunctionSupport.h"
 #include "engine/functions/OrderKey.h"
 
@@ -79,8 +80,12 @@ void ResultValue(sqlite3_context* context, const QVariant& value)
     } else if (value.typeId() == QMetaType::Double) {
         ResultNumber(context, value.toDouble());
     } else {
-        const QByteArray text = value.toByteArray();
-        sqlite3_result_text(context, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        const QByteArray bytes = value.toByteArray();
+        // A stored long number stays the blob it is stored as.
+        if (StoredDecimal(bytes.constData(), int(bytes.size())))
+            sqlite3_result_blob(context, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+        else
+            sqlite3_result_text(context, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
     }
 }
 

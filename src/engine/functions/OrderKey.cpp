@@ -1,6 +1,8 @@
 // Oracle's order of the keys ordered aggregates sort by.
 #include "engine/functions/OrderKey.h"
 
+#include "engine/functions/DecimalNumber.h"
+
 #include <QByteArray>
 
 namespace {
@@ -15,6 +17,24 @@ bool AsNumber(const QVariant& value, double& number)
     bool ok = false;
     number = value.toByteArray().trimmed().toDouble(&ok);
     return ok;
+}
+
+// The exact number of a key that is a stored long number (SQLite hands it out as a blob), or of
+// a number key when the other is one; empty for text.
+std::optional<TExactDecimal> ExactNumber(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::LongLong:
+        return TExactDecimal(value.toLongLong());
+    case QMetaType::Double:
+        return TExactDecimal::FromDouble(value.toDouble());
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        return StoredDecimal(bytes.constData(), int(bytes.size()));
+    }
+    default:
+        return std::nullopt;
+    }
 }
 
 } // namespace
@@ -50,7 +70,11 @@ int CompareKeys(const TKey& a, const TKey& b)
     const bool bText = b.Value.typeId() == QMetaType::QByteArray;
     double x = 0;
     double y = 0;
-    if (aText && bText) {
+    const std::optional<TExactDecimal> exactA = aText || bText ? ExactNumber(a.Value) : std::nullopt;
+    const std::optional<TExactDecimal> exactB = exactA ? ExactNumber(b.Value) : std::nullopt;
+    if (exactA && exactB) {
+        order = exactA->Compare(*exactB);
+    } else if (aText && bText) {
         order = a.Value.toByteArray().compare(b.Value.toByteArray());
     } else if (a.Value.typeId() == QMetaType::LongLong && b.Value.typeId() == QMetaType::LongLong) {
         const qlonglong i = a.Value.toLongLong();

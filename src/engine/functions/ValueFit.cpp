@@ -96,10 +96,13 @@ bool FitDateValue(const TColumnFit& fit, TFitValue& value, const TNlsFormats& fo
 {
     const bool timestamp = fit.Size != 0;
     const int digits = fit.Size >= 10 ? std::clamp(fit.Size - 10, 0, 9) : 6;
-    if (value.Type != TFitType::Text)
+    if (value.Type != TFitType::Text) {
+        // A stored long number is a blob too, but a NUMBER to the user.
+        const bool raw = value.Type == TFitType::Blob && !StoredDecimal(value.Bytes.constData(), int(value.Bytes.size()));
         return Fail(error, 932, QStringLiteral("inconsistent datatypes: expected %1 got %2")
                                     .arg(timestamp ? QStringLiteral("TIMESTAMP") : QStringLiteral("DATE"),
-                                         value.Type == TFitType::Blob ? QStringLiteral("BINARY") : QStringLiteral("NUMBER")));
+                                         raw ? QStringLiteral("BINARY") : QStringLiteral("NUMBER")));
+    }
     const char* text = value.Bytes.constData();
     const int length = int(value.Bytes.size());
     if (LooksLikeStoredDate(text, length)) {

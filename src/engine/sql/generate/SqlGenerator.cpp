@@ -163,12 +163,88 @@ private:
                 Put(QStringLiteral(")"), OffsetAt(w.Query->End - 1));
             }
         }
+        // SQLite sorts a set operation's columns as they are, every stored blob after every
+        // number: when a key may hold one, the result is sorted as an inline view by exact keys.
+        const QString exactSetKeys = ExactSetOrderKeys(query);
+        if (!exactSetKeys.isEmpty())
+            Put(QStringLiteral("SELECT * FROM ("), OffsetAt(query.Begin));
         const int bodyAt = int(Out.Sql.size());
         Body(query, outermost, valueAlias);
         const QString body = Out.Sql.mid(bodyAt);
-        // A set operation's ORDER BY names its result columns as they are: no key around them.
-        OrderBy(query.OrderBy, query.SetOperator.isEmpty());
+        if (!exactSetKeys.isEmpty()) {
+            Put(QStringLiteral(") ORDER BY ") + exactSetKeys, OffsetAt(query.OrderBy[0].Expr.Begin));
+        } else {
+            // A set operation's ORDER BY names its result columns as they are: no key around them.
+            OrderBy(query.OrderBy, query.SetOperator.isEmpty());
+        }
         RowLimit(query, body);
+    }
+
+    // The ORDER BY keys of a set operation over its result's columns, a column that may hold a
+    // stored NUMBER blob in any block by ora_number_key; empty when no key needs that.
+    QString ExactSetOrderKeys(const TQuery& query)
+    {
+        if (query.SetOperator.isEmpty() || query.OrderBy.empty())
+            return QString();
+        const TQuery* first = &query;
+        while (!first->Block && first->Left)
+            first = first->Left.get();
+        if (!first->Block)
+            return QString();
+        const std::vector<TSelectItem>& items = first->Block->Items;
+        QStringList keys;
+        bool exact = false;
+        int unnamedAt = -1; // a key naming no column of the result
+        for (const TOrderItem& key : query.OrderBy) {
+            const TExpr& e = key.Expr;
+            int position = -1;
+            if (e.Kind == TExprKind::Literal && !e.Parenthesised && Tokens[e.Begin].Kind == TSqlTokenKind::Number) {
+                position = e.Text.toInt() - 1;
+            } else if (e.Kind == TExprKind::Name && e.Parts.size() == 1 && !e.Parenthesised) {
+                for (size_t k = 0; k < items.size() && position < 0; ++k)
+                    if (items[k].Alias == e.Parts[0] || (items[k].Alias.isEmpty() && items[k].Expr.Kind == TExprKind::Name
+                                                         && items[k].Expr.Parts.back() == e.Parts[0]))
+                        position = int(k);
+            }
+            const bool blob = position >= 0 && SetColumnMayHoldBlob(query, position);
+            exact = exact || blob;
+            QString column;
+            if (position >= 0 && position < int(items.size()) && !items[position].IsStar)
+                column = !items[position].Alias.isEmpty()         ? items[position].Alias
+                         : items[position].Expr.Kind == TExprKind::Name ? items[position].Expr.Parts.back()
+                                                                        : QString();
+            if (column.isEmpty() && blob)
+                throw TResolveError{0, QStringLiteral("Tarnwick-020: ORDER BY of a set operation by a NUMBER column that may hold more than 15 digits needs the column named by an alias in the embedded engine"),
+                                    Tokens[e.Begin].Offset};
+            if (column.isEmpty() && position < 0) {
+                keys << QString();
+                unnamedAt = Tokens[e.Begin].Offset;
+                continue;
+            }
+            // A column without a name is sorted by its place in the inline view.
+            const QString name = column.isEmpty() ? QString::number(position + 1) : Quoted(column);
+            keys << (blob ? QString::fromLatin1(NumberOrderKeyFunction) + u'(' + name + u')' : name) + (key.Descending ? QStringLiteral(" DESC") : QString())
+                        + (key.NullsFirst ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST"));
+        }
+        if (!exact)
+            return QString();
+        if (unnamedAt >= 0)
+            throw TResolveError{1785, QStringLiteral("ORDER BY item must be the number of a SELECT-list expression"), unnamedAt};
+        return keys.join(QStringLiteral(", "));
+    }
+
+    // Whether the column at position of any block of a set operation may hold a stored NUMBER
+    // blob (a block with "*" before it is not looked into).
+    bool SetColumnMayHoldBlob(const TQuery& query, int position)
+    {
+        if (!query.Block)
+            return (query.Left && SetColumnMayHoldBlob(*query.Left, position)) || (query.Right && SetColumnMayHoldBlob(*query.Right, position));
+        const std::vector<TSelectItem>& items = query.Block->Items;
+        for (int k = 0; k <= position && k < int(items.size()); ++k)
+            if (items[k].IsStar)
+                return false;
+        return position < int(items.size())
+               && MayHoldStoredBlob(Types(), Tokens, items[position].Expr.Begin, items[position].Expr.End);
     }
 
     // OFFSET n ROWS and FETCH FIRST n [PERCENT] ROWS ONLY are SQLite's LIMIT and OFFSET; a
@@ -1319,7 +1395,7 @@ private:
                 name = Quoted(joined);
         } else if (parts.size() == 1) {
             const QString upper = e.Parts.back();
-            if (!ExactExtremeFunction(upper).isEmpty() && e.Args.size() == 1 && !e.Over
+            if (!ExactExtremeFunction(upper).isEmpty() && e.Args.size() == 1
                 && MayHoldStoredBlob(Types(), Tokens, e.Args[0].Begin, e.Args[0].End)) {
                 // SQLite orders a stored blob after every number.
                 name = ExactExtremeFunction(upper);
@@ -1623,8 +1699,15 @@ private:
                 dayOffsets = dayOffsets || !Tokens[i - 1].IsWord(QLatin1StringView("UNBOUNDED"));
             frame += (frame.isEmpty() ? QString() : QStringLiteral(" ")) + text;
         }
-        dayOffsets = dayOffsets && frame.startsWith(QLatin1String("RANGE")) && window.Order.size() == 1
-                     && TypeOf(window.Order[0].Expr).IsDateLike();
+        // A RANGE offset counts in the key's own numbers; the exact order key of a long number is
+        // no number, so such a frame over a key that may hold one is refused.
+        const bool rangeOffsets = dayOffsets && frame.startsWith(QLatin1String("RANGE"));
+        dayOffsets = rangeOffsets && window.Order.size() == 1 && TypeOf(window.Order[0].Expr).IsDateLike();
+        if (rangeOffsets && !dayOffsets)
+            for (const TOrderItem& key : window.Order)
+                if (MayHoldStoredBlob(Types(), Tokens, key.Expr.Begin, key.Expr.End))
+                    throw TResolveError{0, QStringLiteral("Tarnwick-020: a RANGE window frame with an offset over a NUMBER key that may hold more than 15 digits is not supported by the embedded engine"),
+                                        Tokens[key.Expr.Begin].Offset};
         Put(QStringLiteral("OVER ("), OffsetAt(open));
         if (!window.Partition.empty()) {
             Put(QStringLiteral("PARTITION BY"), OffsetAt(window.Partition[0].Begin - 1));
@@ -1638,7 +1721,7 @@ private:
                 Put(QStringLiteral("DESC"), OffsetAt(key.Expr.End));
             Put(key.NullsFirst ? QStringLiteral("NULLS FIRST") : QStringLiteral("NULLS LAST"), OffsetAt(key.Expr.End));
         } else {
-            OrderBy(window.Order, false);
+            OrderBy(window.Order, !rangeOffsets);
         }
         if (!frameInstead.isEmpty())
             frame = frameInstead;
