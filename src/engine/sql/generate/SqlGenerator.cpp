@@ -349,7 +349,15 @@ private:
             }
             if (column.isEmpty())
                 throw TNotGenerated{};
-            Put((k > 0 ? QStringLiteral(", ") : QString()) + Quoted(column) + (key.Descending ? QStringLiteral(" DESC") : QString())
+            // A long NUMBER ranks by its exact key, as the statement's own ORDER BY sorts it.
+            int position = -1;
+            for (size_t i = 0; i < items.size() && position < 0; ++i)
+                if (items[i].Alias == column
+                    || (items[i].Alias.isEmpty() && items[i].Expr.Kind == TExprKind::Name && items[i].Expr.Parts.back() == column))
+                    position = int(i);
+            const bool blob = position >= 0 && SetColumnMayHoldBlob(query, position);
+            const QString name = blob ? QString::fromLatin1(NumberOrderKeyFunction) + u'(' + Quoted(column) + u')' : Quoted(column);
+            Put((k > 0 ? QStringLiteral(", ") : QString()) + name + (key.Descending ? QStringLiteral(" DESC") : QString())
                     + (key.NullsFirst ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST")),
                 OffsetAt(e.Begin));
         }
