@@ -1,6 +1,7 @@
 #include "Mediator.h"
 
 #include "project/Project.h"
+#include "project/SQueueTree.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -45,6 +46,15 @@ void TMediator::AttachQueryTree(TTree* tree)
 void TMediator::AttachSessionTree(TSQueueTree* tree)
 {
     SessionTree = tree;
+    // The coordinator outlives its window until the next one starts; a queue left waiting must
+    // not tick over the window's tree once it is gone.
+    if (tree)
+        QObject::connect(tree, &QObject::destroyed, QueueTimer, [this, tree] {
+            if (SessionTree == tree) {
+                SessionTree = nullptr;
+                QueueTimer->stop();
+            }
+        });
 }
 
 void TMediator::AttachPages(TPC* pages)

@@ -639,9 +639,13 @@ std::unique_ptr<TEngineCursor> TEngineDatabase::RunWriting(const std::function<s
     const bool opens = !InTransaction();
     BeginWrite();
     const sqlite3_int64 before = sqlite3_total_changes64(Db);
-    // Not while a query of the session is still reading (a PL/SQL cursor loop): it reads in
-    // the transaction.
+    // Not while a block's query is still reading (a PL/SQL cursor loop): it reads in the
+    // transaction. A read of another call on the connection (a background load of names) keeps
+    // reading through the rollback of a transaction that changed nothing, and must not keep the
+    // file's write lock held.
     auto reading = [this] {
+        if (Plsql.BlockDepth == 0)
+            return false;
         for (sqlite3_stmt* statement = sqlite3_next_stmt(Db, nullptr); statement; statement = sqlite3_next_stmt(Db, statement))
             if (sqlite3_stmt_busy(statement))
                 return true;

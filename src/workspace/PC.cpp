@@ -120,6 +120,9 @@ void TPC::LogOnTabSession(TMyTabSheet* sheet, const QString& name)
         Coordinator->EndTabConnection(sheet->TabId, name);
     }
     auto session = std::make_unique<TOracleSession>();
+    // The tab's runs, dictionary load and object reads share this connection on threads of their
+    // own, as the main session's do: their calls must take turns.
+    session->SetThreadSafe(true);
     session->SetAutoCommit(ProgramSettings.AutoCommit);
     session->SetRollbackOnDisconnect(ProgramSettings.RollbackOnExit);
     RunProgramLogon(this, title, session.get());

@@ -66,6 +66,41 @@ TEST_F(TEmbeddedFixture, WriteWaitingForAnotherSessionsLockGivesUpWithResourceBu
     EXPECT_EQ(Scalar(*Session, "select sal from emp where empno = 7214"), "2");
 }
 
+// A query still being fetched (as a background load of names does on a shared connection) does
+// not keep the write lock of a change that failed or found no row: other sessions can write, and
+// the query reads on to its end.
+TEST_F(TEmbeddedFixture, AChangeOfNoRowWhileAQueryIsFetchingLeavesTheFileFreeForOtherSessions)
+{
+    TOracleQuery reading(Session.get());
+    reading.SetSQL("select empno from emp order by empno");
+    reading.Execute();
+    ASSERT_FALSE(reading.Eof());
+    reading.Next();
+    const struct
+    {
+        const char* Change;
+        int Error;
+    } cases[] = {{"update dept set loc = 'A LOCATION TOO LONG' where deptno = 10", 12899},
+                 {"update dept set loc = 'X' where deptno = 99", 0}};
+    for (const auto& [change, expected] : cases) {
+        int error = 0;
+        try {
+            Run(*Session, change);
+        } catch (const TOracleError& failed) {
+            error = failed.ErrorCode();
+        }
+        EXPECT_EQ(error, expected) << change;
+        EXPECT_FALSE(Session->InTransaction()) << change;
+    }
+    auto other = LogOn();
+    Run(*other, "update dept set loc = 'HULL' where deptno = 20");
+    other->Commit();
+    int rows = 1;
+    for (; !reading.Eof(); reading.Next())
+        ++rows;
+    EXPECT_EQ(QString::number(rows), Scalar(*Session, "select count(*) from emp"));
+}
+
 TEST_F(TEmbeddedFixture, LogoffCommitsUnlessRollbackOnDisconnect)
 {
     Run(*Session, "update dept set loc = 'HULL' where deptno = 10");

@@ -176,7 +176,10 @@ bool MessageCode(const QString& message, int& code, QString& text)
 
 TEngineError TEngineDatabase::ErrorOf(int rc, const TTranslation* translation, const QString& original) const
 {
-    const QString message = Db ? QString::fromUtf8(sqlite3_errmsg(Db)) : QString();
+    // The connection's message belongs to its last call; when that call succeeded ("not an
+    // error"), the failure's own code still names what went wrong.
+    const bool ownMessage = Db && sqlite3_errcode(Db) != SQLITE_OK;
+    const QString message = QString::fromUtf8(ownMessage ? sqlite3_errmsg(Db) : sqlite3_errstr(rc));
     int offset = -1;
     if (Db && translation && !translation->Positions.isEmpty()) {
         const int sqlOffset = sqlite3_error_offset(Db);
