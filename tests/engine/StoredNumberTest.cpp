@@ -132,6 +132,8 @@ TEST_F(TStoredNumberTest, SetOperationsWindowsAndQuantifiedComparisonsOrderExact
         {"select id, n from m union all select 0, n from m where id = 3 order by n desc, id", "11,10,9,8,7,6,4,5,0,3,12,2,1"},
         {"select id, n from m intersect select id, n from m where n > -5 order by n", "12,3,5,4,6,7,8,9,10,11"},
         {"select id, n from m minus select id, n from m where id in (3, 4) order by n", "1,2,12,5,6,7,8,9,10,11"},
+        {"select * from m where id <= 6 union select * from m where id > 6 order by 2", "1,2,12,3,5,4,6,7,8,9,10,11"},
+        {"select m.* from m where id <= 6 union all select x.* from m x where id > 6 order by n desc", "11,10,9,8,7,6,4,5,3,12,2,1"},
         {"select count(*) from (select id, n from m union all select 0, n from m where id = 12 order by n fetch first 3 rows with ties)", "4"},
         {"select id from (select id, row_number() over (order by n) r from m) order by r", "1,2,12,3,5,4,6,7,8,9,10,11"},
         {"select id from (select id, rank() over (order by n desc) r from m) where r <= 3 order by id", "9,10,11"},

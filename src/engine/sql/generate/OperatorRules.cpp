@@ -55,11 +55,15 @@ bool MayHoldStoredBlob(const TTypeScope& scope, const TSqlTokens& tokens, int be
         ++first;
     if (end - first == 1 && tokens[first].Kind == TSqlTokenKind::Number)
         return NeedsExactDecimal(tokens[first].Text);
-    const TStaticType type = scope.TypeOf(begin, end);
+    return TypeMayHoldStoredBlob(scope.TypeOf(begin, end));
+}
+
+bool TypeMayHoldStoredBlob(const TStaticType& type)
+{
     if (type.Kind != TValueKind::Number)
         return false;
     if (type.Integral)
-        return IntegerDigits(scope, tokens, begin, end) > SafeIntegerDigits;
+        return (type.Precision > 0 && type.Scale == 0 ? type.Precision : 38) > SafeIntegerDigits;
     // Fifteen significant digits always come back from a double as written.
     return !(type.Precision > 0 && type.Precision <= 15);
 }

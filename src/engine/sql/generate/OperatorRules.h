@@ -32,6 +32,8 @@ bool NeedsExactDecimal(const QString& literal);
 // a number literal of more digits than a double keeps, or an expression of type NUMBER whose
 // declared digits do not rule it out (NUMBER(p) up to 18 digits, NUMBER(p,s) up to 15 do).
 bool MayHoldStoredBlob(const TTypeScope& scope, const TSqlTokens& tokens, int begin, int end);
+// The same for a value of the given static type (a table's column read through "*").
+bool TypeMayHoldStoredBlob(const TStaticType& type);
 
 // How a comparison whose operands may hold stored blobs is written. Every number has one stored
 // form, so = and <> compare stored forms natively: a column holds its stored form already and

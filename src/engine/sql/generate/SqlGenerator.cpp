@@ -191,7 +191,9 @@ private:
             first = first->Left.get();
         if (!first->Block)
             return QString();
-        const std::vector<TSelectItem>& items = first->Block->Items;
+        const std::optional<std::vector<TResultColumn>> columns = ResultColumns(*first->Block);
+        if (!columns)
+            return QString();
         QStringList keys;
         bool exact = false;
         int unnamedAt = -1; // a key naming no column of the result
@@ -200,19 +202,16 @@ private:
             int position = -1;
             if (e.Kind == TExprKind::Literal && !e.Parenthesised && Tokens[e.Begin].Kind == TSqlTokenKind::Number) {
                 position = e.Text.toInt() - 1;
+                if (position >= int(columns->size()))
+                    position = -1;
             } else if (e.Kind == TExprKind::Name && e.Parts.size() == 1 && !e.Parenthesised) {
-                for (size_t k = 0; k < items.size() && position < 0; ++k)
-                    if (items[k].Alias == e.Parts[0] || (items[k].Alias.isEmpty() && items[k].Expr.Kind == TExprKind::Name
-                                                         && items[k].Expr.Parts.back() == e.Parts[0]))
+                for (size_t k = 0; k < columns->size() && position < 0; ++k)
+                    if ((*columns)[k].Name == e.Parts[0])
                         position = int(k);
             }
             const bool blob = position >= 0 && SetColumnMayHoldBlob(query, position);
             exact = exact || blob;
-            QString column;
-            if (position >= 0 && position < int(items.size()) && !items[position].IsStar)
-                column = !items[position].Alias.isEmpty()         ? items[position].Alias
-                         : items[position].Expr.Kind == TExprKind::Name ? items[position].Expr.Parts.back()
-                                                                        : QString();
+            const QString column = position >= 0 ? (*columns)[position].Name : QString();
             if (column.isEmpty() && blob)
                 throw TResolveError{0, QStringLiteral("Tarnwick-020: ORDER BY of a set operation by a NUMBER column that may hold more than 15 digits needs the column named by an alias in the embedded engine"),
                                     Tokens[e.Begin].Offset};
@@ -233,18 +232,56 @@ private:
         return keys.join(QStringLiteral(", "));
     }
 
+    // A result column of a block: a select item, or a column of a table its "*" reads, with
+    // the column's declared type.
+    struct TResultColumn
+    {
+        QString Name; // as SQLite names the column of an inline view; empty for an unnamed expression
+        const TSelectItem* Item = nullptr;
+        TStaticType Type;
+    };
+
+    // The result columns of a block with its stars expanded; nothing when a star reads a source
+    // other than the file's tables and views.
+    std::optional<std::vector<TResultColumn>> ResultColumns(const TQueryBlock& block)
+    {
+        std::vector<TResultColumn> columns;
+        for (const TSelectItem& item : block.Items) {
+            if (!item.IsStar) {
+                const QString name = !item.Alias.isEmpty()                   ? item.Alias
+                                     : item.Expr.Kind == TExprKind::Name ? item.Expr.Parts.back()
+                                                                         : QString();
+                columns.push_back({name, &item, {}});
+                continue;
+            }
+            const QString qualifier = item.Expr.Parts.isEmpty() ? QString() : item.Expr.Parts.back();
+            for (const TFromItem& from : block.From) {
+                if (from.Kind != TFromKind::Table || from.Name.isEmpty())
+                    return std::nullopt;
+                if (!qualifier.isEmpty() && qualifier != (from.Alias.isEmpty() ? from.Name.back() : from.Alias))
+                    continue;
+                const auto table = Context.Tables.constFind(from.Name.back());
+                if (table == Context.Tables.constEnd())
+                    return std::nullopt;
+                for (const TSchemaColumn& c : *table)
+                    columns.push_back({c.Quoted ? c.StoredName : c.Name, nullptr, TypeOfDeclared(c.Type)});
+            }
+        }
+        return columns;
+    }
+
     // Whether the column at position of any block of a set operation may hold a stored NUMBER
-    // blob (a block with "*" before it is not looked into).
+    // blob (a block whose "*" reads other than tables is not looked into).
     bool SetColumnMayHoldBlob(const TQuery& query, int position)
     {
         if (!query.Block)
             return (query.Left && SetColumnMayHoldBlob(*query.Left, position)) || (query.Right && SetColumnMayHoldBlob(*query.Right, position));
-        const std::vector<TSelectItem>& items = query.Block->Items;
-        for (int k = 0; k <= position && k < int(items.size()); ++k)
-            if (items[k].IsStar)
-                return false;
-        return position < int(items.size())
-               && MayHoldStoredBlob(Types(), Tokens, items[position].Expr.Begin, items[position].Expr.End);
+        const std::optional<std::vector<TResultColumn>> columns = ResultColumns(*query.Block);
+        if (!columns || position >= int(columns->size()))
+            return false;
+        const TResultColumn& column = (*columns)[position];
+        return column.Item ? MayHoldStoredBlob(Types(), Tokens, column.Item->Expr.Begin, column.Item->Expr.End)
+                           : TypeMayHoldStoredBlob(column.Type);
     }
 
     // OFFSET n ROWS and FETCH FIRST n [PERCENT] ROWS ONLY are SQLite's LIMIT and OFFSET; a
