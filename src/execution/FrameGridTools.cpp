@@ -41,6 +41,9 @@ void TFrame_grid::CreateTools()
     SelectionFigures->setFixedHeight(17);
     SelectionFigures->setContentsMargins(6, 0, 6, 0);
     SelectionFigures->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Figures of long numbers run wider than the window: they are cut at the frame's edge, and
+    // the tip shows them whole, rather than widening the frame and the window with it.
+    SelectionFigures->setMinimumWidth(1);
     CreateFindBar();
     CreateHeaderMenu();
     FiguresTimer.setSingleShot(true);
@@ -208,6 +211,7 @@ void TFrame_grid::StartSelectionFigures()
     FiguresTimer.stop();
     if (!dbgrid->selectionModel()->hasSelection()) {
         SelectionFigures->clear();
+        SelectionFigures->setToolTip(QString());
         return;
     }
     auto job = std::make_unique<TFiguresJob>();
@@ -253,6 +257,7 @@ void TFrame_grid::ContinueSelectionFigures()
         }
     }
     SelectionFigures->setText(Figures->Summary.Text());
+    SelectionFigures->setToolTip(SelectionFigures->text());
     Figures.reset();
 }
 

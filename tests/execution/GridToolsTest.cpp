@@ -352,6 +352,7 @@ TEST_F(GridToolsTest, CtrlFFindsTheNextCellContainingTheTextAndWraps)
 TEST_F(GridToolsTest, SelectionFiguresFollowTheSelection)
 {
     Fill();
+    const int narrowest = Frame.minimumSizeHint().width();
     ClickCell(0, 2);
     EXPECT_EQ(S(Frame.SelectionFigures->text()), "Count: 1  Sum: 800.1  Avg: 800.1  Min: 800.1  Max: 800.1");
     ClickCell(3, 2, Qt::ShiftModifier); // three salaries and an empty cell
@@ -362,6 +363,10 @@ TEST_F(GridToolsTest, SelectionFiguresFollowTheSelection)
     // Five numbers and four salaries; the dates count but add nothing.
     const std::string all = "Count: 18  Sum: 44234.6  Avg: 4914.955555555556  Min: 800.1  Max: 7654";
     ASSERT_EQ_WITHIN(5000, S(Frame.SelectionFigures->text()), all);
+    // Long figures are cut at the frame's edge (and shown whole as the tip) rather than widening
+    // the frame and with it the window.
+    EXPECT_EQ(Frame.minimumSizeHint().width(), narrowest);
+    EXPECT_EQ(S(Frame.SelectionFigures->toolTip()), all);
 }
 
 TEST_F(GridToolsTest, CopyFormsTakeTheSelectedCellsInTheColumnsShown)
