@@ -559,7 +559,7 @@ private:
         static const QSet<QString> aggregates = {"COUNT", "SUM", "AVG", "MIN", "MAX"};
         bool aggregated = false;
         for (const TSelectItem& item : block.Items)
-            aggregated = aggregated || Holds(item.Expr, [&](const TExpr& e) {
+            aggregated = aggregated || ExpressionHolds(item.Expr, [&](const TExpr& e) {
                 return e.Kind == TExprKind::Call && e.Parts.size() == 1 && aggregates.contains(e.Parts[0]);
             });
         bool limited = limitable && !block.Grouped && block.Having.empty() && !block.Distinct && !aggregated;
@@ -724,33 +724,13 @@ private:
         }
     }
 
-    // Whether e or an expression within it, subqueries aside, is one test holds for.
-    static bool Holds(const TExpr& e, const std::function<bool(const TExpr&)>& test)
-    {
-        if (test(e))
-            return true;
-        for (const TExpr& a : e.Args)
-            if (Holds(a, test))
-                return true;
-        for (const std::shared_ptr<TWindow>& w : {e.Over, e.WithinGroup}) {
-            if (!w)
-                continue;
-            for (const TExpr& p : w->Partition)
-                if (Holds(p, test))
-                    return true;
-            for (const TOrderItem& o : w->Order)
-                if (Holds(o.Expr, test))
-                    return true;
-        }
-        return false;
-    }
 
     static bool IsRowNum(const TExpr& e)
     {
         return e.Kind == TExprKind::Name && e.Parts.size() == 1 && !e.Quoted[0] && e.Parts[0] == QLatin1String("ROWNUM");
     }
 
-    static bool ReadsRowNum(const TExpr& e) { return Holds(e, IsRowNum); }
+    static bool ReadsRowNum(const TExpr& e) { return ExpressionHolds(e, IsRowNum); }
 
     // A number literal or bind a ROWNUM condition compares with, as SQLite reads it; empty for
     // anything else.

@@ -1244,3 +1244,23 @@ std::shared_ptr<TDml> ParseInsertHead(const TSqlTokens& tokens)
 {
     return TParser(tokens).DmlStatement(true);
 }
+
+bool ExpressionHolds(const TExpr& e, const std::function<bool(const TExpr&)>& test)
+{
+    if (test(e))
+        return true;
+    for (const TExpr& a : e.Args)
+        if (ExpressionHolds(a, test))
+            return true;
+    for (const std::shared_ptr<TWindow>& w : {e.Over, e.WithinGroup}) {
+        if (!w)
+            continue;
+        for (const TExpr& p : w->Partition)
+            if (ExpressionHolds(p, test))
+                return true;
+        for (const TOrderItem& o : w->Order)
+            if (ExpressionHolds(o.Expr, test))
+                return true;
+    }
+    return false;
+}

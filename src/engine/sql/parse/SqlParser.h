@@ -6,6 +6,8 @@
 #include "engine/sql/SqlToken.h"
 #include "engine/sql/parse/SqlTree.h"
 
+#include <functional>
+
 // A form the parser does not know (Code 0), or a syntax error Oracle reports with Code and
 // Text. Offset is the position in the original text.
 struct TParseFailure
@@ -36,3 +38,7 @@ std::shared_ptr<TDml> ParseInsertHead(const TSqlTokens& tokens);
 
 // True for the words Oracle reserves: they are never names without quotes.
 bool IsOracleReservedWord(const TSqlToken& token);
+
+// Whether e or an expression within it (arguments, OVER and WITHIN GROUP), subqueries aside, is
+// one test holds for.
+bool ExpressionHolds(const TExpr& e, const std::function<bool(const TExpr&)>& test);

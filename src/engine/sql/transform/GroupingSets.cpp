@@ -7,6 +7,8 @@
 // hidden column each branch computes and the union's select list leaves out.
 #include "engine/sql/transform/TreeEdits.h"
 
+#include "engine/sql/parse/SqlParser.h"
+
 #include "engine/sql/generate/OperatorRules.h"
 #include "engine/sql/resolve/SqlResolver.h"
 
@@ -35,27 +37,6 @@ bool IsGroupingFunction(const TExpr& e)
     return IsCallOf(e, "GROUPING") || IsCallOf(e, "GROUPING_ID") || IsCallOf(e, "GROUP_ID");
 }
 
-// Whether e holds a node test holds for, subqueries aside.
-template <typename TTest>
-bool Holds(const TExpr& e, const TTest& test)
-{
-    if (test(e))
-        return true;
-    for (const TExpr& a : e.Args)
-        if (Holds(a, test))
-            return true;
-    for (const std::shared_ptr<TWindow>& w : {e.Over, e.WithinGroup}) {
-        if (!w)
-            continue;
-        for (const TExpr& p : w->Partition)
-            if (Holds(p, test))
-                return true;
-        for (const TOrderItem& o : w->Order)
-            if (Holds(o.Expr, test))
-                return true;
-    }
-    return false;
-}
 
 class TGroupingSetsEdit
 {
@@ -73,7 +54,7 @@ public:
         // union do not: refused rather than computed per branch.
         if (Sets.size() > 1)
             for (const TExpr* e : Expressions())
-                if (Holds(*e, [](const TExpr& x) { return bool(x.Over); }))
+                if (ExpressionHolds(*e, [](const TExpr& x) { return bool(x.Over); }))
                     Unimplemented(Tokens[e->Begin].Offset);
         // The ORDER BY written right after the block orders the union.
         const bool ordered = !Q.OrderBy.empty() && B.End < Tokens.size() && Tokens[B.End].IsWord(QLatin1StringView("ORDER"));
@@ -396,7 +377,7 @@ bool NeedsGroupingSets(const TQuery& query)
             return true;
     if (b.Grouping.empty())
         return false;
-    auto reads = [](const TExpr& e) { return Holds(e, IsGroupingFunction); };
+    auto reads = [](const TExpr& e) { return ExpressionHolds(e, IsGroupingFunction); };
     for (const TSelectItem& item : b.Items)
         if (reads(item.Expr))
             return true;
