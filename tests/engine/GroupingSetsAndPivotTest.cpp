@@ -3,57 +3,13 @@
 // headings of pivots, and the errors Oracle gives for these forms. Answers worked out by hand from
 // the demo rows (department sums: 10 is 13355.5 over 4 rows, 20 is 13930 over 5, 30 is 10395.25
 // over 5; 37680.75 in all).
-#include "EngineFixture.h"
-
-#include "engine/DemoSchema.h"
+#include "DemoQueryFixture.h"
 
 namespace {
 
-struct TRowsCase
-{
-    const char* Sql;
-    QStringList Rows;
-};
-
-struct TErrorCase
-{
-    const char* Sql;
-    int Code;
-};
-
-class TGroupingSetsAndPivotTest : public TEngineFixture
+class TGroupingSetsAndPivotTest : public TDemoQueryFixture
 {
 protected:
-    void SetUp() override
-    {
-        TEngineFixture::SetUp();
-        CreateDemoSchema(*Database);
-    }
-
-    void ExpectRows(std::initializer_list<TRowsCase> cases)
-    {
-        for (const TRowsCase& c : cases) {
-            try {
-                EXPECT_EQ(Rows(c.Sql), c.Rows) << c.Sql;
-            } catch (const TEngineError& error) {
-                ADD_FAILURE() << c.Sql << ": " << error.what();
-            }
-        }
-    }
-
-    void ExpectErrors(std::initializer_list<TErrorCase> cases)
-    {
-        for (const TErrorCase& c : cases) {
-            int code = 0;
-            try {
-                Execute(c.Sql);
-            } catch (const TEngineError& error) {
-                code = error.Code;
-            }
-            EXPECT_EQ(code, c.Code) << c.Sql;
-        }
-    }
-
     QStringList Headings(const QString& sql)
     {
         QStringList names;

@@ -2,56 +2,12 @@
 // documented semantics. EMP's tree: HARGREAVE (7101) manages OKAFOR (7214: PEREIRA, NAKAMURA,
 // BRENNAN, GUPTA), LINDQVIST (7233: ABARA, VOLKOVA, QUINLAN, DUMONT) and MARSH (7258: ESPOSITO,
 // FAIRLIE); siblings come in the table's order unless ORDER SIBLINGS BY says otherwise.
-#include "EngineFixture.h"
-
-#include "engine/DemoSchema.h"
+#include "DemoQueryFixture.h"
 
 namespace {
 
-struct TRowsCase
+class THierarchicalQueryTest : public TDemoQueryFixture
 {
-    const char* Sql;
-    QStringList Rows;
-};
-
-struct TErrorCase
-{
-    const char* Sql;
-    int Code;
-};
-
-class THierarchicalQueryTest : public TEngineFixture
-{
-protected:
-    void SetUp() override
-    {
-        TEngineFixture::SetUp();
-        CreateDemoSchema(*Database);
-    }
-
-    void ExpectRows(std::initializer_list<TRowsCase> cases)
-    {
-        for (const TRowsCase& c : cases) {
-            try {
-                EXPECT_EQ(Rows(c.Sql), c.Rows) << c.Sql;
-            } catch (const TEngineError& error) {
-                ADD_FAILURE() << c.Sql << ": " << error.what();
-            }
-        }
-    }
-
-    void ExpectErrors(std::initializer_list<TErrorCase> cases)
-    {
-        for (const TErrorCase& c : cases) {
-            int code = 0;
-            try {
-                Execute(c.Sql);
-            } catch (const TEngineError& error) {
-                code = error.Code;
-            }
-            EXPECT_EQ(code, c.Code) << c.Sql;
-        }
-    }
 };
 
 } // namespace

@@ -1,57 +1,13 @@
 // Query forms of Oracle's dialect over the demo schema, each answer worked out by hand from
 // Oracle's documented semantics: the (+) outer join, WITH TIES, ROWNUM conditions, LISTAGG,
 // grouping sets, MERGE and multitable inserts, hierarchical operators, PIVOT and UNPIVOT.
-#include "EngineFixture.h"
-
-#include "engine/DemoSchema.h"
+#include "DemoQueryFixture.h"
 
 namespace {
 
-struct TRowsCase
-{
-    const char* Sql;
-    QStringList Rows;
-};
-
-struct TErrorCase
-{
-    const char* Sql;
-    int Code;
-};
-
-class TOracleQueryFormsTest : public TEngineFixture
+class TOracleQueryFormsTest : public TDemoQueryFixture
 {
 protected:
-    void SetUp() override
-    {
-        TEngineFixture::SetUp();
-        CreateDemoSchema(*Database);
-    }
-
-    void ExpectRows(std::initializer_list<TRowsCase> cases)
-    {
-        for (const TRowsCase& c : cases) {
-            try {
-                EXPECT_EQ(Rows(c.Sql), c.Rows) << c.Sql;
-            } catch (const TEngineError& error) {
-                ADD_FAILURE() << c.Sql << ": " << error.what();
-            }
-        }
-    }
-
-    void ExpectErrors(std::initializer_list<TErrorCase> cases)
-    {
-        for (const TErrorCase& c : cases) {
-            int code = 0;
-            try {
-                Execute(c.Sql);
-            } catch (const TEngineError& error) {
-                code = error.Code;
-            }
-            EXPECT_EQ(code, c.Code) << c.Sql;
-        }
-    }
-
     qint64 Processed(const QString& sql) { return Execute(sql)->RowsProcessed(); }
 };
 
