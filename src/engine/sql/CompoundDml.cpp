@@ -1,4 +1,5 @@
-// MERGE and the multitable INSERT as series of plain statements.
+// MERGE and the multitable INSERT as series of plain statements, written from the statement's
+// tree (parse/CompoundDmlParser) once the resolver has checked its names.
 //
 // MERGE INTO t USING s ON (c) WHEN MATCHED THEN UPDATE SET x = e [WHERE w] [DELETE WHERE d]
 // WHEN NOT MATCHED THEN INSERT (cols) VALUES (v) [WHERE w2] runs as:
@@ -13,309 +14,155 @@
 // INSERT ... SELECT per INTO over the query, with the WHEN conditions (for FIRST, only the first
 // that holds) as its filter.
 //
-// A source that reads a target would see the earlier steps' rows, so it is refused, as Oracle
-// refuses sequences in a multitable insert.
+// Each step reads the source again, so a source that reads a target would see the earlier
+// steps' rows, and a sequence would give each step numbers of its own: both are refused.
 #include "engine/sql/CompoundDml.h"
 
-#include "engine/EngineError.h"
+#include "engine/sql/QueryFrontEnd.h"
 #include "engine/sql/SqlExpression.h"
 #include "engine/sql/SqlTranslator.h"
 
-#include <QSet>
-
 namespace {
-
-TEngineError Unsupported(const QString& what)
-{
-    return TEngineError::Oracle(3001, QStringLiteral("unimplemented feature: %1").arg(what));
-}
-
-TEngineError MissingKeyword()
-{
-    return TEngineError::Oracle(905, QStringLiteral("missing keyword"));
-}
-
-bool IsName(const TSqlToken& t)
-{
-    return (t.Kind == TSqlTokenKind::Word && !IsReservedWord(t)) || t.Kind == TSqlTokenKind::QuotedName;
-}
-
-QString Text(const TSqlTokens& tokens)
-{
-    return RenderTokens(tokens);
-}
 
 QString Text(const TSqlTokens& tokens, int begin, int end)
 {
     return RenderTokens(tokens.mid(begin, end - begin));
 }
 
-// A table, view or inline view with its alias.
-struct TSource
+// An expression or condition, bracketed: the tree's range leaves out the brackets around it.
+QString Bracketed(const TSqlTokens& tokens, const TExpr& e)
 {
-    TSqlTokens Tokens; // as written, alias included
-    QString Table;     // the table's name; empty for an inline view
-    QString Alias;     // the alias, or the table's name
-};
-
-// The table reference at i: [schema.]name or (query), then an alias unless stop follows.
-TSource ReadSource(const TSqlTokens& tokens, int& i, bool queryAllowed)
-{
-    TSource source;
-    const int begin = i;
-    if (i < tokens.size() && tokens[i].IsOperator(QLatin1StringView("("))) {
-        if (!queryAllowed)
-            throw TEngineError::Oracle(903, QStringLiteral("invalid table name"));
-        i = MatchingClose(tokens, i) + 1;
-        if (i > tokens.size())
-            throw TEngineError::Oracle(907, QStringLiteral("missing right parenthesis"));
-    } else {
-        if (i >= tokens.size() || !IsName(tokens[i]))
-            throw TEngineError::Oracle(903, QStringLiteral("invalid table name"));
-        source.Table = tokens[i].Name();
-        ++i;
-        if (i + 1 < tokens.size() && tokens[i].IsOperator(QLatin1StringView(".")) && IsName(tokens[i + 1])) {
-            source.Table = tokens[i + 1].Name();
-            i += 2;
-        }
-    }
-    source.Alias = source.Table;
-    if (i < tokens.size() && IsName(tokens[i]) && !tokens[i].IsWord(QLatin1StringView("USING")) && !tokens[i].IsWord(QLatin1StringView("VALUES"))
-        && !tokens[i].IsWord(QLatin1StringView("WHEN")) && !tokens[i].IsWord(QLatin1StringView("ELSE"))) {
-        source.Alias = tokens[i].Name();
-        ++i;
-    }
-    source.Tokens = tokens.mid(begin, i - begin);
-    return source;
+    return u'(' + Text(tokens, e.Begin, e.End) + u')';
 }
 
-// True when tokens name the table (outside a qualified name's second part).
-bool Mentions(const TSqlTokens& tokens, const QString& table)
+// A table or inline view with its alias, as written.
+QString Reference(const TSqlTokens& tokens, const TFromItem& item)
 {
-    for (int i = 0; i < tokens.size(); ++i)
-        if (IsName(tokens[i]) && tokens[i].Name() == table && !(i > 0 && tokens[i - 1].IsOperator(QLatin1StringView("."))))
-            return true;
-    return false;
+    return Text(tokens, item.Begin, item.End);
 }
 
-void RefuseSequences(const TSqlTokens& tokens)
+// A table's [schema.]name without its alias.
+QString TableName(const TSqlTokens& tokens, const TFromItem& table)
 {
-    for (const TSqlToken& t : tokens)
-        if (t.IsWord(QLatin1StringView("NEXTVAL")) || t.IsWord(QLatin1StringView("CURRVAL")))
-            throw TEngineError::Oracle(2287, QStringLiteral("sequence number not allowed here"));
+    return Text(tokens, table.Begin, table.Begin + 2 * int(table.Name.size()) - 1);
 }
 
-// A column name, without the qualifier Oracle allows in MERGE.
-QString ColumnName(const TSqlTokens& tokens, int begin, int end)
+// The name a table's columns are qualified with: its alias, or its own name.
+QString Qualifier(const TSqlTokens& tokens, const TFromItem& table)
 {
-    if (end - begin == 3 && tokens[begin + 1].IsOperator(QLatin1StringView(".")) && IsName(tokens[begin + 2]))
-        return tokens[begin + 2].Text;
-    if (end - begin == 1 && IsName(tokens[begin]))
-        return tokens[begin].Text;
-    throw Unsupported(QStringLiteral("this column list form"));
+    return tokens[table.End - 1].Text;
 }
 
-QList<TCompoundStep> MergeSteps(const TSqlTokens& tokens)
+// (a, b) of the target columns as written, without their qualifiers; empty when none.
+QString ColumnList(const TSqlTokens& tokens, const QList<int>& at)
 {
-    if (tokens.size() < 2 || !tokens[1].IsWord(QLatin1StringView("INTO")))
-        throw MissingKeyword();
-    int i = 2;
-    const TSource target = ReadSource(tokens, i, false);
-    if (i >= tokens.size() || !tokens[i].IsWord(QLatin1StringView("USING")))
-        throw MissingKeyword();
-    ++i;
-    const TSource source = ReadSource(tokens, i, true);
-    // Oracle wants ON and its condition in brackets, and names both faults the same.
-    if (i + 1 >= tokens.size() || !tokens[i].IsWord(QLatin1StringView("ON")) || !tokens[i + 1].IsOperator(QLatin1StringView("(")))
-        throw TEngineError::Oracle(969, QStringLiteral("missing ON keyword"));
-    const int conditionOpen = i + 1;
-    const int conditionClose = MatchingClose(tokens, conditionOpen);
-    if (conditionClose >= tokens.size())
-        throw TEngineError::Oracle(907, QStringLiteral("missing right parenthesis"));
-    const QString condition = Text(tokens, conditionOpen + 1, conditionClose);
-    if (Mentions(source.Tokens, target.Table))
-        throw Unsupported(QStringLiteral("MERGE whose source reads its target"));
-    RefuseSequences(tokens.mid(0, conditionClose));
-    const QString targetText = Text(target.Tokens.mid(0, target.Tokens.size() - (target.Alias != target.Table ? 1 : 0)))
-                               + (target.Alias != target.Table ? QStringLiteral(" AS ") + Text(target.Tokens.mid(target.Tokens.size() - 1)) : QString());
-    const QString sourceText = Text(source.Tokens);
-    QString updateSql;
-    QString matchedFilter;
-    QString deleteFilter;
-    QString insertSql;
-    i = conditionClose + 1;
-    const int end = int(tokens.size());
-    while (i < end) {
-        if (!tokens[i].IsWord(QLatin1StringView("WHEN")))
-            throw TEngineError::Oracle(933, QStringLiteral("SQL command not properly ended"));
-        const bool notMatched = i + 1 < end && tokens[i + 1].IsWord(QLatin1StringView("NOT"));
-        int k = i + (notMatched ? 2 : 1);
-        if (k + 2 >= end || !tokens[k].IsWord(QLatin1StringView("MATCHED")) || !tokens[k + 1].IsWord(QLatin1StringView("THEN")))
-            throw MissingKeyword();
-        k += 2;
-        const int clauseEnd = FindTopLevelWord(tokens, k, end, {"WHEN"});
-        if (!notMatched) {
-            if (!updateSql.isEmpty() || !tokens[k].IsWord(QLatin1StringView("UPDATE")) || k + 1 >= clauseEnd
-                || !tokens[k + 1].IsWord(QLatin1StringView("SET")))
-                throw MissingKeyword();
-            const int setEnd = FindTopLevelWord(tokens, k + 2, clauseEnd, {"WHERE", "DELETE"});
-            QStringList assignments;
-            for (const auto& [b, e] : SplitTopLevelList(tokens, k + 2, setEnd)) {
-                int equals = b;
-                while (equals < e && !tokens[equals].IsOperator(QLatin1StringView("=")))
-                    ++equals;
-                if (equals >= e || equals == b)
-                    throw TEngineError::Oracle(927, QStringLiteral("missing equal sign"));
-                const QString column = ColumnName(tokens, b, equals);
-                const QString name = tokens[equals - 1].Name();
-                for (int m = conditionOpen + 1; m < conditionClose; ++m) {
-                    const bool qualified = tokens[m - 1].IsOperator(QLatin1StringView("."));
-                    if (IsName(tokens[m]) && tokens[m].Name() == name && (!qualified || tokens[m - 2].Name() == target.Alias))
-                        throw TEngineError::Oracle(38104, QStringLiteral("Columns referenced in the ON Clause cannot be updated: %1").arg(name));
-                }
-                assignments.append(QStringLiteral("%1 = (SELECT %2 FROM %3 WHERE %4)").arg(column, Text(tokens, equals + 1, e), sourceText, condition));
-            }
-            updateSql = QStringLiteral("UPDATE %1 SET %2").arg(targetText, assignments.join(QStringLiteral(", ")));
-            int m = setEnd;
-            if (m < clauseEnd && tokens[m].IsWord(QLatin1StringView("WHERE"))) {
-                const int whereEnd = FindTopLevelWord(tokens, m + 1, clauseEnd, {"DELETE"});
-                matchedFilter = QStringLiteral(" AND (%1)").arg(Text(tokens, m + 1, whereEnd));
-                m = whereEnd;
-            }
-            if (m < clauseEnd) {
-                if (m + 1 >= clauseEnd || !tokens[m].IsWord(QLatin1StringView("DELETE")) || !tokens[m + 1].IsWord(QLatin1StringView("WHERE")))
-                    throw TEngineError::Oracle(933, QStringLiteral("SQL command not properly ended"));
-                deleteFilter = QStringLiteral(" AND (%1)").arg(Text(tokens, m + 2, clauseEnd));
-            }
-        } else {
-            if (!insertSql.isEmpty() || !tokens[k].IsWord(QLatin1StringView("INSERT")))
-                throw MissingKeyword();
-            int m = k + 1;
-            QStringList columns;
-            if (m < clauseEnd && tokens[m].IsOperator(QLatin1StringView("("))) {
-                const int close = MatchingClose(tokens, m);
-                for (const auto& [b, e] : SplitTopLevelList(tokens, m + 1, close))
-                    columns.append(ColumnName(tokens, b, e));
-                m = close + 1;
-            }
-            if (m + 1 >= clauseEnd || !tokens[m].IsWord(QLatin1StringView("VALUES")) || !tokens[m + 1].IsOperator(QLatin1StringView("(")))
-                throw MissingKeyword();
-            const int valuesClose = MatchingClose(tokens, m + 1);
-            QString filter;
-            if (valuesClose + 1 < clauseEnd) {
-                if (!tokens[valuesClose + 1].IsWord(QLatin1StringView("WHERE")))
-                    throw TEngineError::Oracle(933, QStringLiteral("SQL command not properly ended"));
-                filter = QStringLiteral(" AND (%1)").arg(Text(tokens, valuesClose + 2, clauseEnd));
-            }
-            insertSql = QStringLiteral("INSERT INTO %1%2 SELECT %3 FROM %4 WHERE NOT EXISTS (SELECT 1 FROM %5 WHERE %6)%7")
-                            .arg(Text(target.Tokens.mid(0, target.Tokens.size() - (target.Alias != target.Table ? 1 : 0))),
-                                 columns.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(columns.join(QStringLiteral(", "))),
-                                 Text(tokens, m + 2, valuesClose), sourceText, Text(target.Tokens), condition, filter);
-        }
-        i = clauseEnd;
-    }
-    if (updateSql.isEmpty() && insertSql.isEmpty())
-        throw MissingKeyword();
+    QStringList columns;
+    for (const int column : at)
+        columns << tokens[column].Text;
+    return columns.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(columns.join(QStringLiteral(", ")));
+}
+
+QString ValueList(const TSqlTokens& tokens, const std::vector<TExpr>& values)
+{
+    QStringList texts;
+    for (const TExpr& e : values)
+        texts << Text(tokens, e.Begin, e.End);
+    return texts.join(QStringLiteral(", "));
+}
+
+TResolveError Unsupported(const QString& what, int offset)
+{
+    return TResolveError{3001, QStringLiteral("unimplemented feature: %1").arg(what), offset};
+}
+
+// A sequence's NEXTVAL or CURRVAL in tokens [begin, end).
+void RefuseSequences(const TSqlTokens& tokens, int begin, int end)
+{
+    for (int i = qMax(begin, 2); i < end; ++i)
+        if ((tokens[i].IsWord(QLatin1StringView("NEXTVAL")) || tokens[i].IsWord(QLatin1StringView("CURRVAL")))
+            && tokens[i - 1].IsOperator(QLatin1StringView(".")))
+            throw TResolveError{2287, QStringLiteral("sequence number not allowed here"), tokens[i - 2].Offset};
+}
+
+QList<TCompoundStep> MergeSteps(const TSqlTokens& tokens, const TMerge& merge, const QSet<QString>& sourceTables)
+{
+    if (sourceTables.contains(merge.Target.Name.back()))
+        throw Unsupported(QStringLiteral("MERGE whose source reads its target"), tokens[merge.Source.Begin].Offset);
+    RefuseSequences(tokens, merge.Source.Begin, merge.On.End);
+    const QString target = Reference(tokens, merge.Target);
+    const QString source = Reference(tokens, merge.Source);
+    const QString condition = Bracketed(tokens, merge.On);
+    QString matched = condition;
+    for (const TExpr& w : merge.UpdateWhere)
+        matched += QStringLiteral(" AND ") + Bracketed(tokens, w);
     QList<TCompoundStep> steps;
-    if (!updateSql.isEmpty()) {
-        steps.append({QStringLiteral("SELECT count(*) FROM %1 WHERE (SELECT count(*) FROM %2 WHERE %3) > 1").arg(Text(target.Tokens), sourceText, condition),
+    if (merge.Matched) {
+        QStringList assignments;
+        for (const TSetItem& item : merge.Set)
+            assignments << QStringLiteral("%1 = (SELECT %2 FROM %3 WHERE %4)")
+                               .arg(tokens[item.ColumnsAt[0]].Text, Text(tokens, item.Value.Begin, item.Value.End), source, condition);
+        steps.append({QStringLiteral("SELECT count(*) FROM %1 WHERE (SELECT count(*) FROM %2 WHERE %3) > 1").arg(target, source, condition),
                       TCompoundRole::Unstable});
-        steps.append({QStringLiteral("%1 WHERE EXISTS (SELECT 1 FROM %2 WHERE (%3)%4)").arg(updateSql, sourceText, condition, matchedFilter),
+        steps.append({QStringLiteral("UPDATE %1 SET %2 WHERE EXISTS (SELECT 1 FROM %3 WHERE %4)")
+                          .arg(target, assignments.join(QStringLiteral(", ")), source, matched),
                       TCompoundRole::Change});
     }
-    if (!deleteFilter.isEmpty())
-        steps.append({QStringLiteral("SELECT coalesce(max(rowid), 0) FROM %1").arg(Text(target.Tokens)), TCompoundRole::Bound});
-    if (!insertSql.isEmpty())
-        steps.append({insertSql, TCompoundRole::Change});
-    if (!deleteFilter.isEmpty())
-        steps.append({QStringLiteral("DELETE FROM %1 WHERE %2.rowid <= :COMPOUND$BOUND AND EXISTS (SELECT 1 FROM %3 WHERE (%4)%5%6)")
-                          .arg(targetText, Text(target.Tokens.mid(target.Tokens.size() - 1)), sourceText, condition, matchedFilter, deleteFilter),
+    if (!merge.DeleteWhere.empty())
+        steps.append({QStringLiteral("SELECT coalesce(max(rowid), 0) FROM %1").arg(target), TCompoundRole::Bound});
+    if (merge.NotMatched) {
+        QString filter;
+        for (const TExpr& w : merge.InsertWhere)
+            filter = QStringLiteral(" AND ") + Bracketed(tokens, w);
+        steps.append({QStringLiteral("INSERT INTO %1%2 SELECT %3 FROM %4 WHERE NOT EXISTS (SELECT 1 FROM %5 WHERE %6)%7")
+                          .arg(TableName(tokens, merge.Target), ColumnList(tokens, merge.ColumnsAt), ValueList(tokens, merge.Values),
+                               source, target, condition, filter),
+                      TCompoundRole::Change});
+    }
+    for (const TExpr& d : merge.DeleteWhere)
+        steps.append({QStringLiteral("DELETE FROM %1 WHERE %2.rowid <= :COMPOUND$BOUND AND EXISTS (SELECT 1 FROM %3 WHERE %4 AND %5)")
+                          .arg(target, Qualifier(tokens, merge.Target), source, matched, Bracketed(tokens, d)),
                       TCompoundRole::QuietChange});
     return steps;
 }
 
-QList<TCompoundStep> MultitableInsertSteps(const TSqlTokens& tokens)
+QList<TCompoundStep> MultitableInsertSteps(const TSqlTokens& tokens, const TMultitableInsert& insert, const QSet<QString>& sourceTables)
 {
-    RefuseSequences(tokens);
-    const bool first = tokens[1].IsWord(QLatin1StringView("FIRST"));
-    const int end = int(tokens.size());
-    // The source query: the first SELECT, WITH or "(" at depth 0 that follows the INTO clauses.
-    int query = -1;
-    int depth = 0;
-    for (int i = 2; i < end && query < 0; ++i) {
-        if (tokens[i].IsOperator(QLatin1StringView("(")) && depth == 0 && i > 0
-            && !(IsName(tokens[i - 1]) || tokens[i - 1].IsWord(QLatin1StringView("VALUES")) || tokens[i - 1].IsOperator(QLatin1StringView(")")))) {
-            query = i;
-        } else if (tokens[i].IsOperator(QLatin1StringView("("))) {
-            ++depth;
-        } else if (tokens[i].IsOperator(QLatin1StringView(")"))) {
-            --depth;
-        } else if (depth == 0 && (tokens[i].IsWord(QLatin1StringView("SELECT")) || tokens[i].IsWord(QLatin1StringView("WITH")))) {
-            query = i;
-        }
-    }
-    if (query < 0)
-        throw TEngineError::Oracle(928, QStringLiteral("missing SELECT keyword"));
-    const TSqlTokens source = tokens.mid(query);
-    const QString sourceText = QStringLiteral("(%1) \"INSERT$SOURCE\"").arg(Text(source));
+    RefuseSequences(tokens, 0, int(tokens.size()));
+    // The query as an inline view, without brackets of its own, which an inline view cannot take twice.
+    int begin = insert.Query->Begin;
+    int end = insert.Query->End;
+    while (tokens[begin].IsOperator(QLatin1StringView("(")) && MatchingClose(tokens, begin) == end - 1)
+        ++begin, --end;
+    const QString source = QStringLiteral("(%1) \"INSERT$SOURCE\"").arg(Text(tokens, begin, end));
     QStringList conditions; // of the WHEN clauses so far
-    QString filter;         // of the INTO clauses being read
-    bool conditional = false;
     QList<TCompoundStep> steps;
-    int i = 2;
-    while (i < query) {
-        if (tokens[i].IsWord(QLatin1StringView("WHEN"))) {
-            conditional = true;
-            const int then = FindTopLevelWord(tokens, i + 1, query, {"THEN"});
-            if (then >= query)
-                throw MissingKeyword();
-            conditions.append(Text(tokens, i + 1, then));
-            if (first) {
+    for (const TMultitableInsert::TBranch& branch : insert.Branches) {
+        QString filter;
+        if (!branch.When.empty()) {
+            conditions << Bracketed(tokens, branch.When.front());
+            if (insert.First) {
                 QString earlier;
                 for (int n = 0; n + 1 < conditions.size(); ++n)
-                    earlier += QStringLiteral(" WHEN (%1) THEN 0").arg(conditions[n]);
-                filter = QStringLiteral(" WHERE (CASE%1 WHEN (%2) THEN 1 ELSE 0 END) = 1").arg(earlier, conditions.back());
+                    earlier += QStringLiteral(" WHEN %1 THEN 0").arg(conditions[n]);
+                filter = QStringLiteral(" WHERE (CASE%1 WHEN %2 THEN 1 ELSE 0 END) = 1").arg(earlier, conditions.back());
             } else {
-                filter = QStringLiteral(" WHERE (%1)").arg(conditions.back());
+                filter = QStringLiteral(" WHERE ") + conditions.back();
             }
-            i = then + 1;
-            continue;
-        }
-        if (tokens[i].IsWord(QLatin1StringView("ELSE"))) {
-            if (!conditional)
-                throw MissingKeyword();
+        } else if (branch.Else) {
             QString any;
             for (const QString& c : conditions)
-                any += QStringLiteral(" WHEN (%1) THEN 0").arg(c);
+                any += QStringLiteral(" WHEN %1 THEN 0").arg(c);
             filter = QStringLiteral(" WHERE (CASE%1 ELSE 1 END) = 1").arg(any);
-            ++i;
-            continue;
         }
-        if (!tokens[i].IsWord(QLatin1StringView("INTO")) || (conditional && filter.isEmpty()))
-            throw MissingKeyword();
-        ++i;
-        const TSource target = ReadSource(tokens, i, false);
-        if (Mentions(source, target.Table))
-            throw Unsupported(QStringLiteral("a multitable insert whose query reads a target"));
-        QString columns;
-        if (i < query && tokens[i].IsOperator(QLatin1StringView("("))) {
-            const int close = MatchingClose(tokens, i);
-            columns = QStringLiteral(" (%1)").arg(Text(tokens, i + 1, close));
-            i = close + 1;
+        for (const TInsertInto& into : branch.Into) {
+            if (sourceTables.contains(into.Target.Name.back()))
+                throw Unsupported(QStringLiteral("a multitable insert whose query reads a target"), tokens[into.Target.Begin].Offset);
+            steps.append({QStringLiteral("INSERT INTO %1%2 SELECT %3 FROM %4%5")
+                              .arg(Reference(tokens, into.Target), ColumnList(tokens, into.ColumnsAt),
+                                   into.HasValues ? ValueList(tokens, into.Values) : QStringLiteral("*"), source, filter),
+                          TCompoundRole::Change});
         }
-        QString values = QStringLiteral("*");
-        if (i < query && tokens[i].IsWord(QLatin1StringView("VALUES"))) {
-            if (i + 1 >= query || !tokens[i + 1].IsOperator(QLatin1StringView("(")))
-                throw TEngineError::Oracle(906, QStringLiteral("missing left parenthesis"));
-            const int close = MatchingClose(tokens, i + 1);
-            values = Text(tokens, i + 2, close);
-            i = close + 1;
-        }
-        steps.append({QStringLiteral("INSERT INTO %1%2 SELECT %3 FROM %4%5").arg(Text(target.Tokens), columns, values, sourceText, filter),
-                      TCompoundRole::Change});
     }
-    if (steps.isEmpty())
-        throw MissingKeyword();
     return steps;
 }
 
@@ -327,11 +174,14 @@ bool IsCompoundDml(const TSqlTokens& tokens)
         return false;
     if (tokens[0].IsWord(QLatin1StringView("MERGE")))
         return true;
-    return tokens.size() > 2 && tokens[0].IsWord(QLatin1StringView("INSERT"))
+    return tokens.size() > 1 && tokens[0].IsWord(QLatin1StringView("INSERT"))
            && (tokens[1].IsWord(QLatin1StringView("ALL")) || tokens[1].IsWord(QLatin1StringView("FIRST")));
 }
 
-QList<TCompoundStep> CompoundSteps(const TSqlTokens& tokens)
+QList<TCompoundStep> CompoundSteps(const TSqlTokens& tokens, const TRewriteContext& context)
 {
-    return tokens[0].IsWord(QLatin1StringView("MERGE")) ? MergeSteps(tokens) : MultitableInsertSteps(tokens);
+    const TResolvedCompoundDml resolved = ResolveCompoundDmlTree(tokens, context);
+    if (resolved.Tree.Merge)
+        return MergeSteps(tokens, *resolved.Tree.Merge, resolved.SourceTables);
+    return MultitableInsertSteps(tokens, *resolved.Tree.Insert, resolved.SourceTables);
 }

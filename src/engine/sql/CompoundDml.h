@@ -3,6 +3,7 @@
 // INSERT ALL / INSERT FIRST.
 #pragma once
 
+#include "engine/sql/SqlRewrites.h"
 #include "engine/sql/SqlToken.h"
 
 #include <QList>
@@ -21,7 +22,8 @@ struct TCompoundStep
     TCompoundRole Role = TCompoundRole::Change;
 };
 
-// True when tokens are a MERGE or a multitable INSERT.
+// True when tokens are a MERGE or a multitable INSERT, by their first words.
 bool IsCompoundDml(const TSqlTokens& tokens);
-// The steps of such a statement; throws TEngineError for what Oracle refuses.
-QList<TCompoundStep> CompoundSteps(const TSqlTokens& tokens);
+// The steps of such a statement, read into its tree and resolved first; throws TResolveError
+// for what Oracle refuses, and for what the steps cannot run as Oracle would.
+QList<TCompoundStep> CompoundSteps(const TSqlTokens& tokens, const TRewriteContext& context);

@@ -237,6 +237,14 @@ std::optional<TResolvedDml> ResolveDmlTree(TSqlTokens& tokens, const TRewriteCon
     return TResolvedDml{std::move(resolution), std::move(tree)};
 }
 
+TResolvedCompoundDml ResolveCompoundDmlTree(const TSqlTokens& tokens, const TRewriteContext& context)
+{
+    const auto parse = [](const TSqlTokens& t) { return std::make_shared<TCompoundDml>(ParseCompoundDml(t)); };
+    const std::shared_ptr<TCompoundDml> tree = ParsedOrNone(parse, tokens, true);
+    QSet<QString> sourceTables = ResolveCompoundDml(*tree, tokens, context.Tables, ObjectsOf(context));
+    return {*tree, std::move(sourceTables)};
+}
+
 void GuardScalarSubqueries(TSqlTokens& tokens, const std::vector<TResolution::TScalar>& scalars)
 {
     const QString value = QStringLiteral("ora$value");

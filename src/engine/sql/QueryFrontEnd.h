@@ -37,6 +37,15 @@ struct TResolvedDml
 // parser does not read yet.
 std::optional<TResolvedDml> ResolveDmlTree(TSqlTokens& tokens, const TRewriteContext& context, bool head = false);
 
+// A MERGE or multitable INSERT read and checked (throws TResolveError, syntax errors included;
+// a form the parser does not read is refused), with the tables its source reads.
+struct TResolvedCompoundDml
+{
+    TCompoundDml Tree;
+    QSet<QString> SourceTables;
+};
+TResolvedCompoundDml ResolveCompoundDmlTree(const TSqlTokens& tokens, const TRewriteContext& context);
+
 // Each subquery standing for one value is read through ora_single_row, which fails with
 // ORA-01427 at a second row: "(SELECT x FROM ...)" becomes "(SELECT ora_single_row(v) FROM
 // (SELECT x AS v FROM ...))". Runs after the rewrites, on the tokens they left, so that they

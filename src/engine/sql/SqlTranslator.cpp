@@ -398,7 +398,11 @@ TTranslation TranslateTokens(const QString& text, const TRewriteContext& context
         }
         if (IsCompoundDml(tokens)) {
             result.Kind = TStatementKind::Compound;
-            result.Steps = CompoundSteps(tokens);
+            try {
+                result.Steps = CompoundSteps(tokens, context);
+            } catch (const TResolveError& error) {
+                throw TRejection{error.Code, error.Text, error.Offset};
+            }
             return result;
         }
         // Oracle's DELETE may leave out FROM.

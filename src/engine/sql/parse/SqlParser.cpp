@@ -3,6 +3,7 @@
 // unary signs and PRIOR, primaries.
 #include "engine/sql/parse/SqlParser.h"
 
+#include "engine/sql/parse/CompoundDmlParser.h"
 #include "engine/sql/parse/JsonTableParser.h"
 #include "engine/sql/parse/RecursiveWithParser.h"
 #include "engine/sql/parse/TokenCursor.h"
@@ -132,6 +133,19 @@ public:
         return dml;
     }
 
+    // MERGE and INSERT ALL|FIRST, whose clauses their own reader knows, with this parser's
+    // expressions, queries, tables and assignments.
+    TCompoundDml CompoundDmlStatement()
+    {
+        const TCompoundPartReaders parts{[this] { return Expression(); }, [this] { return Query(); },
+                                         [this] { return TableReference(); }, [this] { return SetItem(); },
+                                         [this] { return ColumnName(); }};
+        TCompoundDml dml = ReadCompoundDml(T, P, parts);
+        if (!AtEnd())
+            SyntaxError(933, "SQL command not properly ended");
+        return dml;
+    }
+
 private:
     // A select list ending the text may stand without FROM: the engine's own queries of an
     // expression's value.
@@ -172,7 +186,8 @@ private:
             item.Columns << ColumnName();
             item.ColumnsAt << P - 1;
         }
-        ExpectOp("=");
+        if (!TakeOp("="))
+            SyntaxError(927, "missing equal sign");
         item.Value = Expression();
         return item;
     }
@@ -1243,6 +1258,11 @@ std::shared_ptr<TDml> ParseDml(const TSqlTokens& tokens)
 std::shared_ptr<TDml> ParseInsertHead(const TSqlTokens& tokens)
 {
     return TParser(tokens).DmlStatement(true);
+}
+
+TCompoundDml ParseCompoundDml(const TSqlTokens& tokens)
+{
+    return TParser(tokens).CompoundDmlStatement();
 }
 
 bool ExpressionHolds(const TExpr& e, const std::function<bool(const TExpr&)>& test)

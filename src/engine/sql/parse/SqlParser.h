@@ -36,6 +36,10 @@ std::shared_ptr<TDml> ParseDml(const TSqlTokens& tokens);
 // read apart (LiteralRows).
 std::shared_ptr<TDml> ParseInsertHead(const TSqlTokens& tokens);
 
+// Reads all of tokens as one MERGE or multitable INSERT (INSERT ALL, INSERT FIRST). Throws
+// TParseFailure.
+TCompoundDml ParseCompoundDml(const TSqlTokens& tokens);
+
 // True for the words Oracle reserves: they are never names without quotes.
 bool IsOracleReservedWord(const TSqlToken& token);
 

@@ -281,3 +281,57 @@ struct TDml
     };
     std::vector<TQualified> Qualified;
 };
+
+// MERGE INTO target USING source ON (condition), then WHEN MATCHED THEN UPDATE SET ... [WHERE
+// ...] [DELETE WHERE ...] and WHEN NOT MATCHED THEN INSERT [(columns)] VALUES (...) [WHERE ...],
+// either or both, in either order.
+struct TMerge
+{
+    TFromItem Target;               // a table and its alias
+    TFromItem Source;               // a table or an inline view, and its alias
+    TExpr On;
+    bool Matched = false;           // WHEN MATCHED given
+    std::vector<TSetItem> Set;
+    std::vector<TExpr> UpdateWhere; // zero or one
+    std::vector<TExpr> DeleteWhere; // zero or one
+    bool NotMatched = false;        // WHEN NOT MATCHED given
+    QStringList Columns;            // INSERT's column list, the last part of each
+    QList<int> ColumnsAt;           // the token of each one's name
+    std::vector<TExpr> Values;
+    int ValuesAt = 0;               // the VALUES keyword
+    std::vector<TExpr> InsertWhere; // zero or one
+};
+
+// One INTO of a multitable INSERT: INTO table [alias] [(columns)] [VALUES (...)].
+struct TInsertInto
+{
+    TFromItem Target;
+    QStringList Columns;
+    QList<int> ColumnsAt;
+    std::vector<TExpr> Values; // none: the query's row as it stands
+    bool HasValues = false;
+    int Begin = 0;             // the INTO keyword
+};
+
+// INSERT ALL INTO ... INTO ... query, or INSERT ALL|FIRST WHEN condition THEN INTO ... [...]
+// [ELSE INTO ...] query.
+struct TMultitableInsert
+{
+    struct TBranch
+    {
+        std::vector<TExpr> When; // zero (unconditional, or ELSE) or one
+        bool Else = false;
+        std::vector<TInsertInto> Into;
+    };
+    bool First = false;
+    bool Conditional = false;
+    std::vector<TBranch> Branches;
+    std::shared_ptr<TQuery> Query;
+};
+
+// A statement that changes several tables, or one table in several ways: one of the two set.
+struct TCompoundDml
+{
+    std::shared_ptr<TMerge> Merge;
+    std::shared_ptr<TMultitableInsert> Insert;
+};

@@ -3,6 +3,7 @@
 // set operators' column counts (ORA-01789) and subqueries of one value (ORA-00913).
 #include "engine/sql/resolve/SqlResolver.h"
 
+#include "engine/sql/parse/SqlParser.h"
 #include "engine/sql/transform/TreeEdits.h"
 
 #include <QHash>
@@ -201,6 +202,95 @@ public:
         return std::move(Result);
     }
 
+    // MERGE: ON, SET and the WHERE conditions of WHEN MATCHED see the target and the source;
+    // INSERT's values and condition the source alone. Answers the tables the source reads.
+    QSet<QString> RunMerge(const TMerge& merge)
+    {
+        TScope both;
+        AddSources(merge.Target, both, nullptr);
+        TablesRead.clear();
+        AddSources(merge.Source, both, nullptr);
+        const QSet<QString> sourceTables = TablesRead;
+        const TSource& target = both.Sources.front();
+        const bool known = !target.Opaque && !target.Columns.Names.isEmpty();
+        WalkUngrouped(merge.On, &both);
+        // The ON condition decides which rows match: the update may not change it.
+        QSet<QString> onColumns;
+        ExpressionHolds(merge.On, [&](const TExpr& e) {
+            const TTarget found = e.Kind == TExprKind::Name ? Targets.value(e.Begin) : TTarget();
+            if (found.Kind == TTarget::Column && found.Depth == 0 && found.Source == target.Id)
+                onColumns.insert(found.Name);
+            return false;
+        });
+        QStringList set;
+        QList<int> setAt;
+        for (const TSetItem& item : merge.Set) {
+            set += item.Columns;
+            setAt += item.ColumnsAt;
+        }
+        TargetColumns(set, setAt, target, known);
+        TargetQualifiers(setAt, target);
+        for (int k = 0; k < set.size(); ++k) {
+            if (!onColumns.contains(set[k].toUpper()))
+                continue;
+            const bool qualified = setAt[k] >= 2 && Tokens[setAt[k] - 1].IsOperator(QLatin1StringView("."));
+            Fail(38104, QStringLiteral("Columns referenced in the ON Clause cannot be updated: %1").arg(QuotedPath({target.Alias, set[k]})),
+                 qualified ? setAt[k] - 2 : setAt[k]);
+        }
+        for (const TSetItem& item : merge.Set)
+            WalkUngrouped(item.Value, &both);
+        for (const std::vector<TExpr>* clause : {&merge.UpdateWhere, &merge.DeleteWhere})
+            for (const TExpr& e : *clause)
+                WalkUngrouped(e, &both);
+        TargetColumns(merge.Columns, merge.ColumnsAt, target, known);
+        TargetQualifiers(merge.ColumnsAt, target);
+        if (merge.NotMatched && (known || !merge.Columns.isEmpty()))
+            ValueCount(int(merge.Values.size()), merge.Columns.isEmpty() ? int(target.Columns.Names.size()) : int(merge.Columns.size()),
+                       merge.ValuesAt);
+        TScope source;
+        source.Sources.push_back(both.Sources.back());
+        for (const TExpr& value : merge.Values)
+            SourceOnly(value, &source, target, QStringLiteral("Invalid column in the INSERT VALUES Clause: %1"), 38101);
+        for (const TExpr& e : merge.InsertWhere)
+            SourceOnly(e, &source, target, QStringLiteral("Invalid column in the INSERT WHERE Clause: %1"), 38102);
+        return sourceTables;
+    }
+
+    // INSERT ALL|FIRST: the conditions and values see the query's columns, each INTO takes as
+    // many values as it fills columns. Answers the tables the query reads.
+    QSet<QString> RunMultitableInsert(const TMultitableInsert& insert)
+    {
+        TablesRead.clear();
+        TScope row;
+        TSource given;
+        given.Id = NextSource++;
+        given.Columns = Query(*insert.Query, nullptr, false);
+        given.Opaque = !given.Columns.Known;
+        row.Sources.push_back(given);
+        const QSet<QString> sourceTables = TablesRead;
+        for (const TMultitableInsert::TBranch& branch : insert.Branches) {
+            for (const TExpr& e : branch.When)
+                WalkUngrouped(e, &row);
+            for (const TInsertInto& into : branch.Into) {
+                TScope scope;
+                AddSources(into.Target, scope, nullptr);
+                const TSource& table = scope.Sources.front();
+                const bool known = !table.Opaque && !table.Columns.Names.isEmpty();
+                TargetColumns(into.Columns, into.ColumnsAt, table, known);
+                TargetQualifiers(into.ColumnsAt, table);
+                const int width = into.Columns.isEmpty() ? int(table.Columns.Names.size()) : int(into.Columns.size());
+                const bool counted = known || !into.Columns.isEmpty();
+                if (into.HasValues && counted)
+                    ValueCount(int(into.Values.size()), width, into.Target.Begin);
+                else if (!into.HasValues && counted && given.Columns.Known)
+                    ValueCount(int(given.Columns.Names.size()), width, into.Target.Begin);
+                for (const TExpr& value : into.Values)
+                    WalkUngrouped(value, &row);
+            }
+        }
+        return sourceTables;
+    }
+
 private:
     // The columns an INSERT fills or an UPDATE sets: each one of the target's, each once.
     void TargetColumns(const QStringList& names, const QList<int>& at, const TSource& table, bool known) const
@@ -214,6 +304,36 @@ private:
             if (names.indexOf(names[k]) < k)
                 Fail(957, QStringLiteral("duplicate column name"), at[k]);
         }
+    }
+
+    // Target columns written "qualifier.column": the qualifier names the target, by its alias
+    // when it has one.
+    void TargetQualifiers(const QList<int>& at, const TSource& table) const
+    {
+        for (const int column : at) {
+            if (column < 2 || !Tokens[column - 1].IsOperator(QLatin1StringView(".")))
+                continue;
+            const TSqlToken& qualifier = Tokens[column - 2];
+            if (!SameName(table.Alias, qualifier.Name(), qualifier.Kind == TSqlTokenKind::QuotedName))
+                Fail(904, QStringLiteral("%1: invalid identifier").arg(QuotedPath({qualifier.Name(), Tokens[column].Name()})), column - 2);
+        }
+    }
+
+    // An expression of MERGE's INSERT, which reads the source alone: a column of the target is
+    // Oracle's error (code, text with the column's name).
+    void SourceOnly(const TExpr& e, const TScope* source, const TSource& target, const QString& text, int code)
+    {
+        WalkUngrouped(e, source);
+        ExpressionHolds(e, [&](const TExpr& name) {
+            if (name.Kind != TExprKind::Name || Targets.value(name.Begin).Kind == TTarget::Column)
+                return false;
+            if (name.Parts.size() == 1 && source->Sources.front().Opaque)
+                return false; // a column of its own, for all the resolver knows
+            const bool qualified = name.Parts.size() == 2 && SameName(target.Alias, name.Parts[0], name.Quoted[0]);
+            if ((qualified || name.Parts.size() == 1) && HasColumn(target, name.Parts.back(), name.Quoted.back()))
+                Fail(code, text.arg(QuotedPath({target.Alias, name.Parts.back()})), name.Begin);
+            return false;
+        });
     }
 
     // Values given for a number of target columns: one each.
@@ -232,6 +352,7 @@ private:
     QList<QHash<QString, TColumns>> With; // visible WITH queries, innermost last
     QHash<int, TTarget> Targets;          // name nodes by their first token
     int NextSource = 1;
+    QSet<QString> TablesRead;             // tables (no WITH queries) the sources added read
 
     int OffsetOf(int token) const
     {
@@ -337,6 +458,8 @@ private:
             source.Alias = name;
             source.IsTable = true;
             const TColumns* with = item.Name.size() == 1 ? WithQuery(name) : nullptr;
+            if (!with)
+                TablesRead.insert(name);
             if (with) {
                 source.Columns = *with;
                 source.Opaque = !with->Known;
@@ -760,6 +883,12 @@ bool IsAggregateCall(const TExpr& e)
 TResolution ResolveQuery(const TQuery& query, const TSqlTokens& tokens, const TSchemaTables& tables, const TObjectExists& exists)
 {
     return TResolver(tokens, tables, exists).Run(query);
+}
+
+QSet<QString> ResolveCompoundDml(const TCompoundDml& dml, const TSqlTokens& tokens, const TSchemaTables& tables, const TObjectExists& exists)
+{
+    TResolver resolver(tokens, tables, exists);
+    return dml.Merge ? resolver.RunMerge(*dml.Merge) : resolver.RunMultitableInsert(*dml.Insert);
 }
 
 TResolution ResolveDml(const TDml& dml, const TSqlTokens& tokens, const TSchemaTables& tables, const TObjectExists& exists)

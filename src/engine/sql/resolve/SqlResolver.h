@@ -104,3 +104,8 @@ TResolution ResolveQuery(const TQuery& query, const TSqlTokens& tokens, const TS
 // The names and subqueries of an INSERT, UPDATE or DELETE: its conditions and values see the
 // table it changes. Throws TResolveError.
 TResolution ResolveDml(const TDml& dml, const TSqlTokens& tokens, const TSchemaTables& tables, const TObjectExists& exists = {});
+// The names and rules of a MERGE or multitable INSERT (INSERT ALL, INSERT FIRST). Answers the
+// tables, by name as Oracle holds it, that its source reads: MERGE's USING, the multitable
+// insert's query. Throws TResolveError.
+QSet<QString> ResolveCompoundDml(const TCompoundDml& dml, const TSqlTokens& tokens, const TSchemaTables& tables,
+                                 const TObjectExists& exists = {});
