@@ -128,3 +128,27 @@ TEST_F(TCompoundDmlTest, InsertFirstReadsCaseConditionsAndABracketedQuery)
     EXPECT_EQ(Rows("select ename from t_a order by 1"), QStringList({"OKAFOR", "PEREIRA"}));
     EXPECT_EQ(Rows("select ename from t_b order by 1"), QStringList({"brennan", "gupta", "nakamura"}));
 }
+
+// A block's variables stand in the statement's clauses, and SQL%ROWCOUNT counts its rows.
+TEST_F(TCompoundDmlTest, BlockVariablesReachEveryStep)
+{
+    Database->EnableServerOutput(20000);
+    Execute("begin\n"
+            "  declare\n"
+            "    v_dept number := 20;\n"
+            "    v_bonus number := 5;\n"
+            "  begin\n"
+            "    merge into bonus2 b using (select empno from emp where deptno = v_dept) s on (b.empno = s.empno)\n"
+            "      when matched then update set b.amount = b.amount + v_bonus\n"
+            "      when not matched then insert (empno, amount) values (s.empno, v_bonus);\n"
+            "    dbms_output.put_line(sql%rowcount);\n"
+            "    insert first when sal > v_bonus * 600 then into t_a values (ename) else into t_b values (ename)\n"
+            "      select ename, sal from emp where deptno = v_dept;\n"
+            "    dbms_output.put_line(sql%rowcount);\n"
+            "  end;\n"
+            "end;");
+    EXPECT_EQ(Output(), QStringList({"5", "5"}));
+    EXPECT_EQ(Rows("select empno, amount from bonus2 order by empno"),
+              QStringList({"7101|100", "7214|205", "7302|5", "7315|5", "7344|5", "7488|5"}));
+    EXPECT_EQ(Rows("select ename from t_a order by 1"), QStringList({"OKAFOR", "PEREIRA"}));
+}
