@@ -1,6 +1,7 @@
 // Scopes and names of a query tree, and Oracle's rules on them: names that stand for no column
 // (ORA-00904), names that stand for two (ORA-00918), grouping (ORA-00979, ORA-00937, ORA-00934),
-// set operators' column counts (ORA-01789) and subqueries of one value (ORA-00913).
+// set operators' column counts (ORA-01789) and subqueries of one value (ORA-00913); and the same
+// for DML, MERGE's own rules (ORA-38101, ORA-38102, ORA-38104) included.
 #include "engine/sql/resolve/SqlResolver.h"
 
 #include "engine/sql/parse/SqlParser.h"
@@ -459,7 +460,7 @@ private:
             source.IsTable = true;
             const TColumns* with = item.Name.size() == 1 ? WithQuery(name) : nullptr;
             if (!with)
-                TablesRead.insert(name);
+                TablesRead.insert(name); // a WITH query is the statement's own
             if (with) {
                 source.Columns = *with;
                 source.Opaque = !with->Known;
