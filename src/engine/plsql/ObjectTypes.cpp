@@ -7,7 +7,7 @@
 #include "engine/catalog/SchemaCatalog.h"
 #include "engine/plsql/PlsqlParser.h"
 #include "engine/plsql/UnitDependencies.h"
-#include "engine/sql/SqlRewrites.h"
+#include "engine/sql/RewriteContext.h"
 
 #include <sqlite3.h>
 

@@ -3,7 +3,7 @@
 // INSERT ALL / INSERT FIRST.
 #pragma once
 
-#include "engine/sql/SqlRewrites.h"
+#include "engine/sql/RewriteContext.h"
 #include "engine/sql/SqlToken.h"
 
 #include <QList>

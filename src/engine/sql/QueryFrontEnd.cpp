@@ -195,28 +195,6 @@ std::optional<TResolvedQuery> ResolveQueryTokens(TSqlTokens& tokens, const TRewr
     return TResolvedQuery{std::move(resolution), std::move(tree)};
 }
 
-std::optional<TResolution> ResolveDmlTokens(TSqlTokens& tokens, const TRewriteContext& context)
-{
-    const std::shared_ptr<TDml> tree = ParsedOrNone(ParseDml, tokens, false);
-    if (!tree)
-        return std::nullopt;
-    TResolution found = ResolveDml(*tree, tokens, context.Tables, ObjectsOf(context));
-    UnqualifyTargetColumns(tokens, *tree, found);
-    TResolution resolution = ApplyResolution(tokens, std::move(found));
-    // SQLite takes a table's alias only after AS (a view's statement is the engine's to make);
-    // INSERT's alias, which only qualified its column list, goes. The edits above all stand
-    // after it.
-    const int alias = tree->Target.End - 1;
-    if (!tree->Target.Alias.isEmpty() && !context.Views.contains(tree->Target.Name.back())) {
-        if (tree->Kind == TDmlKind::Insert)
-            tokens.remove(alias);
-        else if (!tokens[alias - 1].IsWord(QLatin1StringView("AS")))
-            tokens.insert(alias, MakeWord(QStringLiteral("AS"), tokens[alias].Offset));
-    }
-    TransformDmlForms(tokens, context.Tables, context.Views);
-    return resolution;
-}
-
 std::optional<TResolvedDml> ResolveDmlTree(TSqlTokens& tokens, const TRewriteContext& context, bool head)
 {
     // A form the parser does not read is refused, never translated without the tree.
@@ -245,36 +223,18 @@ TResolvedCompoundDml ResolveCompoundDmlTree(const TSqlTokens& tokens, const TRew
     return {*tree, std::move(sourceTables)};
 }
 
-void GuardScalarSubqueries(TSqlTokens& tokens, const std::vector<TResolution::TScalar>& scalars)
+bool RemoveForUpdate(TSqlTokens& tokens)
 {
-    const QString value = QStringLiteral("ora$value");
-    for (const TResolution::TScalar& scalar : scalars) {
-        int open = 0;
-        while (open + 1 < tokens.size()
-               && !(tokens[open].Offset == scalar.OpenOffset && tokens[open].IsOperator(QLatin1StringView("("))
-                    && tokens[open + 1].IsWord(QLatin1StringView("SELECT"))))
-            ++open;
-        if (open + 1 >= tokens.size())
-            continue;
-        const int close = MatchingClose(tokens, open);
-        const int from = FindTopLevelWord(tokens, open + 2, close, {"FROM"});
-        if (close >= tokens.size() || from >= close)
-            continue;
-        const int offset = tokens[open].Offset;
-        // The item's alias, the user's or a rewrite's, gives way to the one the wrapper reads.
-        const TSqlToken& last = tokens[from - 1];
-        const bool aliased = from - 2 > open + 1
-                             && ((last.Kind == TSqlTokenKind::Word && !IsReservedWord(last)) || last.Kind == TSqlTokenKind::QuotedName)
-                             && (tokens[from - 2].IsWord(QLatin1StringView("AS")) || EndsOperand(tokens, from - 2));
-        if (aliased) {
-            tokens[from - 1] = MakeQuotedName(value, last.Offset);
-        } else {
-            tokens.insert(from, MakeQuotedName(value, offset));
-            tokens.insert(from, MakeWord(QStringLiteral("AS"), offset));
+    int depth = 0;
+    for (int i = 0; i + 1 < tokens.size(); ++i) {
+        if (tokens[i].IsOperator(QLatin1StringView("(")))
+            ++depth;
+        else if (tokens[i].IsOperator(QLatin1StringView(")")))
+            --depth;
+        else if (depth == 0 && tokens[i].IsWord(QLatin1StringView("FOR")) && tokens[i + 1].IsWord(QLatin1StringView("UPDATE"))) {
+            tokens.remove(i, tokens.size() - i);
+            return true;
         }
-        tokens.insert(close + (aliased ? 0 : 2), MakeOperator(QStringLiteral(")"), offset));
-        const TSqlTokens wrapper = GeneratedTokens(QStringLiteral("SELECT ora_single_row(\"%1\") FROM (").arg(value), offset);
-        for (int k = int(wrapper.size()) - 1; k >= 0; --k)
-            tokens.insert(open + 1, wrapper[k]);
     }
+    return false;
 }

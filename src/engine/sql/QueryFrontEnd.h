@@ -2,7 +2,7 @@
 // within the statement pipeline of SqlTranslator: before the token rewrites, and after them.
 #pragma once
 
-#include "engine/sql/SqlRewrites.h"
+#include "engine/sql/RewriteContext.h"
 #include "engine/sql/resolve/SqlResolver.h"
 
 #include <optional>
@@ -20,9 +20,6 @@ struct TResolvedQuery
 // run. A query of a form the parser does not know yet goes on as tokens alone (nothing is
 // returned).
 std::optional<TResolvedQuery> ResolveQueryTokens(TSqlTokens& tokens, const TRewriteContext& context);
-
-// The same for an INSERT, UPDATE or DELETE on a table (DELETE with its FROM).
-std::optional<TResolution> ResolveDmlTokens(TSqlTokens& tokens, const TRewriteContext& context);
 
 // An INSERT, UPDATE or DELETE resolved, with the tree of its tokens as the edits left them.
 struct TResolvedDml
@@ -46,8 +43,5 @@ struct TResolvedCompoundDml
 };
 TResolvedCompoundDml ResolveCompoundDmlTree(const TSqlTokens& tokens, const TRewriteContext& context);
 
-// Each subquery standing for one value is read through ora_single_row, which fails with
-// ORA-01427 at a second row: "(SELECT x FROM ...)" becomes "(SELECT ora_single_row(v) FROM
-// (SELECT x AS v FROM ...))". Runs after the rewrites, on the tokens they left, so that they
-// see the subquery as written: it is found by the original position of its bracket.
-void GuardScalarSubqueries(TSqlTokens& tokens, const std::vector<TResolution::TScalar>& scalars);
+// Removes a trailing FOR UPDATE clause; true when there was one.
+bool RemoveForUpdate(TSqlTokens& tokens);

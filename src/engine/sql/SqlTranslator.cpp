@@ -1,4 +1,5 @@
-// The statement pipeline: tokenize, classify, apply the rewrites of the statement's kind, render.
+// The statement pipeline: tokenize, classify, read the statement into its tree, resolve it and
+// write SQLite's text from it; a form without a rule is refused, never run as something else.
 #include "engine/sql/SqlTranslator.h"
 
 #include "engine/EngineError.h"
@@ -30,31 +31,25 @@ int OffsetAt(const TSqlTokens& tokens, int index)
     return index < tokens.size() ? tokens[index].Offset : (tokens.isEmpty() ? 0 : tokens.back().Offset);
 }
 
-void RewriteExpressions(TSqlTokens& tokens, const TRewriteContext& context)
+// A form the front end reads but has no rule to write in SQLite's dialect: refused, never
+// run as something else.
+[[noreturn]] void RefuseUnwritten(const TSqlTokens& tokens)
 {
-    RewriteSchemaPrefixes(tokens, context);
-    RewriteCollectionForms(tokens, context);
-    RewriteOuterJoinMarks(tokens, context);
-    RewriteSequenceReferences(tokens);
-    RewriteBuiltinNames(tokens, context);
-    RewriteSpecialForms(tokens);
-    RewriteListagg(tokens);
-    RewriteRatioToReport(tokens);
-    RewriteDateLiterals(tokens);
-    RewriteEmptyStrings(tokens);
-    RewriteTrimSyntax(tokens);
-    RewriteDateConversions(tokens, context);
-    RewriteNumberComparisons(tokens, context);
-    RewriteDateArithmetic(tokens, context);
-    RewriteDivision(tokens);
-    RewriteDecimalArithmetic(tokens, context);
-    RewriteCasts(tokens, context);
-    RewriteLongNumberLiterals(tokens);
-    RewriteConcatenation(tokens, context);
-    RewriteNullOrdering(tokens);
-    RewriteRowLimits(tokens);
-    RewriteSetOperators(tokens);
-    RewriteBindNames(tokens);
+    throw TRejection{3001, QStringLiteral("unimplemented feature"), OffsetAt(tokens, 0)};
+}
+
+// A DDL statement the engine has no reading of: Oracle's error for the verb's unknown object.
+[[noreturn]] void RefuseUnknownDdl(const TSqlTokens& tokens)
+{
+    const QString verb = tokens[0].Text.toUpper();
+    const int at = OffsetAt(tokens, 1);
+    if (verb == QLatin1String("CREATE"))
+        throw TRejection{901, QStringLiteral("invalid CREATE command"), at};
+    if (verb == QLatin1String("ALTER"))
+        throw TRejection{940, QStringLiteral("invalid ALTER command"), at};
+    if (verb == QLatin1String("DROP"))
+        throw TRejection{950, QStringLiteral("invalid DROP option"), at};
+    RefuseUnwritten(tokens);
 }
 
 // The first token of an INSERT's VALUES rows when every token in them is a literal (numbers,
@@ -288,6 +283,22 @@ bool TranslateLiteralRows(const QString& text, TSqlTokens prefix, int rowsOffset
     return true;
 }
 
+// An INSERT, UPDATE or DELETE written by the generator from its resolved tree.
+void WriteDml(TSqlTokens& tokens, const TRewriteContext& context, TTranslation& result)
+{
+    std::optional<TGeneratedSql> generated;
+    try {
+        if (std::optional<TResolvedDml> resolved = ResolveDmlTree(tokens, context))
+            generated = GenerateDml(*resolved->Tree, tokens, resolved->Resolution, context);
+    } catch (const TResolveError& error) {
+        throw TRejection{error.Code, error.Text, error.Offset};
+    }
+    if (!generated)
+        RefuseUnwritten(tokens);
+    result.Sql = std::move(generated->Sql);
+    result.Positions = std::move(generated->Positions);
+}
+
 TTranslation TranslateTokens(const QString& text, const TRewriteContext& context, bool literalRows, TLiteralShapes* shapes)
 {
     TTranslation result;
@@ -335,7 +346,6 @@ TTranslation TranslateTokens(const QString& text, const TRewriteContext& context
         return TranslateTokens(text, context, false, shapes);
     if (result.Kind == TStatementKind::Query || result.Kind == TStatementKind::Dml)
         RefuseSecondStatement(tokens);
-    std::optional<TResolution> resolution;
     switch (result.Kind) {
     case TStatementKind::Ddl:
         if (ParseSynonym(tokens, context, result))
@@ -348,11 +358,16 @@ TTranslation TranslateTokens(const QString& text, const TRewriteContext& context
         }
         if (const int query = CreateTableQueryStart(tokens); query > 0 && TranslateCreateTableQuery(tokens, query, context, result))
             return result;
+        if (CreateTableQueryStart(tokens) > 0)
+            RefuseUnwritten(tokens);
+        // TRUNCATE TABLE t empties the table as DELETE FROM t would, as DDL (committed).
         if (tokens[0].IsWord(QLatin1StringView("TRUNCATE")) && tokens.size() > 1 && tokens[1].IsWord(QLatin1StringView("TABLE"))) {
             tokens[0] = MakeWord(QStringLiteral("DELETE"), tokens[0].Offset);
             tokens[1] = MakeWord(QStringLiteral("FROM"), tokens[1].Offset);
+            WriteDml(tokens, context, result);
+            return result;
         }
-        break;
+        RefuseUnknownDdl(tokens);
     case TStatementKind::Query: {
         result.ForUpdate = RemoveForUpdate(tokens);
         std::optional<TResolvedQuery> resolved;
@@ -361,30 +376,21 @@ TTranslation TranslateTokens(const QString& text, const TRewriteContext& context
         } catch (const TResolveError& error) {
             throw TRejection{error.Code, error.Text, error.Offset};
         }
-        if (resolved) {
-            result.QuotedNames += resolved->Resolution.CasedColumns;
-            if (resolved->Tree) {
-                std::optional<TGeneratedSql> generated;
-                try {
-                    generated = GenerateQuery(*resolved->Tree, tokens, resolved->Resolution, context);
-                } catch (const TResolveError& error) {
-                    throw TRejection{error.Code, error.Text, error.Offset};
-                }
-                if (generated) {
-                    result.ColumnTypes = TTypeScope(tokens, context.Tables, context.DateFormat).ResultTypes();
-                    result.Sql = std::move(generated->Sql);
-                    result.Positions = std::move(generated->Positions);
-                    return result;
-                }
-            }
-            resolution = std::move(resolved->Resolution);
+        if (!resolved || !resolved->Tree)
+            RefuseUnwritten(tokens);
+        result.QuotedNames += resolved->Resolution.CasedColumns;
+        std::optional<TGeneratedSql> generated;
+        try {
+            generated = GenerateQuery(*resolved->Tree, tokens, resolved->Resolution, context);
+        } catch (const TResolveError& error) {
+            throw TRejection{error.Code, error.Text, error.Offset};
         }
-        // The old road, while the query holds a form the generator has no rule for yet (see
-        // GenerateQuery): the token rewrites below.
+        if (!generated)
+            RefuseUnwritten(tokens);
         result.ColumnTypes = TTypeScope(tokens, context.Tables, context.DateFormat).ResultTypes();
-        RewriteSelectListNames(tokens);
-        RewriteRowNum(tokens, context);
-        break;
+        result.Sql = std::move(generated->Sql);
+        result.Positions = std::move(generated->Positions);
+        return result;
     }
     case TStatementKind::Dml:
         // SAVEPOINT name is SQLite's as written.
@@ -420,24 +426,8 @@ TTranslation TranslateTokens(const QString& text, const TRewriteContext& context
                 && TranslateLiteralRows(text, tokens.mid(0, rows), tokens[rows].Offset, literal, context, shapes, result))
                 return result;
         }
-        try {
-            // The generator writes the statement from its tree; while it holds a form without
-            // a generator rule, the token rewrites below take the whole statement.
-            const TSqlTokens written = tokens;
-            if (std::optional<TResolvedDml> resolved = ResolveDmlTree(tokens, context)) {
-                if (std::optional<TGeneratedSql> generated = GenerateDml(*resolved->Tree, tokens, resolved->Resolution, context)) {
-                    result.Sql = std::move(generated->Sql);
-                    result.Positions = std::move(generated->Positions);
-                    return result;
-                }
-            }
-            tokens = written;
-            resolution = ResolveDmlTokens(tokens, context);
-        } catch (const TResolveError& error) {
-            throw TRejection{error.Code, error.Text, error.Offset};
-        }
-        RewriteColumnFit(tokens, context);
-        break;
+        WriteDml(tokens, context, result);
+        return result;
     case TStatementKind::Commit:
     case TStatementKind::Rollback:
         if (tokens.size() > 1 && tokens[1].IsWord(QLatin1StringView("WORK")))
@@ -448,9 +438,6 @@ TTranslation TranslateTokens(const QString& text, const TRewriteContext& context
     default:
         break;
     }
-    RewriteExpressions(tokens, context);
-    if (resolution)
-        GuardScalarSubqueries(tokens, resolution->Scalars);
     result.Sql = RenderTokens(tokens, &result.Positions);
     return result;
 }
@@ -484,12 +471,10 @@ QString TranslateSqlExpression(const QString& text, const TRewriteContext& conte
     TSqlTokens tokens = TokenizeSql(text);
     TRewriteContext standAlone = context;
     standAlone.StatementClock = false;
-    if (std::optional<QString> generated = GenerateExpression(tokens, standAlone))
-        return *generated;
-    // The old road, while the expression holds a form the generator has no rule for yet (see
-    // GenerateExpression).
-    RewriteExpressions(tokens, standAlone);
-    return RenderTokens(tokens);
+    std::optional<QString> generated = GenerateExpression(tokens, standAlone);
+    if (!generated)
+        throw TEngineError::Oracle(3001, QStringLiteral("unimplemented feature"));
+    return *generated;
 }
 
 TTranslation TranslateStatement(const QString& text, const TRewriteContext& context, bool literalRows, TLiteralShapes* shapes)

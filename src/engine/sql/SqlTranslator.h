@@ -5,7 +5,7 @@
 #include "engine/sql/AlterSession.h"
 #include "engine/sql/CompoundDml.h"
 #include "engine/sql/LiteralRows.h"
-#include "engine/sql/SqlRewrites.h"
+#include "engine/sql/RewriteContext.h"
 
 #include <QHash>
 #include <QList>

@@ -3,7 +3,7 @@
 // position in the original text it came from.
 #pragma once
 
-#include "engine/sql/SqlRewrites.h"
+#include "engine/sql/RewriteContext.h"
 #include "engine/sql/resolve/SqlResolver.h"
 
 #include <QList>

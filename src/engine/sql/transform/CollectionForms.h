@@ -4,7 +4,7 @@
 // as it is, and an object column's attribute is read from its JSON.
 #pragma once
 
-#include "engine/sql/SqlRewrites.h"
+#include "engine/sql/RewriteContext.h"
 
 // Before the statement is parsed, the forms its parser does not read: CAST(MULTISET(...)), and
 // alias.column.attribute of a column of a schema object type (its JSON's attribute).
