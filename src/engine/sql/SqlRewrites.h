@@ -87,9 +87,6 @@ void RewriteBindNames(TSqlTokens& tokens);
 void RewriteTrimSyntax(TSqlTokens& tokens);
 // seq.NEXTVAL and seq.CURRVAL become sequence function calls.
 void RewriteSequenceReferences(TSqlTokens& tokens);
-// INSERT and UPDATE fit each value to its column's declared type: sizes, precision, scale,
-// blank-padding and dates read through the session's format.
-void RewriteColumnFit(TSqlTokens& tokens, const TRewriteContext& context);
 // Removes a trailing FOR UPDATE clause; true when there was one.
 bool RemoveForUpdate(TSqlTokens& tokens);
 // ROWNUM: as a select item the row's number; ROWNUM compared with a number or bind (<, <=, =,
