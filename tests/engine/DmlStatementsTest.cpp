@@ -146,3 +146,24 @@ TEST_F(TDmlStatementsTest, ChangesThroughAPrivateSynonymChangeItsTable)
     EXPECT_EQ(Joined("select count(*) from acct_log"), "3");
     EXPECT_EQ(ErrorOf("update accounts set nosuch = 1").Message.toStdString(), "ORA-00904: \"NOSUCH\": invalid identifier");
 }
+
+// DEFAULT leaves a column to its default, Null where it has none; the other values are fitted
+// as always.
+TEST_F(TDmlStatementsTest, DefaultValuesTakeTheColumnsDefault)
+{
+    Execute("create table tally (id number(3) default 7, tag varchar2(4) default 'none', n number(5,1))");
+    const TChange changes[] = {
+        {"insert into tally values (default, 'a', 1.26)", "select id || '/' || tag || '/' || n from tally", "7/a/1.3"},
+        {"insert into tally (n, tag) values (default, default)", "select count(*) from tally where id = 7 and tag = 'none' and n is null", "1"},
+        {"insert into tally values (default, default, default)", "select count(*) from tally where tag = 'none'", "2"},
+        {"insert into tally (tag, id) values ('b', default), ('c', default)", "select listagg(tag, ',') within group (order by tag) from tally where id = 7",
+         "a,b,c,none,none"},
+    };
+    for (const TChange& c : changes) {
+        Execute(c.Sql);
+        EXPECT_EQ(Joined(c.Query), c.Expected) << c.Sql;
+    }
+    EXPECT_EQ(ErrorOf("insert into tally (tag, id) values ('d', default), (default, 2)").Message.toStdString(), "ORA-03001: unimplemented feature");
+    EXPECT_EQ(ErrorOf("insert into tally values (default, 'toolong', default)").Code, 12899);
+    EXPECT_EQ(ErrorOf("insert into tally (id, tag) values (default)").Message.toStdString(), "ORA-00947: not enough values");
+}

@@ -67,7 +67,7 @@ public:
 
     // INSERT INTO t [alias] [(columns)] VALUES (...)[, (...)] | query; UPDATE t [alias] SET ...
     // [WHERE]; DELETE FROM t [alias] [WHERE]; each with RETURNING expressions. Other forms (LOG
-    // ERRORS, a query as the target, WHERE CURRENT OF, DEFAULT values) are not read yet.
+    // ERRORS, a query as the target, WHERE CURRENT OF, DEFAULT in SET) are not read yet.
     std::shared_ptr<TDml> DmlStatement(bool headOnly = false)
     {
         auto dml = std::make_shared<TDml>();
@@ -102,7 +102,7 @@ public:
                     dml->Rows.emplace_back();
                     ExpectOp("(");
                     do
-                        dml->Rows.back().push_back(Expression());
+                        dml->Rows.back().push_back(InsertValue());
                     while (TakeOp(","));
                     ExpectOp(")");
                 } while (TakeOp(","));
@@ -136,6 +136,16 @@ private:
     // A select list ending the text may stand without FROM: the engine's own queries of an
     // expression's value.
     const bool SelectListAlone;
+
+    // An INSERT's value: an expression, or DEFAULT standing alone (a Keyword node), which
+    // leaves the column to its default.
+    TExpr InsertValue()
+    {
+        if (!Word("DEFAULT") || !(Op(",", 1) || Op(")", 1)))
+            return Expression();
+        ++P;
+        return MakeNode(TExprKind::Keyword, QStringLiteral("DEFAULT"), P - 1, {});
+    }
 
     // A target column, qualified or not: its last part. A reserved word, or more parts than
     // schema.table.column, is no column Oracle can name.
