@@ -127,6 +127,7 @@ TEST_F(TDdlStatementFormsTest, DdlWithoutARoadFailsNamingTheForm)
         {"create table t", "ORA-00906: missing left parenthesis", 15},
         {"create global temporary table t on commit delete rows", "ORA-00906: missing left parenthesis", 33},
         {"create table", "ORA-00903: invalid table name", 13},
+        {"create table people of person_type", "Tarnwick-020: an object table (CREATE TABLE ... OF type) is not supported by the embedded engine", 21},
         {"analyze cluster c compute statistics", "ORA-00943: cluster does not exist", 17},
         {"analyze schema scott", "ORA-01490: invalid ANALYZE command", 9},
         {"comment table item is 'x'", "ORA-00905: missing keyword", 9},

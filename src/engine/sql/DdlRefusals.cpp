@@ -52,7 +52,7 @@ bool PhraseAt(const TSqlTokens& tokens, int i, const QString& phrase)
     throw TResolveError{code, text, at < tokens.size() ? tokens[at].Offset : tokens.back().End()};
 }
 
-// CREATE TABLE with neither columns nor AS query.
+// CREATE TABLE with neither columns nor AS query: an object table, or Oracle's syntax error.
 [[noreturn]] void RefuseCreateTable(const TSqlTokens& tokens, int table)
 {
     int name = table + 1;
@@ -60,6 +60,9 @@ bool PhraseAt(const TSqlTokens& tokens, int i, const QString& phrase)
         name += 2;
     if (name >= tokens.size() || (tokens[name].Kind != TSqlTokenKind::Word && tokens[name].Kind != TSqlTokenKind::QuotedName))
         Fail(tokens, name, 903, QStringLiteral("invalid table name"));
+    if (name + 1 < tokens.size() && tokens[name + 1].IsWord(QLatin1StringView("OF")))
+        throw TResolveError{0, QStringLiteral("Tarnwick-020: an object table (CREATE TABLE ... OF type) is not supported by the embedded engine"),
+                            tokens[name + 1].Offset};
     Fail(tokens, name + 1, 906, QStringLiteral("missing left parenthesis"));
 }
 
