@@ -167,3 +167,23 @@ TEST_F(TDmlStatementsTest, DefaultValuesTakeTheColumnsDefault)
     EXPECT_EQ(ErrorOf("insert into tally values (default, 'toolong', default)").Code, 12899);
     EXPECT_EQ(ErrorOf("insert into tally (id, tag) values (default)").Message.toStdString(), "ORA-00947: not enough values");
 }
+
+// A DML form the engine does not run fails naming it, where it stands, and changes nothing.
+TEST_F(TDmlStatementsTest, FormsTheEngineLacksAreRefusedByName)
+{
+    const QString before = Rows("select * from acct order by id").join(' ');
+    const TRefusal refusals[] = {
+        {"insert into (select id, name from acct) values (3, 'c')",
+         "Tarnwick-020: a query or table function as the target of INSERT, UPDATE or DELETE is not supported by the embedded engine", 13},
+        {"update acct set name = default where id = 1", "Tarnwick-020: SET column = DEFAULT is not supported by the embedded engine", 24},
+        {"delete from acct where current of c", "Tarnwick-020: WHERE CURRENT OF is not supported by the embedded engine", 24},
+        {"update acct set amt = 0 returning amt into :a", "Tarnwick-020: RETURNING ... INTO outside PL/SQL is not supported by the embedded engine", 39},
+        {"delete from acct log errors into err$_acct", "Tarnwick-020: DML error logging (LOG ERRORS) is not supported by the embedded engine", 18},
+    };
+    for (const TRefusal& r : refusals) {
+        const TEngineError error = ErrorOf(r.Sql);
+        EXPECT_EQ(error.Message.toStdString(), r.Message) << r.Sql;
+        EXPECT_EQ(error.Column, r.Column) << r.Sql;
+    }
+    EXPECT_EQ(Rows("select * from acct order by id").join(' '), before);
+}

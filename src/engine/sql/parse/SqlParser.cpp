@@ -66,8 +66,9 @@ public:
     }
 
     // INSERT INTO t [alias] [(columns)] VALUES (...)[, (...)] | query; UPDATE t [alias] SET ...
-    // [WHERE]; DELETE FROM t [alias] [WHERE]; each with RETURNING expressions. Other forms (LOG
-    // ERRORS, a query as the target, WHERE CURRENT OF, DEFAULT in SET) are not read yet.
+    // [WHERE]; DELETE FROM t [alias] [WHERE]; each with RETURNING expressions. LOG ERRORS, a
+    // query as the target, WHERE CURRENT OF, SET column = DEFAULT and RETURNING ... INTO are
+    // refused by name.
     std::shared_ptr<TDml> DmlStatement(bool headOnly = false)
     {
         auto dml = std::make_shared<TDml>();
@@ -82,8 +83,10 @@ public:
             ExpectWord("FROM");
         }
         dml->Target = TableReference();
-        if (dml->Target.Kind != TFromKind::Table)
-            Fail(QStringLiteral("a target other than a table"));
+        if (dml->Target.Kind != TFromKind::Table) {
+            P = dml->Target.Begin;
+            Refuse(QStringLiteral("a query or table function as the target of INSERT, UPDATE or DELETE"));
+        }
         switch (dml->Kind) {
         case TDmlKind::Insert:
             if (Op("(") && !StartsQuery(1)) {
@@ -117,15 +120,23 @@ public:
             while (TakeOp(","));
             [[fallthrough]];
         case TDmlKind::Delete:
-            if (TakeWord("WHERE"))
+            if (TakeWord("WHERE")) {
+                if (Word("CURRENT") && Word("OF", 1))
+                    Refuse(QStringLiteral("WHERE CURRENT OF"));
                 dml->Where.push_back(Expression());
+            }
             break;
         }
         if (TakeWord("RETURNING") || TakeWord("RETURN")) {
             do
                 dml->Returning.push_back(Expression());
             while (TakeOp(","));
+            // PL/SQL takes INTO off before the statement reaches the engine.
+            if (Word("INTO") || (Word("BULK") && Word("COLLECT", 1)))
+                Refuse(QStringLiteral("RETURNING ... INTO outside PL/SQL"));
         }
+        if (Word("LOG") && Word("ERRORS", 1))
+            Refuse(QStringLiteral("DML error logging (LOG ERRORS)"));
         if (!AtEnd())
             Fail(QStringLiteral("text after the statement"));
         dml->Qualified = std::move(Qualified);
@@ -183,6 +194,8 @@ private:
             item.ColumnsAt << P - 1;
         }
         ExpectOp("=");
+        if (Word("DEFAULT") && (Op(",", 1) || Word("WHERE", 1) || Word("RETURNING", 1) || Word("RETURN", 1) || P + 1 >= T.size()))
+            Refuse(QStringLiteral("SET column = DEFAULT"));
         item.Value = Expression();
         return item;
     }
