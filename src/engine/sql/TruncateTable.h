@@ -1,5 +1,5 @@
-// TRUNCATE TABLE as the DELETE of every row that the DML road writes: the engine keeps no
-// storage to drop, and its triggers do not see the rows go, as Oracle's do not.
+// TRUNCATE TABLE as the DELETE of every row that the DML road writes, run as DDL (committed
+// before and after): the engine keeps no storage to drop.
 #pragma once
 
 #include "engine/sql/SqlRewrites.h"
