@@ -146,3 +146,44 @@ TEST_F(TDmlStatementsTest, ChangesThroughAPrivateSynonymChangeItsTable)
     EXPECT_EQ(Joined("select count(*) from acct_log"), "3");
     EXPECT_EQ(ErrorOf("update accounts set nosuch = 1").Message.toStdString(), "ORA-00904: \"NOSUCH\": invalid identifier");
 }
+
+// DEFAULT leaves a column to its default, Null where it has none; the other values are fitted
+// as always.
+TEST_F(TDmlStatementsTest, DefaultValuesTakeTheColumnsDefault)
+{
+    Execute("create table tally (id number(3) default 7, tag varchar2(4) default 'none', n number(5,1))");
+    const TChange changes[] = {
+        {"insert into tally values (default, 'a', 1.26)", "select id || '/' || tag || '/' || n from tally", "7/a/1.3"},
+        {"insert into tally (n, tag) values (default, default)", "select count(*) from tally where id = 7 and tag = 'none' and n is null", "1"},
+        {"insert into tally values (default, default, default)", "select count(*) from tally where tag = 'none'", "2"},
+        {"insert into tally (tag, id) values ('b', default), ('c', default)", "select listagg(tag, ',') within group (order by tag) from tally where id = 7",
+         "a,b,c,none,none"},
+    };
+    for (const TChange& c : changes) {
+        Execute(c.Sql);
+        EXPECT_EQ(Joined(c.Query), c.Expected) << c.Sql;
+    }
+    EXPECT_EQ(ErrorOf("insert into tally (tag, id) values ('d', default), (default, 2)").Message.toStdString(), "ORA-03001: unimplemented feature");
+    EXPECT_EQ(ErrorOf("insert into tally values (default, 'toolong', default)").Code, 12899);
+    EXPECT_EQ(ErrorOf("insert into tally (id, tag) values (default)").Message.toStdString(), "ORA-00947: not enough values");
+}
+
+// A DML form the engine does not run fails naming it, where it stands, and changes nothing.
+TEST_F(TDmlStatementsTest, FormsTheEngineLacksAreRefusedByName)
+{
+    const QString before = Rows("select * from acct order by id").join(' ');
+    const TRefusal refusals[] = {
+        {"insert into (select id, name from acct) values (3, 'c')",
+         "Tarnwick-020: a query or table function as the target of INSERT, UPDATE or DELETE is not supported by the embedded engine", 13},
+        {"update acct set name = default where id = 1", "Tarnwick-020: SET column = DEFAULT is not supported by the embedded engine", 24},
+        {"delete from acct where current of c", "Tarnwick-020: WHERE CURRENT OF is not supported by the embedded engine", 24},
+        {"update acct set amt = 0 returning amt into :a", "Tarnwick-020: RETURNING ... INTO outside PL/SQL is not supported by the embedded engine", 39},
+        {"delete from acct log errors into err$_acct", "Tarnwick-020: DML error logging (LOG ERRORS) is not supported by the embedded engine", 18},
+    };
+    for (const TRefusal& r : refusals) {
+        const TEngineError error = ErrorOf(r.Sql);
+        EXPECT_EQ(error.Message.toStdString(), r.Message) << r.Sql;
+        EXPECT_EQ(error.Column, r.Column) << r.Sql;
+    }
+    EXPECT_EQ(Rows("select * from acct order by id").join(' '), before);
+}

@@ -94,9 +94,6 @@ TResolution ApplyResolution(TSqlTokens& tokens, TResolution resolution)
     return resolution;
 }
 
-// SQLite names a target column bare: "e.sal" in SET or INSERT's column list loses its
-// qualifier, which must name the target (by its alias when it has one). The token indices the
-// resolution holds move with the tokens taken out.
 // A target column's qualifier names the target, by its alias when it has one.
 void CheckTargetQualifiers(const TSqlTokens& tokens, const TDml& dml)
 {
@@ -105,28 +102,6 @@ void CheckTargetQualifiers(const TSqlTokens& tokens, const TDml& dml)
         if (q.Quoted ? q.Qualifier != target : q.Qualifier.compare(target, Qt::CaseInsensitive) != 0)
             throw TResolveError{904, QStringLiteral("\"%1\".\"%2\": invalid identifier").arg(q.Qualifier, tokens[q.End].Name()),
                                 tokens[q.Begin].Offset};
-}
-
-void UnqualifyTargetColumns(TSqlTokens& tokens, const TDml& dml, TResolution& resolution)
-{
-    if (dml.Qualified.empty())
-        return;
-    CheckTargetQualifiers(tokens, dml);
-    auto moved = [&](int index) {
-        int shift = 0;
-        for (const TDml::TQualified& q : dml.Qualified)
-            if (q.End <= index)
-                shift += q.End - q.Begin;
-        return index - shift;
-    };
-    for (TResolution::TBareCall& call : resolution.BareCalls)
-        call = {moved(call.Begin), moved(call.End)};
-    for (TResolution::THeading& heading : resolution.Headings)
-        heading.AliasAt = moved(heading.AliasAt);
-    for (TResolution::TDateArithmetic& sum : resolution.DateArithmetic)
-        sum = {moved(sum.Begin), moved(sum.Operator), moved(sum.End), sum.Plus};
-    for (auto q = dml.Qualified.rbegin(); q != dml.Qualified.rend(); ++q)
-        tokens.remove(q->Begin, q->End - q->Begin);
 }
 
 // JSON dot notation becomes ora_json_dot(alias.column, '$.field[n]...'): field names keep the

@@ -28,10 +28,10 @@ struct TResolvedDml
     std::shared_ptr<TDml> Tree;
 };
 
-// The same for the statement the generator writes (generate/DmlGenerator): Oracle's checks,
-// then the token edits the resolved tree calls for, and the tree read again from the edited
-// tokens. head: an INSERT standing up to its VALUES (ParseInsertHead). Nothing for a form the
-// parser does not read yet.
+// The same for an INSERT, UPDATE or DELETE (DELETE with its FROM), which the generator writes
+// (generate/DmlGenerator): Oracle's checks, then the token edits the resolved tree calls for,
+// and the tree read again from the edited tokens. head: an INSERT standing up to its VALUES
+// (ParseInsertHead). A form the parser does not read is refused (ORA-03001).
 std::optional<TResolvedDml> ResolveDmlTree(TSqlTokens& tokens, const TRewriteContext& context, bool head = false);
 
 // A MERGE or multitable INSERT read and checked (throws TResolveError, syntax errors included;

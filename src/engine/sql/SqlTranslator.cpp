@@ -6,8 +6,12 @@
 #include "engine/StatementLimits.h"
 #include "engine/ddl/DdlStatements.h"
 #include "engine/plsql/PlsqlStatements.h"
+#include "engine/sql/CreateTableQuery.h"
+#include "engine/sql/DdlRefusals.h"
 #include "engine/sql/LiteralRows.h"
 #include "engine/sql/SqlExpression.h"
+#include "engine/sql/TransactionControl.h"
+#include "engine/sql/TruncateTable.h"
 #include "engine/sql/QueryFrontEnd.h"
 #include "engine/sql/generate/DmlGenerator.h"
 #include "engine/sql/generate/SqlGenerator.h"
@@ -36,20 +40,6 @@ int OffsetAt(const TSqlTokens& tokens, int index)
 [[noreturn]] void RefuseUnwritten(const TSqlTokens& tokens)
 {
     throw TRejection{3001, QStringLiteral("unimplemented feature"), OffsetAt(tokens, 0)};
-}
-
-// A DDL statement the engine has no reading of: Oracle's error for the verb's unknown object.
-[[noreturn]] void RefuseUnknownDdl(const TSqlTokens& tokens)
-{
-    const QString verb = tokens[0].Text.toUpper();
-    const int at = OffsetAt(tokens, 1);
-    if (verb == QLatin1String("CREATE"))
-        throw TRejection{901, QStringLiteral("invalid CREATE command"), at};
-    if (verb == QLatin1String("ALTER"))
-        throw TRejection{940, QStringLiteral("invalid ALTER command"), at};
-    if (verb == QLatin1String("DROP"))
-        throw TRejection{950, QStringLiteral("invalid DROP option"), at};
-    RefuseUnwritten(tokens);
 }
 
 // The first token of an INSERT's VALUES rows when every token in them is a literal (numbers,
@@ -171,46 +161,21 @@ void NoteDmlTable(const TSqlTokens& tokens, const TRewriteContext& context, TTra
     result.DmlEvent = verb;
 }
 
-// CREATE [GLOBAL TEMPORARY] TABLE name AS query: the token index of the query's first token, or -1.
-int CreateTableQueryStart(const TSqlTokens& tokens)
+// An INSERT, UPDATE or DELETE resolved and written by the generator from its tree.
+void TranslateDmlTree(TSqlTokens& tokens, const TRewriteContext& context, TTranslation& result)
 {
-    if (tokens.isEmpty() || !tokens[0].IsWord(QLatin1StringView("CREATE")))
-        return -1;
-    int i = 1;
-    while (i < tokens.size() && (tokens[i].IsWord(QLatin1StringView("GLOBAL")) || tokens[i].IsWord(QLatin1StringView("TEMPORARY"))))
-        ++i;
-    if (i >= tokens.size() || !tokens[i].IsWord(QLatin1StringView("TABLE")))
-        return -1;
-    i += i + 3 < tokens.size() && tokens[i + 2].IsOperator(QLatin1StringView(".")) ? 4 : 2;
-    if (i + 1 >= tokens.size() || !tokens[i].IsWord(QLatin1StringView("AS")))
-        return -1;
-    const TSqlToken& first = tokens[i + 1];
-    const bool query = first.IsWord(QLatin1StringView("SELECT")) || first.IsWord(QLatin1StringView("WITH")) || first.IsOperator(QLatin1StringView("("));
-    return query ? i + 1 : -1;
-}
-
-// CREATE TABLE ... AS query with the query resolved and written by the generator; false while
-// the query holds a form whose rule is still a token rewrite.
-bool TranslateCreateTableQuery(const TSqlTokens& tokens, int queryStart, const TRewriteContext& context, TTranslation& result)
-{
-    TSqlTokens query = tokens.mid(queryStart);
-    std::optional<TResolvedQuery> resolved;
     try {
-        resolved = ResolveQueryTokens(query, context);
+        std::optional<TResolvedDml> resolved = ResolveDmlTree(tokens, context);
+        std::optional<TGeneratedSql> generated;
+        if (resolved)
+            generated = GenerateDml(*resolved->Tree, tokens, resolved->Resolution, context);
+        if (!generated)
+            RefuseUnwritten(tokens);
+        result.Sql = std::move(generated->Sql);
+        result.Positions = std::move(generated->Positions);
     } catch (const TResolveError& error) {
         throw TRejection{error.Code, error.Text, error.Offset};
     }
-    if (!resolved || !resolved->Tree)
-        return false;
-    std::optional<TGeneratedSql> generated = GenerateQuery(*resolved->Tree, query, resolved->Resolution, context);
-    if (!generated)
-        return false;
-    result.Sql = RenderTokens(tokens.mid(0, queryStart), &result.Positions) + u' ';
-    const int shift = int(result.Sql.size());
-    for (const auto& [sqlPosition, original] : generated->Positions)
-        result.Positions.append({sqlPosition + shift, original});
-    result.Sql += generated->Sql;
-    return true;
 }
 
 // Brackets nested deeper than this are refused before any rewrite walks them: rewrites of nested
@@ -283,22 +248,6 @@ bool TranslateLiteralRows(const QString& text, TSqlTokens prefix, int rowsOffset
     return true;
 }
 
-// An INSERT, UPDATE or DELETE written by the generator from its resolved tree.
-void WriteDml(TSqlTokens& tokens, const TRewriteContext& context, TTranslation& result)
-{
-    std::optional<TGeneratedSql> generated;
-    try {
-        if (std::optional<TResolvedDml> resolved = ResolveDmlTree(tokens, context))
-            generated = GenerateDml(*resolved->Tree, tokens, resolved->Resolution, context);
-    } catch (const TResolveError& error) {
-        throw TRejection{error.Code, error.Text, error.Offset};
-    }
-    if (!generated)
-        RefuseUnwritten(tokens);
-    result.Sql = std::move(generated->Sql);
-    result.Positions = std::move(generated->Positions);
-}
-
 TTranslation TranslateTokens(const QString& text, const TRewriteContext& context, bool literalRows, TLiteralShapes* shapes)
 {
     TTranslation result;
@@ -356,18 +305,21 @@ TTranslation TranslateTokens(const QString& text, const TRewriteContext& context
             result.Kind = TStatementKind::Session;
             return result;
         }
-        if (const int query = CreateTableQueryStart(tokens); query > 0 && TranslateCreateTableQuery(tokens, query, context, result))
-            return result;
-        if (CreateTableQueryStart(tokens) > 0)
-            RefuseUnwritten(tokens);
-        // TRUNCATE TABLE t empties the table as DELETE FROM t would, as DDL (committed).
-        if (tokens[0].IsWord(QLatin1StringView("TRUNCATE")) && tokens.size() > 1 && tokens[1].IsWord(QLatin1StringView("TABLE"))) {
-            tokens[0] = MakeWord(QStringLiteral("DELETE"), tokens[0].Offset);
-            tokens[1] = MakeWord(QStringLiteral("FROM"), tokens[1].Offset);
-            WriteDml(tokens, context, result);
-            return result;
+        try {
+            if (const int query = CreateTableQueryStart(tokens); query > 0) {
+                TGeneratedSql generated = TranslateCreateTableQuery(tokens, query, context);
+                result.Sql = std::move(generated.Sql);
+                result.Positions = std::move(generated.Positions);
+                return result;
+            }
+            if (!tokens[0].IsWord(QLatin1StringView("TRUNCATE")))
+                RefuseDdl(tokens);
+            tokens = ReadTruncateTable(tokens, context);
+        } catch (const TResolveError& error) {
+            throw TRejection{error.Code, error.Text, error.Offset};
         }
-        RefuseUnknownDdl(tokens);
+        TranslateDmlTree(tokens, context, result);
+        return result;
     case TStatementKind::Query: {
         result.ForUpdate = RemoveForUpdate(tokens);
         std::optional<TResolvedQuery> resolved;
@@ -426,15 +378,25 @@ TTranslation TranslateTokens(const QString& text, const TRewriteContext& context
                 && TranslateLiteralRows(text, tokens.mid(0, rows), tokens[rows].Offset, literal, context, shapes, result))
                 return result;
         }
-        WriteDml(tokens, context, result);
+        TranslateDmlTree(tokens, context, result);
         return result;
     case TStatementKind::Commit:
-    case TStatementKind::Rollback:
-        if (tokens.size() > 1 && tokens[1].IsWord(QLatin1StringView("WORK")))
-            tokens.remove(1);
-        if (result.Kind == TStatementKind::Rollback && tokens.size() > 1)
+    case TStatementKind::Rollback: {
+        TTransactionControl control;
+        try {
+            control = ReadTransactionControl(tokens);
+        } catch (const TResolveError& error) {
+            throw TRejection{error.Code, error.Text, error.Offset};
+        }
+        if (control.ToSavepoint) {
             result.Kind = TStatementKind::Dml; // ROLLBACK TO SAVEPOINT stays in the transaction
-        break;
+            result.Sql = std::move(control.Sql);
+            result.Positions = std::move(control.Positions);
+        }
+        return result;
+    }
+    case TStatementKind::NoOp:
+        return result;
     default:
         break;
     }

@@ -152,6 +152,10 @@ private:
     {
         Writer.Put(QStringLiteral("INSERT INTO"), 0);
         Target();
+        if (HoldsDefault()) {
+            InsertWithDefaults();
+            return;
+        }
         if (!Dml.Columns.isEmpty()) {
             QStringList names;
             for (const QString& c : Dml.Columns)
@@ -177,6 +181,49 @@ private:
             return;
         }
         FittedQuery(*Dml.Query, fits);
+    }
+
+    static bool IsDefault(const TExpr& value) { return value.Kind == TExprKind::Keyword; }
+
+    bool HoldsDefault() const
+    {
+        return std::any_of(Dml.Rows.begin(), Dml.Rows.end(), [](const std::vector<TExpr>& row) { return std::any_of(row.begin(), row.end(), IsDefault); });
+    }
+
+    // VALUES with DEFAULT in place of values: SQLite knows no such value, but gives a column
+    // left out of the list its default, as Oracle's DEFAULT does. So the row names only the
+    // columns given a value, or none (DEFAULT VALUES). Rows leaving out different columns
+    // cannot share one list.
+    void InsertWithDefaults()
+    {
+        const std::vector<TExpr>& row = Dml.Rows.front();
+        const QStringList filled = Filled();
+        for (const std::vector<TExpr>& other : Dml.Rows)
+            for (size_t k = 0; k < other.size(); ++k)
+                if (filled.size() != int(other.size()) || other.size() != row.size() || IsDefault(other[k]) != IsDefault(row[k]))
+                    throw TResolveError{3001, QStringLiteral("unimplemented feature"), Tokens[other[k].Begin].Offset};
+        QStringList names;
+        QList<int> given;
+        for (int k = 0; k < filled.size(); ++k) {
+            if (IsDefault(row[k]))
+                continue;
+            names << Quoted(filled[k]);
+            given << k;
+        }
+        if (given.isEmpty()) {
+            Writer.Put(QStringLiteral("DEFAULT VALUES"), Dml.ValuesAt);
+            return;
+        }
+        Writer.Put(u'(' + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES"), Dml.ValuesAt);
+        for (size_t r = 0; r < Dml.Rows.size(); ++r) {
+            const std::vector<TExpr>& values = Dml.Rows[r];
+            for (int n = 0; n < given.size(); ++n) {
+                const int k = given[n];
+                Writer.Put(n > 0 ? QStringLiteral(",") : r > 0 ? QStringLiteral(", (") : QStringLiteral("("), values[k].Begin);
+                Fitted(values[k], FitOf(filled[k], Dml.Columns.isEmpty() ? -1 : Dml.ColumnsAt[k]));
+            }
+            Writer.Put(QStringLiteral(")"), values.back().End);
+        }
     }
 
     // A query whose columns are stored by place: with a fit among them, they are named by

@@ -67,8 +67,9 @@ public:
     }
 
     // INSERT INTO t [alias] [(columns)] VALUES (...)[, (...)] | query; UPDATE t [alias] SET ...
-    // [WHERE]; DELETE FROM t [alias] [WHERE]; each with RETURNING expressions. Other forms (LOG
-    // ERRORS, a query as the target, WHERE CURRENT OF, DEFAULT values) are not read yet.
+    // [WHERE]; DELETE FROM t [alias] [WHERE]; each with RETURNING expressions. LOG ERRORS, a
+    // query as the target, WHERE CURRENT OF, SET column = DEFAULT and RETURNING ... INTO are
+    // refused by name.
     std::shared_ptr<TDml> DmlStatement(bool headOnly = false)
     {
         auto dml = std::make_shared<TDml>();
@@ -83,8 +84,10 @@ public:
             ExpectWord("FROM");
         }
         dml->Target = TableReference();
-        if (dml->Target.Kind != TFromKind::Table)
-            Fail(QStringLiteral("a target other than a table"));
+        if (dml->Target.Kind != TFromKind::Table) {
+            P = dml->Target.Begin;
+            Refuse(QStringLiteral("a query or table function as the target of INSERT, UPDATE or DELETE"));
+        }
         switch (dml->Kind) {
         case TDmlKind::Insert:
             if (Op("(") && !StartsQuery(1)) {
@@ -103,7 +106,7 @@ public:
                     dml->Rows.emplace_back();
                     ExpectOp("(");
                     do
-                        dml->Rows.back().push_back(Expression());
+                        dml->Rows.back().push_back(InsertValue());
                     while (TakeOp(","));
                     ExpectOp(")");
                 } while (TakeOp(","));
@@ -118,15 +121,23 @@ public:
             while (TakeOp(","));
             [[fallthrough]];
         case TDmlKind::Delete:
-            if (TakeWord("WHERE"))
+            if (TakeWord("WHERE")) {
+                if (Word("CURRENT") && Word("OF", 1))
+                    Refuse(QStringLiteral("WHERE CURRENT OF"));
                 dml->Where.push_back(Expression());
+            }
             break;
         }
         if (TakeWord("RETURNING") || TakeWord("RETURN")) {
             do
                 dml->Returning.push_back(Expression());
             while (TakeOp(","));
+            // PL/SQL takes INTO off before the statement reaches the engine.
+            if (Word("INTO") || (Word("BULK") && Word("COLLECT", 1)))
+                Refuse(QStringLiteral("RETURNING ... INTO outside PL/SQL"));
         }
+        if (Word("LOG") && Word("ERRORS", 1))
+            Refuse(QStringLiteral("DML error logging (LOG ERRORS)"));
         if (!AtEnd())
             Fail(QStringLiteral("text after the statement"));
         dml->Qualified = std::move(Qualified);
@@ -150,6 +161,16 @@ private:
     // A select list ending the text may stand without FROM: the engine's own queries of an
     // expression's value.
     const bool SelectListAlone;
+
+    // An INSERT's value: an expression, or DEFAULT standing alone (a Keyword node), which
+    // leaves the column to its default.
+    TExpr InsertValue()
+    {
+        if (!Word("DEFAULT") || !(Op(",", 1) || Op(")", 1)))
+            return Expression();
+        ++P;
+        return MakeNode(TExprKind::Keyword, QStringLiteral("DEFAULT"), P - 1, {});
+    }
 
     // A target column, qualified or not: its last part. A reserved word, or more parts than
     // schema.table.column, is no column Oracle can name.
@@ -188,6 +209,8 @@ private:
         }
         if (!TakeOp("="))
             SyntaxError(927, "missing equal sign");
+        if (Word("DEFAULT") && (Op(",", 1) || Word("WHERE", 1) || Word("RETURNING", 1) || Word("RETURN", 1) || P + 1 >= T.size()))
+            Refuse(QStringLiteral("SET column = DEFAULT"));
         item.Value = Expression();
         return item;
     }
