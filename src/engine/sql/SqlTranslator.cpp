@@ -11,6 +11,7 @@
 #include "engine/sql/generate/DmlGenerator.h"
 #include "engine/sql/generate/SqlGenerator.h"
 #include "engine/sql/transform/CollectionForms.h"
+#include "engine/sql/transform/TreeEdits.h"
 
 #include <algorithm>
 
@@ -477,15 +478,24 @@ QString RenderTokens(const TSqlTokens& tokens, QList<QPair<int, int>>* positions
 
 QString TranslateSqlExpression(const QString& text, const TRewriteContext& context)
 {
-    TSqlTokens tokens = TokenizeSql(text);
     TRewriteContext standAlone = context;
     standAlone.StatementClock = false;
-    if (std::optional<QString> generated = GenerateExpression(tokens, standAlone))
-        return *generated;
-    // The old road, while the expression holds a form the generator has no rule for yet (see
-    // GenerateExpression).
-    RewriteExpressions(tokens, standAlone);
-    return RenderTokens(tokens);
+    try {
+        // The forms a query's transformations rewrite (comparisons with ANY or ALL, JSON
+        // functions, ...) are read in the expression as in the select list of a query of it.
+        TSqlTokens tokens = TokenizeSql(text);
+        if (!tokens.isEmpty()) {
+            tokens.prepend(MakeWord(QStringLiteral("SELECT"), tokens[0].Offset));
+            TransformQueryForms(tokens, standAlone.Tables, standAlone.Views, true);
+            tokens.removeFirst();
+        }
+        return GenerateExpression(tokens, standAlone);
+    } catch (const TResolveError& error) {
+        // The position within the expression is none of the statement that holds it.
+        if (error.Code == 0)
+            throw TEngineError(0, error.Text);
+        throw TEngineError::Oracle(error.Code, error.Text);
+    }
 }
 
 TTranslation TranslateStatement(const QString& text, const TRewriteContext& context, bool literalRows, TLiteralShapes* shapes)
