@@ -52,16 +52,17 @@ TEST_F(TEngineFixture, CreateTableAsSelectTakesTheQuerysAnswers)
 }
 
 // A DEFAULT or CHECK reads the forms a query's expressions do (comparisons with ANY or ALL of a
-// list, floating-point conditions), and what no column's value can hold is refused with Oracle's
-// error: pseudo-columns and (+) marks of a query's rows, text no expression reads, literals out of
-// range, functions of another schema.
+// list, JSON functions, floating-point conditions), and what no column's value can hold is refused
+// with Oracle's error: pseudo-columns and (+) marks of a query's rows, text no expression reads,
+// literals out of range, functions of another schema.
 TEST_F(TEngineFixture, DdlExpressionsReadQueryFormsAndRefuseWhatNoValueHolds)
 {
     Execute("create table codes (c varchar2(5) check (c = any ('A', 'B')), n number check (n > all (0, 1)),"
-            " f number check (f is not nan))");
-    Execute("insert into codes values ('A', 2, 1)");
-    EXPECT_EQ(ErrorOf("insert into codes values ('C', 2, 1)").Code, 2290);
-    EXPECT_EQ(ErrorOf("insert into codes values ('B', 1, 1)").Code, 2290);
+            " f number check (f is not nan), doc varchar2(20) check (json_value(doc, '$.n' returning number) > 0))");
+    Execute("insert into codes values ('A', 2, 1, '{\"n\": 1}')");
+    EXPECT_EQ(ErrorOf("insert into codes values ('C', 2, 1, null)").Code, 2290);
+    EXPECT_EQ(ErrorOf("insert into codes values ('B', 1, 1, null)").Code, 2290);
+    EXPECT_EQ(ErrorOf("insert into codes values ('B', 2, 1, '{\"n\": -1}')").Code, 2290);
     EXPECT_EQ(Rows("select c, n from codes"), QStringList({"A|2"}));
     const struct
     {

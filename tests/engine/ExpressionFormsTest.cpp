@@ -33,6 +33,7 @@ TEST_F(TExpressionFormsTest, RefusedFormsNameOraclesErrorWhereTheFaultIs)
         {"select sum(sal) ignore nulls over () from emp", 933, 17},
         {"select count(*) over (order by sal rows 'a' preceding) from emp", 1722, 41},
         {"select to_number('x' default 0 on conversion error) from dual", 3001, 22},
+        {"select cast('5' as number default 0 on conversion error) from dual", 3001, 27},
         {"select upper(ename extra) from emp", 907, 20},
         {"select hr.pay.raise(1) from dual", 904, 8},
         {"select 1 from dual where 1 is maybe", 908, 31},

@@ -1010,8 +1010,9 @@ private:
             Put(QStringLiteral(")"), OffsetAt(e.End - 1));
             return;
         case TExprKind::InQuery:
-            // A query's comparisons with ANY, SOME or ALL of a subquery are transformed before
-            // (transform/QuantifiedComparisons); a column's DEFAULT or CHECK holds no subquery.
+            // Comparisons with ANY, SOME or ALL of a subquery are transformed before
+            // (transform/QuantifiedComparisons), a stand-alone expression's too; one left is in
+            // text the transformations could not read as a query, an index's keys.
             if (e.Text != QLatin1String("IN"))
                 throw TResolveError{2251, QStringLiteral("subquery not allowed here"), OffsetAt(e.Query->Begin)};
             NumberOperand(e.Args[0], NumberRule(QStringLiteral("IN"), {&e.Args[0]}, false));
@@ -1573,8 +1574,12 @@ private:
     {
         const TExpr& type = e.Args[1];
         QString declared;
-        for (int k = type.Begin; k < type.End; ++k)
+        for (int k = type.Begin; k < type.End; ++k) {
+            // DEFAULT value ON CONVERSION ERROR: the engine's conversions fail as they stand.
+            if (Tokens[k].IsWord(QLatin1StringView("DEFAULT")))
+                throw TResolveError{3001, QStringLiteral("unimplemented feature"), Tokens[k].Offset};
             declared += Tokens[k].Text + (k + 1 < type.End && Tokens[k + 1].Kind == TSqlTokenKind::Word ? QStringLiteral(" ") : QString());
+        }
         const TCastRule rule = CastRule(declared);
         const int offset = OffsetAt(e.Begin);
         // A value of a schema collection or object type is already that type's JSON.
@@ -1817,7 +1822,8 @@ private:
     void InList(const TExpr& e)
     {
         // Comparisons with ANY, SOME or ALL of a list are transformed before
-        // (transform/QuantifiedComparisons), stand-alone expressions' too.
+        // (transform/QuantifiedComparisons), a stand-alone expression's too; one left is in text
+        // the transformations could not read as a query, an index's keys.
         if (e.Text != QLatin1String("IN"))
             throw TResolveError{3001, QStringLiteral("unimplemented feature"), OffsetAt(e.Args[0].End)};
         const bool date = TypeOf(e.Args[0]).IsDateLike();
