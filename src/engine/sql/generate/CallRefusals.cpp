@@ -4,6 +4,8 @@
 #include "engine/sql/SqlExpression.h"
 #include "engine/sql/resolve/SqlResolver.h"
 
+#include <algorithm>
+
 namespace {
 
 int OffsetOf(const TSqlTokens& tokens, int index)

@@ -1,5 +1,6 @@
 // Oracle's errors for calls written in a shape Oracle refuses, or in one the embedded engine has
-// no rule for, at the token that shows the fault. The generator asks before writing a call.
+// no rule for, at the token that shows the fault; and LISTAGG's overflow clause, read as it is
+// checked. The generator asks before writing a call.
 #pragma once
 
 #include "engine/sql/SqlToken.h"

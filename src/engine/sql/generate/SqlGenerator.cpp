@@ -1871,17 +1871,17 @@ QString GenerateExpression(const TSqlTokens& tokens, const TRewriteContext& cont
             throw TResolveError{failure.Code, failure.Text, failure.Offset};
         throw TResolveError{3001, QStringLiteral("unimplemented feature"), failure.Offset};
     }
-    // Pseudo-columns of a query's rows and (+) marks, which a column's value has no rows for.
+    // Pseudo-columns of a query's rows and (+) marks, which a column's value has no rows for, and
+    // subqueries, which Oracle runs for no column's value.
     static const QSet<QString> rowColumns = {"ROWNUM", "LEVEL", "CONNECT_BY_ISLEAF", "CONNECT_BY_ISCYCLE"};
     for (const TOrderItem& item : items) {
-        const TExpr* rowForm = nullptr;
         ExpressionHolds(item.Expr, [&](const TExpr& e) {
             if (e.Kind == TExprKind::Name && (e.OuterJoin || (e.Parts.size() == 1 && !e.Quoted[0] && rowColumns.contains(e.Parts[0]))))
-                rowForm = &e;
-            return rowForm != nullptr;
+                throw TResolveError{976, QStringLiteral("Specified pseudocolumn or operator not allowed here."), tokens[e.Begin].Offset};
+            if (e.Query)
+                throw TResolveError{2251, QStringLiteral("subquery not allowed here"), tokens[e.Query->Begin].Offset};
+            return false;
         });
-        if (rowForm)
-            throw TResolveError{976, QStringLiteral("Specified pseudocolumn or operator not allowed here."), tokens[rowForm->Begin].Offset};
     }
     try {
         return TGenerator(tokens, TResolution(), context).GenerateAlone(items);
