@@ -74,6 +74,7 @@ TEST_F(TEngineFixture, DdlExpressionsReadQueryFormsAndRefuseWhatNoValueHolds)
         {"create table bad (a number check (rownum > 1))", 976},
         {"create table bad (a number, b number check (b > a(+)))", 976},
         {"create table bad (a number check (a > ))", 936},
+        {"create table bad (a number default, b number)", 936},
         {"create table bad (a number check (a in (select 1 from dual)))", 2251},
         {"create table bad (a number default b, b number)", 984},
         {"create table bad (a number check (a > b), b number)", 2438},

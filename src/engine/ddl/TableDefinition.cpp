@@ -267,6 +267,8 @@ TColumnDefinition TDdlReader::Column(TTableDefinition& table, bool typeRequired)
             if (Word("ON") && Word("NULL", 1))
                 I += 2;
             column.Default = ExpressionText(ColumnClauseWords);
+            if (column.Default.isEmpty())
+                Fail(936, QStringLiteral("missing expression"));
             if (column.Default.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
                 column.Default.clear();
             continue;
