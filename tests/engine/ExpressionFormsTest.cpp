@@ -24,7 +24,7 @@ TEST_F(TExpressionFormsTest, RefusedFormsNameOraclesErrorWhereTheFaultIs)
         {"select ratio_to_report(sal, comm) over () from emp", 909, 8},
         {"select extract(timezone_hour from systimestamp) from dual", 3001, 16},
         {"select interval '1' fortnight from dual", 30089, 21},
-        {"select percentile_cont(0.5) within group (order by sal) from emp", 3001, 29},
+        {"select percentile_cont(0.5, 0.2) within group (order by sal) from emp", 909, 8},
         {"select sum(sal) within group (order by sal) from emp", 933, 17},
         {"select trim(leading 'x') from dual", 905, 24},
         {"select trim('x' from) from dual", 936, 21},
@@ -87,6 +87,27 @@ TEST_F(TExpressionFormsTest, RangeFramesTakeDayToSecondIntervals)
     EXPECT_EQ(Rows("select count(*) over (order by at range interval '1' day(3) preceding) from events order by at"),
               QStringList({"1", "1", "2", "1"}));
     EXPECT_EQ(ErrorOf("select count(*) over (order by at range interval '1 x' day to hour preceding) from events").Code, 1867);
+}
+
+// PERCENTILE_CONT interpolates between the values around row 1 + p * (n - 1), exactly;
+// PERCENTILE_DISC is the first value whose share of the rows reaches p; Nulls are left out.
+TEST_F(TExpressionFormsTest, PercentilesOfAnOrderedGroup)
+{
+    Execute("create table pay (dept number, amount number)");
+    for (const char* row : {"1, 10", "1, 20", "1, 30", "1, 40", "2, 5", "2, null", "2, 15"})
+        Execute(QStringLiteral("insert into pay values (%1)").arg(QLatin1String(row)));
+    ExpectRows({
+        {"select dept, percentile_cont(0.5) within group (order by amount) from pay group by dept order by dept", {"1|25", "2|10"}},
+        {"select percentile_cont(0.1) within group (order by amount) from pay where dept = 1", {"13"}},
+        {"select percentile_cont(0.5) within group (order by amount desc) from pay where dept = 1", {"25"}},
+        {"select dept, percentile_disc(0.5) within group (order by amount) from pay group by dept order by dept", {"1|20", "2|5"}},
+        {"select percentile_disc(0.3) within group (order by amount desc) from pay where dept = 1", {"30"}},
+        {"select amount, percentile_cont(0.5) within group (order by amount) over (partition by dept) from pay where dept = 1"
+         " order by amount",
+         {"10|25", "20|25", "30|25", "40|25"}},
+        {"select percentile_disc(0.5) within group (order by amount) from pay where dept = 3", {"<null>"}},
+    });
+    EXPECT_EQ(ErrorOf("select percentile_cont(1.5) within group (order by amount) from pay").Code, 30493);
 }
 
 } // namespace

@@ -52,11 +52,8 @@ void RefuseOrderedCall(const TExpr& call, const TSqlTokens& tokens)
     if (!call.WithinGroup->Keep.isEmpty())
         Refuse(934, "group function is not allowed here", tokens, call.Begin);
     const QString& name = call.Parts.back();
-    if (close + 1 < tokens.size() && tokens[close + 1].IsWord(QLatin1StringView("WITHIN"))) {
-        if (name == QLatin1String("PERCENTILE_CONT") || name == QLatin1String("PERCENTILE_DISC"))
-            Refuse(3001, "unimplemented feature", tokens, close + 1);
+    if (close + 1 < tokens.size() && tokens[close + 1].IsWord(QLatin1StringView("WITHIN")))
         Refuse(933, "SQL command not properly ended", tokens, close + 1);
-    }
     const int order = TopLevelWord(tokens, OpenOf(call) + 1, close, "ORDER");
     if (name == QLatin1String("XMLAGG"))
         Refuse(3001, "unimplemented feature", tokens, call.Begin);

@@ -8,8 +8,8 @@
 
 // WITHIN GROUP, KEEP or an ORDER BY within the brackets of a call other than LISTAGG's. A query's
 // ordered aggregates are transformed before (transform/OrderedAggregates): what is left is
-// PERCENTILE_CONT and PERCENTILE_DISC (ORA-03001), aggregates where none may stand (ORA-00934),
-// and words Oracle does not read there (ORA-00933, ORA-00907).
+// aggregates where none may stand (ORA-00934), XMLAGG (ORA-03001), and words Oracle does not read
+// there (ORA-00933, ORA-00907).
 [[noreturn]] void RefuseOrderedCall(const TExpr& call, const TSqlTokens& tokens);
 
 // CAST, EXTRACT and TRIM, which take words of their own: with OVER (ORA-00923), or with such a
