@@ -64,14 +64,17 @@ TEST_F(TExpressionFormsTest, DatetimeLiteralsReadAsOracleReadsThem)
     });
 }
 
-// A NUMBER is never NaN nor infinite, and Null is neither unknown nor known to be.
-TEST_F(TExpressionFormsTest, FloatingPointConditionsTestNumbers)
+// A NUMBER is never NaN nor infinite, and Null is neither unknown nor known to be; IS TRUE and
+// IS FALSE take Null for neither.
+TEST_F(TExpressionFormsTest, IsConditionsTestValues)
 {
     ExpectRows({
         {"select count(*) from emp where sal is nan", {"0"}},
         {"select count(*) from emp where sal is not nan", {"14"}},
         {"select count(*) from emp where comm is not infinite", {"3"}},
         {"select count(*) from emp where not (comm is infinite)", {"3"}},
+        {"select count(*) from emp where (comm > 0) is true", {"2"}},
+        {"select count(*) from emp where (comm > 0) is not false", {"13"}},
     });
 }
 

@@ -1062,10 +1062,11 @@ private:
                 NumberTest(e);
                 return;
             }
-            if (e.Text != QLatin1String("NULL"))
+            // IS [NOT] TRUE|FALSE tests a boolean as SQLite does: Null is neither.
+            if (e.Text != QLatin1String("NULL") && e.Text != QLatin1String("TRUE") && e.Text != QLatin1String("FALSE"))
                 throw TResolveError{908, QStringLiteral("missing NULL keyword"), OffsetAt(e.Args[0].End + (e.Negated ? 2 : 1))};
             Expr(e.Args[0]);
-            Put(e.Negated ? QStringLiteral("IS NOT NULL") : QStringLiteral("IS NULL"), OffsetAt(e.Args[0].End));
+            Put((e.Negated ? QStringLiteral("IS NOT ") : QStringLiteral("IS ")) + e.Text, OffsetAt(e.Args[0].End));
             return;
         case TExprKind::List:
             Put(QStringLiteral("("), offset);
