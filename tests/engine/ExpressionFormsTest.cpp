@@ -61,6 +61,7 @@ TEST_F(TExpressionFormsTest, DatetimeLiteralsReadAsOracleReadsThem)
         {"select timestamp '2020-01-01 24:00:00' from dual", 1850},
         {"select timestamp '2020-01-01 10:60:00' from dual", 1851},
         {"select date '01/02/2020' from dual", 1861},
+        {"select timestamp '2020-01-01 10:00:00 +02:00' from dual", 3001},
     });
 }
 

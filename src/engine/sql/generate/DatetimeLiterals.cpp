@@ -23,10 +23,16 @@ QString StoredDatetimeLiteral(const QString& text, bool timestamp, int offset)
     QDateTime value;
     if (ParseStoredDate(trimmed, value))
         return FormatStoredDate(value, timestamp);
-    static const QRegularExpression shape(QStringLiteral("^(\\d+)-(\\d+)-(\\d+)(?:\\s+(\\d+):(\\d+):(\\d+)(\\.\\d+)?)?$"));
+    static const QRegularExpression shape(QStringLiteral("^(\\d+)-(\\d+)-(\\d+)(?:\\s+(\\d+):(\\d+):(\\d+)(\\.\\d+)?)?(\\s+\\S.*)?$"));
     const QRegularExpressionMatch m = shape.match(trimmed);
     if (!m.hasMatch())
         Refuse(1861, "literal does not match format string", offset);
+    // A time zone after the time makes a TIMESTAMP WITH TIME ZONE, which values do not keep.
+    if (m.hasCaptured(8)) {
+        if (timestamp && m.hasCaptured(6))
+            Refuse(3001, "unimplemented feature", offset);
+        Refuse(1861, "literal does not match format string", offset);
+    }
     const int year = m.captured(1).toInt();
     const int month = m.captured(2).toInt();
     const int day = m.captured(3).toInt();

@@ -8,7 +8,8 @@
 // The stored text of DATE 'text' (timestamp false) or TIMESTAMP 'text': year, month and day
 // separated by "-", a time of hours, minutes and seconds with an optional fraction after them,
 // numbers of one digit or more. Throws TResolveError at offset: ORA-01861 for text of another
-// shape, ORA-01841/01843/01847/01850/01851/01852 for a field out of its range.
+// shape, ORA-01841/01843/01847/01850/01851/01852 for a field out of its range, ORA-03001 for a
+// TIMESTAMP with a time zone.
 QString StoredDatetimeLiteral(const QString& text, bool timestamp, int offset);
 
 // The fields of INTERVAL 'text' field [(precision)] [TO field [(precision)]] from the words
