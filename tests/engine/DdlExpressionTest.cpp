@@ -50,3 +50,38 @@ TEST_F(TEngineFixture, CreateTableAsSelectTakesTheQuerysAnswers)
               QStringList({"ANN|2024-03-01|2.5|-", "BOB|2024-01-02|1.75|-"}));
     EXPECT_EQ(ErrorOf("create table copy2 as select name from nowhere").Code, 942);
 }
+
+// A DEFAULT or CHECK reads the forms a query's expressions do (comparisons with ANY or ALL of a
+// list, JSON functions, floating-point conditions), and what no column's value can hold is refused
+// with Oracle's error: pseudo-columns and (+) marks of a query's rows, subqueries, a DEFAULT naming
+// a column, a column's CHECK naming another, text no expression reads, literals out of range,
+// functions of another schema.
+TEST_F(TEngineFixture, DdlExpressionsReadQueryFormsAndRefuseWhatNoValueHolds)
+{
+    Execute("create table codes (c varchar2(5) check (c = any ('A', 'B')), n number check (n > all (0, 1)),"
+            " f number check (f is not nan), doc varchar2(20) check (json_value(doc, '$.n' returning number) > 0),"
+            " check (n > f))");
+    Execute("insert into codes values ('A', 2, 1, '{\"n\": 1}')");
+    EXPECT_EQ(ErrorOf("insert into codes values ('C', 2, 1, null)").Code, 2290);
+    EXPECT_EQ(ErrorOf("insert into codes values ('B', 1, 1, null)").Code, 2290);
+    EXPECT_EQ(ErrorOf("insert into codes values ('B', 2, 1, '{\"n\": -1}')").Code, 2290);
+    EXPECT_EQ(Rows("select c, n from codes"), QStringList({"A|2"}));
+    const struct
+    {
+        const char* Sql;
+        int Code;
+    } cases[] = {
+        {"create table bad (a number check (rownum > 1))", 976},
+        {"create table bad (a number, b number check (b > a(+)))", 976},
+        {"create table bad (a number check (a > ))", 936},
+        {"create table bad (a number default, b number)", 936},
+        {"create table bad (a number check (a in (select 1 from dual)))", 2251},
+        {"create table bad (a number default b, b number)", 984},
+        {"create table bad (a number check (a > b), b number)", 2438},
+        {"create table bad (a date default date '2020-02-30')", 1847},
+        {"create table bad (a number default hr.pay.raise(1))", 904},
+        {"create table bad (a number check (extract(timezone_hour from systimestamp) > 1))", 3001},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ErrorOf(c.Sql).Code, c.Code) << c.Sql;
+}

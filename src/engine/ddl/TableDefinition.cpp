@@ -4,6 +4,7 @@
 #include "engine/EngineError.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace {
 
@@ -266,6 +267,8 @@ TColumnDefinition TDdlReader::Column(TTableDefinition& table, bool typeRequired)
             if (Word("ON") && Word("NULL", 1))
                 I += 2;
             column.Default = ExpressionText(ColumnClauseWords);
+            if (column.Default.isEmpty())
+                Fail(936, QStringLiteral("missing expression"));
             if (column.Default.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
                 column.Default.clear();
             continue;
@@ -316,7 +319,9 @@ TColumnDefinition TDdlReader::Column(TTableDefinition& table, bool typeRequired)
         } else if (Accept("UNIQUE")) {
             c.Type = u'U';
         } else if (Accept("CHECK")) {
+            const int begin = I;
             c.Condition = Parenthesised();
+            ColumnChecks.append({column.Name, begin, I});
         } else if (Word("REFERENCES")) {
             References(definition);
         } else {
@@ -367,4 +372,23 @@ void TDdlReader::Columns(TTableDefinition& table)
             table.Columns.append(Column(table));
     } while (Operator(",") && ++I);
     ExpectOperator(")");
+    RefuseChecksOfOtherColumns(table);
+}
+
+void TDdlReader::RefuseChecksOfOtherColumns(const TTableDefinition& table)
+{
+    QSet<QString> names;
+    for (const TColumnDefinition& column : table.Columns)
+        names.insert(column.Name);
+    for (const TColumnCheck& check : ColumnChecks)
+        for (int k = check.Begin; k < check.End; ++k) {
+            const TSqlToken& t = T[k];
+            const bool name = (t.Kind == TSqlTokenKind::Word || t.Kind == TSqlTokenKind::QuotedName)
+                              && !(k + 1 < check.End && T[k + 1].IsOperator(QLatin1StringView("(")))
+                              && !(k > check.Begin && T[k - 1].IsOperator(QLatin1StringView(".")));
+            if (name && t.Name() != check.Column && names.contains(t.Name())) {
+                I = k;
+                Fail(2438, QStringLiteral("Column check constraint cannot reference other columns"));
+            }
+        }
 }

@@ -80,8 +80,19 @@ private:
     QString TextOf(int begin, int end) const;
     void References(TConstraintDefinition& constraint);
     void ConstraintState(TConstraint& constraint);
+    // A column's own CHECK names no other column of the table (ORA-02438).
+    void RefuseChecksOfOtherColumns(const TTableDefinition& table);
+
+    // The CHECK conditions of column definitions: the column and the condition's tokens.
+    struct TColumnCheck
+    {
+        QString Column;
+        int Begin = 0;
+        int End = 0;
+    };
 
     const QString& Text;
     const TSqlTokens& T;
     int I;
+    QList<TColumnCheck> ColumnChecks;
 };

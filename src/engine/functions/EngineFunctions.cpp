@@ -26,6 +26,7 @@ void RegisterOracleFunctions(sqlite3* db, TEngineDatabase* database)
     RegisterIgnoreNullsFunction(db);
     RegisterKeepFunction(db);
     RegisterHypotheticalRankFunction(db);
+    RegisterPercentileFunctions(db);
     RegisterRowNumFunctions(db);
     RegisterSingleRowFunction(db);
     RegisterStatementClockFunctions(db);

@@ -105,6 +105,7 @@ void RegisterListaggFunction(sqlite3* db);
 void RegisterIgnoreNullsFunction(sqlite3* db);
 void RegisterKeepFunction(sqlite3* db);
 void RegisterHypotheticalRankFunction(sqlite3* db);
+void RegisterPercentileFunctions(sqlite3* db);
 void RegisterRowNumFunctions(sqlite3* db);
 void RegisterSingleRowFunction(sqlite3* db);
 void RegisterIntervalFunctions(sqlite3* db, TEngineDatabase* database);

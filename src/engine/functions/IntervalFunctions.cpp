@@ -20,9 +20,77 @@ void InvalidInterval(sqlite3_context* context)
     ResultError(context, 1867, QStringLiteral("the interval is invalid"));
 }
 
-// The literal's text for its fields: "Y", "Y-M", "M" for YEAR TO MONTH; "D", "D H", "D H:M",
+
+// ora_interval(text, leading field, trailing field or '').
+void IntervalLiteral(sqlite3_context* context, int, sqlite3_value** arguments)
+{
+    if (IsNullArgument(arguments[0])) {
+        sqlite3_result_null(context);
+        return;
+    }
+    TInterval value;
+    const QString leading = ArgumentText(arguments[1]);
+    if (!ReadIntervalLiteral(ArgumentText(arguments[0]), leading, ArgumentText(arguments[2]), value)) {
+        InvalidInterval(context);
+        return;
+    }
+    // A literal has the default precisions: two leading digits, six fraction digits.
+    ResultText(context, FormatInterval(value, 2, 6));
+}
+
+void NumberToInterval(sqlite3_context* context, sqlite3_value** arguments, bool yearToMonth)
+{
+    if (IsNullArgument(arguments[0]) || IsNullArgument(arguments[1])) {
+        sqlite3_result_null(context);
+        return;
+    }
+    double number = 0;
+    if (!ArgumentNumber(arguments[0], number)) {
+        ResultError(context, 1722, QStringLiteral("invalid number"));
+        return;
+    }
+    const QString unit = ArgumentText(arguments[1]).trimmed().toUpper();
+    TInterval value;
+    value.YearToMonth = yearToMonth;
+    if (yearToMonth) {
+        if (unit != QLatin1String("YEAR") && unit != QLatin1String("MONTH")) {
+            ResultError(context, 1867, QStringLiteral("the interval is invalid"));
+            return;
+        }
+        value.Months = std::llround(std::trunc(unit == QLatin1String("YEAR") ? number * 12 : number));
+        ResultText(context, FormatInterval(value, 9, 0));
+        return;
+    }
+    static const QHash<QString, qint64> seconds = {{"DAY", SecondsPerDay}, {"HOUR", 3600}, {"MINUTE", 60}, {"SECOND", 1}};
+    if (!seconds.contains(unit)) {
+        InvalidInterval(context);
+        return;
+    }
+    value.Nanoseconds = std::llround(number * double(seconds.value(unit)) * double(NanosecondsPerSecond));
+    ResultText(context, FormatInterval(value, 9, 9));
+}
+
+void NumToDsInterval(sqlite3_context* context, int, sqlite3_value** arguments)
+{
+    NumberToInterval(context, arguments, false);
+}
+
+void NumToYmInterval(sqlite3_context* context, int, sqlite3_value** arguments)
+{
+    NumberToInterval(context, arguments, true);
+}
+
+const TFunctionEntry Entries[] = {
+    {"ora_interval", 3, IntervalLiteral, true},
+    {"numtodsinterval", 2, NumToDsInterval, true},
+    {"numtoyminterval", 2, NumToYmInterval, true},
+};
+
+} // namespace
+
+// An INTERVAL literal's text for its fields: "Y", "Y-M", "M" for YEAR TO MONTH; "D", "D H", "D H:M",
 // "D H:M:S", "H", "H:M", "H:M:S", "M", "M:S", "S" for DAY TO SECOND, with a sign in front.
-bool ReadLiteral(const QString& text, const QString& leading, const QString& trailing, TInterval& value)
+bool ReadIntervalLiteral(const QString& text, const QString& leading, const QString& trailing, TInterval& value)
 {
     static const QStringList ymFields = {"YEAR", "MONTH"};
     static const QStringList dsFields = {"DAY", "HOUR", "MINUTE", "SECOND"};
@@ -90,73 +158,6 @@ bool ReadLiteral(const QString& text, const QString& leading, const QString& tra
     value.Nanoseconds = negative ? -nanoseconds : nanoseconds;
     return true;
 }
-
-// ora_interval(text, leading field, trailing field or '').
-void IntervalLiteral(sqlite3_context* context, int, sqlite3_value** arguments)
-{
-    if (IsNullArgument(arguments[0])) {
-        sqlite3_result_null(context);
-        return;
-    }
-    TInterval value;
-    const QString leading = ArgumentText(arguments[1]);
-    if (!ReadLiteral(ArgumentText(arguments[0]), leading, ArgumentText(arguments[2]), value)) {
-        InvalidInterval(context);
-        return;
-    }
-    // A literal has the default precisions: two leading digits, six fraction digits.
-    ResultText(context, FormatInterval(value, 2, 6));
-}
-
-void NumberToInterval(sqlite3_context* context, sqlite3_value** arguments, bool yearToMonth)
-{
-    if (IsNullArgument(arguments[0]) || IsNullArgument(arguments[1])) {
-        sqlite3_result_null(context);
-        return;
-    }
-    double number = 0;
-    if (!ArgumentNumber(arguments[0], number)) {
-        ResultError(context, 1722, QStringLiteral("invalid number"));
-        return;
-    }
-    const QString unit = ArgumentText(arguments[1]).trimmed().toUpper();
-    TInterval value;
-    value.YearToMonth = yearToMonth;
-    if (yearToMonth) {
-        if (unit != QLatin1String("YEAR") && unit != QLatin1String("MONTH")) {
-            ResultError(context, 1867, QStringLiteral("the interval is invalid"));
-            return;
-        }
-        value.Months = std::llround(std::trunc(unit == QLatin1String("YEAR") ? number * 12 : number));
-        ResultText(context, FormatInterval(value, 9, 0));
-        return;
-    }
-    static const QHash<QString, qint64> seconds = {{"DAY", SecondsPerDay}, {"HOUR", 3600}, {"MINUTE", 60}, {"SECOND", 1}};
-    if (!seconds.contains(unit)) {
-        InvalidInterval(context);
-        return;
-    }
-    value.Nanoseconds = std::llround(number * double(seconds.value(unit)) * double(NanosecondsPerSecond));
-    ResultText(context, FormatInterval(value, 9, 9));
-}
-
-void NumToDsInterval(sqlite3_context* context, int, sqlite3_value** arguments)
-{
-    NumberToInterval(context, arguments, false);
-}
-
-void NumToYmInterval(sqlite3_context* context, int, sqlite3_value** arguments)
-{
-    NumberToInterval(context, arguments, true);
-}
-
-const TFunctionEntry Entries[] = {
-    {"ora_interval", 3, IntervalLiteral, true},
-    {"numtodsinterval", 2, NumToDsInterval, true},
-    {"numtoyminterval", 2, NumToYmInterval, true},
-};
-
-} // namespace
 
 bool ParseInterval(const QString& text, TInterval& value)
 {

@@ -13,6 +13,8 @@ struct TInterval
     qint64 Nanoseconds = 0; // DAY TO SECOND: signed total
 };
 
+// INTERVAL 'text' leading [TO trailing]: false when the text does not fit the fields (ORA-01867).
+bool ReadIntervalLiteral(const QString& text, const QString& leading, const QString& trailing, TInterval& value);
 // False for text that is no interval in the display form.
 bool ParseInterval(const QString& text, TInterval& value);
 // The display form with leading (days or years) and fraction digits.

@@ -2,7 +2,6 @@
 // ora_keep_min, _max, _sum, _avg, _count, _variance, _stddev (distinct, value, edge, key,
 // direction, ...): the aggregate over the values of only the rows whose keys rank first (or last)
 // in the keys' order.
-#include "engine/functions/DecimalNumber.h"
 #include "engine/functions/FunctionSupport.h"
 #include "engine/functions/OrderKey.h"
 
@@ -73,21 +72,6 @@ bool SameValue(const QVariant& a, const QVariant& b)
     return CompareKeys({a, 0}, {b, 0}) == 0;
 }
 
-void ResultValue(sqlite3_context* context, const QVariant& value)
-{
-    if (value.typeId() == QMetaType::LongLong) {
-        sqlite3_result_int64(context, value.toLongLong());
-    } else if (value.typeId() == QMetaType::Double) {
-        ResultNumber(context, value.toDouble());
-    } else {
-        const QByteArray bytes = value.toByteArray();
-        // A stored long number stays the blob it is stored as.
-        if (StoredDecimal(bytes.constData(), int(bytes.size())))
-            sqlite3_result_blob(context, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
-        else
-            sqlite3_result_text(context, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
-    }
-}
 
 // The values of the rows that rank first (or last), Nulls left out.
 QList<QVariant> KeptValues(const TKeepState& state)
@@ -141,7 +125,7 @@ void Result(sqlite3_context* context, const TKeepState* state)
             if (aggregate == "MIN" ? order < 0 : order > 0)
                 best = v;
         }
-        ResultValue(context, best);
+        ResultKeyValue(context, best);
         return;
     }
     QList<double> numbers;

@@ -2,6 +2,7 @@
 #include "engine/functions/OrderKey.h"
 
 #include "engine/functions/DecimalNumber.h"
+#include "engine/functions/FunctionSupport.h"
 
 #include <QByteArray>
 
@@ -19,9 +20,9 @@ bool AsNumber(const QVariant& value, double& number)
     return ok;
 }
 
-// The exact number of a key that is a stored long number (SQLite hands it out as a blob), or of
-// a number key when the other is one; empty for text.
-std::optional<TExactDecimal> ExactNumber(const QVariant& value)
+} // namespace
+
+std::optional<TExactDecimal> KeyNumber(const QVariant& value)
 {
     switch (value.typeId()) {
     case QMetaType::LongLong:
@@ -37,7 +38,21 @@ std::optional<TExactDecimal> ExactNumber(const QVariant& value)
     }
 }
 
-} // namespace
+void ResultKeyValue(sqlite3_context* context, const QVariant& value)
+{
+    if (value.typeId() == QMetaType::LongLong) {
+        sqlite3_result_int64(context, value.toLongLong());
+    } else if (value.typeId() == QMetaType::Double) {
+        ResultNumber(context, value.toDouble());
+    } else {
+        const QByteArray bytes = value.toByteArray();
+        // A stored long number stays the blob it is stored as.
+        if (StoredDecimal(bytes.constData(), int(bytes.size())))
+            sqlite3_result_blob(context, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+        else
+            sqlite3_result_text(context, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+    }
+}
 
 QVariant KeyValue(sqlite3_value* value)
 {
@@ -70,8 +85,8 @@ int CompareKeys(const TKey& a, const TKey& b)
     const bool bText = b.Value.typeId() == QMetaType::QByteArray;
     double x = 0;
     double y = 0;
-    const std::optional<TExactDecimal> exactA = aText || bText ? ExactNumber(a.Value) : std::nullopt;
-    const std::optional<TExactDecimal> exactB = exactA ? ExactNumber(b.Value) : std::nullopt;
+    const std::optional<TExactDecimal> exactA = aText || bText ? KeyNumber(a.Value) : std::nullopt;
+    const std::optional<TExactDecimal> exactB = exactA ? KeyNumber(b.Value) : std::nullopt;
     if (exactA && exactB) {
         order = exactA->Compare(*exactB);
     } else if (aText && bText) {

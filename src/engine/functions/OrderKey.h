@@ -2,8 +2,12 @@
 // its direction, compared in Oracle's order.
 #pragma once
 
+#include "engine/functions/ExactDecimal.h"
+
 #include <QList>
 #include <QVariant>
+
+#include <optional>
 
 #include <sqlite3.h>
 
@@ -23,3 +27,10 @@ int CompareKeys(const TKey& a, const TKey& b);
 
 // The order of two rows of keys, key by key.
 int CompareKeyRows(const QList<TKey>& a, const QList<TKey>& b);
+
+// A key value as the function's result: numbers as they are, a stored long number as its blob,
+// text as its bytes.
+void ResultKeyValue(sqlite3_context* context, const QVariant& value);
+
+// The exact number a key value is: an integer, a double or a stored long number; empty for text.
+std::optional<TExactDecimal> KeyNumber(const QVariant& value);

@@ -245,6 +245,10 @@ TEngineError TEngineDatabase::ErrorOf(int rc, const TTranslation* translation, c
         // query arrives here without its translation).
         code = 3001;
         text = QStringLiteral("unimplemented feature: ROWNUM condition or bind variable in a view");
+    } else if (message.startsWith(QLatin1String("default value of column ")) && message.endsWith(QLatin1String(" is not constant"))) {
+        // A DEFAULT naming a column (subqueries are refused before).
+        code = 984;
+        text = QStringLiteral("column not allowed here");
     } else if (message.startsWith(QLatin1String("wrong number of arguments"))) {
         code = 909;
         text = QStringLiteral("invalid number of arguments");

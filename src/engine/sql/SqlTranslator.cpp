@@ -16,6 +16,7 @@
 #include "engine/sql/generate/DmlGenerator.h"
 #include "engine/sql/generate/SqlGenerator.h"
 #include "engine/sql/transform/CollectionForms.h"
+#include "engine/sql/transform/TreeEdits.h"
 
 #include <algorithm>
 
@@ -430,13 +431,24 @@ QString RenderTokens(const TSqlTokens& tokens, QList<QPair<int, int>>* positions
 
 QString TranslateSqlExpression(const QString& text, const TRewriteContext& context)
 {
-    TSqlTokens tokens = TokenizeSql(text);
     TRewriteContext standAlone = context;
     standAlone.StatementClock = false;
-    std::optional<QString> generated = GenerateExpression(tokens, standAlone);
-    if (!generated)
-        throw TEngineError::Oracle(3001, QStringLiteral("unimplemented feature"));
-    return *generated;
+    try {
+        // The forms a query's transformations rewrite (comparisons with ANY or ALL, JSON
+        // functions, ...) are read in the expression as in the select list of a query of it.
+        TSqlTokens tokens = TokenizeSql(text);
+        if (!tokens.isEmpty()) {
+            tokens.prepend(MakeWord(QStringLiteral("SELECT"), tokens[0].Offset));
+            TransformQueryForms(tokens, standAlone.Tables, standAlone.Views, true);
+            tokens.removeFirst();
+        }
+        return GenerateExpression(tokens, standAlone);
+    } catch (const TResolveError& error) {
+        // The position within the expression is none of the statement that holds it.
+        if (error.Code == 0)
+            throw TEngineError(0, error.Text);
+        throw TEngineError::Oracle(error.Code, error.Text);
+    }
 }
 
 TTranslation TranslateStatement(const QString& text, const TRewriteContext& context, bool literalRows, TLiteralShapes* shapes)

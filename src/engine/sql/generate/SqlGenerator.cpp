@@ -4,6 +4,9 @@
 
 #include "engine/EngineDate.h"
 #include "engine/sql/SqlExpression.h"
+#include "engine/sql/generate/CallRefusals.h"
+#include "engine/sql/generate/CollectionTables.h"
+#include "engine/sql/generate/DatetimeLiterals.h"
 #include "engine/sql/generate/OperatorRules.h"
 #include "engine/sql/parse/SqlParser.h"
 
@@ -874,8 +877,15 @@ private:
             return; // a join takes no alias
         }
         case TFromKind::Opaque:
-            // ora_json_table(document, shape), which SQLite joins laterally; other table
-            // functions, pivots and collections take the old road.
+            // TABLE(collection) is a subquery over json_each; ora_json_table(document, shape)
+            // SQLite joins laterally. Other table functions and pivots take the old road.
+            if (item.Arguments.size() == 1) {
+                const int offset = OffsetAt(item.Begin);
+                Put(QStringLiteral("(SELECT %1 FROM json_each(").arg(CollectionTableColumns(item.Arguments[0], Tokens, Context, offset)), offset);
+                Expr(item.Arguments[0]);
+                Put(QStringLiteral("))"), OffsetAt(item.Arguments[0].End));
+                break;
+            }
             if (item.Arguments.size() != 2)
                 throw TNotGenerated{};
             PutCall(QStringLiteral("ora_json_table"), OffsetAt(item.Begin));
@@ -1000,8 +1010,11 @@ private:
             Put(QStringLiteral(")"), OffsetAt(e.End - 1));
             return;
         case TExprKind::InQuery:
+            // Comparisons with ANY, SOME or ALL of a subquery are transformed before
+            // (transform/QuantifiedComparisons), a stand-alone expression's too; one left is in
+            // text the transformations could not read as a query, an index's keys.
             if (e.Text != QLatin1String("IN"))
-                throw TNotGenerated{};
+                throw TResolveError{2251, QStringLiteral("subquery not allowed here"), OffsetAt(e.Query->Begin)};
             NumberOperand(e.Args[0], NumberRule(QStringLiteral("IN"), {&e.Args[0]}, false));
             Put(e.Negated ? QStringLiteral("NOT IN (") : QStringLiteral("IN ("), OffsetAt(e.Args[0].End));
             Query(*e.Query, false, false);
@@ -1045,10 +1058,15 @@ private:
                 Put(QStringLiteral(")"), OffsetAt(e.End - 1));
                 return;
             }
-            if (e.Text != QLatin1String("NULL"))
-                throw TNotGenerated{};
+            if (e.Text == QLatin1String("NAN") || e.Text == QLatin1String("INFINITE")) {
+                NumberTest(e);
+                return;
+            }
+            // IS [NOT] TRUE|FALSE tests a boolean as SQLite does: Null is neither.
+            if (e.Text != QLatin1String("NULL") && e.Text != QLatin1String("TRUE") && e.Text != QLatin1String("FALSE"))
+                throw TResolveError{908, QStringLiteral("missing NULL keyword"), OffsetAt(e.Args[0].End + (e.Negated ? 2 : 1))};
             Expr(e.Args[0]);
-            Put(e.Negated ? QStringLiteral("IS NOT NULL") : QStringLiteral("IS NULL"), OffsetAt(e.Args[0].End));
+            Put((e.Negated ? QStringLiteral("IS NOT ") : QStringLiteral("IS ")) + e.Text, OffsetAt(e.Args[0].End));
             return;
         case TExprKind::List:
             Put(QStringLiteral("("), offset);
@@ -1059,8 +1077,27 @@ private:
             TypedLiteral(e);
             return;
         case TExprKind::Keyword:
-            throw TNotGenerated{};
+            // A word of a call's own syntax (TRIM's LEADING, ...) where its value belongs.
+            throw TResolveError{936, QStringLiteral("missing expression"), offset};
         }
+    }
+
+    // x IS [NOT] NAN and x IS [NOT] INFINITE: SQLite keeps no NaN (it reads one as Null), and its
+    // infinities are the doubles past the largest; Null tests neither.
+    void NumberTest(const TExpr& e)
+    {
+        const int offset = OffsetAt(e.Begin);
+        Put(QStringLiteral("(CASE WHEN"), offset);
+        Expr(e.Args[0]);
+        Put(QStringLiteral("IS NULL THEN NULL ELSE"), offset);
+        if (e.Text == QLatin1String("NAN")) {
+            Put(e.Negated ? QStringLiteral("1") : QStringLiteral("0"), offset);
+        } else {
+            Put(QStringLiteral("abs("), offset);
+            Expr(e.Args[0]);
+            Put(e.Negated ? QStringLiteral(") < 9e999") : QStringLiteral(") = 9e999"), offset);
+        }
+        Put(QStringLiteral("END)"), OffsetAt(e.End - 1));
     }
 
     // Bind names are case-insensitive, quoted ones aside.
@@ -1080,48 +1117,48 @@ private:
             PutCall(QStringLiteral("ora_number"), t.Offset);
             Put(MakeString(negative ? u'-' + t.Text : t.Text).Text, t.Offset);
             Put(QStringLiteral(")"), t.Offset);
-        } else if (t.Kind == TSqlTokenKind::Number && (t.Text.endsWith(u'd', Qt::CaseInsensitive) || t.Text.endsWith(u'f', Qt::CaseInsensitive))) {
-            throw TNotGenerated{};
         } else {
             Put(negative ? u'-' + e.Text : e.Text, t.Offset);
         }
     }
 
-    // DATE '...' and TIMESTAMP '...' are the stored text of their value.
+    // DATE '...' and TIMESTAMP '...' (the parser's other typed literal is INTERVAL) are the
+    // stored text of their value.
     void TypedLiteral(const TExpr& e)
     {
         if (e.Text == QLatin1String("INTERVAL")) {
             IntervalLiteral(e);
             return;
         }
-        if (e.Text != QLatin1String("DATE") && e.Text != QLatin1String("TIMESTAMP"))
-            throw TNotGenerated{};
-        QDateTime value;
-        if (!ParseStoredDate(StringTokenValue(Tokens[e.Begin + 1]).trimmed(), value))
-            throw TNotGenerated{};
-        Put(MakeString(FormatStoredDate(value, e.Text == QLatin1String("TIMESTAMP"))).Text, OffsetAt(e.Begin));
+        const QString stored = StoredDatetimeLiteral(StringTokenValue(Tokens[e.Begin + 1]), e.Text == QLatin1String("TIMESTAMP"),
+                                                     OffsetAt(e.Begin + 1));
+        Put(MakeString(stored).Text, OffsetAt(e.Begin));
     }
 
     // INTERVAL 'text' field [(precision)] [TO field [(precision)]] is ora_interval of the text
     // and its fields.
     void IntervalLiteral(const TExpr& e)
     {
-        static const QSet<QString> fields = {"YEAR", "MONTH", "DAY", "HOUR", "MINUTE", "SECOND"};
-        QStringList named;
-        for (int k = e.Begin + 2; k < e.End; ++k) {
-            const TSqlToken& t = Tokens[k];
-            if (t.Kind != TSqlTokenKind::Word || t.IsWord(QLatin1StringView("TO")))
-                continue;
-            if (!fields.contains(t.Text.toUpper()))
-                throw TNotGenerated{}; // refused by the old road with Oracle's error
-            named << t.Text.toUpper();
-        }
-        if (named.isEmpty() || named.size() > 2)
-            throw TNotGenerated{};
+        const QStringList named = IntervalLiteralFields(e.Begin + 2, e.End);
         const int offset = OffsetAt(e.Begin);
         PutCall(QStringLiteral("ora_interval"), offset);
         Put(Tokens[e.Begin + 1].Text, offset);
         Put(QStringLiteral(", ") + MakeString(named[0]).Text + QStringLiteral(", ") + MakeString(named.value(1)).Text + u')', offset);
+    }
+
+    // The fields of an INTERVAL literal whose words after the text are tokens [begin, end).
+    QStringList IntervalLiteralFields(int begin, int end) const
+    {
+        QStringList words;
+        QList<int> offsets;
+        for (int k = begin; k < end; ++k) {
+            const TSqlToken& t = Tokens[k];
+            if (t.Kind == TSqlTokenKind::Word && !t.IsWord(QLatin1StringView("TO"))) {
+                words << t.Text.toUpper();
+                offsets << t.Offset;
+            }
+        }
+        return IntervalFields(words, offsets, OffsetAt(end));
     }
 
     // seq.NEXTVAL and seq.CURRVAL are calls of the engine's sequence functions: the function's
@@ -1195,8 +1232,10 @@ private:
             Literal(operand, true);
             return;
         }
+        // PRIOR and CONNECT_BY_ROOT are read by the transformation of CONNECT BY, which the
+        // resolver asks for; a column's DEFAULT or CHECK has no rows before it.
         if (e.Text != QLatin1String("-") && e.Text != QLatin1String("+") && e.Text != QLatin1String("NOT"))
-            throw TNotGenerated{};
+            throw TResolveError{976, QStringLiteral("Specified pseudocolumn or operator not allowed here."), OffsetAt(e.Begin)};
         if (e.Text == QLatin1String("-") && MayPassSixtyFourBits(operand)) {
             // SQLite's own negation would hand on a plain double, losing the exact value of a
             // product such as -(3037000500 * 3037000500).
@@ -1375,21 +1414,24 @@ private:
             return;
         }
         if (e.WithinGroup)
-            throw TNotGenerated{};
+            RefuseOrderedCall(e, Tokens);
         if (e.Over && e.Parts.size() == 1 && !e.Quoted[0]) {
             static const QSet<QString> valueFunctions = {"FIRST_VALUE", "LAST_VALUE", "NTH_VALUE", "LAG", "LEAD"};
             if (valueFunctions.contains(e.Parts[0]))
-                if (const QString treatment = NullsTreatment(e); !treatment.isEmpty()) {
-                    ValueWindowCall(e, treatment);
+                if (const int treatment = NullsTreatmentAt(e); treatment >= 0) {
+                    ValueWindowCall(e, Tokens[treatment].Text.toUpper());
                     return;
                 }
         }
         if (e.Parts.size() == 1 && !e.Quoted[0]) {
+            static const QSet<QString> keywordCalls = {"CAST", "EXTRACT", "TRIM"};
+            if (e.Over && keywordCalls.contains(e.Parts[0]))
+                RefuseKeywordCall(e, Tokens);
             if (e.Parts[0] == QLatin1String("CAST") && e.Args.size() == 2) {
                 Cast(e);
                 return;
             }
-            if (e.Parts[0] == QLatin1String("TRIM") && !e.Args.empty() && !e.Over) {
+            if (e.Parts[0] == QLatin1String("TRIM") && !e.Args.empty()) {
                 Trim(e);
                 return;
             }
@@ -1399,8 +1441,8 @@ private:
             }
             if (e.Parts[0] == QLatin1String("EXTRACT") && e.Args.size() == 2) {
                 static const QSet<QString> fields = {"YEAR", "MONTH", "DAY", "HOUR", "MINUTE", "SECOND"};
-                if (!fields.contains(e.Args[0].Text))
-                    throw TNotGenerated{}; // refused by the old road with Oracle's error
+                if (!fields.contains(e.Args[0].Text)) // TIMEZONE_HOUR and the like: values keep no time zone
+                    throw TResolveError{3001, QStringLiteral("unimplemented feature"), OffsetAt(e.Args[0].Begin)};
                 PutCall(QStringLiteral("ora_extract"), offset);
                 Put(MakeString(e.Args[0].Text).Text, offset);
                 Put(QStringLiteral(","), offset);
@@ -1438,7 +1480,11 @@ private:
                 name = parts[0];
             }
         } else {
-            throw TNotGenerated{};
+            // A schema's package's function: the file holds the user's schema alone.
+            QStringList quoted;
+            for (const QString& part : e.Parts)
+                quoted << Quoted(part);
+            throw TResolveError{904, quoted.join(u'.') + QStringLiteral(": invalid identifier"), offset};
         }
         if (const QString named = NamedArguments(e); !named.isEmpty())
             name = Quoted(e.Parts.mid(e.Parts.size() - parts.size()).join(u'.') + named);
@@ -1447,10 +1493,9 @@ private:
             Put(QStringLiteral("DISTINCT"), offset);
         for (size_t k = 0; k < e.Args.size(); ++k) {
             const TExpr& a = e.Args[k];
-            // Words after an argument (RETURNING ..., ON OVERFLOW ...) are not in the tree.
-            if (a.Kind == TExprKind::Keyword || a.End >= Tokens.size()
-                || !(Tokens[a.End].IsOperator(QLatin1StringView(",")) || Tokens[a.End].IsOperator(QLatin1StringView(")"))))
-                throw TNotGenerated{};
+            if (a.Kind == TExprKind::Keyword)
+                RefuseKeywordCall(e, Tokens);
+            RefuseArgumentOptions(a, Tokens);
             if (k > 0)
                 Put(QStringLiteral(","), OffsetAt(a.Begin - 1));
             Expr(a);
@@ -1480,38 +1525,12 @@ private:
     // aggregate ora_listagg(value, separator, distinct, truncate, indicator, with count, and each
     // key followed by its direction: bit 0 descending, bit 1 Nulls first). After the separator,
     // ON OVERFLOW ERROR is the default; ON OVERFLOW TRUNCATE ['indicator'] [WITH|WITHOUT COUNT]
-    // cuts the list at VARCHAR2's limit. A clause Oracle refuses takes the old road, which
-    // names its error.
+    // cuts the list at VARCHAR2's limit.
     void Listagg(const TExpr& e)
     {
-        if (e.Args.empty() || e.Args.size() > 2 || (e.WithinGroup && !e.WithinGroup->Keep.isEmpty()))
-            throw TNotGenerated{};
-        for (const TExpr& a : e.Args)
-            if (a.Kind == TExprKind::Keyword || a.End >= Tokens.size()
-                || (&a != &e.Args.back() && !Tokens[a.End].IsOperator(QLatin1StringView(","))))
-                throw TNotGenerated{};
-        bool truncate = false;
-        QString indicator = QStringLiteral("'...'");
-        bool withCount = true;
-        int m = e.Args.back().End;
-        auto wordAt = [&](int k, const char* word) { return k < Tokens.size() && Tokens[k].IsWord(QLatin1StringView(word)); };
-        if (wordAt(m, "ON") && wordAt(m + 1, "OVERFLOW")) {
-            m += 2;
-            if (wordAt(m, "ERROR")) {
-                ++m;
-            } else if (wordAt(m, "TRUNCATE")) {
-                truncate = true;
-                ++m;
-                if (m < Tokens.size() && Tokens[m].Kind == TSqlTokenKind::String)
-                    indicator = Tokens[m++].Text;
-                if ((wordAt(m, "WITH") || wordAt(m, "WITHOUT")) && wordAt(m + 1, "COUNT")) {
-                    withCount = wordAt(m, "WITH");
-                    m += 2;
-                }
-            }
-        }
-        if (m >= Tokens.size() || !Tokens[m].IsOperator(QLatin1StringView(")")))
-            throw TNotGenerated{};
+        if (e.WithinGroup && !e.WithinGroup->Keep.isEmpty())
+            RefuseOrderedCall(e, Tokens);
+        const TListaggOverflow overflow = ReadListaggOverflow(e, Tokens);
         const int offset = OffsetAt(e.Begin);
         PutCall(QStringLiteral("ora_listagg"), offset);
         Expr(e.Args[0]);
@@ -1520,7 +1539,9 @@ private:
             Expr(e.Args[1]);
         else
             Put(QStringLiteral("NULL"), offset);
-        Put(QStringLiteral(", %1, %2, ").arg(e.Distinct ? 1 : 0).arg(truncate ? 1 : 0) + indicator + QStringLiteral(", %1").arg(withCount ? 1 : 0), offset);
+        Put(QStringLiteral(", %1, %2, ").arg(e.Distinct ? 1 : 0).arg(overflow.Truncate ? 1 : 0) + overflow.Indicator
+                + QStringLiteral(", %1").arg(overflow.WithCount ? 1 : 0),
+            offset);
         if (e.WithinGroup) {
             for (const TOrderItem& key : e.WithinGroup->Order) {
                 Put(QStringLiteral(","), OffsetAt(key.Expr.Begin));
@@ -1534,11 +1555,9 @@ private:
     }
 
     // RATIO_TO_REPORT(x) OVER (PARTITION BY ...) is x divided by its sum over the partition.
-    // Calls Oracle refuses take the old road, which names the error.
     void RatioToReport(const TExpr& e)
     {
-        if (e.Args.size() != 1 || !e.Over || !e.Over->Order.empty() || e.Distinct)
-            throw TNotGenerated{};
+        RefuseRatioToReportShape(e, Tokens);
         const TExpr& x = e.Args[0];
         const int offset = OffsetAt(e.Begin);
         PutCall(QStringLiteral("ora_div"), offset);
@@ -1556,8 +1575,12 @@ private:
     {
         const TExpr& type = e.Args[1];
         QString declared;
-        for (int k = type.Begin; k < type.End; ++k)
+        for (int k = type.Begin; k < type.End; ++k) {
+            // DEFAULT value ON CONVERSION ERROR: the engine's conversions fail as they stand.
+            if (Tokens[k].IsWord(QLatin1StringView("DEFAULT")))
+                throw TResolveError{3001, QStringLiteral("unimplemented feature"), Tokens[k].Offset};
             declared += Tokens[k].Text + (k + 1 < type.End && Tokens[k + 1].Kind == TSqlTokenKind::Word ? QStringLiteral(" ") : QString());
+        }
         const TCastRule rule = CastRule(declared);
         const int offset = OffsetAt(e.Begin);
         // A value of a schema collection or object type is already that type's JSON.
@@ -1589,12 +1612,11 @@ private:
     // the text and the characters (a blank when none are given).
     void Trim(const TExpr& e)
     {
+        RefuseTrimShape(e, Tokens);
         const TExpr& text = e.Args.back();
         const bool from = text.Begin > 0 && Tokens[text.Begin - 1].IsWord(QLatin1StringView("FROM"));
         const int offset = OffsetAt(e.Begin);
         if (!from) {
-            if (e.Args.size() != 1)
-                throw TNotGenerated{};
             PutCall(QStringLiteral("trim"), offset);
             Expr(text);
             Put(QStringLiteral(")"), OffsetAt(e.End - 1));
@@ -1616,15 +1638,15 @@ private:
         Put(QStringLiteral(")"), OffsetAt(e.End - 1));
     }
 
-    // RESPECT or IGNORE where a call of a value window function says RESPECT|IGNORE NULLS, within
-    // its brackets or after them; empty when it says neither.
-    QString NullsTreatment(const TExpr& call) const
+    // The token of RESPECT or IGNORE where a call says RESPECT|IGNORE NULLS, within its brackets
+    // or after them; -1 when it says neither.
+    int NullsTreatmentAt(const TExpr& call) const
     {
         const int open = MatchingOpen(Tokens, int(call.End) - 1);
         for (int i = call.Args.empty() ? call.Begin : call.Args[0].End; i < open; ++i)
             if (Tokens[i].IsWord(QLatin1StringView("RESPECT")) || Tokens[i].IsWord(QLatin1StringView("IGNORE")))
-                return Tokens[i].Text.toUpper();
-        return QString();
+                return i;
+        return -1;
     }
 
     // FIRST_VALUE, LAST_VALUE, NTH_VALUE, LAG and LEAD with RESPECT NULLS (their default) or
@@ -1638,7 +1660,7 @@ private:
         const bool lag = name == QLatin1String("LAG");
         const bool shift = lag || name == QLatin1String("LEAD");
         if (e.Args.empty() || e.Args.size() > (shift ? 3u : name == QLatin1String("NTH_VALUE") ? 2u : 1u))
-            throw TNotGenerated{};
+            throw TResolveError{909, QStringLiteral("invalid number of arguments"), offset};
         if (treatment == QLatin1String("RESPECT")) {
             PutCall(name.toLower(), offset);
             List(e.Args);
@@ -1683,8 +1705,9 @@ private:
     {
         const int close = int(call.End) - 1;
         const int open = MatchingOpen(Tokens, close);
-        if (!nullsRead && !NullsTreatment(call).isEmpty())
-            throw TNotGenerated{};
+        // Only the value functions read RESPECT|IGNORE NULLS; Oracle reads the words no further.
+        if (const int treatment = nullsRead ? -1 : NullsTreatmentAt(call); treatment >= 0)
+            throw TResolveError{933, QStringLiteral("SQL command not properly ended"), OffsetAt(treatment)};
         QString frame;
         int depth = 0;
         bool dayOffsets = false; // a RANGE offset, which a DATE key counts in days
@@ -1700,25 +1723,30 @@ private:
                 continue;
             QString text = t.Text.toUpper();
             if (t.IsWord(QLatin1StringView("INTERVAL")) && i + 2 < close && Tokens[i + 1].Kind == TSqlTokenKind::String) {
-                static const QHash<QString, double> days = {{"DAY", 1.0}, {"HOUR", 1.0 / 24}, {"MINUTE", 1.0 / 1440}, {"SECOND", 1.0 / 86400}};
-                bool number = false;
-                const double count = StringTokenValue(Tokens[i + 1]).trimmed().toDouble(&number);
-                const QString unit = Tokens[i + 2].Text.toUpper();
-                if (unit == QLatin1String("YEAR") || unit == QLatin1String("MONTH")) // months differ in days
+                int end = i + 2;
+                while (end < close && !Tokens[end].IsWord(QLatin1StringView("PRECEDING")) && !Tokens[end].IsWord(QLatin1StringView("FOLLOWING")))
+                    ++end;
+                const QStringList fields = IntervalLiteralFields(i + 2, end);
+                if (fields.contains(QLatin1String("YEAR")) || fields.contains(QLatin1String("MONTH"))) // months differ in days
                     throw TResolveError{0, QStringLiteral("Tarnwick-020: a window frame of YEAR or MONTH intervals is not supported by the embedded engine"),
                                         t.Offset};
-                if (!number || !days.contains(unit) || (i + 3 < close && Tokens[i + 3].IsOperator(QLatin1StringView("("))))
-                    throw TNotGenerated{};
-                text = QString::number(count * days.value(unit), 'g', 17);
-                i += 2;
+                text = QString::number(IntervalDays(StringTokenValue(Tokens[i + 1]), fields, Tokens[i + 1].Offset), 'g', 17);
+                i = end - 1;
             } else if (t.Kind == TSqlTokenKind::Bind) {
                 text = BindText(t.Text);
+            } else if (t.Kind == TSqlTokenKind::String) {
+                // A text offset is read as the number it holds.
+                bool number = false;
+                const double value = StringTokenValue(t).trimmed().toDouble(&number);
+                if (!number)
+                    throw TResolveError{1722, QStringLiteral("invalid number"), t.Offset};
+                text = QString::number(value, 'g', 17);
             } else if (t.Kind == TSqlTokenKind::Operator) {
                 static const QSet<QString> arithmetic = {"+", "-", "*", "/", "(", ")"};
                 if (!arithmetic.contains(t.Text))
-                    throw TNotGenerated{};
+                    throw TResolveError{3001, QStringLiteral("unimplemented feature"), t.Offset};
             } else if (t.Kind != TSqlTokenKind::Word && t.Kind != TSqlTokenKind::Number) {
-                throw TNotGenerated{};
+                throw TResolveError{3001, QStringLiteral("unimplemented feature"), t.Offset};
             }
             if (t.IsWord(QLatin1StringView("PRECEDING")) || t.IsWord(QLatin1StringView("FOLLOWING")))
                 dayOffsets = dayOffsets || !Tokens[i - 1].IsWord(QLatin1StringView("UNBOUNDED"));
@@ -1794,8 +1822,11 @@ private:
     // x IN (a, b): with a date on the left, text items are read as dates.
     void InList(const TExpr& e)
     {
+        // Comparisons with ANY, SOME or ALL of a list are transformed before
+        // (transform/QuantifiedComparisons), a stand-alone expression's too; one left is in text
+        // the transformations could not read as a query, an index's keys.
         if (e.Text != QLatin1String("IN"))
-            throw TNotGenerated{};
+            throw TResolveError{3001, QStringLiteral("unimplemented feature"), OffsetAt(e.Args[0].End)};
         const bool date = TypeOf(e.Args[0]).IsDateLike();
         bool blob = false;
         for (const TExpr& a : e.Args)
@@ -1827,16 +1858,36 @@ std::optional<TGeneratedSql> GenerateQuery(const TQuery& query, const TSqlTokens
     }
 }
 
-std::optional<QString> GenerateExpression(const TSqlTokens& tokens, const TRewriteContext& context)
+QString GenerateExpression(const TSqlTokens& tokens, const TRewriteContext& context)
 {
     if (tokens.isEmpty())
-        return std::nullopt;
+        throw TResolveError{936, QStringLiteral("missing expression"), 0};
+    std::vector<TOrderItem> items;
     try {
-        return TGenerator(tokens, TResolution(), context).GenerateAlone(ParseExpressionList(tokens));
-    } catch (const TParseFailure&) {
-        return std::nullopt;
+        items = ParseExpressionList(tokens);
+    } catch (const TParseFailure& failure) {
+        if (failure.Refused)
+            throw TResolveError{0, QStringLiteral("Tarnwick-020: %1 is not supported by the embedded engine").arg(failure.What), failure.Offset};
+        if (failure.Code != 0)
+            throw TResolveError{failure.Code, failure.Text, failure.Offset};
+        throw TResolveError{3001, QStringLiteral("unimplemented feature"), failure.Offset};
+    }
+    // Pseudo-columns of a query's rows and (+) marks, which a column's value has no rows for, and
+    // subqueries, which Oracle runs for no column's value.
+    static const QSet<QString> rowColumns = {"ROWNUM", "LEVEL", "CONNECT_BY_ISLEAF", "CONNECT_BY_ISCYCLE"};
+    for (const TOrderItem& item : items) {
+        ExpressionHolds(item.Expr, [&](const TExpr& e) {
+            if (e.Kind == TExprKind::Name && (e.OuterJoin || (e.Parts.size() == 1 && !e.Quoted[0] && rowColumns.contains(e.Parts[0]))))
+                throw TResolveError{976, QStringLiteral("Specified pseudocolumn or operator not allowed here."), tokens[e.Begin].Offset};
+            if (e.Query)
+                throw TResolveError{2251, QStringLiteral("subquery not allowed here"), tokens[e.Query->Begin].Offset};
+            return false;
+        });
+    }
+    try {
+        return TGenerator(tokens, TResolution(), context).GenerateAlone(items);
     } catch (const TNotGenerated&) {
-        return std::nullopt;
+        throw TResolveError{3001, QStringLiteral("unimplemented feature"), tokens[0].Offset};
     }
 }
 

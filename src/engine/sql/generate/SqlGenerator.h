@@ -29,9 +29,10 @@ std::optional<TGeneratedSql> GenerateQuery(const TQuery& query, const TSqlTokens
 
 // The SQLite text of an expression or condition standing alone, outside any statement (a
 // column's DEFAULT, a CHECK condition, a virtual column), or of an index's keys with their
-// ASC and DESC: its names are the table's columns as written. Nothing is returned for text the
-// parser does not read so, or that holds a form whose rule is still one of the token rewrites.
-std::optional<QString> GenerateExpression(const TSqlTokens& tokens, const TRewriteContext& context);
+// ASC and DESC: its names are the table's columns as written. Throws TResolveError with
+// Oracle's error for text that is no such expression or holds a form none may hold there, and
+// ORA-03001 for a form the parser does not read.
+QString GenerateExpression(const TSqlTokens& tokens, const TRewriteContext& context);
 
 // Thrown by TSqlWriter where the statement holds a form whose rule is still a token rewrite.
 struct TFormNotGenerated

@@ -740,6 +740,12 @@ private:
             ExpectOp(",");
             item.Arguments.push_back(Expression());
             ExpectOp(")");
+        } else if (Word("TABLE") && Op("(", 1) && !Op(")", 2)) {
+            // TABLE(collection): the collection's elements as rows.
+            P += 2;
+            item.Kind = TFromKind::Opaque;
+            item.Arguments.push_back(Expression());
+            ExpectOp(")");
         } else if ((Word("TABLE") || Word("LATERAL") || Word("ONLY") || Word("XMLTABLE")) && Op("(", 1)) {
             ++P;
             item.Kind = TFromKind::Opaque;

@@ -129,7 +129,7 @@ struct TFromItem
     std::vector<TExpr> On;                     // Join: the ON condition, when given
     QStringList Using;                         // Join: USING columns
     std::shared_ptr<TJsonTable> Json;          // Opaque: a JSON_TABLE, with its columns
-    std::vector<TExpr> Arguments;              // Opaque: ora_json_table's document and shape
+    std::vector<TExpr> Arguments;              // Opaque: ora_json_table's document and shape, or TABLE()'s collection
     std::shared_ptr<struct TPivot> Pivot;      // Opaque: a PIVOT or UNPIVOT of a source
     int Begin = 0;
     int End = 0;

@@ -4,6 +4,8 @@
 //   stays, as the call is a window function too.
 // - Hypothetical ranks: RANK|DENSE_RANK|PERCENT_RANK|CUME_DIST(args) WITHIN GROUP (ORDER BY
 //   keys) becomes ora_hypothetical_rank(count, args..., key, direction, ...) and so on.
+// - Inverse distributions: PERCENTILE_CONT|PERCENTILE_DISC(p) WITHIN GROUP (ORDER BY key)
+//   becomes ora_percentile_cont(p, key, direction) or _disc; an OVER clause after it stays.
 // A direction is bit 0 descending, bit 1 Nulls first, as ora_listagg takes it.
 #include "engine/sql/transform/TreeEdits.h"
 
@@ -62,6 +64,16 @@ void EditOrderedAggregates(const TQuery& query, const TSqlTokens& tokens, std::v
             TSqlTokens call = GeneratedTokens(QStringLiteral("ora_keep_%1(%2,").arg(name.toLower()).arg(e.Distinct ? 1 : 0), offset);
             call += e.Args[0].Kind == TExprKind::Star ? GeneratedTokens(QStringLiteral("1"), offset) : NodeTokens(tokens, e.Args[0]);
             call += GeneratedTokens(QStringLiteral(", '%1'").arg(group.Keep), offset);
+            call += OrderKeyTokens(tokens, group, offset);
+            call += GeneratedTokens(QStringLiteral(")"), offset);
+            edits.push_back({e.Begin, groupClose + 1, call});
+            return;
+        }
+        if (name == QLatin1String("PERCENTILE_CONT") || name == QLatin1String("PERCENTILE_DISC")) {
+            if (e.Args.size() != 1 || group.Order.size() != 1)
+                throw TResolveError{909, QStringLiteral("invalid number of arguments"), offset};
+            TSqlTokens call = GeneratedTokens(QStringLiteral("ora_%1(").arg(name.toLower()), offset);
+            call += NodeTokens(tokens, e.Args[0]);
             call += OrderKeyTokens(tokens, group, offset);
             call += GeneratedTokens(QStringLiteral(")"), offset);
             edits.push_back({e.Begin, groupClose + 1, call});

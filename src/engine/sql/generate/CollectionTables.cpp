@@ -1,0 +1,41 @@
+// The columns TABLE(collection) gives, from the collection's type.
+#include "engine/sql/generate/CollectionTables.h"
+
+#include "engine/sql/resolve/SqlResolver.h"
+
+namespace {
+
+QString QuotedColumn(const QString& name)
+{
+    return u'"' + QString(name).replace(u'"', QLatin1String("\"\"")) + u'"';
+}
+
+// The schema collection type the expression is of; empty when it does not say.
+QString CollectionType(const TExpr& e, const TSqlTokens& tokens, const TRewriteContext& context)
+{
+    if (e.Kind != TExprKind::Call || e.Parts.size() != 1)
+        return QString();
+    const QString& name = e.Parts[0];
+    if (name == QLatin1String("CAST") && !e.Quoted[0] && e.Args.size() == 2) {
+        const TExpr& type = e.Args[1];
+        return type.End == type.Begin + 1 ? tokens[type.Begin].Name() : QString();
+    }
+    if (context.CollectionColumns.contains(name))
+        return name;
+    return context.FunctionTypes.value(name);
+}
+
+} // namespace
+
+QString CollectionTableColumns(const TExpr& collection, const TSqlTokens& tokens, const TRewriteContext& context, int offset)
+{
+    if (context.CollectionColumns.isEmpty())
+        throw TResolveError{22905, QStringLiteral("cannot access rows from a non-nested table item"), offset};
+    const QStringList columns = context.CollectionColumns.value(CollectionType(collection, tokens, context), {QStringLiteral("COLUMN_VALUE")});
+    if (columns == QStringList{QStringLiteral("COLUMN_VALUE")})
+        return QStringLiteral("value AS COLUMN_VALUE");
+    QStringList selected;
+    for (const QString& column : columns)
+        selected << QStringLiteral("json_extract(value, '$.%1') AS %2").arg(column, QuotedColumn(column));
+    return selected.join(QLatin1String(", "));
+}
