@@ -222,14 +222,17 @@ TEST_F(TOracleQueryFormsTest, RownumUnderOrNumbersOnlyTheRowsThatPass)
         {"select count(*) from (select x.ename, d.dname from (select ename, deptno, sal from emp order by sal desc) x, dept d"
          " where x.deptno = d.deptno and rownum <= 3 order by d.dname)",
          {"3"}},
+        // Its "*" stands for its named columns, never the rowids carried beside them.
+        {"select * from (select ename, deptno from emp) x, dept d where x.deptno = d.deptno and (rownum <= 2 or d.loc = 'YORK')",
+         {"HARGREAVE|10|10|ACCOUNTS|LEEDS", "OKAFOR|20|20|ENGINEERING|BRISTOL", "LINDQVIST|30|30|SALES|YORK", "ABARA|30|30|SALES|YORK",
+          "VOLKOVA|30|30|SALES|YORK", "QUINLAN|30|30|SALES|YORK", "DUMONT|30|30|SALES|YORK"}},
     });
-    // A subquery may run once per outer row, needing a fresh count each time, and a view may be
-    // merged into the query around it: there such ROWNUM conditions stay refused.
+    // A subquery may run once per outer row, needing a fresh count each time, and two views of
+    // one join cannot both carry their columns: there such ROWNUM conditions are refused.
     ExpectErrors({
-        {"select ename from emp e where exists (select 1 from emp m where m.mgr = e.empno and (rownum <= 1 or m.sal > 3000))", 904},
-        {"select v.ename from dept_staff v, v_poor p where v.ename = p.ename and (rownum <= 2 or p.sal > 1000)", 904},
-        // An inline view's columns are not known before it runs: no "*" over it.
-        {"select * from (select ename, deptno from emp) x, dept d where x.deptno = d.deptno and (rownum <= 2 or d.loc = 'YORK')", 904},
+        {"select ename from emp e where exists (select 1 from emp m where m.mgr = e.empno and (rownum <= 1 or m.sal > 3000))", 3001},
+        {"select v.ename from dept_staff v, v_poor p where v.ename = p.ename and (rownum <= 2 or p.sal > 1000)", 3001},
+        {"select * from (select ename, sal * 2 from emp) x, dept d where (rownum <= 2 or d.loc = 'YORK')", 3001},
         {"create view v_first as select ename from emp where rownum <= 3 or deptno = 10", 3001},
         {"create view v_joined as select e.ename from emp e, dept d where e.deptno = d.deptno and (rownum <= 2 or d.loc = 'YORK')", 3001},
     });
@@ -285,7 +288,7 @@ TEST_F(TOracleQueryFormsTest, RownumOverJoinsAndCorrelatedSubqueries)
          {"HARGREAVE", "OKAFOR", "PEREIRA"}},
     });
     ExpectErrors({
-        {"select count(*) from dept_staff v, emp e, dept_staff w where v.ename = e.ename and w.ename = e.ename and rownum <= 2", 904},
+        {"select count(*) from dept_staff v, emp e, dept_staff w where v.ename = e.ename and w.ename = e.ename and rownum <= 2", 3001},
     });
 }
 

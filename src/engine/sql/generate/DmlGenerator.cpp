@@ -66,7 +66,7 @@ public:
         }
         if (!Dml.Where.empty()) {
             Writer.Put(QStringLiteral("WHERE"), Dml.Where[0].Begin - 1);
-            Writer.Expression(Dml.Where[0]);
+            Writer.Condition(Dml.Where[0]);
         }
         if (!Dml.Returning.empty()) {
             Writer.Put(QStringLiteral("RETURNING"), Dml.Returning[0].Begin - 1);

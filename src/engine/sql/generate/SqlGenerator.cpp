@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -72,8 +73,10 @@ private:
     int WhereCounters = 0;
     // The next block written is an inline view run once, which may count its rows.
     bool CountableView = false;
-    // What "*" stands for in the select list of a block counting joined rows.
+    // What "*" stands for in the select list of a block counting joined rows, and the name and
+    // columns of the view among them.
     QString JoinedStar;
+    QPair<QString, QString> JoinedViewStar;
 
     // A block's WHERE counted as rows pass it. Over a join, the count is over one source of the
     // joined rows: a derived table of the tables' rowids that the conditions without ROWNUM
@@ -89,6 +92,10 @@ private:
         // other conditions pass, known by the tables' rowids.
         QString FirstRows;
         bool Outer = false; // the tables are joined by an outer join
+        // Counted, one view or inline view of the join, which has no rowid: the derived table
+        // carries its columns under its name, and its "*" stands for them alone.
+        const TFromItem* View = nullptr;
+        QString ViewStar; // empty when its columns are not known
     };
 
     // --- writing ---
@@ -158,8 +165,13 @@ private:
                         columns << Quoted(c);
                     Put(u'(' + columns.join(QStringLiteral(", ")) + u')', OffsetAt(w.Query->Begin));
                 }
-                Put(QStringLiteral("AS ("), OffsetAt(w.Query->Begin));
+                // A WITH query of the statement counting its rows as they pass is made once, by
+                // however many readers, so that the rows are counted once.
+                const bool counted = outermost && CountsItsRows(*w.Query);
+                Put(counted ? QStringLiteral("AS MATERIALIZED (") : QStringLiteral("AS ("), OffsetAt(w.Query->Begin));
+                CountableView = counted;
                 Query(*w.Query, false, false);
+                CountableView = false;
                 Put(QStringLiteral(")"), OffsetAt(w.Query->End - 1));
             }
         }
@@ -175,9 +187,12 @@ private:
             Put(QStringLiteral(") ORDER BY ") + exactSetKeys, OffsetAt(query.OrderBy[0].Expr.Begin));
         } else {
             // A set operation's ORDER BY names its result columns as they are: no key around them.
+            // A block's rows keep the numbers ROWNUM gave them before the sort.
+            const bool inSelectItem = std::exchange(InSelectItem, NumbersItsRows(query));
             OrderBy(query.OrderBy, query.SetOperator.isEmpty());
+            InSelectItem = inSelectItem;
         }
-        RowLimit(query, body);
+        RowLimit(query, body, outermost);
     }
 
     // The ORDER BY keys of a set operation over its result's columns, a column that may hold a
@@ -239,6 +254,7 @@ private:
         QString Name; // as SQLite names the column of an inline view; empty for an unnamed expression
         const TSelectItem* Item = nullptr;
         TStaticType Type;
+        const TFromItem* Table = nullptr; // the table a star's column is read from
     };
 
     // The result columns of a block with its stars expanded; nothing when a star reads a source
@@ -264,7 +280,7 @@ private:
                 if (table == Context.Tables.constEnd())
                     return std::nullopt;
                 for (const TSchemaColumn& c : *table)
-                    columns.push_back({c.Quoted ? c.StoredName : c.Name, nullptr, TypeOfDeclared(c.Type)});
+                    columns.push_back({c.Quoted ? c.StoredName : c.Name, nullptr, TypeOfDeclared(c.Type), &from});
             }
         }
         return columns;
@@ -286,7 +302,7 @@ private:
 
     // OFFSET n ROWS and FETCH FIRST n [PERCENT] ROWS ONLY are SQLite's LIMIT and OFFSET; a
     // percentage counts the rows of the query's body, and a fraction of a row counts as a row.
-    void RowLimit(const TQuery& query, const QString& body)
+    void RowLimit(const TQuery& query, const QString& body, bool outermost)
     {
         if (!query.Offset && !query.Fetch)
             return;
@@ -295,7 +311,7 @@ private:
         if (!query.Fetch) {
             Put(QStringLiteral("-1"), offset);
         } else if (query.WithTies && !query.OrderBy.empty()) {
-            Ties(query, body, offset);
+            Ties(query, body, outermost, offset);
         } else {
             FetchCount(query, body, offset);
         }
@@ -333,7 +349,7 @@ private:
     // count: the LIMIT is their number less the rows skipped. The keys are ranked over the
     // block's own rows, a select list position or alias standing for its item; over a set
     // operation or DISTINCT rows, over the query's body by the names of its columns.
-    void Ties(const TQuery& query, const QString& body, int offset)
+    void Ties(const TQuery& query, const QString& body, bool outermost, int offset)
     {
         const auto skipped = [&] {
             Put(QStringLiteral("("), offset);
@@ -346,8 +362,8 @@ private:
         Put(QStringLiteral("(SELECT count(*) -"), offset);
         skipped();
         Put(QStringLiteral("FROM (SELECT rank() OVER ("), offset);
-        if (!query.Block || query.Block->Distinct)
-            BodyKeys(query, body, offset);
+        if (!query.Block || query.Block->Distinct || KeyReadsStar(query, *query.Block))
+            BodyKeys(query, body, outermost, offset);
         else
             BlockKeys(query, *query.Block, offset);
         Put(QStringLiteral(") WHERE \"ora$rank\" <="), offset);
@@ -358,49 +374,90 @@ private:
     }
 
     // ORDER BY the keys over the body's rows, each key the name of one of its columns (Oracle's
-    // ORDER BY of a set operation or of DISTINCT rows names or numbers them).
-    void BodyKeys(const TQuery& query, const QString& body, int offset)
+    // ORDER BY of a set operation or of DISTINCT rows names or numbers them; a number may point
+    // at a column "*" stands for).
+    void BodyKeys(const TQuery& query, const QString& body, bool outermost, int offset)
     {
         const TQuery* first = &query;
         while (!first->Block && first->Left)
             first = first->Left.get();
-        if (!first->Block)
-            throw TNotGenerated{};
-        const std::vector<TSelectItem>& items = first->Block->Items;
+        const std::optional<std::vector<TResultColumn>> columns = ResultColumns(*first->Block);
+        if (!columns)
+            throw Unimplemented(query.OrderBy[0].Expr.Begin);
         Put(QStringLiteral("ORDER BY"), offset);
         for (size_t k = 0; k < query.OrderBy.size(); ++k) {
             const TOrderItem& key = query.OrderBy[k];
-            const TExpr& e = key.Expr;
-            QString column;
-            if (e.Kind == TExprKind::Literal && !e.Parenthesised && Tokens[e.Begin].Kind == TSqlTokenKind::Number) {
-                const int position = e.Text.toInt();
-                if (position < 1 || position > int(items.size()) || items[position - 1].IsStar)
-                    throw TNotGenerated{};
-                const TSelectItem& item = items[position - 1];
-                if (!item.Alias.isEmpty())
-                    column = item.Alias;
-                else if (item.Expr.Kind == TExprKind::Name)
-                    column = item.Expr.Parts.back();
-            } else if (e.Kind == TExprKind::Name && e.Parts.size() == 1 && !e.Parenthesised) {
-                column = e.Parts[0];
-            }
-            if (column.isEmpty())
-                throw TNotGenerated{};
+            const int position = BodyColumnOf(query, key.Expr, *columns);
+            // At the top an unnamed item is named by its heading; elsewhere SQLite names it.
+            QStringList names;
+            for (const TResultColumn& c : *columns)
+                names << (c.Name.isEmpty() && outermost ? OracleHeading(Tokens, c.Item->Begin, c.Item->End) : c.Name);
+            const QString column = names[position];
+            if (column.isEmpty() || names.count(column) != 1)
+                throw Unimplemented(key.Expr.Begin);
             // A long NUMBER ranks by its exact key, as the statement's own ORDER BY sorts it.
-            int position = -1;
-            for (size_t i = 0; i < items.size() && position < 0; ++i)
-                if (items[i].Alias == column
-                    || (items[i].Alias.isEmpty() && items[i].Expr.Kind == TExprKind::Name && items[i].Expr.Parts.back() == column))
-                    position = int(i);
-            const bool blob = position >= 0 && SetColumnMayHoldBlob(query, position);
+            const bool blob = SetColumnMayHoldBlob(query, position);
             const QString name = blob ? QString::fromLatin1(NumberOrderKeyFunction) + u'(' + Quoted(column) + u')' : Quoted(column);
             Put((k > 0 ? QStringLiteral(", ") : QString()) + name + (key.Descending ? QStringLiteral(" DESC") : QString())
                     + (key.NullsFirst ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST")),
-                OffsetAt(e.Begin));
+                OffsetAt(key.Expr.Begin));
         }
         Put(QStringLiteral(") AS \"ora$rank\" FROM ("), offset);
         Put(body, offset);
         Put(QStringLiteral(")"), offset);
+    }
+
+    // The result column an ORDER BY key of a set operation or of DISTINCT rows stands for: its
+    // number, or the name of a column. Oracle refuses any other key of a set operation.
+    int BodyColumnOf(const TQuery& query, const TExpr& e, const std::vector<TResultColumn>& columns) const
+    {
+        if (e.Kind == TExprKind::Literal && !e.Parenthesised && Tokens[e.Begin].Kind == TSqlTokenKind::Number) {
+            const int position = e.Text.toInt() - 1;
+            if (position < 0 || position >= int(columns.size()))
+                throw TResolveError{1785, QStringLiteral("ORDER BY item must be the number of a SELECT-list expression"), OffsetAt(e.Begin)};
+            return position;
+        }
+        if (e.Kind == TExprKind::Name && e.Parts.size() == 1 && !e.Parenthesised) {
+            for (size_t k = 0; k < columns.size(); ++k)
+                if (columns[k].Name == e.Parts[0])
+                    return int(k);
+            if (!query.SetOperator.isEmpty())
+                throw TResolveError{904, QStringLiteral("\"%1\": invalid identifier").arg(e.Parts[0]), OffsetAt(e.Begin)};
+        }
+        if (!query.SetOperator.isEmpty())
+            throw TResolveError{1785, QStringLiteral("ORDER BY item must be the number of a SELECT-list expression"), OffsetAt(e.Begin)};
+        throw Unimplemented(e.Begin);
+    }
+
+    // Oracle's answer to a form it runs that the engine cannot: the statement is refused where
+    // the form stands, never run another way.
+    TResolveError Unimplemented(int token) const { return TResolveError{3001, QStringLiteral("unimplemented feature"), OffsetAt(token)}; }
+
+    // A WHERE clause of a statement that changes rows: one that reads ROWNUM counts the rows
+    // as they pass it, as a query's does.
+    void CountedCondition(const TExpr& e)
+    {
+        if (!ReadsRowNum(e)) {
+            Expr(e);
+            return;
+        }
+        const QString counter = QStringLiteral("@rownum_%1").arg(++WhereCounters);
+        const int offset = OffsetAt(e.Begin);
+        Put(QStringLiteral("ora_rownum_count(%1, (").arg(counter), offset);
+        const QString outer = std::exchange(WhereCounter, counter);
+        Expr(e);
+        WhereCounter = outer;
+        Put(QStringLiteral("))"), offset);
+    }
+
+    // Whether a key is a number while "*" stands in the select list, which moves the items'
+    // numbers: the key is then found among the columns the stars stand for.
+    bool KeyReadsStar(const TQuery& query, const TQueryBlock& block) const
+    {
+        const bool star = std::any_of(block.Items.begin(), block.Items.end(), [](const TSelectItem& item) { return item.IsStar; });
+        return star && std::any_of(query.OrderBy.begin(), query.OrderBy.end(), [&](const TOrderItem& key) {
+                   return key.Expr.Kind == TExprKind::Literal && !key.Expr.Parenthesised && Tokens[key.Expr.Begin].Kind == TSqlTokenKind::Number;
+               });
     }
 
     // ORDER BY the keys over the block's own rows, FROM to HAVING.
@@ -411,8 +468,8 @@ private:
             const TExpr& e = key.Expr;
             if (e.Kind == TExprKind::Literal && !e.Parenthesised && Tokens[e.Begin].Kind == TSqlTokenKind::Number) {
                 const int position = e.Text.toInt();
-                if (position < 1 || position > int(block.Items.size()) || block.Items[position - 1].IsStar)
-                    throw TNotGenerated{};
+                if (position < 1 || position > int(block.Items.size()))
+                    throw TResolveError{1785, QStringLiteral("ORDER BY item must be the number of a SELECT-list expression"), OffsetAt(e.Begin)};
                 key.Expr = block.Items[position - 1].Expr;
             } else if (e.Kind == TExprKind::Name && e.Parts.size() == 1) {
                 for (const TSelectItem& item : block.Items)
@@ -443,7 +500,10 @@ private:
         Side(*query.Left, true, outermost, valueAlias);
         const QString op = query.SetOperator == QLatin1String("MINUS") ? QStringLiteral("EXCEPT") : query.SetOperator;
         Put(op, OffsetAt(query.Right->Begin - 1));
+        // At the statement's top each side runs once: a block on the right may count its rows too.
+        CountableView = outermost && query.Right->Block;
         Side(*query.Right, false, false, false);
+        CountableView = false;
     }
 
     // SQLite's set operations join plain blocks from the left: a side with its own WITH, ORDER BY
@@ -466,8 +526,12 @@ private:
 
     void Block(const TQueryBlock& block, bool outermost, bool valueAlias, bool limitable)
     {
-        if (!block.StartWith.empty() || !block.ConnectBy.empty() || (block.Grouped && block.GroupBy.empty()))
+        if (!block.StartWith.empty() || !block.ConnectBy.empty())
             throw TNotGenerated{};
+        // GROUP BY () makes one group of all the rows, even of none: so does an aggregate without
+        // GROUP BY, but nothing else in SQLite.
+        if (block.Grouped && block.GroupBy.empty() && !Aggregates(block))
+            throw Unimplemented(block.Begin);
         const bool countable = outermost || std::exchange(CountableView, false);
         std::vector<const TExpr*> conditions;
         QStringList limits;
@@ -478,12 +542,18 @@ private:
         if (block.Distinct)
             Put(QStringLiteral("DISTINCT"), OffsetAt(block.Begin + 1));
         const QString star = std::exchange(JoinedStar, counter.Star);
+        const QPair<QString, QString> viewStar = std::exchange(
+            JoinedViewStar, counter.View ? qMakePair(FromName(*counter.View), counter.ViewStar) : QPair<QString, QString>());
         for (size_t k = 0; k < block.Items.size(); ++k) {
             if (k > 0)
                 Put(QStringLiteral(","), OffsetAt(block.Items[k].Begin - 1));
-            SelectItem(block.Items[k], outermost, valueAlias && k == 0);
+            if (valueAlias && k == 0 && block.Items[k].IsStar)
+                StarValue(block, block.Items[k]);
+            else
+                SelectItem(block.Items[k], outermost, valueAlias && k == 0);
         }
         JoinedStar = star;
+        JoinedViewStar = viewStar;
         Rows(block, conditions, counter);
         if (!limits.isEmpty())
             Put(QStringLiteral("LIMIT ") + SmallestRowNumLimit(limits), OffsetAt(block.Where[0].Begin));
@@ -533,7 +603,7 @@ private:
             if (!counter.FirstRows.isEmpty())
                 FirstRowIds(block, conditions, counter);
         }
-        if (block.Grouped) {
+        if (block.Grouped && !block.GroupBy.empty()) {
             Put(QStringLiteral("GROUP BY"), OffsetAt(block.GroupBy[0].Begin));
             List(block.GroupBy);
         }
@@ -556,13 +626,7 @@ private:
             conditions.push_back(&block.Where[0]);
             return;
         }
-        static const QSet<QString> aggregates = {"COUNT", "SUM", "AVG", "MIN", "MAX"};
-        bool aggregated = false;
-        for (const TSelectItem& item : block.Items)
-            aggregated = aggregated || ExpressionHolds(item.Expr, [&](const TExpr& e) {
-                return e.Kind == TExprKind::Call && e.Parts.size() == 1 && aggregates.contains(e.Parts[0]);
-            });
-        bool limited = limitable && !block.Grouped && block.Having.empty() && !block.Distinct && !aggregated;
+        bool limited = limitable && !block.Grouped && block.Having.empty() && !block.Distinct && !Aggregates(block);
         std::vector<const TExpr*> conjuncts;
         Conjuncts(block.Where[0], conjuncts);
         std::vector<const TExpr*> others;
@@ -591,12 +655,12 @@ private:
                 if (!limit.isEmpty())
                     first << limit;
                 else if (ReadsRowNum(*c))
-                    throw TNotGenerated{};
+                    throw Unimplemented(FirstRowNum(*c)->Begin);
                 else
                     rest.push_back(c);
             }
-            if (!JoinedTables(block, counter) || counter.Outer)
-                throw TNotGenerated{};
+            if (!JoinedTables(block, counter))
+                throw Unimplemented(FirstRowNum(block.Where[0])->Begin);
             counter.Star.clear();
             counter.FirstRows = SmallestRowNumLimit(first);
             limits.clear();
@@ -607,8 +671,15 @@ private:
         const bool oneSource = block.From.size() == 1
                                && (block.From[0].Kind == TFromKind::Subquery
                                    || (block.From[0].Kind == TFromKind::Table && Context.Tables.contains(block.From[0].Name.back())));
-        if (!oneSource && (!JoinedTables(block, counter) || counter.Tables.size() < 2))
-            throw TNotGenerated{};
+        if (!oneSource && (!JoinedTables(block, counter, true) || counter.Tables.empty()))
+            throw Unimplemented(FirstRowNum(block.Where[0])->Begin);
+        // A "*" over an inline view whose columns are not all named cannot leave out the rowids.
+        for (const TSelectItem& item : block.Items) {
+            const bool all = item.IsStar && item.Expr.Parts.isEmpty();
+            const bool ofView = item.IsStar && counter.View && !all && item.Expr.Parts.back() == FromName(*counter.View);
+            if ((all && counter.Star.isEmpty()) || (ofView && counter.ViewStar.isEmpty()))
+                throw Unimplemented(item.Begin);
+        }
         counter.Counter = QStringLiteral("@rownum_%1").arg(++WhereCounters);
         conditions.clear();
         if (oneSource) {
@@ -622,8 +693,10 @@ private:
     // The tables of a block joining tables of the schema (not views), each known by its alias
     // or its own name, into counter; false for other FROM clauses. "*" becomes each table's
     // columns, which joins merging columns (USING, NATURAL) would not give.
-    bool JoinedTables(const TQueryBlock& block, TRowCount& counter) const
+    // With viewToo, one view or inline view (with an alias) may stand among the tables.
+    bool JoinedTables(const TQueryBlock& block, TRowCount& counter, bool viewToo = false)
     {
+        QStringList stars;
         std::function<bool(const TFromItem&)> collect = [&](const TFromItem& item) {
             if (item.Kind == TFromKind::Join)
                 counter.Outer = counter.Outer || item.JoinType == QLatin1String("LEFT") || item.JoinType == QLatin1String("RIGHT")
@@ -631,34 +704,73 @@ private:
             if (item.Kind == TFromKind::Join)
                 return item.Using.isEmpty() && !item.JoinType.startsWith(QLatin1String("NATURAL")) && collect(item.Sides[0])
                        && collect(item.Sides[1]);
-            const bool table = item.Kind == TFromKind::Table && Context.Tables.contains(item.Name.back())
-                               && !Context.Views.contains(item.Name.back());
-            if (!table || (item.Alias.isEmpty() && item.Name.size() > 1))
+            const bool known = item.Kind == TFromKind::Table && Context.Tables.contains(item.Name.back());
+            const bool view = (known && Context.Views.contains(item.Name.back())) || (item.Kind == TFromKind::Subquery && !item.Alias.isEmpty());
+            if (view && viewToo && !counter.View) {
+                counter.View = &item;
+                counter.ViewStar = ViewColumns(item);
+                stars << counter.ViewStar;
+                return true;
+            }
+            if (!known || view || (item.Alias.isEmpty() && item.Name.size() > 1))
                 return false;
             counter.Tables.push_back(&item);
+            stars << Qualifier(item) + QStringLiteral(".*");
             return true;
         };
         for (const TFromItem& item : block.From)
             if (!collect(item))
                 return false;
-        QStringList stars;
-        for (const TFromItem* table : counter.Tables)
-            stars << Qualifier(*table) + QStringLiteral(".*");
-        counter.Star = stars.join(QStringLiteral(", "));
+        counter.Star = stars.contains(QString()) ? QString() : stars.join(QStringLiteral(", "));
         return true;
     }
 
+    // The columns of a view or inline view, each qualified by its name; empty when a column
+    // has no name known here.
+    QString ViewColumns(const TFromItem& view)
+    {
+        QStringList names;
+        if (view.Kind == TFromKind::Table) {
+            for (const TSchemaColumn& c : Context.Tables.value(view.Name.back()))
+                names << (c.Quoted ? c.StoredName : c.Name);
+        } else {
+            const TQuery* first = view.Query.get();
+            while (!first->Block && first->Left)
+                first = first->Left.get();
+            const std::optional<std::vector<TResultColumn>> columns = ResultColumns(*first->Block);
+            for (const TResultColumn& c : columns.value_or(std::vector<TResultColumn>{}))
+                names << c.Name;
+        }
+        QStringList qualified;
+        for (const QString& name : names) {
+            if (name.isEmpty())
+                return QString();
+            qualified << Qualifier(view) + u'.' + Quoted(name);
+        }
+        return qualified.join(QStringLiteral(", "));
+    }
+
     // AND (rowids) IN (SELECT rowids FROM the block's FROM WHERE its other conditions LIMIT n).
-    // Inner joins only: an outer join's missing row has no rowid to find.
+    // An outer join's missing row has a Null rowid, which IN never finds: there each rowid is
+    // matched with IS instead.
     void FirstRowIds(const TQueryBlock& block, const std::vector<const TExpr*>& conditions, const TRowCount& counter)
     {
         const int offset = OffsetAt(block.Where[0].Begin);
         QStringList rowIds;
-        for (const TFromItem* table : counter.Tables)
-            rowIds << Qualifier(*table) + QStringLiteral(".rowid");
+        QStringList named;
+        QStringList matches;
+        for (size_t n = 0; n < counter.Tables.size(); ++n) {
+            const QString rowId = Qualifier(*counter.Tables[n]) + QStringLiteral(".rowid");
+            rowIds << rowId;
+            named << QStringLiteral("%1 AS \"R$%2\"").arg(rowId).arg(n + 1);
+            matches << QStringLiteral("\"R$\".\"R$%1\" IS %2").arg(n + 1).arg(rowId);
+        }
         const QString list = rowIds.join(QStringLiteral(", "));
         Put(conditions.empty() ? QStringLiteral("WHERE") : QStringLiteral("AND"), offset);
-        Put(QStringLiteral("(%1) IN (SELECT %1 FROM").arg(list), offset);
+        if (counter.Outer)
+            Put(QStringLiteral("EXISTS (SELECT 1 FROM (SELECT %1 FROM").arg(named.join(QStringLiteral(", "))), offset);
+        else
+            Put(QStringLiteral("(%1) IN (SELECT %1 FROM").arg(list), offset);
         for (size_t k = 0; k < block.From.size(); ++k) {
             if (k > 0)
                 Put(QStringLiteral(","), OffsetAt(block.From[k].Begin - 1));
@@ -668,7 +780,10 @@ private:
             Put(k == 0 ? QStringLiteral("WHERE") : QStringLiteral("AND"), OffsetAt(conditions[k]->Begin - 1));
             Expr(*conditions[k]);
         }
-        Put(QStringLiteral("LIMIT %1)").arg(counter.FirstRows), offset);
+        if (counter.Outer)
+            Put(QStringLiteral("LIMIT %1) \"R$\" WHERE %2)").arg(counter.FirstRows, matches.join(QStringLiteral(" AND "))), offset);
+        else
+            Put(QStringLiteral("LIMIT %1)").arg(counter.FirstRows), offset);
     }
 
     QString Qualifier(const TFromItem& table) const
@@ -681,7 +796,10 @@ private:
     void JoinedSource(const TQueryBlock& block, const TRowCount& counter)
     {
         const int offset = OffsetAt(block.From[0].Begin);
+        const QString source = counter.View ? Qualifier(*counter.View) : QStringLiteral("\"R$\"");
         QStringList rowIds;
+        if (counter.View)
+            rowIds << source + QStringLiteral(".*");
         for (size_t n = 0; n < counter.Tables.size(); ++n)
             rowIds << QStringLiteral("%1.rowid AS \"R$%2\"").arg(Qualifier(*counter.Tables[n])).arg(n + 1);
         Put(QStringLiteral("(SELECT ") + rowIds.join(QStringLiteral(", ")) + QStringLiteral(" FROM"), offset);
@@ -694,16 +812,20 @@ private:
             Put(k == 0 ? QStringLiteral("WHERE") : QStringLiteral("AND"), OffsetAt(counter.SourceConditions[k]->Begin - 1));
             Expr(*counter.SourceConditions[k]);
         }
-        Put(QStringLiteral("LIMIT -1) \"R$\""), offset);
+        Put(QStringLiteral("LIMIT -1)"), offset);
+        Put(source, offset);
         for (size_t n = 0; n < counter.Tables.size(); ++n) {
             const TFromItem& table = *counter.Tables[n];
             Put(QStringLiteral("LEFT JOIN"), OffsetAt(table.Begin));
             NameTokens(table.Begin, int(table.Name.size()), true);
             if (!table.Alias.isEmpty())
                 Put(Tokens[table.End - 1].Text, OffsetAt(table.End - 1));
-            Put(QStringLiteral("ON %1.rowid = \"R$\".\"R$%2\"").arg(Qualifier(table)).arg(n + 1), OffsetAt(table.Begin));
+            Put(QStringLiteral("ON %1.rowid = %2.\"R$%3\"").arg(Qualifier(table), source).arg(n + 1), OffsetAt(table.Begin));
         }
     }
+
+    // The name a FROM item's columns are qualified by, as Oracle holds it.
+    static QString FromName(const TFromItem& item) { return item.Alias.isEmpty() ? item.Name.back() : item.Alias; }
 
     // Whether the block reads one table of the schema, not a view or inline view.
     bool ReadsOneTable(const TQueryBlock& block) const
@@ -731,6 +853,42 @@ private:
     }
 
     static bool ReadsRowNum(const TExpr& e) { return ExpressionHolds(e, IsRowNum); }
+
+    // Whether ROWNUM is the number of each row the query gives: a block that neither groups,
+    // aggregates nor removes duplicates.
+    static bool NumbersItsRows(const TQuery& query)
+    {
+        return query.Block && !query.Block->Grouped && !query.Block->Distinct && query.Block->Having.empty() && !Aggregates(*query.Block);
+    }
+
+    // Whether the select list calls an aggregate.
+    static bool Aggregates(const TQueryBlock& block)
+    {
+        static const QSet<QString> aggregates = {"COUNT", "SUM", "AVG", "MIN", "MAX"};
+        return std::any_of(block.Items.begin(), block.Items.end(), [](const TSelectItem& item) {
+            return ExpressionHolds(item.Expr, [](const TExpr& e) {
+                return e.Kind == TExprKind::Call && e.Parts.size() == 1 && aggregates.contains(e.Parts[0]);
+            });
+        });
+    }
+
+    // Whether the query is a block whose WHERE reads ROWNUM, which may count its rows as they pass.
+    static bool CountsItsRows(const TQuery& query)
+    {
+        return query.Block && query.With.empty() && !query.Block->Where.empty() && ReadsRowNum(query.Block->Where[0]);
+    }
+
+    // The first ROWNUM e reads itself, subqueries aside; null when none.
+    static const TExpr* FirstRowNum(const TExpr& e)
+    {
+        const TExpr* found = nullptr;
+        ExpressionHolds(e, [&](const TExpr& node) {
+            if (IsRowNum(node))
+                found = &node;
+            return found != nullptr;
+        });
+        return found;
+    }
 
     // A number literal or bind a ROWNUM condition compares with, as SQLite reads it; empty for
     // anything else.
@@ -782,9 +940,11 @@ private:
             QString text;
             for (int i = item.Begin; i < item.End; ++i)
                 text += Tokens[i].Text;
-            Put(text == QLatin1String("*") && !JoinedStar.isEmpty() ? JoinedStar : text, OffsetAt(item.Begin));
-            if (valueAlias)
-                throw TNotGenerated{};
+            if (text == QLatin1String("*") && !JoinedStar.isEmpty())
+                text = JoinedStar;
+            else if (!item.Expr.Parts.isEmpty() && !JoinedViewStar.first.isEmpty() && item.Expr.Parts.back() == JoinedViewStar.first)
+                text = JoinedViewStar.second;
+            Put(text, OffsetAt(item.Begin));
             return;
         }
         // A selected ROWID is read as text, under its own name.
@@ -817,6 +977,17 @@ private:
         }
     }
 
+    // "*" as the one value of a subquery: the one column it stands for, named as the reading of
+    // the value takes it.
+    void StarValue(const TQueryBlock& block, const TSelectItem& item)
+    {
+        const std::optional<std::vector<TResultColumn>> columns = ResultColumns(block);
+        if (!columns || columns->empty() || (*columns)[0].Item)
+            throw Unimplemented(item.Begin);
+        const TResultColumn& column = (*columns)[0];
+        Put(Qualifier(*column.Table) + u'.' + Quoted(column.Name) + QStringLiteral(" AS \"ora$value\""), OffsetAt(item.Begin));
+    }
+
     // A name, or names joined by dots (ROWNUM is an expression).
     bool IsColumnReference(int begin, int end) const
     {
@@ -841,7 +1012,7 @@ private:
             // An inline view counting its rows as they pass is kept whole: merged into the query
             // around it, its count would meet that query's conditions too.
             const TQuery& view = *item.Query;
-            const bool counted = view.Block && view.With.empty() && !view.Block->Where.empty() && ReadsRowNum(view.Block->Where[0]);
+            const bool counted = CountsItsRows(view);
             Put(counted ? QStringLiteral("(SELECT * FROM (") : QStringLiteral("("), OffsetAt(item.Begin));
             CountableView = counted;
             Query(view, false, false);
@@ -874,10 +1045,14 @@ private:
             return; // a join takes no alias
         }
         case TFromKind::Opaque:
-            // ora_json_table(document, shape), which SQLite joins laterally; other table
-            // functions, pivots and collections take the old road.
+            if (item.Collection) {
+                CollectionRows(item);
+                break;
+            }
+            // ora_json_table(document, shape), which SQLite joins laterally; the engine has no
+            // other table function.
             if (item.Arguments.size() != 2)
-                throw TNotGenerated{};
+                throw Unimplemented(item.Begin);
             PutCall(QStringLiteral("ora_json_table"), OffsetAt(item.Begin));
             List(item.Arguments);
             Put(QStringLiteral(")"), OffsetAt(item.Arguments.back().End));
@@ -885,6 +1060,32 @@ private:
         }
         if (!item.Alias.isEmpty())
             Put(Tokens[item.End - 1].Text, OffsetAt(item.End - 1));
+    }
+
+    // TABLE(collection): the elements of the collection's JSON as rows, a scalar element as
+    // COLUMN_VALUE, an object's attributes as columns of their own. The collection's type is
+    // the one a CAST, a constructor or a stored function names; any other is one of scalars.
+    void CollectionRows(const TFromItem& item)
+    {
+        const TExpr& collection = *item.Collection;
+        QString type;
+        if (collection.Kind == TExprKind::Call && collection.Parts.size() == 1) {
+            const QString& name = collection.Parts[0];
+            if (name == QLatin1String("CAST") && collection.Args.size() == 2)
+                type = Tokens[collection.Args[1].Begin].Name();
+            else
+                type = Context.CollectionColumns.contains(name) ? name : Context.FunctionTypes.value(name);
+        }
+        const QStringList columns = Context.CollectionColumns.value(type, {QStringLiteral("COLUMN_VALUE")});
+        QStringList selected;
+        if (columns == QStringList{QStringLiteral("COLUMN_VALUE")})
+            selected << QStringLiteral("value AS COLUMN_VALUE");
+        else
+            for (const QString& column : columns)
+                selected << QStringLiteral("json_extract(value, '$.%1') AS %2").arg(column, Quoted(column));
+        Put(QStringLiteral("(SELECT %1 FROM json_each(").arg(selected.join(QStringLiteral(", "))), OffsetAt(item.Begin));
+        Expr(collection);
+        Put(QStringLiteral("))"), OffsetAt(item.End - 1));
     }
 
     // A dotted name read from its tokens (parts of them, from begin), without the schema
@@ -1152,7 +1353,7 @@ private:
             else if (!WhereCounter.isEmpty())
                 Put(QStringLiteral("ora_rownum_next(%1)").arg(WhereCounter), offset);
             else
-                throw TNotGenerated{};
+                throw Unimplemented(e.Begin); // no count of the rows it would number
             return;
         }
         if (e.Parts.size() == 1 && !e.Quoted[0]) {
@@ -1865,6 +2066,11 @@ void TSqlWriter::Put(const QString& text, int token)
 void TSqlWriter::Expression(const TExpr& e)
 {
     State->Generator.Expr(e);
+}
+
+void TSqlWriter::Condition(const TExpr& e)
+{
+    State->Generator.CountedCondition(e);
 }
 
 void TSqlWriter::Query(const TQuery& query)

@@ -51,6 +51,8 @@ public:
     // Text of the writer's own, standing for the original at token.
     void Put(const QString& text, int token);
     void Expression(const TExpr& e);
+    // A WHERE clause, counting the rows that pass it when it reads ROWNUM.
+    void Condition(const TExpr& e);
     // A subquery or INSERT's query: no headings, as no result columns are shown.
     void Query(const TQuery& query);
     // A table's [schema.]name as SQLite names it.
