@@ -97,6 +97,17 @@ TEST_F(TOracleQueryFormsTest, FetchWithTiesKeepsRowsTiedWithTheLast)
          {"3"}},
         {"select count(*) from (select distinct pts from scores order by pts desc fetch first 2 rows with ties)", {"2"}},
         {"select name from scores union select 'z' from dual order by name fetch first 1 row with ties", {"a"}},
+        // A number counts the columns "*" stands for.
+        {"select * from scores order by 2 fetch first 1 row with ties", {"e|7"}},
+        {"select name from (select * from scores union all select * from scores order by 2 desc fetch first 3 rows with ties)"
+         " order by name",
+         {"a", "a", "b", "b", "c", "c"}},
+    });
+    // A set operation is ordered by its columns' numbers and names, never by other expressions.
+    ExpectErrors({
+        {"select name, pts from scores union all select 'z', 1 from dual order by pts * 2 fetch first 1 row with ties", 1785},
+        {"select name, pts from scores union all select 'z', 1 from dual order by 3 fetch first 1 row with ties", 1785},
+        {"select name, pts from scores union all select 'z', 1 from dual order by bogus fetch first 1 row with ties", 904},
     });
 }
 
@@ -819,4 +830,10 @@ TEST_F(TOracleQueryFormsTest, QueryFormsWorkInsideInsertUpdateAndDelete)
                  {"10|HARGREAVE|[7101,7258,7460,7473]", "30|LINDQVIST|[7233,7380,7391,7405,7422]"}}});
     EXPECT_EQ(Processed("delete from top_paid where deptno = any (20, 30)"), 1);
     EXPECT_EQ(Processed("delete from emp where empno in (select n from json_table('[7473, 7488]', '$[*]' columns (n number path '$')))"), 2);
+    // A (+) join within the change, and one on the changed table alone, a plain filter there;
+    // grade 10 is missing, yet its department's row is there to count.
+    EXPECT_EQ(Processed("update emp e set comm = (select count(s.grade) from dept d, salgrade s where d.deptno = e.deptno"
+                        " and s.grade(+) = d.deptno) where e.deptno(+) = 10"),
+              3);
+    ExpectRows({{"select distinct comm from emp where deptno = 10", {"0"}}});
 }

@@ -78,6 +78,57 @@ TEST_F(TRowNumCountingTest, RowsAreNumberedAsTheyPassTheWhereClause)
         EXPECT_EQ(Rows(c.Sql).join(' ').toStdString(), c.Rows) << c.Sql;
 }
 
+// Each block that runs once counts its own rows: both sides of a set operation, and a WITH query
+// of the statement however often it is read (five rows, read twice over).
+TEST_F(TRowNumCountingTest, EveryBlockRunOnceCountsItsOwnRows)
+{
+    const TRowsCase cases[] = {
+        {"select ename from emp where rownum < 3 or deptno = 10 union all select dname from dept where rownum < 2 or deptno = 40",
+         "HARGREAVE OKAFOR MARSH ESPOSITO FAIRLIE ACCOUNTS SUPPORT"},
+        {"select ename from emp where rownum <= 3 or deptno = 10 minus select ename from emp where rownum < 2 or sal > 5000",
+         "ESPOSITO FAIRLIE LINDQVIST MARSH OKAFOR"},
+        {"with q as (select ename from emp where rownum < 3 or deptno = 10) select count(*) from q, q q2", "25"},
+        // Sorted by the numbers the rows were given.
+        {"select ename from emp where deptno = 10 order by rownum desc", "FAIRLIE ESPOSITO MARSH HARGREAVE"},
+        // Limited in a grouped subquery over an outer join: department 40 has no staff, yet its
+        // one joined row is numbered and counted.
+        {"select (select count(*) from dept d left join emp e on e.deptno = d.deptno where d.deptno = s.grade * 10 and rownum <= 4"
+         " group by d.deptno) from salgrade s order by s.grade",
+         "4 4 4 1 <null>"},
+    };
+    for (const TRowsCase& c : cases)
+        EXPECT_EQ(Rows(c.Sql).join(' ').toStdString(), c.Rows) << c.Sql;
+}
+
+// A DELETE or UPDATE numbers the rows its WHERE passes as a query does.
+TEST_F(TRowNumCountingTest, ChangesNumberTheRowsTheyPass)
+{
+    Execute("update emp set comm = -1 where rownum <= 2 or deptno = 10");
+    EXPECT_EQ(Rows("select ename from emp where comm = -1").join(' '), "HARGREAVE OKAFOR MARSH ESPOSITO FAIRLIE");
+    Execute("delete from emp where rownum <= 3");
+    EXPECT_EQ(Rows("select ename from emp where rownum <= 2").join(' '), "MARSH PEREIRA");
+}
+
+// Where no count of the rows can stand for ROWNUM the statement is refused, never run otherwise:
+// a subquery that may run once per outer row, a value to set, a sort of grouped rows. Outside
+// any statement ROWNUM is not allowed at all.
+TEST_F(TRowNumCountingTest, RowNumWithoutACountIsRefused)
+{
+    const struct
+    {
+        const char* Sql;
+        int Code;
+    } cases[] = {
+        {"select ename from emp e where exists (select 1 from emp m where m.mgr = e.empno and (rownum <= 1 or m.sal > 3000))", 3001},
+        {"update emp set comm = rownum", 3001},
+        {"select deptno from emp group by deptno order by rownum", 3001},
+        {"create table t (a number default rownum)", 976},
+        {"create table t (a number check (a > rownum))", 976},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ErrorOf(c.Sql).Code, c.Code) << c.Sql;
+}
+
 TEST_F(TRowNumCountingTest, EachRunCountsAfresh)
 {
     Binds.insert("N", qint64(2));

@@ -3,6 +3,7 @@
 #include "engine/sql/generate/SqlGenerator.h"
 
 #include "engine/EngineDate.h"
+#include "engine/EngineError.h"
 #include "engine/sql/SqlExpression.h"
 #include "engine/sql/generate/OperatorRules.h"
 #include "engine/sql/parse/SqlParser.h"
@@ -50,6 +51,7 @@ public:
 
     QString GenerateAlone(const std::vector<TOrderItem>& items)
     {
+        Alone = true;
         for (size_t k = 0; k < items.size(); ++k) {
             if (k > 0)
                 Put(QStringLiteral(","), OffsetAt(items[k].Expr.Begin - 1));
@@ -66,6 +68,8 @@ private:
     QSet<int> ScalarOffsets;
     std::optional<TTypeScope> Scope;
     TGeneratedSql Out;
+    // Writing an expression that stands alone, outside any statement.
+    bool Alone = false;
     // Within a select item of the block being written: ROWNUM is the row's number there.
     bool InSelectItem = false;
     // Within a WHERE clause counted as rows pass it: the counter ROWNUM reads there.
@@ -526,8 +530,11 @@ private:
 
     void Block(const TQueryBlock& block, bool outermost, bool valueAlias, bool limitable)
     {
-        if (!block.StartWith.empty() || !block.ConnectBy.empty())
-            throw TNotGenerated{};
+        // The hierarchical transformation takes every CONNECT BY it can run, refusing the rest.
+        if (!block.ConnectBy.empty())
+            throw Unimplemented(block.ConnectBy[0].Begin - 2);
+        if (!block.StartWith.empty())
+            throw Unimplemented(block.StartWith[0].Begin - 2);
         // GROUP BY () makes one group of all the rows, even of none: so does an aggregate without
         // GROUP BY, but nothing else in SQLite.
         if (block.Grouped && block.GroupBy.empty() && !Aggregates(block))
@@ -1342,8 +1349,8 @@ private:
     // clock once per run, with a constant argument as views stored in database files call them.
     void Name(const TExpr& e)
     {
-        if (e.OuterJoin)
-            throw TNotGenerated{};
+        if (e.OuterJoin) // the outer-join transformation takes every mark or refuses it
+            throw Unimplemented(e.End - 3);
         const int offset = OffsetAt(e.Begin);
         if (IsRowNum(e)) {
             // In a select list, the row's number; in a counted WHERE, the number the row tested
@@ -1352,6 +1359,8 @@ private:
                 Put(QStringLiteral("row_number() OVER ()"), offset);
             else if (!WhereCounter.isEmpty())
                 Put(QStringLiteral("ora_rownum_next(%1)").arg(WhereCounter), offset);
+            else if (Alone) // a column's DEFAULT or CHECK: no rows are numbered there
+                throw TResolveError{976, QStringLiteral("Specified pseudocolumn or operator not allowed here."), offset};
             else
                 throw Unimplemented(e.Begin); // no count of the rows it would number
             return;
@@ -2034,6 +2043,11 @@ std::optional<QString> GenerateExpression(const TSqlTokens& tokens, const TRewri
         return std::nullopt;
     try {
         return TGenerator(tokens, TResolution(), context).GenerateAlone(ParseExpressionList(tokens));
+    } catch (const TResolveError& error) {
+        // No statement stands around the expression to take the error to its position.
+        if (error.Code == 0)
+            throw TEngineError(0, error.Text);
+        throw TEngineError::Oracle(error.Code, error.Text);
     } catch (const TParseFailure&) {
         return std::nullopt;
     } catch (const TNotGenerated&) {
