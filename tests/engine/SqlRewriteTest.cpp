@@ -133,20 +133,6 @@ TEST(SqlRewriteTest, NullsSortLastAscendingAndFirstDescending)
     });
 }
 
-TEST(SqlRewriteTest, RowNumBecomesRowNumberOrLimit)
-{
-    // Without the schema's tables the conditions that need counting stay as they are.
-    ExpectRewrites([](TSqlTokens& tokens) { RewriteRowNum(tokens, TRewriteContext()); }, {
-        {"select * from emp where rownum <= 5", "select * from emp LIMIT 5"},
-        {"select * from emp where rownum < :n and deptno = 10", "select * from emp where deptno = 10 LIMIT max(0, :n - 1)"},
-        {"select * from emp where deptno = 10 and 1 = rownum", "select * from emp where deptno = 10 LIMIT 1"},
-        {"select * from (select * from emp where 3 >= rownum) x", "select * from (select * from emp LIMIT 3) x"},
-        {"select * from emp where rownum <= 5 order by sal", "select * from emp where rownum <= 5 order by sal"},
-        {"select * from emp where a = 1 or rownum < 2", "select * from emp where a = 1 or rownum < 2"},
-        {"select rownum, e.rownum from emp e", "select row_number() OVER (), e.rownum from emp e"},
-    });
-}
-
 TEST(SqlRewriteTest, TrimSyntaxAndForUpdate)
 {
     ExpectRewrites(RewriteTrimSyntax, {

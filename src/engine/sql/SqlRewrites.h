@@ -53,8 +53,6 @@ void RewriteSpecialForms(TSqlTokens& tokens);
 void RewriteListagg(TSqlTokens& tokens);
 // RATIO_TO_REPORT(x) OVER (...) becomes x / SUM(x) OVER (...).
 void RewriteRatioToReport(TSqlTokens& tokens);
-// [OFFSET n ROWS] [FETCH FIRST|NEXT [n [PERCENT]] ROWS ONLY] becomes LIMIT ... OFFSET ...
-void RewriteRowLimits(TSqlTokens& tokens);
 // DATE '...' and TIMESTAMP '...' literals become stored date text.
 void RewriteDateLiterals(TSqlTokens& tokens);
 // '' is Null.
@@ -92,16 +90,3 @@ void RewriteSequenceReferences(TSqlTokens& tokens);
 void RewriteColumnFit(TSqlTokens& tokens, const TRewriteContext& context);
 // Removes a trailing FOR UPDATE clause; true when there was one.
 bool RemoveForUpdate(TSqlTokens& tokens);
-// ROWNUM: as a select item the row's number; ROWNUM compared with a number or bind (<, <=, =,
-// >, >=, <>, BETWEEN and the mirrored forms) and joined by AND, on a query without GROUP BY,
-// ORDER BY or OR, becomes the LIMIT Oracle's numbering gives (none, n, or 0 rows); in any other
-// condition on one table, RewriteRowNumFilters counts the rows as Oracle numbers them; left
-// over, such AND-joined conditions on a block that groups, orders or aggregates over tables
-// (joined, or in a subquery run per outer row) keep the rows whose rowids are among the first
-// n that the block's other conditions pass; other conditions over joined tables are counted
-// like those on one table, over a source of the joined rows.
-void RewriteRowNum(TSqlTokens& tokens, const TRewriteContext& context);
-// A WHERE clause with ROWNUM over one table, at the top of the statement or in an inline view,
-// becomes ora_rownum_count(@rownum_N, (condition)) with ROWNUM read as ora_rownum_next(@rownum_N).
-// With joined set, it takes levels joining tables instead, first turned into one source.
-void RewriteRowNumFilters(TSqlTokens& tokens, const TRewriteContext& context, bool joined = false);

@@ -52,7 +52,6 @@ void RewriteExpressions(TSqlTokens& tokens, const TRewriteContext& context)
     RewriteLongNumberLiterals(tokens);
     RewriteConcatenation(tokens, context);
     RewriteNullOrdering(tokens);
-    RewriteRowLimits(tokens);
     RewriteSetOperators(tokens);
     RewriteBindNames(tokens);
 }
@@ -383,7 +382,6 @@ TTranslation TranslateTokens(const QString& text, const TRewriteContext& context
         // GenerateQuery): the token rewrites below.
         result.ColumnTypes = TTypeScope(tokens, context.Tables, context.DateFormat).ResultTypes();
         RewriteSelectListNames(tokens);
-        RewriteRowNum(tokens, context);
         break;
     }
     case TStatementKind::Dml:

@@ -1052,14 +1052,10 @@ private:
             return; // a join takes no alias
         }
         case TFromKind::Opaque:
-            if (item.Collection) {
-                CollectionRows(item);
-                break;
-            }
-            // ora_json_table(document, shape), which SQLite joins laterally; the engine has no
-            // other table function.
+            // ora_json_table(document, shape), which SQLite joins laterally; other table
+            // functions, pivots and collections take the old road.
             if (item.Arguments.size() != 2)
-                throw Unimplemented(item.Begin);
+                throw TNotGenerated{};
             PutCall(QStringLiteral("ora_json_table"), OffsetAt(item.Begin));
             List(item.Arguments);
             Put(QStringLiteral(")"), OffsetAt(item.Arguments.back().End));
@@ -1067,32 +1063,6 @@ private:
         }
         if (!item.Alias.isEmpty())
             Put(Tokens[item.End - 1].Text, OffsetAt(item.End - 1));
-    }
-
-    // TABLE(collection): the elements of the collection's JSON as rows, a scalar element as
-    // COLUMN_VALUE, an object's attributes as columns of their own. The collection's type is
-    // the one a CAST, a constructor or a stored function names; any other is one of scalars.
-    void CollectionRows(const TFromItem& item)
-    {
-        const TExpr& collection = *item.Collection;
-        QString type;
-        if (collection.Kind == TExprKind::Call && collection.Parts.size() == 1) {
-            const QString& name = collection.Parts[0];
-            if (name == QLatin1String("CAST") && collection.Args.size() == 2)
-                type = Tokens[collection.Args[1].Begin].Name();
-            else
-                type = Context.CollectionColumns.contains(name) ? name : Context.FunctionTypes.value(name);
-        }
-        const QStringList columns = Context.CollectionColumns.value(type, {QStringLiteral("COLUMN_VALUE")});
-        QStringList selected;
-        if (columns == QStringList{QStringLiteral("COLUMN_VALUE")})
-            selected << QStringLiteral("value AS COLUMN_VALUE");
-        else
-            for (const QString& column : columns)
-                selected << QStringLiteral("json_extract(value, '$.%1') AS %2").arg(column, Quoted(column));
-        Put(QStringLiteral("(SELECT %1 FROM json_each(").arg(selected.join(QStringLiteral(", "))), OffsetAt(item.Begin));
-        Expr(collection);
-        Put(QStringLiteral("))"), OffsetAt(item.End - 1));
     }
 
     // A dotted name read from its tokens (parts of them, from begin), without the schema

@@ -702,11 +702,6 @@ private:
             ExpectOp(",");
             item.Arguments.push_back(Expression());
             ExpectOp(")");
-        } else if (Word("TABLE") && Op("(", 1) && !StartsQuery(2)) {
-            P += 2;
-            item.Kind = TFromKind::Opaque;
-            item.Collection = std::make_shared<TExpr>(Expression());
-            ExpectOp(")");
         } else if ((Word("TABLE") || Word("LATERAL") || Word("ONLY") || Word("XMLTABLE")) && Op("(", 1)) {
             ++P;
             item.Kind = TFromKind::Opaque;

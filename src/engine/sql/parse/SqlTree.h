@@ -130,7 +130,6 @@ struct TFromItem
     QStringList Using;                         // Join: USING columns
     std::shared_ptr<TJsonTable> Json;          // Opaque: a JSON_TABLE, with its columns
     std::vector<TExpr> Arguments;              // Opaque: ora_json_table's document and shape
-    std::shared_ptr<struct TExpr> Collection;  // Opaque: TABLE(collection)
     std::shared_ptr<struct TPivot> Pivot;      // Opaque: a PIVOT or UNPIVOT of a source
     int Begin = 0;
     int End = 0;
