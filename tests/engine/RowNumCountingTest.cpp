@@ -121,10 +121,13 @@ TEST_F(TRowNumCountingTest, RowNumWithoutACountIsRefused)
     } cases[] = {
         {"select ename from emp e where exists (select 1 from emp m where m.mgr = e.empno and (rownum <= 1 or m.sal > 3000))", 3001},
         {"update emp set comm = rownum", 3001},
+        // Through a view the rows would be numbered before the view's own condition drops any.
+        {"delete from low_paid where rownum <= 2", 3001},
         {"select deptno from emp group by deptno order by rownum", 3001},
         {"create table t (a number default rownum)", 976},
         {"create table t (a number check (a > rownum))", 976},
     };
+    Execute("create view low_paid as select ename, sal from emp where sal < 3000");
     for (const auto& c : cases)
         EXPECT_EQ(ErrorOf(c.Sql).Code, c.Code) << c.Sql;
 }
