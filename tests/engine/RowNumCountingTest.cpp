@@ -87,6 +87,8 @@ TEST_F(TRowNumCountingTest, EveryBlockRunOnceCountsItsOwnRows)
          "HARGREAVE OKAFOR MARSH ESPOSITO FAIRLIE ACCOUNTS SUPPORT"},
         {"select ename from emp where rownum <= 3 or deptno = 10 minus select ename from emp where rownum < 2 or sal > 5000",
          "ESPOSITO FAIRLIE LINDQVIST MARSH OKAFOR"},
+        {"select * from (select ename from emp order by ename) where rownum <= 2 union all select dname from dept where rownum = 1",
+         "ABARA BRENNAN ACCOUNTS"},
         {"with q as (select ename from emp where rownum < 3 or deptno = 10) select count(*) from q, q q2", "25"},
         // Sorted by the numbers the rows were given.
         {"select ename from emp where deptno = 10 order by rownum desc", "FAIRLIE ESPOSITO MARSH HARGREAVE"},

@@ -680,18 +680,18 @@ private:
                                    || (block.From[0].Kind == TFromKind::Table && Context.Tables.contains(block.From[0].Name.back())));
         if (!oneSource && (!JoinedTables(block, counter, true) || counter.Tables.empty()))
             throw Unimplemented(FirstRowNum(block.Where[0])->Begin);
+        counter.Counter = QStringLiteral("@rownum_%1").arg(++WhereCounters);
+        conditions.clear();
+        if (oneSource) {
+            conditions.push_back(&block.Where[0]);
+            return;
+        }
         // A "*" over an inline view whose columns are not all named cannot leave out the rowids.
         for (const TSelectItem& item : block.Items) {
             const bool all = item.IsStar && item.Expr.Parts.isEmpty();
             const bool ofView = item.IsStar && counter.View && !all && item.Expr.Parts.back() == FromName(*counter.View);
             if ((all && counter.Star.isEmpty()) || (ofView && counter.ViewStar.isEmpty()))
                 throw Unimplemented(item.Begin);
-        }
-        counter.Counter = QStringLiteral("@rownum_%1").arg(++WhereCounters);
-        conditions.clear();
-        if (oneSource) {
-            conditions.push_back(&block.Where[0]);
-            return;
         }
         for (const TExpr* c : conjuncts)
             (ReadsRowNum(*c) ? conditions : counter.SourceConditions).push_back(c);
