@@ -50,6 +50,7 @@ TEST_F(TRowNumCountingTest, RowsAreNumberedAsTheyPassTheWhereClause)
         {"select rownum, ename from emp where rownum < 3 or sal > 3500 order by ename", "1|HARGREAVE 3|LINDQVIST 2|OKAFOR"},
         // Top-N: an inline view sorts, the query around it numbers.
         {"select ename from (select ename, sal from emp order by sal desc) where rownum <= 3", "HARGREAVE OKAFOR LINDQVIST"},
+        {"select * from (select ename from emp order by ename) where rownum <= 2 or ename = 'GUPTA'", "ABARA BRENNAN GUPTA"},
         // An inline view counts its own rows; the outer condition filters them afterwards
         // (HARGREAVE OKAFOR LINDQVIST ABARA VOLKOVA QUINLAN DUMONT, of which five hold an A).
         {"select count(*) from (select ename from emp where rownum < 3 or deptno = 30) where ename like '%A%'", "5"},

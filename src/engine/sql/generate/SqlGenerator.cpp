@@ -581,7 +581,11 @@ private:
             Put(QStringLiteral("(SELECT * FROM"), OffsetAt(source.Begin));
             From(source);
             Put(QStringLiteral("LIMIT -1)"), OffsetAt(source.End - 1));
-            Put(source.Alias.isEmpty() ? Quoted(source.Name.back()) : Tokens[source.End - 1].Text, OffsetAt(source.End - 1));
+            // An inline view without an alias is read by unqualified names: it needs none.
+            if (!source.Alias.isEmpty())
+                Put(Tokens[source.End - 1].Text, OffsetAt(source.End - 1));
+            else if (source.Kind == TFromKind::Table)
+                Put(Quoted(source.Name.back()), OffsetAt(source.End - 1));
         } else {
             for (size_t k = 0; k < block.From.size(); ++k) {
                 if (k > 0)
