@@ -43,6 +43,7 @@ TEST_F(TRowNumCountingTest, RowsAreNumberedAsTheyPassTheWhereClause)
         {"select ename from emp where rownum <= 4 order by ename", "HARGREAVE LINDQVIST MARSH OKAFOR"},
         {"select deptno, count(*) from emp where rownum <= 5 group by deptno order by deptno", "10|2 20|2 30|1"},
         {"select sum(sal) from emp where rownum <= 3", "13650"},
+        {"select ename, rank() over (order by sal) from emp where rownum <= 3 order by 2", "LINDQVIST|1 OKAFOR|2 HARGREAVE|3"},
         {"select distinct job from emp where rownum <= 3 order by job", "DIRECTOR MANAGER"},
         {"select count(distinct deptno) from emp where rownum <= 4 or sal < 1300", "3"},
         // In the select list: the number the row passed with, from before the sort.

@@ -637,7 +637,11 @@ private:
             conditions.push_back(&block.Where[0]);
             return;
         }
-        bool limited = limitable && !block.Grouped && block.Having.empty() && !block.Distinct && !Aggregates(block);
+        // SQLite computes analytic functions before a LIMIT, Oracle after ROWNUM's condition.
+        const bool analytic = std::any_of(block.Items.begin(), block.Items.end(), [](const TSelectItem& item) {
+            return ExpressionHolds(item.Expr, [](const TExpr& e) { return e.Kind == TExprKind::Call && e.Over; });
+        });
+        bool limited = limitable && !block.Grouped && block.Having.empty() && !block.Distinct && !Aggregates(block) && !analytic;
         std::vector<const TExpr*> conjuncts;
         Conjuncts(block.Where[0], conjuncts);
         std::vector<const TExpr*> others;
