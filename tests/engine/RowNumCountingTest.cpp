@@ -92,6 +92,11 @@ TEST_F(TRowNumCountingTest, EveryBlockRunOnceCountsItsOwnRows)
         {"select * from (select ename from emp order by ename) where rownum <= 2 union all select dname from dept where rownum = 1",
          "ABARA BRENNAN ACCOUNTS"},
         {"with q as (select ename from emp where rownum < 3 or deptno = 10) select count(*) from q, q q2", "25"},
+        // A row limit reading the rows once more counts them afresh.
+        {"select ename from emp where rownum <= 3 union all select ename from emp where rownum <= 1 order by 1"
+         " fetch first 2 rows with ties",
+         "HARGREAVE HARGREAVE"},
+        {"select ename from emp where rownum < 3 or deptno = 10 order by ename fetch first 40 percent rows only", "ESPOSITO FAIRLIE"},
         // Sorted by the numbers the rows were given.
         {"select ename from emp where deptno = 10 order by rownum desc", "FAIRLIE ESPOSITO MARSH HARGREAVE"},
         // Limited in a grouped subquery over an outer join: department 40 has no staff, yet its

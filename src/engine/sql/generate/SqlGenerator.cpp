@@ -9,6 +9,7 @@
 #include "engine/sql/parse/SqlParser.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -326,6 +327,25 @@ private:
         }
     }
 
+    // A copy of the query's body read once more: each ROWNUM counter in it is a counter of its
+    // own, since the body's first reading has counted its rows already.
+    QString WithFreshCounters(const QString& body)
+    {
+        static const QRegularExpression counter(QStringLiteral("@rownum_(\\d+)\\b"));
+        QHash<QString, QString> fresh;
+        QString copy;
+        qsizetype at = 0;
+        for (QRegularExpressionMatchIterator it = counter.globalMatch(body); it.hasNext();) {
+            const QRegularExpressionMatch match = it.next();
+            QString& name = fresh[match.captured()];
+            if (name.isEmpty())
+                name = QStringLiteral("@rownum_%1").arg(++WhereCounters);
+            copy += body.mid(at, match.capturedStart() - at) + name;
+            at = match.capturedEnd();
+        }
+        return copy + body.mid(at);
+    }
+
     // FETCH's count of rows; a percentage counts the rows of the query's body, and a fraction of
     // a row counts as a row.
     void FetchCount(const TQuery& query, const QString& body, int offset)
@@ -345,7 +365,7 @@ private:
             offset);
         Expr(query.RowLimit.back());
         Put(QStringLiteral(") / 100.0 AS n FROM ("), offset);
-        Put(body, offset);
+        Put(WithFreshCounters(body), offset);
         Put(QStringLiteral(")))"), offset);
     }
 
@@ -407,7 +427,7 @@ private:
                 OffsetAt(key.Expr.Begin));
         }
         Put(QStringLiteral(") AS \"ora$rank\" FROM ("), offset);
-        Put(body, offset);
+        Put(WithFreshCounters(body), offset);
         Put(QStringLiteral(")"), offset);
     }
 
