@@ -119,8 +119,8 @@ TEST_F(TRowNumCountingTest, ChangesNumberTheRowsTheyPass)
 }
 
 // Where no count of the rows can stand for ROWNUM the statement is refused, never run otherwise:
-// a subquery that may run once per outer row, a value to set, a sort of grouped rows. Outside
-// any statement ROWNUM is not allowed at all.
+// a subquery that may run once per outer row, a value to set, a sort of grouped rows, an
+// aggregate's argument. Outside any statement ROWNUM is not allowed at all.
 TEST_F(TRowNumCountingTest, RowNumWithoutACountIsRefused)
 {
     const struct
@@ -133,6 +133,7 @@ TEST_F(TRowNumCountingTest, RowNumWithoutACountIsRefused)
         // Through a view the rows would be numbered before the view's own condition drops any.
         {"delete from low_paid where rownum <= 2", 3001},
         {"select deptno from emp group by deptno order by rownum", 3001},
+        {"select max(rownum) from emp", 3001},
         {"create table t (a number default rownum)", 976},
         {"create table t (a number check (a > rownum))", 976},
     };

@@ -559,6 +559,10 @@ private:
         // GROUP BY, but nothing else in SQLite.
         if (block.Grouped && block.GroupBy.empty() && !Aggregates(block))
             throw Unimplemented(block.Begin);
+        // An aggregate's rows are numbered, but SQLite numbers rows only outside aggregates.
+        for (const TSelectItem& item : block.Items)
+            if (const TExpr* rowNum = RowNumInAggregate(item.Expr))
+                throw Unimplemented(rowNum->Begin);
         const bool countable = outermost || std::exchange(CountableView, false);
         std::vector<const TExpr*> conditions;
         QStringList limits;
@@ -905,6 +909,21 @@ private:
                 return e.Kind == TExprKind::Call && e.Parts.size() == 1 && aggregates.contains(e.Parts[0]);
             });
         });
+    }
+
+    // The first ROWNUM read within an aggregate's arguments; null when none.
+    static const TExpr* RowNumInAggregate(const TExpr& e)
+    {
+        static const QSet<QString> aggregates = {"COUNT", "SUM", "AVG", "MIN", "MAX", "LISTAGG", "MEDIAN", "STDDEV", "VARIANCE"};
+        const TExpr* found = nullptr;
+        ExpressionHolds(e, [&](const TExpr& node) {
+            if (node.Kind == TExprKind::Call && !node.Over && node.Parts.size() == 1 && aggregates.contains(node.Parts[0]))
+                for (const TExpr& argument : node.Args)
+                    if (!found)
+                        found = FirstRowNum(argument);
+            return found != nullptr;
+        });
+        return found;
     }
 
     // Whether the query is a block whose WHERE reads ROWNUM, which may count its rows as they pass.
