@@ -97,6 +97,17 @@ TEST_F(TOracleQueryFormsTest, FetchWithTiesKeepsRowsTiedWithTheLast)
          {"3"}},
         {"select count(*) from (select distinct pts from scores order by pts desc fetch first 2 rows with ties)", {"2"}},
         {"select name from scores union select 'z' from dual order by name fetch first 1 row with ties", {"a"}},
+        // A number counts the columns "*" stands for.
+        {"select * from scores order by 2 fetch first 1 row with ties", {"e|7"}},
+        {"select name from (select * from scores union all select * from scores order by 2 desc fetch first 3 rows with ties)"
+         " order by name",
+         {"a", "a", "b", "b", "c", "c"}},
+    });
+    // A set operation is ordered by its columns' numbers and names, never by other expressions.
+    ExpectErrors({
+        {"select name, pts from scores union all select 'z', 1 from dual order by pts * 2 fetch first 1 row with ties", 1785},
+        {"select name, pts from scores union all select 'z', 1 from dual order by 3 fetch first 1 row with ties", 1785},
+        {"select name, pts from scores union all select 'z', 1 from dual order by bogus fetch first 1 row with ties", 904},
     });
 }
 
@@ -222,14 +233,17 @@ TEST_F(TOracleQueryFormsTest, RownumUnderOrNumbersOnlyTheRowsThatPass)
         {"select count(*) from (select x.ename, d.dname from (select ename, deptno, sal from emp order by sal desc) x, dept d"
          " where x.deptno = d.deptno and rownum <= 3 order by d.dname)",
          {"3"}},
+        // Its "*" stands for its named columns, never the rowids carried beside them.
+        {"select * from (select ename, deptno from emp) x, dept d where x.deptno = d.deptno and (rownum <= 2 or d.loc = 'YORK')",
+         {"HARGREAVE|10|10|ACCOUNTS|LEEDS", "OKAFOR|20|20|ENGINEERING|BRISTOL", "LINDQVIST|30|30|SALES|YORK", "ABARA|30|30|SALES|YORK",
+          "VOLKOVA|30|30|SALES|YORK", "QUINLAN|30|30|SALES|YORK", "DUMONT|30|30|SALES|YORK"}},
     });
-    // A subquery may run once per outer row, needing a fresh count each time, and a view may be
-    // merged into the query around it: there such ROWNUM conditions stay refused.
+    // A subquery may run once per outer row, needing a fresh count each time, and two views of
+    // one join cannot both carry their columns: there such ROWNUM conditions are refused.
     ExpectErrors({
-        {"select ename from emp e where exists (select 1 from emp m where m.mgr = e.empno and (rownum <= 1 or m.sal > 3000))", 904},
-        {"select v.ename from dept_staff v, v_poor p where v.ename = p.ename and (rownum <= 2 or p.sal > 1000)", 904},
-        // An inline view's columns are not known before it runs: no "*" over it.
-        {"select * from (select ename, deptno from emp) x, dept d where x.deptno = d.deptno and (rownum <= 2 or d.loc = 'YORK')", 904},
+        {"select ename from emp e where exists (select 1 from emp m where m.mgr = e.empno and (rownum <= 1 or m.sal > 3000))", 3001},
+        {"select v.ename from dept_staff v, v_poor p where v.ename = p.ename and (rownum <= 2 or p.sal > 1000)", 3001},
+        {"select * from (select ename, sal * 2 from emp) x, dept d where (rownum <= 2 or d.loc = 'YORK')", 3001},
         {"create view v_first as select ename from emp where rownum <= 3 or deptno = 10", 3001},
         {"create view v_joined as select e.ename from emp e, dept d where e.deptno = d.deptno and (rownum <= 2 or d.loc = 'YORK')", 3001},
     });
@@ -285,7 +299,7 @@ TEST_F(TOracleQueryFormsTest, RownumOverJoinsAndCorrelatedSubqueries)
          {"HARGREAVE", "OKAFOR", "PEREIRA"}},
     });
     ExpectErrors({
-        {"select count(*) from dept_staff v, emp e, dept_staff w where v.ename = e.ename and w.ename = e.ename and rownum <= 2", 904},
+        {"select count(*) from dept_staff v, emp e, dept_staff w where v.ename = e.ename and w.ename = e.ename and rownum <= 2", 3001},
     });
 }
 
@@ -816,4 +830,10 @@ TEST_F(TOracleQueryFormsTest, QueryFormsWorkInsideInsertUpdateAndDelete)
                  {"10|HARGREAVE|[7101,7258,7460,7473]", "30|LINDQVIST|[7233,7380,7391,7405,7422]"}}});
     EXPECT_EQ(Processed("delete from top_paid where deptno = any (20, 30)"), 1);
     EXPECT_EQ(Processed("delete from emp where empno in (select n from json_table('[7473, 7488]', '$[*]' columns (n number path '$')))"), 2);
+    // A (+) join within the change, and one on the changed table alone, a plain filter there;
+    // grade 10 is missing, yet its department's row is there to count.
+    EXPECT_EQ(Processed("update emp e set comm = (select count(s.grade) from dept d, salgrade s where d.deptno = e.deptno"
+                        " and s.grade(+) = d.deptno) where e.deptno(+) = 10"),
+              3);
+    ExpectRows({{"select distinct comm from emp where deptno = 10", {"0"}}});
 }

@@ -162,6 +162,11 @@ TEST_F(TQueryFrontEndTest, ScalarSubqueryOfSeveralRowsFailsAsOracleDoes)
         {"select dname, (select max(sal) from emp e where e.deptno = d.deptno) from dept d order by 1",
          "ACCOUNTS|6200 ENGINEERING|3850 SALES|3600 SUPPORT|<null>"},
         {"select (select ename from emp where rownum = 1 and deptno = 10 and sal > 6000) from dual", "HARGREAVE"},
+        // "*" of one column is that column's value.
+        {"select (select * from dual) from dual", "X"},
+        {"select d.deptno, (select * from (select e.ename from emp e where e.sal > 6000) where d.deptno = 10) from dept d"
+         " where d.deptno < 30 order by 1",
+         "10|HARGREAVE 20|<null>"},
     };
     for (const TCase& c : cases)
         EXPECT_EQ(Joined(c.Sql), c.Expected) << c.Sql;

@@ -43,6 +43,7 @@ TEST_F(TRowNumCountingTest, RowsAreNumberedAsTheyPassTheWhereClause)
         {"select ename from emp where rownum <= 4 order by ename", "HARGREAVE LINDQVIST MARSH OKAFOR"},
         {"select deptno, count(*) from emp where rownum <= 5 group by deptno order by deptno", "10|2 20|2 30|1"},
         {"select sum(sal) from emp where rownum <= 3", "13650"},
+        {"select ename, rank() over (order by sal) from emp where rownum <= 3 order by 2", "LINDQVIST|1 OKAFOR|2 HARGREAVE|3"},
         {"select distinct job from emp where rownum <= 3 order by job", "DIRECTOR MANAGER"},
         {"select count(distinct deptno) from emp where rownum <= 4 or sal < 1300", "3"},
         // In the select list: the number the row passed with, from before the sort.
@@ -50,6 +51,7 @@ TEST_F(TRowNumCountingTest, RowsAreNumberedAsTheyPassTheWhereClause)
         {"select rownum, ename from emp where rownum < 3 or sal > 3500 order by ename", "1|HARGREAVE 3|LINDQVIST 2|OKAFOR"},
         // Top-N: an inline view sorts, the query around it numbers.
         {"select ename from (select ename, sal from emp order by sal desc) where rownum <= 3", "HARGREAVE OKAFOR LINDQVIST"},
+        {"select * from (select ename from emp order by ename) where rownum <= 2 or ename = 'GUPTA'", "ABARA BRENNAN GUPTA"},
         // An inline view counts its own rows; the outer condition filters them afterwards
         // (HARGREAVE OKAFOR LINDQVIST ABARA VOLKOVA QUINLAN DUMONT, of which five hold an A).
         {"select count(*) from (select ename from emp where rownum < 3 or deptno = 30) where ename like '%A%'", "5"},
@@ -76,6 +78,68 @@ TEST_F(TRowNumCountingTest, RowsAreNumberedAsTheyPassTheWhereClause)
     };
     for (const TRowsCase& c : cases)
         EXPECT_EQ(Rows(c.Sql).join(' ').toStdString(), c.Rows) << c.Sql;
+}
+
+// Each block that runs once counts its own rows: both sides of a set operation, and a WITH query
+// of the statement however often it is read (five rows, read twice over).
+TEST_F(TRowNumCountingTest, EveryBlockRunOnceCountsItsOwnRows)
+{
+    const TRowsCase cases[] = {
+        {"select ename from emp where rownum < 3 or deptno = 10 union all select dname from dept where rownum < 2 or deptno = 40",
+         "HARGREAVE OKAFOR MARSH ESPOSITO FAIRLIE ACCOUNTS SUPPORT"},
+        {"select ename from emp where rownum <= 3 or deptno = 10 minus select ename from emp where rownum < 2 or sal > 5000",
+         "ESPOSITO FAIRLIE LINDQVIST MARSH OKAFOR"},
+        {"select * from (select ename from emp order by ename) where rownum <= 2 union all select dname from dept where rownum = 1",
+         "ABARA BRENNAN ACCOUNTS"},
+        {"with q as (select ename from emp where rownum < 3 or deptno = 10) select count(*) from q, q q2", "25"},
+        // A row limit reading the rows once more counts them afresh.
+        {"select ename from emp where rownum <= 3 union all select ename from emp where rownum <= 1 order by 1"
+         " fetch first 2 rows with ties",
+         "HARGREAVE HARGREAVE"},
+        {"select ename from emp where rownum < 3 or deptno = 10 order by ename fetch first 40 percent rows only", "ESPOSITO FAIRLIE"},
+        // Sorted by the numbers the rows were given.
+        {"select ename from emp where deptno = 10 order by rownum desc", "FAIRLIE ESPOSITO MARSH HARGREAVE"},
+        // Limited in a grouped subquery over an outer join: department 40 has no staff, yet its
+        // one joined row is numbered and counted.
+        {"select (select count(*) from dept d left join emp e on e.deptno = d.deptno where d.deptno = s.grade * 10 and rownum <= 4"
+         " group by d.deptno) from salgrade s order by s.grade",
+         "4 4 4 1 <null>"},
+    };
+    for (const TRowsCase& c : cases)
+        EXPECT_EQ(Rows(c.Sql).join(' ').toStdString(), c.Rows) << c.Sql;
+}
+
+// A DELETE or UPDATE numbers the rows its WHERE passes as a query does.
+TEST_F(TRowNumCountingTest, ChangesNumberTheRowsTheyPass)
+{
+    Execute("update emp set comm = -1 where rownum <= 2 or deptno = 10");
+    EXPECT_EQ(Rows("select ename from emp where comm = -1").join(' '), "HARGREAVE OKAFOR MARSH ESPOSITO FAIRLIE");
+    Execute("delete from emp where rownum <= 3");
+    EXPECT_EQ(Rows("select ename from emp where rownum <= 2").join(' '), "MARSH PEREIRA");
+}
+
+// Where no count of the rows can stand for ROWNUM the statement is refused, never run otherwise:
+// a subquery that may run once per outer row, a value to set, a sort of grouped rows, an
+// aggregate's argument. Outside any statement ROWNUM is not allowed at all.
+TEST_F(TRowNumCountingTest, RowNumWithoutACountIsRefused)
+{
+    const struct
+    {
+        const char* Sql;
+        int Code;
+    } cases[] = {
+        {"select ename from emp e where exists (select 1 from emp m where m.mgr = e.empno and (rownum <= 1 or m.sal > 3000))", 3001},
+        {"update emp set comm = rownum", 3001},
+        // Through a view the rows would be numbered before the view's own condition drops any.
+        {"delete from low_paid where rownum <= 2", 3001},
+        {"select deptno from emp group by deptno order by rownum", 3001},
+        {"select max(rownum) from emp", 3001},
+        {"create table t (a number default rownum)", 976},
+        {"create table t (a number check (a > rownum))", 976},
+    };
+    Execute("create view low_paid as select ename, sal from emp where sal < 3000");
+    for (const auto& c : cases)
+        EXPECT_EQ(ErrorOf(c.Sql).Code, c.Code) << c.Sql;
 }
 
 TEST_F(TRowNumCountingTest, EachRunCountsAfresh)

@@ -187,6 +187,7 @@ std::optional<TResolvedDml> ResolveDmlTree(TSqlTokens& tokens, const TRewriteCon
         tree = ParsedOrNone(read, tokens, false);
     if (!tree)
         return std::nullopt;
+    JoinOuterJoinMarks(*tree, tokens, resolution);
     return TResolvedDml{std::move(resolution), std::move(tree)};
 }
 

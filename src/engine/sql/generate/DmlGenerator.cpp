@@ -66,7 +66,12 @@ public:
         }
         if (!Dml.Where.empty()) {
             Writer.Put(QStringLiteral("WHERE"), Dml.Where[0].Begin - 1);
-            Writer.Expression(Dml.Where[0]);
+            // A view's rows may be numbered only as the view gives them, after its own
+            // conditions: a change through it is not counted (ROWNUM is refused there).
+            if (Context.Views.contains(Dml.Target.Name.back().toUpper()) && !Context.Synonyms.contains(Dml.Target.Name.back().toUpper()))
+                Writer.Expression(Dml.Where[0]);
+            else
+                Writer.Condition(Dml.Where[0]);
         }
         if (!Dml.Returning.empty()) {
             Writer.Put(QStringLiteral("RETURNING"), Dml.Returning[0].Begin - 1);

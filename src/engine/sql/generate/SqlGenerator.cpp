@@ -3,6 +3,7 @@
 #include "engine/sql/generate/SqlGenerator.h"
 
 #include "engine/EngineDate.h"
+#include "engine/EngineError.h"
 #include "engine/sql/SqlExpression.h"
 #include "engine/sql/generate/CallRefusals.h"
 #include "engine/sql/generate/CollectionTables.h"
@@ -11,8 +12,10 @@
 #include "engine/sql/parse/SqlParser.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -52,6 +55,7 @@ public:
 
     QString GenerateAlone(const std::vector<TOrderItem>& items)
     {
+        Alone = true;
         for (size_t k = 0; k < items.size(); ++k) {
             if (k > 0)
                 Put(QStringLiteral(","), OffsetAt(items[k].Expr.Begin - 1));
@@ -68,6 +72,8 @@ private:
     QSet<int> ScalarOffsets;
     std::optional<TTypeScope> Scope;
     TGeneratedSql Out;
+    // Writing an expression that stands alone, outside any statement.
+    bool Alone = false;
     // Within a select item of the block being written: ROWNUM is the row's number there.
     bool InSelectItem = false;
     // Within a WHERE clause counted as rows pass it: the counter ROWNUM reads there.
@@ -75,8 +81,10 @@ private:
     int WhereCounters = 0;
     // The next block written is an inline view run once, which may count its rows.
     bool CountableView = false;
-    // What "*" stands for in the select list of a block counting joined rows.
+    // What "*" stands for in the select list of a block counting joined rows, and the name and
+    // columns of the view among them.
     QString JoinedStar;
+    QPair<QString, QString> JoinedViewStar;
 
     // A block's WHERE counted as rows pass it. Over a join, the count is over one source of the
     // joined rows: a derived table of the tables' rowids that the conditions without ROWNUM
@@ -92,6 +100,10 @@ private:
         // other conditions pass, known by the tables' rowids.
         QString FirstRows;
         bool Outer = false; // the tables are joined by an outer join
+        // Counted, one view or inline view of the join, which has no rowid: the derived table
+        // carries its columns under its name, and its "*" stands for them alone.
+        const TFromItem* View = nullptr;
+        QString ViewStar; // empty when its columns are not known
     };
 
     // --- writing ---
@@ -161,8 +173,13 @@ private:
                         columns << Quoted(c);
                     Put(u'(' + columns.join(QStringLiteral(", ")) + u')', OffsetAt(w.Query->Begin));
                 }
-                Put(QStringLiteral("AS ("), OffsetAt(w.Query->Begin));
+                // A WITH query of the statement counting its rows as they pass is made once, by
+                // however many readers, so that the rows are counted once.
+                const bool counted = outermost && CountsItsRows(*w.Query);
+                Put(counted ? QStringLiteral("AS MATERIALIZED (") : QStringLiteral("AS ("), OffsetAt(w.Query->Begin));
+                CountableView = counted;
                 Query(*w.Query, false, false);
+                CountableView = false;
                 Put(QStringLiteral(")"), OffsetAt(w.Query->End - 1));
             }
         }
@@ -178,9 +195,12 @@ private:
             Put(QStringLiteral(") ORDER BY ") + exactSetKeys, OffsetAt(query.OrderBy[0].Expr.Begin));
         } else {
             // A set operation's ORDER BY names its result columns as they are: no key around them.
+            // A block's rows keep the numbers ROWNUM gave them before the sort.
+            const bool inSelectItem = std::exchange(InSelectItem, NumbersItsRows(query));
             OrderBy(query.OrderBy, query.SetOperator.isEmpty());
+            InSelectItem = inSelectItem;
         }
-        RowLimit(query, body);
+        RowLimit(query, body, outermost);
     }
 
     // The ORDER BY keys of a set operation over its result's columns, a column that may hold a
@@ -242,6 +262,7 @@ private:
         QString Name; // as SQLite names the column of an inline view; empty for an unnamed expression
         const TSelectItem* Item = nullptr;
         TStaticType Type;
+        const TFromItem* Table = nullptr; // the table a star's column is read from
     };
 
     // The result columns of a block with its stars expanded; nothing when a star reads a source
@@ -267,7 +288,7 @@ private:
                 if (table == Context.Tables.constEnd())
                     return std::nullopt;
                 for (const TSchemaColumn& c : *table)
-                    columns.push_back({c.Quoted ? c.StoredName : c.Name, nullptr, TypeOfDeclared(c.Type)});
+                    columns.push_back({c.Quoted ? c.StoredName : c.Name, nullptr, TypeOfDeclared(c.Type), &from});
             }
         }
         return columns;
@@ -289,7 +310,7 @@ private:
 
     // OFFSET n ROWS and FETCH FIRST n [PERCENT] ROWS ONLY are SQLite's LIMIT and OFFSET; a
     // percentage counts the rows of the query's body, and a fraction of a row counts as a row.
-    void RowLimit(const TQuery& query, const QString& body)
+    void RowLimit(const TQuery& query, const QString& body, bool outermost)
     {
         if (!query.Offset && !query.Fetch)
             return;
@@ -298,7 +319,7 @@ private:
         if (!query.Fetch) {
             Put(QStringLiteral("-1"), offset);
         } else if (query.WithTies && !query.OrderBy.empty()) {
-            Ties(query, body, offset);
+            Ties(query, body, outermost, offset);
         } else {
             FetchCount(query, body, offset);
         }
@@ -307,6 +328,25 @@ private:
             Expr(query.RowLimit[0]);
             Put(QStringLiteral(")"), offset);
         }
+    }
+
+    // A copy of the query's body read once more: each ROWNUM counter in it is a counter of its
+    // own, since the body's first reading has counted its rows already.
+    QString WithFreshCounters(const QString& body)
+    {
+        static const QRegularExpression counter(QStringLiteral("@rownum_(\\d+)\\b"));
+        QHash<QString, QString> fresh;
+        QString copy;
+        qsizetype at = 0;
+        for (QRegularExpressionMatchIterator it = counter.globalMatch(body); it.hasNext();) {
+            const QRegularExpressionMatch match = it.next();
+            QString& name = fresh[match.captured()];
+            if (name.isEmpty())
+                name = QStringLiteral("@rownum_%1").arg(++WhereCounters);
+            copy += body.mid(at, match.capturedStart() - at) + name;
+            at = match.capturedEnd();
+        }
+        return copy + body.mid(at);
     }
 
     // FETCH's count of rows; a percentage counts the rows of the query's body, and a fraction of
@@ -328,7 +368,7 @@ private:
             offset);
         Expr(query.RowLimit.back());
         Put(QStringLiteral(") / 100.0 AS n FROM ("), offset);
-        Put(body, offset);
+        Put(WithFreshCounters(body), offset);
         Put(QStringLiteral(")))"), offset);
     }
 
@@ -336,7 +376,7 @@ private:
     // count: the LIMIT is their number less the rows skipped. The keys are ranked over the
     // block's own rows, a select list position or alias standing for its item; over a set
     // operation or DISTINCT rows, over the query's body by the names of its columns.
-    void Ties(const TQuery& query, const QString& body, int offset)
+    void Ties(const TQuery& query, const QString& body, bool outermost, int offset)
     {
         const auto skipped = [&] {
             Put(QStringLiteral("("), offset);
@@ -349,8 +389,8 @@ private:
         Put(QStringLiteral("(SELECT count(*) -"), offset);
         skipped();
         Put(QStringLiteral("FROM (SELECT rank() OVER ("), offset);
-        if (!query.Block || query.Block->Distinct)
-            BodyKeys(query, body, offset);
+        if (!query.Block || query.Block->Distinct || KeyReadsStar(query, *query.Block))
+            BodyKeys(query, body, outermost, offset);
         else
             BlockKeys(query, *query.Block, offset);
         Put(QStringLiteral(") WHERE \"ora$rank\" <="), offset);
@@ -361,49 +401,90 @@ private:
     }
 
     // ORDER BY the keys over the body's rows, each key the name of one of its columns (Oracle's
-    // ORDER BY of a set operation or of DISTINCT rows names or numbers them).
-    void BodyKeys(const TQuery& query, const QString& body, int offset)
+    // ORDER BY of a set operation or of DISTINCT rows names or numbers them; a number may point
+    // at a column "*" stands for).
+    void BodyKeys(const TQuery& query, const QString& body, bool outermost, int offset)
     {
         const TQuery* first = &query;
         while (!first->Block && first->Left)
             first = first->Left.get();
-        if (!first->Block)
-            throw TNotGenerated{};
-        const std::vector<TSelectItem>& items = first->Block->Items;
+        const std::optional<std::vector<TResultColumn>> columns = ResultColumns(*first->Block);
+        if (!columns)
+            throw Unimplemented(query.OrderBy[0].Expr.Begin);
         Put(QStringLiteral("ORDER BY"), offset);
         for (size_t k = 0; k < query.OrderBy.size(); ++k) {
             const TOrderItem& key = query.OrderBy[k];
-            const TExpr& e = key.Expr;
-            QString column;
-            if (e.Kind == TExprKind::Literal && !e.Parenthesised && Tokens[e.Begin].Kind == TSqlTokenKind::Number) {
-                const int position = e.Text.toInt();
-                if (position < 1 || position > int(items.size()) || items[position - 1].IsStar)
-                    throw TNotGenerated{};
-                const TSelectItem& item = items[position - 1];
-                if (!item.Alias.isEmpty())
-                    column = item.Alias;
-                else if (item.Expr.Kind == TExprKind::Name)
-                    column = item.Expr.Parts.back();
-            } else if (e.Kind == TExprKind::Name && e.Parts.size() == 1 && !e.Parenthesised) {
-                column = e.Parts[0];
-            }
-            if (column.isEmpty())
-                throw TNotGenerated{};
+            const int position = BodyColumnOf(query, key.Expr, *columns);
+            // At the top an unnamed item is named by its heading; elsewhere SQLite names it.
+            QStringList names;
+            for (const TResultColumn& c : *columns)
+                names << (c.Name.isEmpty() && outermost ? OracleHeading(Tokens, c.Item->Begin, c.Item->End) : c.Name);
+            const QString column = names[position];
+            if (column.isEmpty() || names.count(column) != 1)
+                throw Unimplemented(key.Expr.Begin);
             // A long NUMBER ranks by its exact key, as the statement's own ORDER BY sorts it.
-            int position = -1;
-            for (size_t i = 0; i < items.size() && position < 0; ++i)
-                if (items[i].Alias == column
-                    || (items[i].Alias.isEmpty() && items[i].Expr.Kind == TExprKind::Name && items[i].Expr.Parts.back() == column))
-                    position = int(i);
-            const bool blob = position >= 0 && SetColumnMayHoldBlob(query, position);
+            const bool blob = SetColumnMayHoldBlob(query, position);
             const QString name = blob ? QString::fromLatin1(NumberOrderKeyFunction) + u'(' + Quoted(column) + u')' : Quoted(column);
             Put((k > 0 ? QStringLiteral(", ") : QString()) + name + (key.Descending ? QStringLiteral(" DESC") : QString())
                     + (key.NullsFirst ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST")),
-                OffsetAt(e.Begin));
+                OffsetAt(key.Expr.Begin));
         }
         Put(QStringLiteral(") AS \"ora$rank\" FROM ("), offset);
-        Put(body, offset);
+        Put(WithFreshCounters(body), offset);
         Put(QStringLiteral(")"), offset);
+    }
+
+    // The result column an ORDER BY key of a set operation or of DISTINCT rows stands for: its
+    // number, or the name of a column. Oracle refuses any other key of a set operation.
+    int BodyColumnOf(const TQuery& query, const TExpr& e, const std::vector<TResultColumn>& columns) const
+    {
+        if (e.Kind == TExprKind::Literal && !e.Parenthesised && Tokens[e.Begin].Kind == TSqlTokenKind::Number) {
+            const int position = e.Text.toInt() - 1;
+            if (position < 0 || position >= int(columns.size()))
+                throw TResolveError{1785, QStringLiteral("ORDER BY item must be the number of a SELECT-list expression"), OffsetAt(e.Begin)};
+            return position;
+        }
+        if (e.Kind == TExprKind::Name && e.Parts.size() == 1 && !e.Parenthesised) {
+            for (size_t k = 0; k < columns.size(); ++k)
+                if (columns[k].Name == e.Parts[0])
+                    return int(k);
+            if (!query.SetOperator.isEmpty())
+                throw TResolveError{904, QStringLiteral("\"%1\": invalid identifier").arg(e.Parts[0]), OffsetAt(e.Begin)};
+        }
+        if (!query.SetOperator.isEmpty())
+            throw TResolveError{1785, QStringLiteral("ORDER BY item must be the number of a SELECT-list expression"), OffsetAt(e.Begin)};
+        throw Unimplemented(e.Begin);
+    }
+
+    // Oracle's answer to a form it runs that the engine cannot: the statement is refused where
+    // the form stands, never run another way.
+    TResolveError Unimplemented(int token) const { return TResolveError{3001, QStringLiteral("unimplemented feature"), OffsetAt(token)}; }
+
+    // A WHERE clause of a statement that changes rows: one that reads ROWNUM counts the rows
+    // as they pass it, as a query's does.
+    void CountedCondition(const TExpr& e)
+    {
+        if (!ReadsRowNum(e)) {
+            Expr(e);
+            return;
+        }
+        const QString counter = QStringLiteral("@rownum_%1").arg(++WhereCounters);
+        const int offset = OffsetAt(e.Begin);
+        Put(QStringLiteral("ora_rownum_count(%1, (").arg(counter), offset);
+        const QString outer = std::exchange(WhereCounter, counter);
+        Expr(e);
+        WhereCounter = outer;
+        Put(QStringLiteral("))"), offset);
+    }
+
+    // Whether a key is a number while "*" stands in the select list, which moves the items'
+    // numbers: the key is then found among the columns the stars stand for.
+    bool KeyReadsStar(const TQuery& query, const TQueryBlock& block) const
+    {
+        const bool star = std::any_of(block.Items.begin(), block.Items.end(), [](const TSelectItem& item) { return item.IsStar; });
+        return star && std::any_of(query.OrderBy.begin(), query.OrderBy.end(), [&](const TOrderItem& key) {
+                   return key.Expr.Kind == TExprKind::Literal && !key.Expr.Parenthesised && Tokens[key.Expr.Begin].Kind == TSqlTokenKind::Number;
+               });
     }
 
     // ORDER BY the keys over the block's own rows, FROM to HAVING.
@@ -414,8 +495,8 @@ private:
             const TExpr& e = key.Expr;
             if (e.Kind == TExprKind::Literal && !e.Parenthesised && Tokens[e.Begin].Kind == TSqlTokenKind::Number) {
                 const int position = e.Text.toInt();
-                if (position < 1 || position > int(block.Items.size()) || block.Items[position - 1].IsStar)
-                    throw TNotGenerated{};
+                if (position < 1 || position > int(block.Items.size()))
+                    throw TResolveError{1785, QStringLiteral("ORDER BY item must be the number of a SELECT-list expression"), OffsetAt(e.Begin)};
                 key.Expr = block.Items[position - 1].Expr;
             } else if (e.Kind == TExprKind::Name && e.Parts.size() == 1) {
                 for (const TSelectItem& item : block.Items)
@@ -446,7 +527,10 @@ private:
         Side(*query.Left, true, outermost, valueAlias);
         const QString op = query.SetOperator == QLatin1String("MINUS") ? QStringLiteral("EXCEPT") : query.SetOperator;
         Put(op, OffsetAt(query.Right->Begin - 1));
+        // At the statement's top each side runs once: a block on the right may count its rows too.
+        CountableView = outermost && query.Right->Block;
         Side(*query.Right, false, false, false);
+        CountableView = false;
     }
 
     // SQLite's set operations join plain blocks from the left: a side with its own WITH, ORDER BY
@@ -469,8 +553,19 @@ private:
 
     void Block(const TQueryBlock& block, bool outermost, bool valueAlias, bool limitable)
     {
-        if (!block.StartWith.empty() || !block.ConnectBy.empty() || (block.Grouped && block.GroupBy.empty()))
-            throw TNotGenerated{};
+        // The hierarchical transformation takes every CONNECT BY it can run, refusing the rest.
+        if (!block.ConnectBy.empty())
+            throw Unimplemented(block.ConnectBy[0].Begin - 2);
+        if (!block.StartWith.empty())
+            throw Unimplemented(block.StartWith[0].Begin - 2);
+        // GROUP BY () makes one group of all the rows, even of none: so does an aggregate without
+        // GROUP BY, but nothing else in SQLite.
+        if (block.Grouped && block.GroupBy.empty() && !Aggregates(block))
+            throw Unimplemented(block.Begin);
+        // An aggregate's rows are numbered, but SQLite numbers rows only outside aggregates.
+        for (const TSelectItem& item : block.Items)
+            if (const TExpr* rowNum = RowNumInAggregate(item.Expr))
+                throw Unimplemented(rowNum->Begin);
         const bool countable = outermost || std::exchange(CountableView, false);
         std::vector<const TExpr*> conditions;
         QStringList limits;
@@ -481,12 +576,18 @@ private:
         if (block.Distinct)
             Put(QStringLiteral("DISTINCT"), OffsetAt(block.Begin + 1));
         const QString star = std::exchange(JoinedStar, counter.Star);
+        const QPair<QString, QString> viewStar = std::exchange(
+            JoinedViewStar, counter.View ? qMakePair(FromName(*counter.View), counter.ViewStar) : QPair<QString, QString>());
         for (size_t k = 0; k < block.Items.size(); ++k) {
             if (k > 0)
                 Put(QStringLiteral(","), OffsetAt(block.Items[k].Begin - 1));
-            SelectItem(block.Items[k], outermost, valueAlias && k == 0);
+            if (valueAlias && k == 0 && block.Items[k].IsStar)
+                StarValue(block, block.Items[k]);
+            else
+                SelectItem(block.Items[k], outermost, valueAlias && k == 0);
         }
         JoinedStar = star;
+        JoinedViewStar = viewStar;
         Rows(block, conditions, counter);
         if (!limits.isEmpty())
             Put(QStringLiteral("LIMIT ") + SmallestRowNumLimit(limits), OffsetAt(block.Where[0].Begin));
@@ -507,7 +608,11 @@ private:
             Put(QStringLiteral("(SELECT * FROM"), OffsetAt(source.Begin));
             From(source);
             Put(QStringLiteral("LIMIT -1)"), OffsetAt(source.End - 1));
-            Put(source.Alias.isEmpty() ? Quoted(source.Name.back()) : Tokens[source.End - 1].Text, OffsetAt(source.End - 1));
+            // An inline view without an alias is read by unqualified names: it needs none.
+            if (!source.Alias.isEmpty())
+                Put(Tokens[source.End - 1].Text, OffsetAt(source.End - 1));
+            else if (source.Kind == TFromKind::Table)
+                Put(Quoted(source.Name.back()), OffsetAt(source.End - 1));
         } else {
             for (size_t k = 0; k < block.From.size(); ++k) {
                 if (k > 0)
@@ -536,7 +641,7 @@ private:
             if (!counter.FirstRows.isEmpty())
                 FirstRowIds(block, conditions, counter);
         }
-        if (block.Grouped) {
+        if (block.Grouped && !block.GroupBy.empty()) {
             Put(QStringLiteral("GROUP BY"), OffsetAt(block.GroupBy[0].Begin));
             List(block.GroupBy);
         }
@@ -559,13 +664,11 @@ private:
             conditions.push_back(&block.Where[0]);
             return;
         }
-        static const QSet<QString> aggregates = {"COUNT", "SUM", "AVG", "MIN", "MAX"};
-        bool aggregated = false;
-        for (const TSelectItem& item : block.Items)
-            aggregated = aggregated || ExpressionHolds(item.Expr, [&](const TExpr& e) {
-                return e.Kind == TExprKind::Call && e.Parts.size() == 1 && aggregates.contains(e.Parts[0]);
-            });
-        bool limited = limitable && !block.Grouped && block.Having.empty() && !block.Distinct && !aggregated;
+        // SQLite computes analytic functions before a LIMIT, Oracle after ROWNUM's condition.
+        const bool analytic = std::any_of(block.Items.begin(), block.Items.end(), [](const TSelectItem& item) {
+            return ExpressionHolds(item.Expr, [](const TExpr& e) { return e.Kind == TExprKind::Call && e.Over; });
+        });
+        bool limited = limitable && !block.Grouped && block.Having.empty() && !block.Distinct && !Aggregates(block) && !analytic;
         std::vector<const TExpr*> conjuncts;
         Conjuncts(block.Where[0], conjuncts);
         std::vector<const TExpr*> others;
@@ -594,12 +697,12 @@ private:
                 if (!limit.isEmpty())
                     first << limit;
                 else if (ReadsRowNum(*c))
-                    throw TNotGenerated{};
+                    throw Unimplemented(FirstRowNum(*c)->Begin);
                 else
                     rest.push_back(c);
             }
-            if (!JoinedTables(block, counter) || counter.Outer)
-                throw TNotGenerated{};
+            if (!JoinedTables(block, counter))
+                throw Unimplemented(FirstRowNum(block.Where[0])->Begin);
             counter.Star.clear();
             counter.FirstRows = SmallestRowNumLimit(first);
             limits.clear();
@@ -610,13 +713,20 @@ private:
         const bool oneSource = block.From.size() == 1
                                && (block.From[0].Kind == TFromKind::Subquery
                                    || (block.From[0].Kind == TFromKind::Table && Context.Tables.contains(block.From[0].Name.back())));
-        if (!oneSource && (!JoinedTables(block, counter) || counter.Tables.size() < 2))
-            throw TNotGenerated{};
+        if (!oneSource && (!JoinedTables(block, counter, true) || counter.Tables.empty()))
+            throw Unimplemented(FirstRowNum(block.Where[0])->Begin);
         counter.Counter = QStringLiteral("@rownum_%1").arg(++WhereCounters);
         conditions.clear();
         if (oneSource) {
             conditions.push_back(&block.Where[0]);
             return;
+        }
+        // A "*" over an inline view whose columns are not all named cannot leave out the rowids.
+        for (const TSelectItem& item : block.Items) {
+            const bool all = item.IsStar && item.Expr.Parts.isEmpty();
+            const bool ofView = item.IsStar && counter.View && !all && item.Expr.Parts.back() == FromName(*counter.View);
+            if ((all && counter.Star.isEmpty()) || (ofView && counter.ViewStar.isEmpty()))
+                throw Unimplemented(item.Begin);
         }
         for (const TExpr* c : conjuncts)
             (ReadsRowNum(*c) ? conditions : counter.SourceConditions).push_back(c);
@@ -625,8 +735,10 @@ private:
     // The tables of a block joining tables of the schema (not views), each known by its alias
     // or its own name, into counter; false for other FROM clauses. "*" becomes each table's
     // columns, which joins merging columns (USING, NATURAL) would not give.
-    bool JoinedTables(const TQueryBlock& block, TRowCount& counter) const
+    // With viewToo, one view or inline view (with an alias) may stand among the tables.
+    bool JoinedTables(const TQueryBlock& block, TRowCount& counter, bool viewToo = false)
     {
+        QStringList stars;
         std::function<bool(const TFromItem&)> collect = [&](const TFromItem& item) {
             if (item.Kind == TFromKind::Join)
                 counter.Outer = counter.Outer || item.JoinType == QLatin1String("LEFT") || item.JoinType == QLatin1String("RIGHT")
@@ -634,34 +746,73 @@ private:
             if (item.Kind == TFromKind::Join)
                 return item.Using.isEmpty() && !item.JoinType.startsWith(QLatin1String("NATURAL")) && collect(item.Sides[0])
                        && collect(item.Sides[1]);
-            const bool table = item.Kind == TFromKind::Table && Context.Tables.contains(item.Name.back())
-                               && !Context.Views.contains(item.Name.back());
-            if (!table || (item.Alias.isEmpty() && item.Name.size() > 1))
+            const bool known = item.Kind == TFromKind::Table && Context.Tables.contains(item.Name.back());
+            const bool view = (known && Context.Views.contains(item.Name.back())) || (item.Kind == TFromKind::Subquery && !item.Alias.isEmpty());
+            if (view && viewToo && !counter.View) {
+                counter.View = &item;
+                counter.ViewStar = ViewColumns(item);
+                stars << counter.ViewStar;
+                return true;
+            }
+            if (!known || view || (item.Alias.isEmpty() && item.Name.size() > 1))
                 return false;
             counter.Tables.push_back(&item);
+            stars << Qualifier(item) + QStringLiteral(".*");
             return true;
         };
         for (const TFromItem& item : block.From)
             if (!collect(item))
                 return false;
-        QStringList stars;
-        for (const TFromItem* table : counter.Tables)
-            stars << Qualifier(*table) + QStringLiteral(".*");
-        counter.Star = stars.join(QStringLiteral(", "));
+        counter.Star = stars.contains(QString()) ? QString() : stars.join(QStringLiteral(", "));
         return true;
     }
 
+    // The columns of a view or inline view, each qualified by its name; empty when a column
+    // has no name known here.
+    QString ViewColumns(const TFromItem& view)
+    {
+        QStringList names;
+        if (view.Kind == TFromKind::Table) {
+            for (const TSchemaColumn& c : Context.Tables.value(view.Name.back()))
+                names << (c.Quoted ? c.StoredName : c.Name);
+        } else {
+            const TQuery* first = view.Query.get();
+            while (!first->Block && first->Left)
+                first = first->Left.get();
+            const std::optional<std::vector<TResultColumn>> columns = ResultColumns(*first->Block);
+            for (const TResultColumn& c : columns.value_or(std::vector<TResultColumn>{}))
+                names << c.Name;
+        }
+        QStringList qualified;
+        for (const QString& name : names) {
+            if (name.isEmpty())
+                return QString();
+            qualified << Qualifier(view) + u'.' + Quoted(name);
+        }
+        return qualified.join(QStringLiteral(", "));
+    }
+
     // AND (rowids) IN (SELECT rowids FROM the block's FROM WHERE its other conditions LIMIT n).
-    // Inner joins only: an outer join's missing row has no rowid to find.
+    // An outer join's missing row has a Null rowid, which IN never finds: there each rowid is
+    // matched with IS instead.
     void FirstRowIds(const TQueryBlock& block, const std::vector<const TExpr*>& conditions, const TRowCount& counter)
     {
         const int offset = OffsetAt(block.Where[0].Begin);
         QStringList rowIds;
-        for (const TFromItem* table : counter.Tables)
-            rowIds << Qualifier(*table) + QStringLiteral(".rowid");
+        QStringList named;
+        QStringList matches;
+        for (size_t n = 0; n < counter.Tables.size(); ++n) {
+            const QString rowId = Qualifier(*counter.Tables[n]) + QStringLiteral(".rowid");
+            rowIds << rowId;
+            named << QStringLiteral("%1 AS \"R$%2\"").arg(rowId).arg(n + 1);
+            matches << QStringLiteral("\"R$\".\"R$%1\" IS %2").arg(n + 1).arg(rowId);
+        }
         const QString list = rowIds.join(QStringLiteral(", "));
         Put(conditions.empty() ? QStringLiteral("WHERE") : QStringLiteral("AND"), offset);
-        Put(QStringLiteral("(%1) IN (SELECT %1 FROM").arg(list), offset);
+        if (counter.Outer)
+            Put(QStringLiteral("EXISTS (SELECT 1 FROM (SELECT %1 FROM").arg(named.join(QStringLiteral(", "))), offset);
+        else
+            Put(QStringLiteral("(%1) IN (SELECT %1 FROM").arg(list), offset);
         for (size_t k = 0; k < block.From.size(); ++k) {
             if (k > 0)
                 Put(QStringLiteral(","), OffsetAt(block.From[k].Begin - 1));
@@ -671,7 +822,10 @@ private:
             Put(k == 0 ? QStringLiteral("WHERE") : QStringLiteral("AND"), OffsetAt(conditions[k]->Begin - 1));
             Expr(*conditions[k]);
         }
-        Put(QStringLiteral("LIMIT %1)").arg(counter.FirstRows), offset);
+        if (counter.Outer)
+            Put(QStringLiteral("LIMIT %1) \"R$\" WHERE %2)").arg(counter.FirstRows, matches.join(QStringLiteral(" AND "))), offset);
+        else
+            Put(QStringLiteral("LIMIT %1)").arg(counter.FirstRows), offset);
     }
 
     QString Qualifier(const TFromItem& table) const
@@ -684,7 +838,10 @@ private:
     void JoinedSource(const TQueryBlock& block, const TRowCount& counter)
     {
         const int offset = OffsetAt(block.From[0].Begin);
+        const QString source = counter.View ? Qualifier(*counter.View) : QStringLiteral("\"R$\"");
         QStringList rowIds;
+        if (counter.View)
+            rowIds << source + QStringLiteral(".*");
         for (size_t n = 0; n < counter.Tables.size(); ++n)
             rowIds << QStringLiteral("%1.rowid AS \"R$%2\"").arg(Qualifier(*counter.Tables[n])).arg(n + 1);
         Put(QStringLiteral("(SELECT ") + rowIds.join(QStringLiteral(", ")) + QStringLiteral(" FROM"), offset);
@@ -697,16 +854,20 @@ private:
             Put(k == 0 ? QStringLiteral("WHERE") : QStringLiteral("AND"), OffsetAt(counter.SourceConditions[k]->Begin - 1));
             Expr(*counter.SourceConditions[k]);
         }
-        Put(QStringLiteral("LIMIT -1) \"R$\""), offset);
+        Put(QStringLiteral("LIMIT -1)"), offset);
+        Put(source, offset);
         for (size_t n = 0; n < counter.Tables.size(); ++n) {
             const TFromItem& table = *counter.Tables[n];
             Put(QStringLiteral("LEFT JOIN"), OffsetAt(table.Begin));
             NameTokens(table.Begin, int(table.Name.size()), true);
             if (!table.Alias.isEmpty())
                 Put(Tokens[table.End - 1].Text, OffsetAt(table.End - 1));
-            Put(QStringLiteral("ON %1.rowid = \"R$\".\"R$%2\"").arg(Qualifier(table)).arg(n + 1), OffsetAt(table.Begin));
+            Put(QStringLiteral("ON %1.rowid = %2.\"R$%3\"").arg(Qualifier(table), source).arg(n + 1), OffsetAt(table.Begin));
         }
     }
+
+    // The name a FROM item's columns are qualified by, as Oracle holds it.
+    static QString FromName(const TFromItem& item) { return item.Alias.isEmpty() ? item.Name.back() : item.Alias; }
 
     // Whether the block reads one table of the schema, not a view or inline view.
     bool ReadsOneTable(const TQueryBlock& block) const
@@ -734,6 +895,57 @@ private:
     }
 
     static bool ReadsRowNum(const TExpr& e) { return ExpressionHolds(e, IsRowNum); }
+
+    // Whether ROWNUM is the number of each row the query gives: a block that neither groups,
+    // aggregates nor removes duplicates.
+    static bool NumbersItsRows(const TQuery& query)
+    {
+        return query.Block && !query.Block->Grouped && !query.Block->Distinct && query.Block->Having.empty() && !Aggregates(*query.Block);
+    }
+
+    // Whether the select list calls an aggregate.
+    static bool Aggregates(const TQueryBlock& block)
+    {
+        static const QSet<QString> aggregates = {"COUNT", "SUM", "AVG", "MIN", "MAX"};
+        return std::any_of(block.Items.begin(), block.Items.end(), [](const TSelectItem& item) {
+            return ExpressionHolds(item.Expr, [](const TExpr& e) {
+                return e.Kind == TExprKind::Call && e.Parts.size() == 1 && aggregates.contains(e.Parts[0]);
+            });
+        });
+    }
+
+    // The first ROWNUM read within an aggregate's arguments; null when none.
+    static const TExpr* RowNumInAggregate(const TExpr& e)
+    {
+        static const QSet<QString> aggregates = {"COUNT", "SUM", "AVG", "MIN", "MAX", "LISTAGG", "MEDIAN", "STDDEV", "VARIANCE"};
+        const TExpr* found = nullptr;
+        ExpressionHolds(e, [&](const TExpr& node) {
+            if (node.Kind == TExprKind::Call && !node.Over && node.Parts.size() == 1 && aggregates.contains(node.Parts[0]))
+                for (const TExpr& argument : node.Args)
+                    if (!found)
+                        found = FirstRowNum(argument);
+            return found != nullptr;
+        });
+        return found;
+    }
+
+    // Whether the query is a block whose WHERE reads ROWNUM, which may count its rows as they pass.
+    static bool CountsItsRows(const TQuery& query)
+    {
+        return query.Block && query.With.empty() && !query.Block->Where.empty() && ReadsRowNum(query.Block->Where[0]);
+    }
+
+    // The first ROWNUM e reads itself, subqueries aside; null when none.
+    static const TExpr* FirstRowNum(const TExpr& e)
+    {
+        const TExpr* found = nullptr;
+        ExpressionHolds(e, [&](const TExpr& node) {
+            if (IsRowNum(node))
+                found = &node;
+            return found != nullptr;
+        });
+        return found;
+    }
 
     // A number literal or bind a ROWNUM condition compares with, as SQLite reads it; empty for
     // anything else.
@@ -785,9 +997,11 @@ private:
             QString text;
             for (int i = item.Begin; i < item.End; ++i)
                 text += Tokens[i].Text;
-            Put(text == QLatin1String("*") && !JoinedStar.isEmpty() ? JoinedStar : text, OffsetAt(item.Begin));
-            if (valueAlias)
-                throw TNotGenerated{};
+            if (text == QLatin1String("*") && !JoinedStar.isEmpty())
+                text = JoinedStar;
+            else if (!item.Expr.Parts.isEmpty() && !JoinedViewStar.first.isEmpty() && item.Expr.Parts.back() == JoinedViewStar.first)
+                text = JoinedViewStar.second;
+            Put(text, OffsetAt(item.Begin));
             return;
         }
         // A selected ROWID is read as text, under its own name.
@@ -820,6 +1034,17 @@ private:
         }
     }
 
+    // "*" as the one value of a subquery: the one column it stands for, named as the reading of
+    // the value takes it.
+    void StarValue(const TQueryBlock& block, const TSelectItem& item)
+    {
+        const std::optional<std::vector<TResultColumn>> columns = ResultColumns(block);
+        if (!columns || columns->empty() || (*columns)[0].Item)
+            throw Unimplemented(item.Begin);
+        const TResultColumn& column = (*columns)[0];
+        Put(Qualifier(*column.Table) + u'.' + Quoted(column.Name) + QStringLiteral(" AS \"ora$value\""), OffsetAt(item.Begin));
+    }
+
     // A name, or names joined by dots (ROWNUM is an expression).
     bool IsColumnReference(int begin, int end) const
     {
@@ -844,7 +1069,7 @@ private:
             // An inline view counting its rows as they pass is kept whole: merged into the query
             // around it, its count would meet that query's conditions too.
             const TQuery& view = *item.Query;
-            const bool counted = view.Block && view.With.empty() && !view.Block->Where.empty() && ReadsRowNum(view.Block->Where[0]);
+            const bool counted = CountsItsRows(view);
             Put(counted ? QStringLiteral("(SELECT * FROM (") : QStringLiteral("("), OffsetAt(item.Begin));
             CountableView = counted;
             Query(view, false, false);
@@ -1178,8 +1403,8 @@ private:
     // clock once per run, with a constant argument as views stored in database files call them.
     void Name(const TExpr& e)
     {
-        if (e.OuterJoin)
-            throw TNotGenerated{};
+        if (e.OuterJoin) // the outer-join transformation takes every mark or refuses it
+            throw Unimplemented(e.End - 3);
         const int offset = OffsetAt(e.Begin);
         if (IsRowNum(e)) {
             // In a select list, the row's number; in a counted WHERE, the number the row tested
@@ -1188,8 +1413,10 @@ private:
                 Put(QStringLiteral("row_number() OVER ()"), offset);
             else if (!WhereCounter.isEmpty())
                 Put(QStringLiteral("ora_rownum_next(%1)").arg(WhereCounter), offset);
+            else if (Alone) // a column's DEFAULT or CHECK: no rows are numbered there
+                throw TResolveError{976, QStringLiteral("Specified pseudocolumn or operator not allowed here."), offset};
             else
-                throw TNotGenerated{};
+                throw Unimplemented(e.Begin); // no count of the rows it would number
             return;
         }
         if (e.Parts.size() == 1 && !e.Quoted[0]) {
@@ -1916,6 +2143,11 @@ void TSqlWriter::Put(const QString& text, int token)
 void TSqlWriter::Expression(const TExpr& e)
 {
     State->Generator.Expr(e);
+}
+
+void TSqlWriter::Condition(const TExpr& e)
+{
+    State->Generator.CountedCondition(e);
 }
 
 void TSqlWriter::Query(const TQuery& query)

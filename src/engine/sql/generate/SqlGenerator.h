@@ -22,8 +22,8 @@ struct TGeneratedSql
 
 // The SQLite text of a query parsed from tokens and resolved; a form the engine does not run
 // fails naming it (TResolveError). Nothing is returned while the query holds a form whose rule
-// is still one of the token rewrites (ROWNUM counted over a join holding a view): the translator
-// then takes that road for the whole statement.
+// is still one of the token rewrites (a table function): the translator then takes that road
+// for the whole statement.
 std::optional<TGeneratedSql> GenerateQuery(const TQuery& query, const TSqlTokens& tokens, const TResolution& resolution,
                                            const TRewriteContext& context);
 
@@ -52,6 +52,8 @@ public:
     // Text of the writer's own, standing for the original at token.
     void Put(const QString& text, int token);
     void Expression(const TExpr& e);
+    // A WHERE clause, counting the rows that pass it when it reads ROWNUM.
+    void Condition(const TExpr& e);
     // A subquery or INSERT's query: no headings, as no result columns are shown.
     void Query(const TQuery& query);
     // A table's [schema.]name as SQLite names it.

@@ -86,6 +86,28 @@ public:
             NotHere(e);
     }
 
+    // A statement changing one table: the queries within it are queries of their own, and its
+    // WHERE reads the target alone, where marks filter as plain conditions do.
+    void Dml(TDml& dml)
+    {
+        if (dml.Query)
+            Query(*dml.Query);
+        for (std::vector<TExpr>& row : dml.Rows)
+            for (TExpr& e : row)
+                NotHere(e);
+        for (TSetItem& item : dml.Set)
+            NotHere(item.Value);
+        for (TExpr& e : dml.Returning)
+            NotHere(e);
+        if (dml.Where.empty())
+            return;
+        TQueryBlock block;
+        block.From.push_back(dml.Target);
+        block.Where = std::move(dml.Where);
+        Block(block);
+        dml.Where = std::move(block.Where);
+    }
+
 private:
     const TSqlTokens& Tokens;
     const QHash<int, TResolution::TColumnSource>& Sources;
@@ -310,4 +332,10 @@ void JoinOuterJoinMarks(TQuery& query, const TSqlTokens& tokens, const TResoluti
 {
     if (resolution.OuterJoinMarks)
         TOuterJoins(tokens, resolution).Query(query);
+}
+
+void JoinOuterJoinMarks(TDml& dml, const TSqlTokens& tokens, const TResolution& resolution)
+{
+    if (resolution.OuterJoinMarks)
+        TOuterJoins(tokens, resolution).Dml(dml);
 }

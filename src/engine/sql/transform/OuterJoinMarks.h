@@ -13,3 +13,6 @@
 // subquery or on an outer query's column, marks of two tables in one condition, and tables
 // outer-joined to each other.
 void JoinOuterJoinMarks(TQuery& query, const TSqlTokens& tokens, const TResolution& resolution);
+// The same for an INSERT, UPDATE or DELETE: the queries within it, and its own WHERE, whose
+// marks on the one table it reads filter as plain conditions.
+void JoinOuterJoinMarks(TDml& dml, const TSqlTokens& tokens, const TResolution& resolution);
