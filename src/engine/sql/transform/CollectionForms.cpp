@@ -1,6 +1,5 @@
-// TABLE(), CAST(MULTISET()) and CAST to a schema type, as token edits. The columns TABLE() gives
-// come from the collection's type, which the expression names: a CAST, a constructor, or a
-// stored function returning the type; any other collection is taken as one of scalars.
+// CAST(MULTISET()) and an object column's attribute, as token edits before the statement is
+// parsed (TABLE(collection) and CAST to a schema type are the generator's, generate/CollectionTables).
 #include "engine/sql/transform/CollectionForms.h"
 
 #include "engine/sql/SqlExpression.h"
@@ -37,23 +36,6 @@ bool SplitCast(const TSqlTokens& tokens, int k, int& as, int& close)
     return as + 2 == close && IsName(tokens[as + 1]);
 }
 
-// The schema collection type the expression tokens [begin, end) hold; empty when unknown.
-QString CollectionType(const TSqlTokens& tokens, int begin, int end, const TRewriteContext& context)
-{
-    int as = 0;
-    int close = 0;
-    if (SplitCast(tokens, begin, as, close) && close == end - 1)
-        return tokens[as + 1].Name();
-    if (end - begin >= 3 && IsName(tokens[begin]) && tokens[begin + 1].IsOperator(QLatin1StringView("("))
-        && Closing(tokens, begin + 1) == end - 1) {
-        const QString name = tokens[begin].Name();
-        if (context.CollectionColumns.contains(name))
-            return name;
-        return context.FunctionTypes.value(name);
-    }
-    return QString();
-}
-
 void Replace(TSqlTokens& tokens, int begin, int end, const TSqlTokens& with)
 {
     tokens.remove(begin, end - begin);
@@ -64,32 +46,6 @@ void Replace(TSqlTokens& tokens, int begin, int end, const TSqlTokens& with)
 QString Quoted(const QString& name)
 {
     return u'"' + QString(name).replace(u'"', QLatin1String("\"\"")) + u'"';
-}
-
-// TABLE ( expression ) as a FROM item: a subquery over json_each.
-void RewriteTables(TSqlTokens& tokens, const TRewriteContext& context)
-{
-    for (int k = 1; k + 1 < tokens.size(); ++k) {
-        const TSqlToken& before = tokens[k - 1];
-        if (!(tokens[k].IsWord(QLatin1StringView("TABLE")) && tokens[k + 1].IsOperator(QLatin1StringView("("))
-              && (before.IsWord(QLatin1StringView("FROM")) || before.IsWord(QLatin1StringView("JOIN")) || before.IsOperator(QLatin1StringView(",")))))
-            continue;
-        const int close = Closing(tokens, k + 1);
-        if (close >= tokens.size() || close == k + 2)
-            continue;
-        const QStringList columns = context.CollectionColumns.value(CollectionType(tokens, k + 2, close, context), {QStringLiteral("COLUMN_VALUE")});
-        QStringList selected;
-        if (columns == QStringList{QStringLiteral("COLUMN_VALUE")})
-            selected << QStringLiteral("value AS COLUMN_VALUE");
-        else
-            for (const QString& column : columns)
-                selected << QStringLiteral("json_extract(value, '$.%1') AS %2").arg(column, Quoted(column));
-        const int offset = tokens[k].Offset;
-        TSqlTokens with = GeneratedTokens(QStringLiteral("(SELECT %1 FROM json_each(").arg(selected.join(QLatin1String(", "))), offset);
-        with += tokens.mid(k + 2, close - k - 2);
-        with += GeneratedTokens(QStringLiteral("))"), offset);
-        Replace(tokens, k, close + 1, with);
-    }
 }
 
 // Tokens [begin, end) are a whole item of the statement's outermost select list.
@@ -144,24 +100,6 @@ void RewriteMultisets(TSqlTokens& tokens, const TRewriteContext& context)
         with += tokens.mid(k + 4, as - 1 - (k + 4));
         with += GeneratedTokens(QStringLiteral(") SELECT json_group_array(%1) FROM %2)").arg(element, rows), offset);
         Replace(tokens, k + 2, as, with);
-    }
-}
-
-// CAST ( value AS schema type ): the value itself, already the type's JSON.
-void RewriteSchemaCasts(TSqlTokens& tokens, const TRewriteContext& context)
-{
-    for (int k = 0; k + 1 < tokens.size(); ++k) {
-        int as = 0;
-        int close = 0;
-        if (!SplitCast(tokens, k, as, close))
-            continue;
-        const QString type = tokens[as + 1].Name();
-        if (!context.CollectionColumns.contains(type) && !context.ObjectAttributes.contains(type))
-            continue;
-        TSqlTokens with = GeneratedTokens(QStringLiteral("("), tokens[k].Offset);
-        with += tokens.mid(k + 2, as - k - 2);
-        with += GeneratedTokens(QStringLiteral(")"), tokens[k].Offset);
-        Replace(tokens, k, close + 1, with);
     }
 }
 
@@ -221,11 +159,3 @@ void RewriteTypeFormsBeforeParse(TSqlTokens& tokens, const TRewriteContext& cont
         RewriteAttributePaths(tokens, context);
 }
 
-void RewriteCollectionForms(TSqlTokens& tokens, const TRewriteContext& context)
-{
-    if (context.CollectionColumns.isEmpty())
-        return;
-    RewriteTables(tokens, context);
-    RewriteMultisets(tokens, context);
-    RewriteSchemaCasts(tokens, context);
-}

@@ -9,4 +9,3 @@
 // Before the statement is parsed, the forms its parser does not read: CAST(MULTISET(...)), and
 // alias.column.attribute of a column of a schema object type (its JSON's attribute).
 void RewriteTypeFormsBeforeParse(TSqlTokens& tokens, const TRewriteContext& context);
-void RewriteCollectionForms(TSqlTokens& tokens, const TRewriteContext& context);
