@@ -1,5 +1,5 @@
-// CREATE TABLE ... AS query through the query front end and the generator, never the token
-// rewrites.
+// CREATE TABLE ... AS query: its query through the query front end and the generator, as any
+// query.
 #include "engine/sql/CreateTableQuery.h"
 
 #include "engine/sql/QueryFrontEnd.h"

@@ -36,7 +36,7 @@ auto ParsedOrNone(TParse parse, const TSqlTokens& tokens, bool unreadRefused) ->
 // Whether a table or view is there to be read: the file's own (synonyms are views of their name
 // or share a table's), a view the engine makes for the session, or one of SQLite's own tables
 // and pragmas, whose names SQLite reserves. A context that knows no table (one made for a test
-// of the rewrites, or a file without any) leaves names to SQLite.
+// of the translation alone, or a file without any) leaves names to SQLite.
 TObjectExists ObjectsOf(const TRewriteContext& context)
 {
     if (context.Tables.isEmpty())
@@ -47,8 +47,8 @@ TObjectExists ObjectsOf(const TRewriteContext& context)
     };
 }
 
-// Makes the token edits the resolution calls for, before any rewrite moves a token, and hands
-// the resolution on.
+// Makes the token edits the resolution calls for, before any transformation moves a token, and
+// hands the resolution on.
 TResolution ApplyResolution(TSqlTokens& tokens, TResolution resolution)
 {
     struct TInsertion

@@ -1,5 +1,5 @@
 // A query's or DML statement's way through the front end (engine/sql/parse, engine/sql/resolve)
-// within the statement pipeline of SqlTranslator: before the token rewrites, and after them.
+// within the statement pipeline of SqlTranslator, up to the tree the generator writes from.
 #pragma once
 
 #include "engine/sql/RewriteContext.h"
@@ -17,8 +17,8 @@ struct TResolvedQuery
 // Parses and resolves a query, which runs Oracle's checks (throws TResolveError, syntax errors
 // included), then makes the token edits the resolved tree calls for, by token index: bare
 // function calls get their brackets, pseudo-columns their heading, and the tree transformations
-// run. A query of a form the parser does not know yet goes on as tokens alone (nothing is
-// returned).
+// run. A form the parser does not read is refused (ORA-03001); nothing is returned only where
+// the transformations' text no longer parses.
 std::optional<TResolvedQuery> ResolveQueryTokens(TSqlTokens& tokens, const TRewriteContext& context);
 
 // An INSERT, UPDATE or DELETE resolved, with the tree of its tokens as the edits left them.

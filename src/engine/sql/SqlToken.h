@@ -1,5 +1,5 @@
-// The tokens of one SQL statement or PL/SQL block. Every dialect rewrite works on these, never
-// on the raw text, so strings, quoted names, comments and bind variables are never mistaken
+// The tokens of one SQL statement or PL/SQL block. The parsers work on these, never on the raw
+// text, so strings, quoted names, comments and bind variables are never mistaken
 // for keywords.
 #pragma once
 
@@ -43,7 +43,7 @@ TSqlToken MakeQuotedName(const QString& name, int offset = -1);
 // name runs to the end of the text.
 TSqlTokens TokenizeSql(const QString& text);
 
-// The tokens of text a rewrite generates, each carrying the offset of the statement text it
+// The tokens of text a transformation generates, each carrying the offset of the statement text it
 // stands for, so that an error in it points there.
 TSqlTokens GeneratedTokens(const QString& sql, int offset);
 

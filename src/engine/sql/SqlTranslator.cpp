@@ -45,7 +45,7 @@ int OffsetAt(const TSqlTokens& tokens, int index)
 
 // The first token of an INSERT's VALUES rows when every token in them is a literal (numbers,
 // strings, NULL, signs, commas, parentheses), as in generated load scripts: those rows need
-// none of the expression rewrites, which would otherwise walk every token of hundreds of rows.
+// no parse, resolution or generator, which would otherwise walk every token of hundreds of rows.
 // -1 for any other statement.
 int LiteralRowsStart(const TSqlTokens& tokens)
 {
@@ -179,8 +179,8 @@ void TranslateDmlTree(TSqlTokens& tokens, const TRewriteContext& context, TTrans
     }
 }
 
-// Brackets nested deeper than this are refused before any rewrite walks them: rewrites of nested
-// queries cost more per level, and SQLite's parser gives up long before. Oracle's own limit on
+// Brackets nested deeper than this are refused before the parser walks them: the front end's
+// passes over nested queries cost more per level, and SQLite's parser gives up long before. Oracle's own limit on
 // subquery nesting is the same.
 constexpr int MaxBracketDepth = 255;
 

@@ -1,6 +1,6 @@
 // The static type of an expression, read from the statement's tokens and the declared column
 // types of its tables, as Oracle determines it: result columns take their type, precision and
-// scale from it, never from their values, and the dialect rewrites use it to give operators
+// scale from it, never from their values, and the generator uses it to give operators
 // and conversions Oracle's meaning (decimal arithmetic, dates meeting text).
 #pragma once
 

@@ -1,5 +1,5 @@
-// COMMIT and ROLLBACK as Oracle reads them, checked word by word and written without the
-// rewrites any other statement takes.
+// COMMIT and ROLLBACK as Oracle reads them, checked word by word and written as SQLite's own
+// statements, since they hold no expression.
 #pragma once
 
 #include "engine/sql/SqlToken.h"

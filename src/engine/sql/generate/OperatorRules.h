@@ -1,6 +1,5 @@
 // Oracle's meaning of operators, literals and headings where SQLite's differs: the rules the
-// generator writes SQLite text by, shared with the token rewrites that still carry the queries
-// the generator does not write yet.
+// generator writes SQLite text by, shared with the tree transformations and the literal rows.
 #pragma once
 
 #include "engine/sql/SqlToken.h"

@@ -21,9 +21,8 @@ struct TGeneratedSql
 };
 
 // The SQLite text of a query parsed from tokens and resolved; a form the engine does not run
-// fails naming it (TResolveError). Nothing is returned while the query holds a form whose rule
-// is still one of the token rewrites (a table function): the translator then takes that road
-// for the whole statement.
+// fails naming it (TResolveError). Nothing is returned for a form the generator has no rule
+// for: the translator refuses the statement (ORA-03001).
 std::optional<TGeneratedSql> GenerateQuery(const TQuery& query, const TSqlTokens& tokens, const TResolution& resolution,
                                            const TRewriteContext& context);
 
@@ -34,7 +33,7 @@ std::optional<TGeneratedSql> GenerateQuery(const TQuery& query, const TSqlTokens
 // ORA-03001 for a form the parser does not read.
 QString GenerateExpression(const TSqlTokens& tokens, const TRewriteContext& context);
 
-// Thrown by TSqlWriter where the statement holds a form whose rule is still a token rewrite.
+// Thrown by TSqlWriter where the statement holds a form the generator has no rule for.
 struct TFormNotGenerated
 {
 };
