@@ -186,6 +186,15 @@ void RefuseChangeInsideQuery(TStatementKind kind, const TSqlTokens& tokens)
     }
 }
 
+// A table another table's enabled foreign key refers to is not truncated, child rows or not;
+// its own keys referring to it go with its rows.
+void RefuseTruncateOfReferencedTable(TEngineDatabase& database, const QString& table)
+{
+    for (const TConstraint& key : ReferencingConstraints(database, table))
+        if (key.Enabled && key.Table != table)
+            throw TEngineError::Oracle(2266, QStringLiteral("unique/primary keys in table referenced by enabled foreign keys"));
+}
+
 } // namespace
 
 TEngineDatabase::TEngineDatabase(const QString& path, const QString& user, int lockWaitMilliseconds)
@@ -608,7 +617,21 @@ std::unique_ptr<TEngineCursor> TEngineDatabase::ExecuteStatement(const QString& 
     case TStatementKind::Ddl:
         Commit();
         EnsureCatalog();
-        Run(*translation, sql, binds);
+        if (translation->DmlEvent == QLatin1String("TRUNCATE")) {
+            // Oracle's TRUNCATE fires no trigger and checks no row: its DELETE passes the
+            // table's programs by (Run would let them run again).
+            RefuseTruncateOfReferencedTable(*this, translation->DmlTable);
+            HoldTablePrograms(true);
+            try {
+                ExecuteDirect(translation->Sql.toUtf8().constData());
+            } catch (...) {
+                HoldTablePrograms(false);
+                throw;
+            }
+            HoldTablePrograms(false);
+        } else {
+            Run(*translation, sql, binds);
+        }
         RecordObjectTimes(*this);
         SchemaChanged();
         break;

@@ -67,6 +67,31 @@ TEST_F(TDdlStatementFormsTest, TruncateEmptiesTheTableAndCommits)
     }
 }
 
+// Rows leave without a trigger seeing them; a key of another table referring to the table
+// refuses TRUNCATE even with no child row, while the table's own keys do not.
+TEST_F(TDdlStatementFormsTest, TruncateFiresNoTriggerAndHonoursForeignKeys)
+{
+    Execute("create table item_log (what varchar2(10))");
+    Execute("create trigger item_row after delete on item for each row begin insert into item_log values ('row'); end;");
+    Execute("create trigger item_all after delete on item begin insert into item_log values ('statement'); end;");
+    Execute("truncate table item");
+    EXPECT_EQ(Value("select count(*) from item"), "0");
+    EXPECT_EQ(Value("select count(*) from item_log"), "0");
+    Execute("delete from item_log");
+
+    Execute("create table part (id number primary key, parent number references part)");
+    Execute("insert into part values (1, null)");
+    Execute("insert into part values (2, 1)");
+    Execute("create table usage (part_id number references part)");
+    EXPECT_EQ(ErrorOf("truncate table part").Message.toStdString(), "ORA-02266: unique/primary keys in table referenced by enabled foreign keys");
+    EXPECT_EQ(Value("select count(*) from part"), "2");
+    Execute("drop table usage");
+    Execute("truncate table part");
+    EXPECT_EQ(Value("select count(*) from part"), "0");
+    Execute("insert into part values (1, null)");
+    EXPECT_EQ(ErrorOf("insert into part values (3, 9)").Code, 2291);
+}
+
 TEST_F(TDdlStatementFormsTest, TruncateOfAnythingButATableFailsAsOracleDoes)
 {
     ExpectRefusals({

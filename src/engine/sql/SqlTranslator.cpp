@@ -319,6 +319,8 @@ TTranslation TranslateTokens(const QString& text, const TRewriteContext& context
         } catch (const TResolveError& error) {
             throw TRejection{error.Code, error.Text, error.Offset};
         }
+        NoteDmlTable(tokens, context, result);
+        result.DmlEvent = QStringLiteral("TRUNCATE"); // run as DDL, past the table's triggers
         TranslateDmlTree(tokens, context, result);
         return result;
     case TStatementKind::Query: {

@@ -51,7 +51,8 @@ struct TTranslation
     TSynonymDefinition Synonym;
     // Engine statements: the statement's tokens without a closing ";" or "/", for its runner.
     TSqlTokens Tokens;
-    // DML on a table: its Oracle name and the event (INSERT, UPDATE, DELETE), for its triggers.
+    // DML on a table: its Oracle name and the event (INSERT, UPDATE, DELETE), for its triggers;
+    // TRUNCATE for TRUNCATE TABLE, which passes them by.
     QString DmlTable;
     QString DmlEvent;
     TSessionParameters SessionParameters;

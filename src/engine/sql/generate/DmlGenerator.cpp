@@ -192,7 +192,8 @@ private:
 
     bool HoldsDefault() const
     {
-        return std::any_of(Dml.Rows.begin(), Dml.Rows.end(), [](const std::vector<TExpr>& row) { return std::any_of(row.begin(), row.end(), IsDefault); });
+        return std::any_of(Dml.Rows.begin(), Dml.Rows.end(),
+                           [](const std::vector<TExpr>& row) { return std::any_of(row.begin(), row.end(), IsDefault); });
     }
 
     // VALUES with DEFAULT in place of values: SQLite knows no such value, but gives a column
