@@ -162,9 +162,10 @@ void ScriptRunnerTest::RunGolden(bool throughClientDriver)
 
     const QString target = throughClientDriver ? QStringLiteral("//localhost/stand-in") : database;
     QStringList arguments {"-u", "SCOTT", "-d", target};
-    QString extra = HeaderValue(script, "args");
-    if (!extra.isEmpty())
-        arguments << extra.replace("<DB>", target).split(' ', Qt::SkipEmptyParts);
+    // The header's words are split before the database's path goes in: the path may hold blanks
+    // (a temporary folder named after an application name with a blank in it).
+    for (QString word : HeaderValue(script, "args").split(' ', Qt::SkipEmptyParts))
+        arguments << word.replace("<DB>", target);
     const QString input = HeaderValue(script, "input");
     arguments << (input.isEmpty() ? name + ".sql" : input);
     QProcess runner;
