@@ -1,8 +1,7 @@
 // The embedded engine's translation of queries, over a corpus of the engine tests' statements on
 // the demo schema. BM_FrontEnd is the tree front end alone (tokens, parse, resolve);
-// BM_Translate the whole translation (the front end, then the generator, or the token rewrites
-// for a query holding a form the generator does not write yet), so the writing of SQLite's text
-// costs about Translate less FrontEnd; BM_SqlitePrepare is SQLite's own prepare of the generated
+// BM_Translate the whole translation (the front end, its transformations, then the generator), so
+// the writing of SQLite's text costs about Translate less FrontEnd; BM_SqlitePrepare is SQLite's own prepare of the generated
 // text; BM_TranslateDml the whole translation of INSERT, UPDATE and DELETE. Each reports
 // statements per second ("statements").
 #include "engine/DemoSchema.h"
