@@ -117,7 +117,7 @@ private:
     // A key comparing two expressions: their tokens, names as Oracle holds them, and a column
     // by its source, so that a qualified and a bare name of one column are one grouping
     // expression and same-named columns of two tables are two. A name the resolver did not take
-    // for a column (an alias, a name the transformations wrote) keeps its last part.
+    // for a column (an alias, a name the transformations wrote) is its name without qualifiers.
     QString Key(const TExpr& e) const
     {
         auto isName = [&](int i) { return Tokens[i].Kind == TSqlTokenKind::Word || Tokens[i].Kind == TSqlTokenKind::QuotedName; };
