@@ -67,6 +67,38 @@ TEST_F(TGroupingSetsAndPivotTest, NestedCompositeAndConcatenatedGroupingsFormOra
     EXPECT_EQ(Rows("select count(*), max(n) from job_counts"), QStringList({"5|4"}));
 }
 
+// The grand total, "()" alone or as one of several sets, is one group: one row however many rows
+// there are, and no row over none (unlike an aggregate without GROUP BY, which always gives one).
+TEST_F(TGroupingSetsAndPivotTest, TheGrandTotalIsOneGroupOverTheRowsThereAre)
+{
+    ExpectRows({
+        {"select 1 from emp group by ()", {"1"}},
+        {"select 'all' from emp group by () having count(*) > 10", {"all"}},
+        {"select grouping(job), job from emp where deptno = 10 group by grouping sets ((), job) order by 1, 2",
+         {"0|ANALYST", "0|CLERK", "0|DIRECTOR", "0|MANAGER", "1|<null>"}},
+        {"select count(*) from emp where deptno = 40", {"0"}},
+        {"select count(*) from emp where deptno = 40 group by ()", {}},
+        {"select 1 from emp where deptno = 40 group by ()", {}},
+        {"select deptno, count(*) from emp where deptno = 40 group by rollup(deptno)", {}},
+    });
+}
+
+// Grouping expressions are columns, not names: a qualified and a bare name of one column are one,
+// the same-named columns of two tables two.
+TEST_F(TGroupingSetsAndPivotTest, GroupingExpressionsAreTheColumnsTheirNamesStandFor)
+{
+    ExpectRows({
+        {"select e.deptno, d.deptno, count(*) from emp e, dept d where e.deptno = d.deptno and e.deptno = 10"
+         " group by rollup(e.deptno, d.deptno) order by 1, 2",
+         {"10|10|4", "10|<null>|4", "<null>|<null>|4"}},
+        {"select grouping(e.deptno), grouping(d.deptno), count(*) from emp e join dept d on e.deptno = d.deptno"
+         " where e.deptno = 10 group by cube(e.deptno, d.deptno) order by 1, 2",
+         {"0|0|4", "0|1|4", "1|0|4", "1|1|4"}},
+        {"select deptno, count(*) from emp e where deptno in (10, 20) group by rollup(e.deptno) order by e.deptno desc",
+         {"<null>|9", "20|5", "10|4"}},
+    });
+}
+
 TEST_F(TGroupingSetsAndPivotTest, GroupingFormsOracleRefuses)
 {
     ExpectErrors({

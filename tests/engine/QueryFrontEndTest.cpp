@@ -62,6 +62,7 @@ TEST_F(TQueryFrontEndTest, QueriesOracleRefusesFailWithItsErrorAndPosition)
 {
     const TErrorCase cases[] = {
         {"select deptno, ename, sum(sal) from emp group by deptno", "ORA-00979: not a GROUP BY expression", 16},
+        {"select d.deptno from emp e, dept d where e.deptno = d.deptno group by e.deptno", "ORA-00979: not a GROUP BY expression", 8},
         {"select deptno, count(*) from emp", "ORA-00937: not a single-group group function", 8},
         {"select ename from emp where sal > avg(sal)", "ORA-00934: group function is not allowed here", 35},
         {"select deptno from emp group by deptno having count(*) > 1 order by ename",
@@ -97,12 +98,13 @@ TEST_F(TQueryFrontEndTest, SyntaxErrorsAreOraclesAtTheTokenTheyStopAt)
     ExpectErrors(cases);
 }
 
-// The same rules let through what Oracle runs: grouped expressions, columns of outer queries,
+// The same rules let through what Oracle runs: grouped expressions (qualified or not), columns of outer queries,
 // ROLLUP, analytic windows, USING columns and aliases in ORDER BY.
 TEST_F(TQueryFrontEndTest, GroupingAndNamesOracleAcceptsRun)
 {
     const TCase cases[] = {
         {"select deptno, count(*) n from emp group by deptno order by n desc, deptno", "20|5 30|5 10|4"},
+        {"select e.deptno from emp e group by deptno order by deptno", "10 20 30"},
         {"select d.deptno + 0 k, max(e.sal) from emp e join dept d on e.deptno = d.deptno"
          " group by d.deptno + 0 having max(e.sal) > 3700 order by k",
          "10|6200 20|3850"},

@@ -202,4 +202,27 @@ TEST_F(TStoredNumberTest, KeysTellLongNumbersApartAndNarrowKeysKeepTheirIndex)
     EXPECT_FALSE(steps.contains("TABLE ACCESS FULL")) << steps.join(";").toStdString();
 }
 
+// KEEP's SUM, AVG, VARIANCE and STDDEV read long numbers as the numbers they are and add them in
+// decimal, as the plain aggregates do. Group 1 ranks first: two long numbers and a fraction.
+TEST_F(TStoredNumberTest, KeepAggregatesComputeLongNumbersExactly)
+{
+    Execute("create table kept (grp number, n number, t varchar2(10))");
+    Execute("insert into kept values (1, 12345678901234567890, '1')");
+    Execute("insert into kept values (1, 12345678901234567891.5, '2')");
+    Execute("insert into kept values (1, .1, 'x')");
+    Execute("insert into kept values (2, 5, null)");
+    ExpectValues({
+        {"select to_char(sum(n) keep (dense_rank first order by grp)) from kept", "24691357802469135781.6"},
+        {"select to_char(sum(n)) from kept where grp = 1", "24691357802469135781.6"},
+        {"select to_char(avg(n) keep (dense_rank first order by grp)) from kept", "8230452600823045260.53333333333333333333"},
+        {"select to_char(sum(n) keep (dense_rank last order by grp)) from kept", "5"},
+        {"select to_char(sum(distinct n) keep (dense_rank first order by grp desc)) from kept", "5"},
+        {"select to_char(variance(n) keep (dense_rank first order by grp)) from kept where n > 1", "1.125"},
+        {"select to_char(round(stddev(n) keep (dense_rank first order by grp), 6)) from kept where n > 1", "1.06066"},
+        {"select to_char(sum(n) keep (dense_rank first order by grp) over (partition by grp)) from kept where grp = 1 and n > 1",
+         "24691357802469135781.5"},
+    });
+    EXPECT_EQ(ErrorOf("select sum(t) keep (dense_rank first order by grp) from kept").Code, 1722);
+}
+
 } // namespace

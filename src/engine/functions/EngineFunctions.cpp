@@ -24,7 +24,7 @@ void RegisterOracleFunctions(sqlite3* db, TEngineDatabase* database)
     RegisterJsonAggregates(db);
     RegisterListaggFunction(db);
     RegisterIgnoreNullsFunction(db);
-    RegisterKeepFunction(db);
+    RegisterKeepFunction(db, database);
     RegisterHypotheticalRankFunction(db);
     RegisterPercentileFunctions(db);
     RegisterRowNumFunctions(db);

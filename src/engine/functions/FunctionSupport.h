@@ -103,7 +103,7 @@ void RegisterJsonTableFunction(sqlite3* db, TEngineDatabase* database);
 void RegisterJsonAggregates(sqlite3* db);
 void RegisterListaggFunction(sqlite3* db);
 void RegisterIgnoreNullsFunction(sqlite3* db);
-void RegisterKeepFunction(sqlite3* db);
+void RegisterKeepFunction(sqlite3* db, TEngineDatabase* database);
 void RegisterHypotheticalRankFunction(sqlite3* db);
 void RegisterPercentileFunctions(sqlite3* db);
 void RegisterRowNumFunctions(sqlite3* db);

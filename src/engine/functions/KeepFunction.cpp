@@ -1,7 +1,9 @@
 // Aggregates with KEEP (DENSE_RANK FIRST|LAST ORDER BY keys) as the aggregate and window functions
 // ora_keep_min, _max, _sum, _avg, _count, _variance, _stddev (distinct, value, edge, key,
 // direction, ...): the aggregate over the values of only the rows whose keys rank first (or last)
-// in the keys' order.
+// in the keys' order. SUM, AVG, VARIANCE and STDDEV compute in decimal, as ora_sum does, so that
+// long numbers (stored blobs) and fractions add up exactly.
+#include "engine/functions/DecimalNumber.h"
 #include "engine/functions/FunctionSupport.h"
 #include "engine/functions/OrderKey.h"
 
@@ -10,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -18,6 +21,7 @@ constexpr int FixedArguments = 3;
 struct TRow
 {
     QVariant Value;
+    std::optional<TExactDecimal> Number; // the value of a numeric aggregate's row, read once
     QList<TKey> Keys;
 };
 
@@ -29,6 +33,14 @@ struct TKeepState
     QList<TRow> Rows;
 };
 
+// The aggregate a registered name applies; each name has its own instances of the callbacks.
+enum class TAggregate { Min, Max, Sum, Avg, Count, Variance, Stddev };
+
+constexpr bool IsNumeric(TAggregate aggregate)
+{
+    return aggregate != TAggregate::Min && aggregate != TAggregate::Max && aggregate != TAggregate::Count;
+}
+
 TKeepState* StateOf(sqlite3_context* context, bool create)
 {
     auto** slot = static_cast<TKeepState**>(sqlite3_aggregate_context(context, create ? int(sizeof(TKeepState*)) : 0));
@@ -39,6 +51,7 @@ TKeepState* StateOf(sqlite3_context* context, bool create)
     return *slot;
 }
 
+template <TAggregate Aggregate>
 void Step(sqlite3_context* context, int count, sqlite3_value** arguments)
 {
     TKeepState* state = StateOf(context, true);
@@ -52,7 +65,16 @@ void Step(sqlite3_context* context, int count, sqlite3_value** arguments)
             state->Distinct = sqlite3_value_int(arguments[0]) != 0;
             state->Last = ArgumentText(arguments[2]) == QLatin1String("LAST");
         }
-        TRow row{KeyValue(arguments[1]), {}};
+        TRow row{KeyValue(arguments[1]), std::nullopt, {}};
+        if (IsNumeric(Aggregate) && !row.Value.isNull()) {
+            // Oracle converts the argument of every row, kept or not, as it reads it.
+            TExactDecimal number;
+            if (!ReadDecimal(context, arguments[1], number)) {
+                ResultError(context, 1722, QStringLiteral("invalid number"));
+                return;
+            }
+            row.Number = std::move(number);
+        }
         for (int k = FixedArguments; k + 1 < count; k += 2)
             row.Keys.append({KeyValue(arguments[k]), sqlite3_value_int(arguments[k + 1])});
         state->Rows.append(row);
@@ -72,9 +94,8 @@ bool SameValue(const QVariant& a, const QVariant& b)
     return CompareKeys({a, 0}, {b, 0}) == 0;
 }
 
-
-// The values of the rows that rank first (or last), Nulls left out.
-QList<QVariant> KeptValues(const TKeepState& state)
+// The rows that rank first (or last), those with Null values left out.
+QList<const TRow*> KeptRows(const TKeepState& state)
 {
     const TRow* edge = nullptr;
     for (const TRow& row : state.Rows) {
@@ -82,105 +103,104 @@ QList<QVariant> KeptValues(const TKeepState& state)
         if (!edge || (state.Last ? order > 0 : order < 0))
             edge = &row;
     }
-    QList<QVariant> values;
+    QList<const TRow*> kept;
     for (const TRow& row : state.Rows) {
         if (row.Value.isNull() || CompareKeyRows(row.Keys, edge->Keys) != 0)
             continue;
-        if (state.Distinct && std::any_of(values.begin(), values.end(), [&](const QVariant& v) { return SameValue(v, row.Value); }))
+        if (state.Distinct && std::any_of(kept.begin(), kept.end(), [&](const TRow* k) { return SameValue(k->Value, row.Value); }))
             continue;
-        values.append(row.Value);
+        kept.append(&row);
     }
-    return values;
+    return kept;
 }
 
-// The aggregate each registered name applies.
-QByteArray AggregateOf(sqlite3_context* context)
-{
-    return static_cast<const char*>(sqlite3_user_data(context));
-}
-
+template <TAggregate Aggregate>
 void Result(sqlite3_context* context, const TKeepState* state)
 {
-    const QByteArray aggregate = AggregateOf(context);
     if (!state || state->Rows.isEmpty()) {
-        if (aggregate == "COUNT")
+        if (Aggregate == TAggregate::Count)
             sqlite3_result_int(context, 0);
         else
             sqlite3_result_null(context);
         return;
     }
-    const QList<QVariant> values = KeptValues(*state);
-    if (aggregate == "COUNT") {
-        sqlite3_result_int64(context, values.size());
+    const QList<const TRow*> kept = KeptRows(*state);
+    if (Aggregate == TAggregate::Count) {
+        sqlite3_result_int64(context, kept.size());
         return;
     }
-    if (values.isEmpty()) {
+    if (kept.isEmpty()) {
         sqlite3_result_null(context);
         return;
     }
-    if (aggregate == "MIN" || aggregate == "MAX") {
-        QVariant best = values[0];
-        for (const QVariant& v : values) {
-            const int order = CompareKeys({v, 0}, {best, 0});
-            if (aggregate == "MIN" ? order < 0 : order > 0)
-                best = v;
+    if (!IsNumeric(Aggregate)) {
+        const QVariant* best = &kept[0]->Value;
+        for (const TRow* row : kept) {
+            const int order = CompareKeys({row->Value, 0}, {*best, 0});
+            if (Aggregate == TAggregate::Min ? order < 0 : order > 0)
+                best = &row->Value;
         }
-        ResultKeyValue(context, best);
+        ResultKeyValue(context, *best);
         return;
     }
-    QList<double> numbers;
-    for (const QVariant& v : values) {
-        bool ok = v.typeId() != QMetaType::QByteArray;
-        const double number = ok ? v.toDouble() : v.toByteArray().trimmed().toDouble(&ok);
-        if (!ok) {
-            ResultError(context, 1722, QStringLiteral("invalid number"));
-            return;
-        }
-        numbers.append(number);
-    }
-    double sum = 0;
-    for (double n : numbers)
-        sum += n;
-    if (aggregate == "SUM") {
-        ResultNumber(context, sum);
+    TExactDecimal sum;
+    for (const TRow* row : kept)
+        sum = sum + *row->Number;
+    if (Aggregate == TAggregate::Sum) {
+        ResultDecimal(context, sum);
         return;
     }
-    const double mean = sum / double(numbers.size());
-    if (aggregate == "AVG") {
-        ResultNumber(context, mean);
+    const TExactDecimal mean = sum / TExactDecimal(kept.size());
+    if (Aggregate == TAggregate::Avg) {
+        ResultDecimal(context, mean);
         return;
     }
     // VARIANCE and STDDEV are Oracle's sample forms, 0 for a single value.
-    double squares = 0;
-    for (double n : numbers)
-        squares += (n - mean) * (n - mean);
-    const double variance = numbers.size() > 1 ? squares / double(numbers.size() - 1) : 0;
-    ResultNumber(context, aggregate == "STDDEV" ? std::sqrt(variance) : variance);
+    TExactDecimal squares;
+    for (const TRow* row : kept)
+        squares = squares + (*row->Number - mean) * (*row->Number - mean);
+    const TExactDecimal variance = kept.size() > 1 ? squares / TExactDecimal(kept.size() - 1) : TExactDecimal();
+    if (Aggregate == TAggregate::Stddev)
+        ResultNumber(context, std::sqrt(variance.ToDouble()));
+    else
+        ResultDecimal(context, variance);
 }
 
+template <TAggregate Aggregate>
 void Value(sqlite3_context* context)
 {
-    RunGuarded(context, [&] { Result(context, StateOf(context, false)); });
+    RunGuarded(context, [&] { Result<Aggregate>(context, StateOf(context, false)); });
 }
 
+template <TAggregate Aggregate>
 void Final(sqlite3_context* context)
 {
     auto** slot = static_cast<TKeepState**>(sqlite3_aggregate_context(context, 0));
-    RunGuarded(context, [&] { Result(context, slot ? *slot : nullptr); });
+    RunGuarded(context, [&] { Result<Aggregate>(context, slot ? *slot : nullptr); });
     if (slot) {
         delete *slot;
         *slot = nullptr;
     }
 }
 
+template <TAggregate Aggregate>
+void Register(sqlite3* db, TEngineDatabase* database, const char* name)
+{
+    // The database is the user data every function has, which reads text with the session's
+    // decimal character.
+    sqlite3_create_window_function(db, name, -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, FunctionUserData(database), Step<Aggregate>,
+                                   Final<Aggregate>, Value<Aggregate>, Inverse, ReleaseFunctionUserData);
+}
+
 } // namespace
 
-void RegisterKeepFunction(sqlite3* db)
+void RegisterKeepFunction(sqlite3* db, TEngineDatabase* database)
 {
-    static const char* const aggregates[] = {"MIN", "MAX", "SUM", "AVG", "COUNT", "VARIANCE", "STDDEV"};
-    for (const char* aggregate : aggregates) {
-        const QByteArray name = "ora_keep_" + QByteArray(aggregate).toLower();
-        sqlite3_create_window_function(db, name.constData(), -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, const_cast<char*>(aggregate), Step,
-                                       Final, Value, Inverse, nullptr);
-    }
+    Register<TAggregate::Min>(db, database, "ora_keep_min");
+    Register<TAggregate::Max>(db, database, "ora_keep_max");
+    Register<TAggregate::Sum>(db, database, "ora_keep_sum");
+    Register<TAggregate::Avg>(db, database, "ora_keep_avg");
+    Register<TAggregate::Count>(db, database, "ora_keep_count");
+    Register<TAggregate::Variance>(db, database, "ora_keep_variance");
+    Register<TAggregate::Stddev>(db, database, "ora_keep_stddev");
 }

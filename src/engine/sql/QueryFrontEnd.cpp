@@ -161,7 +161,7 @@ std::optional<TResolvedQuery> ResolveQueryTokens(TSqlTokens& tokens, const TRewr
     }
     const TSqlTokens parsed = tokens; // shares the tokens' storage until an edit writes to them
     TResolution resolution = ApplyResolution(tokens, std::move(found));
-    TransformQueryForms(tokens, context.Tables, context.Views, context.ExpressionQuery);
+    TransformQueryForms(tokens, context.Tables, context.Views, resolution.ColumnSources, context.ExpressionQuery);
     // The edits moved the tokens the tree points at: the tree is read again from them.
     if (tokens.constData() != parsed.constData())
         tree = ParsedOrNone(parse, tokens, false);
@@ -181,7 +181,7 @@ std::optional<TResolvedDml> ResolveDmlTree(TSqlTokens& tokens, const TRewriteCon
     CheckTargetQualifiers(tokens, *tree);
     const TSqlTokens parsed = tokens; // shares the tokens' storage until an edit writes to them
     TResolution resolution = ApplyResolution(tokens, std::move(found));
-    TransformDmlForms(tokens, context.Tables, context.Views);
+    TransformDmlForms(tokens, context.Tables, context.Views, resolution.ColumnSources);
     // The edits moved the tokens the tree points at: the tree is read again from them.
     if (tokens.constData() != parsed.constData())
         tree = ParsedOrNone(read, tokens, false);

@@ -441,7 +441,7 @@ QString TranslateSqlExpression(const QString& text, const TRewriteContext& conte
         TSqlTokens tokens = TokenizeSql(text);
         if (!tokens.isEmpty()) {
             tokens.prepend(MakeWord(QStringLiteral("SELECT"), tokens[0].Offset));
-            TransformQueryForms(tokens, standAlone.Tables, standAlone.Views, true);
+            TransformQueryForms(tokens, standAlone.Tables, standAlone.Views, TColumnSources(), true);
             tokens.removeFirst();
         }
         return GenerateExpression(tokens, standAlone);

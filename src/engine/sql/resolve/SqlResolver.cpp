@@ -586,8 +586,8 @@ private:
             }
             const TTarget target = ResolveName(e, scope, inOrderBy ? aliases : nullptr);
             Targets.insert(e.Begin, target);
-            if (Result.OuterJoinMarks && target.Kind == TTarget::Column)
-                Result.ColumnSources.insert(Tokens[e.Begin].Offset, {target.Depth, target.FromOffset});
+            if (target.Kind == TTarget::Column)
+                Result.ColumnSources.insert(Tokens[e.Begin].Offset, {target.Depth, target.FromOffset, target.Name});
             if (target.Kind == TTarget::Call && !e.OuterJoin)
                 Result.BareCalls.push_back({e.Begin, e.End});
             return;

@@ -75,13 +75,15 @@ struct TResolution
     };
     std::vector<TJsonDot> JsonDots;
 
-    // Whether the statement holds (+) marks; then, for each name of a column, by the name's
-    // original offset: how many blocks outward its table is, and the original offset of the FROM
-    // item that gives it.
+    // Whether the statement holds (+) marks. For each name of a column, by the name's original
+    // offset: how many blocks outward its table is, the original offset of the FROM item that
+    // gives it and the column's upper-case name; two names with the same source and column are
+    // one column however they are qualified.
     struct TColumnSource
     {
         int Depth = 0;
         int FromOffset = 0;
+        QString Column;
     };
     bool OuterJoinMarks = false;
     QHash<int, TColumnSource> ColumnSources;
@@ -89,6 +91,8 @@ struct TResolution
     // Result columns that come from "*" with names SQLite must not upper-case.
     QSet<QString> CasedColumns;
 };
+
+using TColumnSources = QHash<int, TResolution::TColumnSource>;
 
 // Whether e is a call of an aggregate function (not used as an analytic one).
 bool IsAggregateCall(const TExpr& e);

@@ -41,8 +41,8 @@ bool IsGroupingFunction(const TExpr& e)
 class TGroupingSetsEdit
 {
 public:
-    TGroupingSetsEdit(const TQuery& query, const TSqlTokens& tokens)
-        : Q(query), B(*query.Block), Tokens(tokens)
+    TGroupingSetsEdit(const TQuery& query, const TSqlTokens& tokens, const TColumnSources& columns)
+        : Q(query), B(*query.Block), Tokens(tokens), Sources(columns)
     {
     }
 
@@ -95,6 +95,7 @@ private:
     const TQuery& Q;
     const TQueryBlock& B;
     const TSqlTokens& Tokens;
+    const TColumnSources& Sources; // the columns the resolver found names to be
     std::vector<const TExpr*> Grouped; // each distinct grouping expression
     QStringList Keys;                   // and its key
     std::vector<TGroupingSet> Sets;
@@ -113,18 +114,29 @@ private:
         return all;
     }
 
-    // A key comparing two expressions: their tokens, names as Oracle holds them and qualifiers
-    // left out (a qualified and a bare name of one column are one grouping expression).
+    // A key comparing two expressions: their tokens, names as Oracle holds them, and a column
+    // by its source, so that a qualified and a bare name of one column are one grouping
+    // expression and same-named columns of two tables are two. A name the resolver did not take
+    // for a column (an alias, a name the transformations wrote) is its name without qualifiers.
     QString Key(const TExpr& e) const
     {
         auto isName = [&](int i) { return Tokens[i].Kind == TSqlTokenKind::Word || Tokens[i].Kind == TSqlTokenKind::QuotedName; };
         QString key;
         for (int i = e.Begin; i < e.End; ++i) {
-            if (isName(i) && i + 2 < e.End && Tokens[i + 1].IsOperator(QLatin1StringView(".")) && isName(i + 2)) {
-                ++i; // the qualifier and its dot
+            if (!isName(i)) {
+                key += Tokens[i].Text + u' ';
                 continue;
             }
-            key += (isName(i) ? Tokens[i].Name() : Tokens[i].Text) + u' ';
+            int last = i; // qualifiers and their dots up to the name itself
+            while (last + 2 < e.End && Tokens[last + 1].IsOperator(QLatin1StringView(".")) && isName(last + 2))
+                last += 2;
+            const QString name = Tokens[last].Name();
+            const auto column = Sources.constFind(Tokens[i].Offset);
+            if (column != Sources.constEnd() && column->Column.compare(name, Qt::CaseInsensitive) == 0)
+                key += QStringLiteral("%1.%2 ").arg(column->FromOffset).arg(column->Column);
+            else
+                key += name + u' ';
+            i = last;
         }
         return key;
     }
@@ -317,6 +329,10 @@ private:
             out += GeneratedTokens(written.size() == 1 ? QStringLiteral("GROUP BY") : QStringLiteral(","), offset);
             out += NodeTokens(Tokens, *Grouped[n]);
         }
+        // The grand total is a group like any other: one row over the rows there are, none
+        // over no rows, and never a row per row, which the block without GROUP BY would give.
+        if (written.empty())
+            out += GeneratedTokens(QStringLiteral("GROUP BY NULL"), offset);
         if (!B.Having.empty())
             out += GeneratedTokens(QStringLiteral("HAVING"), offset) + ForSet(B.Having[0], set, groupId);
         return out;
@@ -392,10 +408,10 @@ bool NeedsGroupingSets(const TQuery& query)
 
 } // namespace
 
-void EditGroupingSets(const TQuery& query, const TSqlTokens& tokens, std::vector<TTreeEdit>& edits)
+void EditGroupingSets(const TQuery& query, const TSqlTokens& tokens, const TColumnSources& columns, std::vector<TTreeEdit>& edits)
 {
     ForEachQuery(query, [&](const TQuery& q) {
         if (q.Block && NeedsGroupingSets(q))
-            edits.push_back(TGroupingSetsEdit(q, tokens).Edit());
+            edits.push_back(TGroupingSetsEdit(q, tokens, columns).Edit());
     });
 }

@@ -237,7 +237,8 @@ void TransformJsonTables(TSqlTokens& tokens, const TSchemaTables& tables, TTreeR
     }
 }
 
-void TransformForms(TSqlTokens& tokens, const TSchemaTables& tables, const QSet<QString>& views, TTreeReader read)
+void TransformForms(TSqlTokens& tokens, const TSchemaTables& tables, const QSet<QString>& views, const TColumnSources& columns,
+                    TTreeReader read)
 {
     if (!MayHoldForms(tokens))
         return;
@@ -260,7 +261,7 @@ void TransformForms(TSqlTokens& tokens, const TSchemaTables& tables, const QSet<
         EditJsonExistsCalls(*tree, tokens, edits);
         EditRecursiveWithClauses(*tree, tokens, edits);
         EditPivots(*tree, tokens, tables, edits);
-        EditGroupingSets(*tree, tokens, edits);
+        EditGroupingSets(*tree, tokens, columns, edits);
         EditStoredSizeCalls(*tree, tokens, TTypeScope(tokens, tables), edits);
         EditHierarchicalQueries(*tree, tokens, tables, views, edits);
         if (edits.empty())
@@ -273,15 +274,16 @@ void TransformForms(TSqlTokens& tokens, const TSchemaTables& tables, const QSet<
 
 } // namespace
 
-void TransformQueryForms(TSqlTokens& tokens, const TSchemaTables& tables, const QSet<QString>& views, bool selectListAlone)
+void TransformQueryForms(TSqlTokens& tokens, const TSchemaTables& tables, const QSet<QString>& views, const TColumnSources& columns,
+                         bool selectListAlone)
 {
     if (selectListAlone)
-        TransformForms(tokens, tables, views, [](const TSqlTokens& t) { return ParseQuery(t, true); });
+        TransformForms(tokens, tables, views, columns, [](const TSqlTokens& t) { return ParseQuery(t, true); });
     else
-        TransformForms(tokens, tables, views, [](const TSqlTokens& t) { return ParseQuery(t); });
+        TransformForms(tokens, tables, views, columns, [](const TSqlTokens& t) { return ParseQuery(t); });
 }
 
-void TransformDmlForms(TSqlTokens& tokens, const TSchemaTables& tables, const QSet<QString>& views)
+void TransformDmlForms(TSqlTokens& tokens, const TSchemaTables& tables, const QSet<QString>& views, const TColumnSources& columns)
 {
-    TransformForms(tokens, tables, views, ParseDmlAsQuery);
+    TransformForms(tokens, tables, views, columns, ParseDmlAsQuery);
 }

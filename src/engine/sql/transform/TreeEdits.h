@@ -5,6 +5,7 @@
 #include "engine/sql/SqlToken.h"
 #include "engine/sql/StaticTypes.h"
 #include "engine/sql/parse/SqlTree.h"
+#include "engine/sql/resolve/SqlResolver.h"
 
 #include <QJsonObject>
 #include <QSet>
@@ -52,7 +53,9 @@ void EditRecursiveWithClauses(const TQuery& query, const TSqlTokens& tokens, std
 // CONNECT BY, over the file's tables and views (views have no rowids).
 void EditHierarchicalQueries(const TQuery& query, const TSqlTokens& tokens, const TSchemaTables& tables, const QSet<QString>& views,
                              std::vector<TTreeEdit>& edits);
-void EditGroupingSets(const TQuery& query, const TSqlTokens& tokens, std::vector<TTreeEdit>& edits);
+// Grouping expressions are told apart by the columns the resolver found their names to be
+// (columns), by their text where it found none.
+void EditGroupingSets(const TQuery& query, const TSqlTokens& tokens, const TColumnSources& columns, std::vector<TTreeEdit>& edits);
 void EditPivots(const TQuery& query, const TSqlTokens& tokens, const TSchemaTables& tables, std::vector<TTreeEdit>& edits);
 
 // The columns of a PIVOT or UNPIVOT over a source of the given columns, as Oracle names them:
@@ -83,7 +86,9 @@ bool HoldsTransformedForm(const TExpr& e);
 
 // Runs the transformations until no form is left: each round edits the nodes that hold no other
 // edited node and parses the result again, so that an outer node sees its inner ones rewritten.
-// selectListAlone: the engine's own query of an expression, without FROM (see ParseQuery).
-void TransformQueryForms(TSqlTokens& tokens, const TSchemaTables& tables, const QSet<QString>& views, bool selectListAlone = false);
+// selectListAlone: the engine's own query of an expression, without FROM (see ParseQuery);
+// columns: the resolution's sources of the statement's column names.
+void TransformQueryForms(TSqlTokens& tokens, const TSchemaTables& tables, const QSet<QString>& views, const TColumnSources& columns,
+                         bool selectListAlone = false);
 // The same for an INSERT, UPDATE or DELETE: its conditions, values and INSERT's query.
-void TransformDmlForms(TSqlTokens& tokens, const TSchemaTables& tables, const QSet<QString>& views);
+void TransformDmlForms(TSqlTokens& tokens, const TSchemaTables& tables, const QSet<QString>& views, const TColumnSources& columns);
