@@ -91,6 +91,12 @@ TEST_F(TDmlStatementsTest, TargetColumnsAndValueCountsFailAsOracleDoes)
         {"update acct set date = 1", "ORA-01747: invalid user.table.column, table.column, or column specification", 17},
         {"insert into acct (id, select) values (3, 1)", "ORA-01747: invalid user.table.column, table.column, or column specification", 23},
         {"update acct a set b.amt = 1", "ORA-00904: \"B\".\"AMT\": invalid identifier", 19},
+        // A missing target column is named with the qualifier it was written with.
+        {"update acct a set a.bogus = 1", "ORA-00904: \"A\".\"BOGUS\": invalid identifier", 19},
+        {"update acct a set b.bogus = 1", "ORA-00904: \"B\".\"BOGUS\": invalid identifier", 19},
+        {"update acct \"a\" set \"a\".bogus = 1", "ORA-00904: \"a\".\"BOGUS\": invalid identifier", 21},
+        {"update acct set acct.amt = 1, scott.acct.bogus = 2", "ORA-00904: \"SCOTT\".\"ACCT\".\"BOGUS\": invalid identifier", 31},
+        {"insert into acct a (a.id, a.nosuch) values (3, 1)", "ORA-00904: \"A\".\"NOSUCH\": invalid identifier", 27},
         {"delete from nosuch where id = 1", "ORA-00942: table or view does not exist", 13},
         {"insert into acct (id, name) values (3, 'sevenxx')",
          "ORA-12899: value too large for column \"SCOTT\".\"ACCT\".\"NAME\" (actual: 7, maximum: 6)", 0},

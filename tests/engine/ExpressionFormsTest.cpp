@@ -65,6 +65,34 @@ TEST_F(TExpressionFormsTest, DatetimeLiteralsReadAsOracleReadsThem)
     });
 }
 
+// A number closed by d or f is a BINARY_DOUBLE or BINARY_FLOAT literal: a double in arithmetic
+// (7d / 2 is no integer division), stored and assigned as one.
+TEST_F(TExpressionFormsTest, BinaryLiteralsAreDoubles)
+{
+    ExpectRows({
+        {"select 1.5d, 2D + 1, 1e3f, -.5F, 1.f from dual", {"1.5|3|1000|-0.5|1"}},
+        {"select 7d / 2, 2d * 3 / 4 from dual", {"3.5|1.5"}},
+        {"select count(*) from emp where sal > 2.5e3d", {"8"}},
+        {"select 1 d, 2f from dual", {"1|2"}},
+        {"select count(*) from (select 1 from emp where rownum <= 2d)", {"2"}},
+        {"select count(*) from (select 1 from emp where rownum between 1f and 3d)", {"3"}},
+        {"select max(s) from (select sum(sal) over (order by empno rows 1d preceding) s from emp)", {"10050"}},
+    });
+
+    const std::unique_ptr<TEngineCursor> cursor = Execute("select 2d, 2f, 2 from dual");
+    EXPECT_EQ(cursor->Column(0).Type, cursor->Column(1).Type);
+    EXPECT_NE(cursor->Column(0).Type, cursor->Column(2).Type) << "a binary literal is no integer";
+
+    Execute("create table reals (r number)");
+    Execute("insert into reals values (1.25d)");
+    Execute("insert into reals values (-2F), (3d / 2)");
+    EXPECT_EQ(Rows("select r from reals order by r").join(' '), "-2 1.25 1.5");
+
+    Database->EnableServerOutput(2000);
+    Execute("begin declare x binary_double := 1.5d; y binary_float := 2f * x; begin dbms_output.put_line(x || ' ' || y); end; end;");
+    EXPECT_EQ(Output().join('|'), "1.5 3");
+}
+
 // A NUMBER is never NaN nor infinite, and Null is neither unknown nor known to be; IS TRUE and
 // IS FALSE take Null for neither.
 TEST_F(TExpressionFormsTest, IsConditionsTestValues)

@@ -262,6 +262,7 @@ TEST_F(TQueryFrontEndTest, HeadingsAreOracles)
     EXPECT_EQ(Headings("select o.*, \"Odd \"\"Col\"\" x\" + 1, id + 1 from odd o").join('|'),
               "Odd \"Col\" x|ID|\"Odd \"\"Col\"\" x\"+1|ID+1");
     EXPECT_EQ(Headings("select 'x' nulls, 1 rows_ from dual").join('|'), "NULLS|ROWS_");
+    EXPECT_EQ(Headings("select 1.5d, 2f + 1, 1e3D x from dual").join('|'), "1.5D|2F+1|X");
     EXPECT_EQ(Value("select 'x' nulls from dual"), "x");
 }
 

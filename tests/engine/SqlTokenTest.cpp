@@ -31,6 +31,10 @@ TEST(SqlTokenTest, SplitsTheDialectIntoTokens)
         {":id := :2", "B::id O::= B::2"},
         {"a||b<>c<=d!=e", "W:a O:|| W:b O:<> W:c O:<= W:d O:!= W:e"},
         {"1.5 .5 1e3 2E-2 7/2", "N:1.5 N:.5 N:1e3 N:2E-2 N:7 O:/ N:2"},
+        // A d or f closing a number makes a binary literal; more letters make a word of their own.
+        {"1.5d 2D 1e3f .5F 1.f", "N:1.5d N:2D N:1e3f N:.5F N:1.f"},
+        {"1day 2fx a1d :1d", "N:1 W:day N:2 W:fx W:a1d B::1d"},
+        {"1.5d+1", "N:1.5d O:+ N:1"},
         {"scott..emp", "W:scott O:.. W:emp"},
         {"sys$x emp#1 n'text'", "W:sys$x W:emp#1 S:'text'"},
         {"'open", "S:'open"},

@@ -17,8 +17,8 @@ bool IsSign(const TSqlToken& t)
 }
 
 // A number literal's value. Integers of up to 18 digits are integers as for SQLite; longer
-// ones, and numbers with a point or exponent, are Reals carrying their text, which FitLiteral
-// reads exactly when a double would not hold them.
+// ones, numbers with a point or exponent and binary literals (2d) are Reals carrying their text
+// as SQLite reads it, which FitLiteral reads exactly when a double would not hold them.
 bool ReadNumber(const QString& text, bool negative, TLiteralValue& value)
 {
     bool digitsOnly = true;
@@ -32,7 +32,7 @@ bool ReadNumber(const QString& text, bool negative, TLiteralValue& value)
         return true;
     }
     value.Kind = TLiteralValue::Real;
-    value.Bytes = (negative ? QByteArray("-") : QByteArray()) + text.toLatin1();
+    value.Bytes = (negative ? QByteArray("-") : QByteArray()) + SqliteNumberLiteral(text).toLatin1();
     return true;
 }
 

@@ -135,6 +135,11 @@ TSqlTokens TokenizeSql(const QString& text)
                 while (i < n && text[i].isDigit())
                     ++i;
             }
+            // A d or f right after the digits makes a BINARY_DOUBLE or BINARY_FLOAT literal (1.5d,
+            // 1e3F); followed by more of a name (1day) it stays a number and a word.
+            const QChar suffix = at(i).toLower();
+            if ((suffix == u'd' || suffix == u'f') && !IsNamePart(at(i + 1)))
+                ++i;
             tokens.append({TSqlTokenKind::Number, text.mid(start, i - start), start});
         } else if (IsNameStart(c)) {
             while (i < n && IsNamePart(text[i]))

@@ -580,7 +580,8 @@ TStaticType TTypeScope::Primary(int begin, int end) const
     if (end - begin == 1) {
         switch (first.Kind) {
         case TSqlTokenKind::Number:
-            return Number(!first.Text.contains(u'.') && !first.Text.contains(u'e', Qt::CaseInsensitive));
+            // 1.5, 1e3 and the binary 2d are not integers.
+            return Number(first.Text.back().isDigit() && !first.Text.contains(u'.') && !first.Text.contains(u'e', Qt::CaseInsensitive));
         case TSqlTokenKind::String:
             return Text(int(StringTokenValue(first).size()));
         case TSqlTokenKind::Bind:

@@ -48,6 +48,18 @@ bool NeedsExactDecimal(const QString& literal)
     return significant > 15;
 }
 
+QString SqliteNumberLiteral(const QString& literal)
+{
+    if (!literal.back().isLetter())
+        return literal;
+    QString digits = literal.chopped(1);
+    if (digits.endsWith(u'.'))
+        digits += u'0';
+    else if (!digits.contains(u'.') && !digits.contains(u'e', Qt::CaseInsensitive))
+        digits += QLatin1String(".0"); // else SQLite reads an integer
+    return digits;
+}
+
 bool MayHoldStoredBlob(const TTypeScope& scope, const TSqlTokens& tokens, int begin, int end)
 {
     int first = begin;

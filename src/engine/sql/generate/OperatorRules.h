@@ -26,6 +26,10 @@ int IntegerDigits(const TTypeScope& scope, const TSqlTokens& tokens, int begin, 
 // ora_number('...'), read exactly.
 bool NeedsExactDecimal(const QString& literal);
 
+// A number literal as SQLite reads it: a BINARY_DOUBLE or BINARY_FLOAT literal (1.5d, 2F) becomes
+// a real (1.5, 2.0); any other literal is its own text.
+QString SqliteNumberLiteral(const QString& literal);
+
 // A NUMBER too long for an integer or a double is stored as a blob (functions/DecimalNumber.h),
 // which SQLite orders after every number. The operand in tokens [begin, end) may be such a value:
 // a number literal of more digits than a double keeps, or an expression of type NUMBER whose

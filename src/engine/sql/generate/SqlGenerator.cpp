@@ -955,7 +955,7 @@ private:
             return QString();
         const TSqlToken& t = Tokens[e.Begin];
         if (e.Kind == TExprKind::Literal && t.Kind == TSqlTokenKind::Number)
-            return t.Text;
+            return SqliteNumberLiteral(t.Text);
         if (e.Kind == TExprKind::Bind)
             return BindText(t.Text);
         return QString();
@@ -1331,13 +1331,16 @@ private:
         return text.size() > 1 && text[1] != u'"' ? text.toUpper() : text;
     }
 
-    // '' is Null; a number longer than a double holds is read exactly (negative, with its sign
-    // inside, as SQLite's own negation would hand on a plain double).
+    // '' is Null; a BINARY_DOUBLE or BINARY_FLOAT literal (1.5d, 2F) is a SQLite real; a number
+    // longer than a double holds is read exactly (negative, with its sign inside, as SQLite's own
+    // negation would hand on a plain double).
     void Literal(const TExpr& e, bool negative)
     {
         const TSqlToken& t = Tokens[e.Begin];
         if (t.Kind == TSqlTokenKind::String && t.Text == QLatin1String("''")) {
             Put(QStringLiteral("NULL"), t.Offset);
+        } else if (t.Kind == TSqlTokenKind::Number && t.Text.back().isLetter()) {
+            Put((negative ? QStringLiteral("-") : QString()) + SqliteNumberLiteral(t.Text), t.Offset);
         } else if (t.Kind == TSqlTokenKind::Number && NeedsExactDecimal(t.Text)) {
             PutCall(QStringLiteral("ora_number"), t.Offset);
             Put(MakeString(negative ? u'-' + t.Text : t.Text).Text, t.Offset);
@@ -1961,6 +1964,8 @@ private:
                 i = end - 1;
             } else if (t.Kind == TSqlTokenKind::Bind) {
                 text = BindText(t.Text);
+            } else if (t.Kind == TSqlTokenKind::Number) {
+                text = SqliteNumberLiteral(t.Text);
             } else if (t.Kind == TSqlTokenKind::String) {
                 // A text offset is read as the number it holds.
                 bool number = false;
@@ -1972,7 +1977,7 @@ private:
                 static const QSet<QString> arithmetic = {"+", "-", "*", "/", "(", ")"};
                 if (!arithmetic.contains(t.Text))
                     throw TResolveError{3001, QStringLiteral("unimplemented feature"), t.Offset};
-            } else if (t.Kind != TSqlTokenKind::Word && t.Kind != TSqlTokenKind::Number) {
+            } else if (t.Kind != TSqlTokenKind::Word) {
                 throw TResolveError{3001, QStringLiteral("unimplemented feature"), t.Offset};
             }
             if (t.IsWord(QLatin1StringView("PRECEDING")) || t.IsWord(QLatin1StringView("FOLLOWING")))

@@ -301,7 +301,7 @@ private:
             const bool found = std::any_of(table.Columns.Names.begin(), table.Columns.Names.end(),
                                            [&](const QString& column) { return SameName(column, names[k], quoted); });
             if (known && !found)
-                Fail(904, QStringLiteral("\"%1\": invalid identifier").arg(names[k]), at[k]);
+                FailTargetColumn(at[k]);
             if (names.indexOf(names[k]) < k)
                 Fail(957, QStringLiteral("duplicate column name"), at[k]);
         }
@@ -316,8 +316,22 @@ private:
                 continue;
             const TSqlToken& qualifier = Tokens[column - 2];
             if (!SameName(table.Alias, qualifier.Name(), qualifier.Kind == TSqlTokenKind::QuotedName))
-                Fail(904, QStringLiteral("%1: invalid identifier").arg(QuotedPath({qualifier.Name(), Tokens[column].Name()})), column - 2);
+                FailTargetColumn(column);
         }
+    }
+
+    // ORA-00904 for a target column, named as it was written with its qualifiers ("B"."BOGUS")
+    // and placed at the first of them.
+    [[noreturn]] void FailTargetColumn(int column) const
+    {
+        int first = column;
+        while (first >= 2 && Tokens[first - 1].IsOperator(QLatin1StringView("."))
+               && (Tokens[first - 2].Kind == TSqlTokenKind::Word || Tokens[first - 2].Kind == TSqlTokenKind::QuotedName))
+            first -= 2;
+        QStringList path;
+        for (int k = first; k <= column; k += 2)
+            path << Tokens[k].Name();
+        Fail(904, QStringLiteral("%1: invalid identifier").arg(QuotedPath(path)), first);
     }
 
     // An expression of MERGE's INSERT, which reads the source alone: a column of the target is

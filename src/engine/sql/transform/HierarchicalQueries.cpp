@@ -567,7 +567,7 @@ private:
         const TSqlToken& t = T[e.Begin];
         if (e.Parenthesised || (e.Kind != TExprKind::Bind && !(e.Kind == TExprKind::Literal && t.Kind == TSqlTokenKind::Number)))
             throw Unimplemented(t.Offset);
-        return t.Text;
+        return e.Kind == TExprKind::Bind ? t.Text : SqliteNumberLiteral(t.Text);
     }
 
     // The rows a ROWNUM condition of a hierarchy keeps, as a LIMIT: "ROWNUM op count", "count op
