@@ -217,6 +217,10 @@ TEST_F(TSchemaTypeSqlTest, ObjectAndCollectionColumns)
     Execute("declare p person; begin select who into p from staff where id = 2; :age := p.age; end;");
     EXPECT_EQ(Text(Binds.value("AGE")), "35");
 
+    // A selected attribute is named by itself, as a cursor's record field.
+    Execute("begin for r in (select s.who.name from staff s where s.id = 2) loop dbms_output.put_line(r.name); end loop; end;");
+    EXPECT_EQ(Output(), QStringList({"Bob"}));
+
     // The attribute read in a condition and in a change, and a MULTISET correlated with its row.
     Execute("update staff s set id = id * 10 where s.who.age > 40");
     EXPECT_EQ(Rows("select s.who.name, sum_of(cast(multiset(select sal from emp where sal > s.id * 100) as num_list))"

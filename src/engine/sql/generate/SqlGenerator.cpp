@@ -1824,7 +1824,8 @@ private:
         const int offset = OffsetAt(e.Begin);
         const QString schemaType = Tokens[type.Begin].Name();
         if (e.Args[0].Kind == TExprKind::Multiset) {
-            const TMultisetText text = MultisetText(schemaType, QStringLiteral("\"ORA$MULTISET%1\"").arg(++Multisets), Context, OffsetAt(type.Begin));
+            const QString rows = QStringLiteral("\"ORA$MULTISET%1\"").arg(++Multisets);
+            const TMultisetText text = MultisetText(schemaType, rows, Context, OffsetAt(type.Begin));
             Put(text.Before, offset);
             Query(*e.Args[0].Query, false, false);
             Put(text.After, OffsetAt(e.End - 1));

@@ -612,7 +612,9 @@ private:
                 if (SameName(source.Alias, e.Parts[0], e.Quoted[0]) && source.IsTable && !source.Opaque) {
                     const QString type = ObjectColumnType(source, e.Parts[1], e.Quoted[1]);
                     if (!type.isEmpty())
-                        Fail(0, QStringLiteral("Tarnwick-020: a method call (%1.%2) in SQL is not supported by the embedded engine").arg(type, e.Parts[2]),
+                        Fail(0,
+                             QStringLiteral("Tarnwick-020: a method call (%1.%2) in SQL is not supported by the embedded engine")
+                                 .arg(type, e.Parts[2]),
                              e.Begin + 4);
                     return;
                 }
