@@ -217,10 +217,45 @@ TEST_F(TSchemaTypeSqlTest, ObjectAndCollectionColumns)
     Execute("declare p person; begin select who into p from staff where id = 2; :age := p.age; end;");
     EXPECT_EQ(Text(Binds.value("AGE")), "35");
 
+    // A selected attribute is named by itself, as a cursor's record field.
+    Execute("begin for r in (select s.who.name from staff s where s.id = 2) loop dbms_output.put_line(r.name); end loop; end;");
+    EXPECT_EQ(Output(), QStringList({"Bob"}));
+
+    // The attribute read in a condition and in a change, and a MULTISET correlated with its row.
+    Execute("update staff s set id = id * 10 where s.who.age > 40");
+    EXPECT_EQ(Rows("select s.who.name, sum_of(cast(multiset(select sal from emp where sal > s.id * 100) as num_list))"
+                   " from staff s where s.who.name is not null order by 1"),
+              QStringList({"Ann|4575", "Bob|5375"}));
+
     EXPECT_EQ(Value("select dbms_metadata.get_ddl('TYPE', 'PERSON') from dual"),
               "\n  CREATE OR REPLACE TYPE \"SCOTT\".\"PERSON\" as object (name varchar2(30), age number(3),\n"
               "  member function greeting return varchar2,\n"
               "  static function named(p_name varchar2) return person) not final");
+}
+
+// What Oracle refuses of these forms, and what the engine refuses by name.
+TEST_F(TSchemaTypeSqlTest, TypeFormsRefused)
+{
+    Execute("create table staff (id number, who person)");
+    const struct
+    {
+        const char* Query;
+        const char* Message;
+    } cases[] = {
+        {"select cast(multiset(select sal from emp) as person) from dual",
+         "ORA-22907: invalid CAST to a type that is not a nested table or VARRAY"},
+        {"select cast(multiset(select sal from emp) as number) from dual",
+         "ORA-22907: invalid CAST to a type that is not a nested table or VARRAY"},
+        // An object's attribute is read through the table's alias alone.
+        {"select staff.who.name from staff", "ORA-00904: \"STAFF\".\"WHO\".\"NAME\": invalid identifier"},
+        {"select s.who.height from staff s", "ORA-00904: \"S\".\"WHO\".\"HEIGHT\": invalid identifier"},
+        {"select s.who.name.first from staff s", "Tarnwick-020: an attribute of an attribute"},
+        {"select s.who.greeting() from staff s", "Tarnwick-020: a method call (PERSON.GREETING) in SQL is not supported"},
+    };
+    for (const auto& c : cases) {
+        const TEngineError error = ErrorOf(QString::fromUtf8(c.Query));
+        EXPECT_TRUE(error.Message.contains(QString::fromUtf8(c.Message))) << c.Query << "\n" << error.Message.toStdString();
+    }
 }
 
 } // namespace

@@ -153,7 +153,7 @@ std::optional<TResolvedQuery> ResolveQueryTokens(TSqlTokens& tokens, const TRewr
     std::shared_ptr<TQuery> tree = ParsedOrNone(parse, tokens, true);
     if (!tree)
         return std::nullopt;
-    TResolution found = ResolveQuery(*tree, tokens, context.Tables, ObjectsOf(context));
+    TResolution found = ResolveQuery(*tree, tokens, context.Tables, ObjectsOf(context), context.ObjectAttributes);
     if (!found.JsonDots.empty()) {
         // The calls dot notation becomes are resolved as any other: the query is read again.
         EditJsonDots(tokens, found, context);
@@ -177,7 +177,7 @@ std::optional<TResolvedDml> ResolveDmlTree(TSqlTokens& tokens, const TRewriteCon
     std::shared_ptr<TDml> tree = ParsedOrNone(read, tokens, true);
     if (!tree)
         return std::nullopt;
-    TResolution found = ResolveDml(*tree, tokens, context.Tables, ObjectsOf(context));
+    TResolution found = ResolveDml(*tree, tokens, context.Tables, ObjectsOf(context), context.ObjectAttributes);
     CheckTargetQualifiers(tokens, *tree);
     const TSqlTokens parsed = tokens; // shares the tokens' storage until an edit writes to them
     TResolution resolution = ApplyResolution(tokens, std::move(found));
@@ -195,7 +195,7 @@ TResolvedCompoundDml ResolveCompoundDmlTree(const TSqlTokens& tokens, const TRew
 {
     const auto parse = [](const TSqlTokens& t) { return std::make_shared<TCompoundDml>(ParseCompoundDml(t)); };
     const std::shared_ptr<TCompoundDml> tree = ParsedOrNone(parse, tokens, true);
-    QSet<QString> sourceTables = ResolveCompoundDml(*tree, tokens, context.Tables, ObjectsOf(context));
+    QSet<QString> sourceTables = ResolveCompoundDml(*tree, tokens, context.Tables, ObjectsOf(context), context.ObjectAttributes);
     return {*tree, std::move(sourceTables)};
 }
 

@@ -15,7 +15,6 @@
 #include "engine/sql/QueryFrontEnd.h"
 #include "engine/sql/generate/DmlGenerator.h"
 #include "engine/sql/generate/SqlGenerator.h"
-#include "engine/sql/transform/CollectionForms.h"
 #include "engine/sql/transform/TreeEdits.h"
 
 #include <algorithm>
@@ -287,11 +286,6 @@ TTranslation TranslateTokens(const QString& text, const TRewriteContext& context
         if (t.Kind == TSqlTokenKind::QuotedName)
             result.QuotedNames.insert(t.Name());
     result.Kind = ClassifyFirstWord(tokens);
-    try {
-        RewriteTypeFormsBeforeParse(tokens, context);
-    } catch (const TResolveError& error) {
-        throw TRejection{error.Code, error.Text, error.Offset};
-    }
     if (scanned && result.Kind != TStatementKind::Dml)
         return TranslateTokens(text, context, false, shapes);
     if (result.Kind == TStatementKind::Query || result.Kind == TStatementKind::Dml)

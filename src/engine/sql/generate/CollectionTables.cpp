@@ -1,4 +1,5 @@
-// The columns TABLE(collection) gives, from the collection's type.
+// The columns TABLE(collection) gives, from the collection's type, and the rows CAST(MULTISET())
+// gathers into one.
 #include "engine/sql/generate/CollectionTables.h"
 
 #include "engine/sql/resolve/SqlResolver.h"
@@ -38,4 +39,22 @@ QString CollectionTableColumns(const TExpr& collection, const TSqlTokens& tokens
     for (const QString& column : columns)
         selected << QStringLiteral("json_extract(value, '$.%1') AS %2").arg(column, QuotedColumn(column));
     return selected.join(QLatin1String(", "));
+}
+
+TMultisetText MultisetText(const QString& type, const QString& rows, const TRewriteContext& context, int offset)
+{
+    const auto columns = context.CollectionColumns.constFind(type);
+    if (columns == context.CollectionColumns.constEnd())
+        throw TResolveError{22907, QStringLiteral("invalid CAST to a type that is not a nested table or VARRAY"), offset};
+    QStringList quoted;
+    QStringList pairs;
+    for (const QString& column : *columns) {
+        quoted << QuotedColumn(column);
+        pairs << QStringLiteral("'%1', %2").arg(column, QuotedColumn(column));
+    }
+    // A collection of scalars holds the values themselves, one of objects their attributes.
+    const QString element = *columns == QStringList{QStringLiteral("COLUMN_VALUE")} ? quoted.front()
+                                                                                 : QStringLiteral("json_object(%1)").arg(pairs.join(QLatin1String(", ")));
+    return {QStringLiteral("(WITH %1(%2) AS (").arg(rows, quoted.join(QLatin1String(", "))),
+            QStringLiteral(") SELECT json_group_array(%1) FROM %2)").arg(element, rows)};
 }

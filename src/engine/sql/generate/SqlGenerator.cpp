@@ -45,6 +45,7 @@ public:
     {
         for (const TResolution::TScalar& scalar : resolution.Scalars)
             ScalarOffsets.insert(scalar.OpenOffset);
+        Attributes = resolution.Attributes;
     }
 
     TGeneratedSql Generate(const TQuery& query)
@@ -70,6 +71,8 @@ private:
     const TSqlTokens& Tokens;
     const TRewriteContext& Context;
     QSet<int> ScalarOffsets;
+    QHash<int, QString> Attributes; // TResolution::Attributes
+    int Multisets = 0;              // the rows of each CAST(MULTISET()) written get a name of their own
     std::optional<TTypeScope> Scope;
     TGeneratedSql Out;
     // Writing an expression that stands alone, outside any statement.
@@ -1304,6 +1307,8 @@ private:
         case TExprKind::Keyword:
             // A word of a call's own syntax (TRIM's LEADING, ...) where its value belongs.
             throw TResolveError{936, QStringLiteral("missing expression"), offset};
+        case TExprKind::Multiset: // read by its CAST alone (Cast)
+            throw Unimplemented(e.Begin);
         }
     }
 
@@ -1409,6 +1414,13 @@ private:
         if (e.OuterJoin) // the outer-join transformation takes every mark or refuses it
             throw Unimplemented(e.End - 3);
         const int offset = OffsetAt(e.Begin);
+        if (const auto attribute = Attributes.constFind(offset); attribute != Attributes.constEnd() && e.Parts.size() == 3) {
+            // An object column's attribute, read from the object's JSON.
+            PutCall(QStringLiteral("json_extract"), offset);
+            NameTokens(e.Begin, 2, false);
+            Put(u',' + MakeString(QStringLiteral("$.") + *attribute).Text + u')', OffsetAt(e.End - 1));
+            return;
+        }
         if (IsRowNum(e)) {
             // In a select list, the row's number; in a counted WHERE, the number the row tested
             // would get; its other conditions are the block's LIMIT.
@@ -1813,8 +1825,16 @@ private:
         }
         const TCastRule rule = CastRule(declared);
         const int offset = OffsetAt(e.Begin);
-        // A value of a schema collection or object type is already that type's JSON.
         const QString schemaType = Tokens[type.Begin].Name();
+        if (e.Args[0].Kind == TExprKind::Multiset) {
+            const QString rows = QStringLiteral("\"ORA$MULTISET%1\"").arg(++Multisets);
+            const TMultisetText text = MultisetText(schemaType, rows, Context, OffsetAt(type.Begin));
+            Put(text.Before, offset);
+            Query(*e.Args[0].Query, false, false);
+            Put(text.After, OffsetAt(e.End - 1));
+            return;
+        }
+        // A value of a schema collection or object type is already that type's JSON.
         if (Context.CollectionColumns.contains(schemaType) || Context.ObjectAttributes.contains(schemaType)) {
             Put(QStringLiteral("("), offset);
             Expr(e.Args[0]);

@@ -1056,6 +1056,15 @@ private:
         return e;
     }
 
+    // MULTISET (query), which CAST makes a collection of the query's rows.
+    TExpr Multiset()
+    {
+        TExpr e = MakeNode(TExprKind::Multiset, QString(), P++, {});
+        e.Query = BracketedQuery();
+        e.End = P;
+        return e;
+    }
+
     void IntervalQualifier()
     {
         if (P < T.size() && T[P].Kind == TSqlTokenKind::Word)
@@ -1086,7 +1095,7 @@ private:
             return;
         }
         if (name == QLatin1String("CAST")) {
-            call.Args.push_back(Expression());
+            call.Args.push_back(Word("MULTISET") && Op("(", 1) && StartsQuery(2) ? Multiset() : Expression());
             ExpectWord("AS");
             const int type = P;
             SkipArgumentOptions();

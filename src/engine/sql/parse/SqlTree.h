@@ -30,6 +30,7 @@ enum class TExprKind {
     List,      // (a, b, ...) in front of IN or on either side of a comparison
     Typed,     // DATE '...', TIMESTAMP '...', INTERVAL '...' ...: Text the literal's words
     Keyword,   // a word a function's own syntax takes: EXTRACT's field, TRIM's LEADING, CAST's type
+    Multiset,  // MULTISET (Query): the rows of a query as one collection, CAST's first argument
 };
 
 struct TOrderItem;

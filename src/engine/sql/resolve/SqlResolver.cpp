@@ -138,10 +138,11 @@ struct TTarget
 class TResolver
 {
 public:
-    TResolver(const TSqlTokens& tokens, const TSchemaTables& tables, const TObjectExists& exists)
+    TResolver(const TSqlTokens& tokens, const TSchemaTables& tables, const TObjectExists& exists, const TObjectTypes& objectTypes)
         : Tokens(tokens)
         , Tables(tables)
         , Exists(exists)
+        , ObjectTypes(objectTypes)
     {
         for (int i = 0; i + 2 < tokens.size() && !Result.OuterJoinMarks; ++i)
             Result.OuterJoinMarks = tokens[i].IsOperator(QLatin1StringView("(")) && tokens[i + 1].IsOperator(QLatin1StringView("+"))
@@ -363,6 +364,7 @@ private:
     const TSqlTokens& Tokens;
     const TSchemaTables& Tables;
     const TObjectExists& Exists; // empty: names not in Tables are left to SQLite
+    const TObjectTypes& ObjectTypes;
     TResolution Result;
     QList<QHash<QString, TColumns>> With; // visible WITH queries, innermost last
     QHash<int, TTarget> Targets;          // name nodes by their first token
@@ -566,13 +568,18 @@ private:
                 return {};
             return {TTarget::Call, 0, 0, last};
         }
-        // alias.column.field...: JSON dot notation, which Oracle reads only after a table's alias.
+        // alias.column.attribute of an object column, or alias.column.field...: JSON dot
+        // notation; Oracle reads either only after a table's alias.
         for (const TScope* s = scope; s; s = s->Outer)
             for (const TSource& source : s->Sources)
                 if (SameName(source.Alias, e.Parts[0], e.Quoted[0]) && source.IsTable && !source.Opaque
                     && HasColumn(source, e.Parts[1], e.Quoted[1])) {
                     if (source.Table.isEmpty())
                         Fail(904, QStringLiteral("%1: invalid identifier").arg(QuotedPath(e.Parts)), e.Begin);
+                    if (const QString type = ObjectColumnType(source, e.Parts[1], e.Quoted[1]); !type.isEmpty()) {
+                        Attribute(e, type);
+                        return {};
+                    }
                     Result.JsonDots.push_back({e.Begin, e.Begin + 3, e.OuterJoin ? e.End - 3 : e.End, source.Table.toUpper(),
                                                e.Quoted[1] ? e.Parts[1] : e.Parts[1].toUpper(), e.Parts});
                     return {};
@@ -580,6 +587,51 @@ private:
         if (e.ArraySteps)
             Fail(904, QStringLiteral("%1: invalid identifier").arg(QuotedPath(e.Parts)), e.Begin);
         return {};
+    }
+
+    // The schema object type a column of the table under source is declared of; empty for any
+    // other column.
+    QString ObjectColumnType(const TSource& source, const QString& column, bool quoted) const
+    {
+        if (ObjectTypes.isEmpty())
+            return QString();
+        for (const TSchemaColumn& c : Tables.value((source.Table.isEmpty() ? source.Alias : source.Table).toUpper()))
+            if (SameName(c.Quoted ? c.StoredName : c.Name, column, quoted))
+                return ObjectTypes.contains(c.Declared.toUpper()) ? c.Declared.toUpper() : QString();
+        return QString();
+    }
+
+    // alias.column.attribute of a column of an object type: the attribute read from its JSON.
+    // An attribute's own attributes would need the attribute's type, which the schema's types
+    // do not give here.
+    void Attribute(const TExpr& e, const QString& type)
+    {
+        const QString& attribute = e.Parts[2];
+        if (e.ArraySteps || !ObjectTypes.value(type).contains(attribute))
+            Fail(904, QStringLiteral("%1: invalid identifier").arg(QuotedPath(e.Parts)), e.Begin);
+        if (e.Parts.size() > 3)
+            Fail(0, QStringLiteral("Tarnwick-020: an attribute of an attribute (%1) in SQL is not supported by the embedded engine")
+                        .arg(QuotedPath(e.Parts)), e.Begin);
+        Result.Attributes.insert(Tokens[e.Begin].Offset, attribute);
+    }
+
+    // alias.column.method(...) of an object column: methods run in PL/SQL only, and SQL would
+    // fail with an unrelated error.
+    void RefuseMethodCall(const TExpr& e, const TScope* scope) const
+    {
+        if (e.Parts.size() != 3)
+            return;
+        for (const TScope* s = scope; s; s = s->Outer)
+            for (const TSource& source : s->Sources)
+                if (SameName(source.Alias, e.Parts[0], e.Quoted[0]) && source.IsTable && !source.Opaque) {
+                    const QString type = ObjectColumnType(source, e.Parts[1], e.Quoted[1]);
+                    if (!type.isEmpty())
+                        Fail(0,
+                             QStringLiteral("Tarnwick-020: a method call (%1.%2) in SQL is not supported by the embedded engine")
+                                 .arg(type, e.Parts[2]),
+                             e.Begin + 4);
+                    return;
+                }
     }
 
     // Resolves every name of e; aliases are the select list's names ORDER BY may use.
@@ -611,7 +663,11 @@ private:
             return;
         case TExprKind::Exists:
         case TExprKind::InQuery:
+        case TExprKind::Multiset:
             Query(*e.Query, scope, false);
+            break;
+        case TExprKind::Call:
+            RefuseMethodCall(e, scope);
             break;
         default:
             break;
@@ -693,13 +749,13 @@ private:
             }
             const size_t calls = Result.BareCalls.size();
             const size_t dates = Result.DateArithmetic.size();
-            const size_t dots = Result.JsonDots.size();
+            const size_t dots = Result.JsonDots.size() + Result.Attributes.size();
             Walk(item.Expr, &scope, false);
             const QString name = ItemName(item);
-            // A bare call inside an expression gets brackets, date arithmetic and JSON dot
-            // notation become calls, and the tree's transformations rewrite their forms, which
-            // the heading must not show.
-            const bool dotted = Result.JsonDots.size() > dots;
+            // A bare call inside an expression gets brackets, date arithmetic, JSON dot notation
+            // and an object's attribute become calls, and the tree's transformations rewrite
+            // their forms, which the heading must not show.
+            const bool dotted = Result.JsonDots.size() + Result.Attributes.size() > dots;
             const bool edited = Result.BareCalls.size() > calls || Result.DateArithmetic.size() > dates || HoldsTransformedForm(item.Expr);
             if (top && item.Alias.isEmpty() && ((item.Expr.Kind != TExprKind::Name && edited) || dotted))
                 Result.Headings.push_back({item.Expr.End, name});
@@ -895,18 +951,21 @@ bool IsAggregateCall(const TExpr& e)
     return IsAggregate(e);
 }
 
-TResolution ResolveQuery(const TQuery& query, const TSqlTokens& tokens, const TSchemaTables& tables, const TObjectExists& exists)
+TResolution ResolveQuery(const TQuery& query, const TSqlTokens& tokens, const TSchemaTables& tables, const TObjectExists& exists,
+                         const TObjectTypes& objectTypes)
 {
-    return TResolver(tokens, tables, exists).Run(query);
+    return TResolver(tokens, tables, exists, objectTypes).Run(query);
 }
 
-QSet<QString> ResolveCompoundDml(const TCompoundDml& dml, const TSqlTokens& tokens, const TSchemaTables& tables, const TObjectExists& exists)
+QSet<QString> ResolveCompoundDml(const TCompoundDml& dml, const TSqlTokens& tokens, const TSchemaTables& tables, const TObjectExists& exists,
+                                 const TObjectTypes& objectTypes)
 {
-    TResolver resolver(tokens, tables, exists);
+    TResolver resolver(tokens, tables, exists, objectTypes);
     return dml.Merge ? resolver.RunMerge(*dml.Merge) : resolver.RunMultitableInsert(*dml.Insert);
 }
 
-TResolution ResolveDml(const TDml& dml, const TSqlTokens& tokens, const TSchemaTables& tables, const TObjectExists& exists)
+TResolution ResolveDml(const TDml& dml, const TSqlTokens& tokens, const TSchemaTables& tables, const TObjectExists& exists,
+                       const TObjectTypes& objectTypes)
 {
-    return TResolver(tokens, tables, exists).RunDml(dml);
+    return TResolver(tokens, tables, exists, objectTypes).RunDml(dml);
 }

@@ -75,6 +75,11 @@ struct TResolution
     };
     std::vector<TJsonDot> JsonDots;
 
+    // "alias.column.attribute" of a column of a schema object type, whose value is the object's
+    // JSON: the attribute read (as Oracle holds it), by the original offset of the name's first
+    // token.
+    QHash<int, QString> Attributes;
+
     // Whether the statement holds (+) marks. For each name of a column, by the name's original
     // offset: how many blocks outward its table is, the original offset of the FROM item that
     // gives it and the column's upper-case name; two names with the same source and column are
@@ -99,17 +104,22 @@ bool IsAggregateCall(const TExpr& e);
 
 // Whether a table or view of the upper-case name is there to be read.
 using TObjectExists = std::function<bool(const QString&)>;
+// The attributes of each schema object type, by upper-case name: what "alias.column.attribute"
+// reads of a column declared of the type. Another name there fails with ORA-00904, and a method
+// called there (alias.column.method(...)) is refused, methods running in PL/SQL only.
+using TObjectTypes = QHash<QString, QStringList>;
 
 // A table name that is no WITH query and of no object there is (exists) fails with ORA-00942 at
 // its place; without exists, a name not in tables is left for SQLite to find. Throws
 // TResolveError.
 TResolution ResolveQuery(const TQuery& query, const TSqlTokens& tokens, const TSchemaTables& tables,
-                         const TObjectExists& exists = {});
+                         const TObjectExists& exists = {}, const TObjectTypes& objectTypes = {});
 // The names and subqueries of an INSERT, UPDATE or DELETE: its conditions and values see the
 // table it changes. Throws TResolveError.
-TResolution ResolveDml(const TDml& dml, const TSqlTokens& tokens, const TSchemaTables& tables, const TObjectExists& exists = {});
+TResolution ResolveDml(const TDml& dml, const TSqlTokens& tokens, const TSchemaTables& tables, const TObjectExists& exists = {},
+                       const TObjectTypes& objectTypes = {});
 // The names and rules of a MERGE or multitable INSERT (INSERT ALL, INSERT FIRST). Answers the
 // tables, by name as Oracle holds it, that its source reads: MERGE's USING, the multitable
 // insert's query. Throws TResolveError.
 QSet<QString> ResolveCompoundDml(const TCompoundDml& dml, const TSqlTokens& tokens, const TSchemaTables& tables,
-                                 const TObjectExists& exists = {});
+                                 const TObjectExists& exists = {}, const TObjectTypes& objectTypes = {});
