@@ -237,19 +237,20 @@ void TFrame_grid::FollowChangedCells(const QModelIndex& topLeft, const QModelInd
 {
     const QItemSelectionRange changed(topLeft, bottomRight);
     const QItemSelection selection = dbgrid->selectionModel()->selection();
-    if (Figures || std::any_of(selection.begin(), selection.end(),
-                               [&changed](const QItemSelectionRange& range) { return range.intersects(changed); }))
+    if (std::any_of(selection.begin(), selection.end(),
+                    [&changed](const QItemSelectionRange& range) { return range.intersects(changed); }))
         StartSelectionFigures();
 }
 
 // Rows inserted or removed at or above a selected range join it, leave it, or move it (and with
 // it the rows a sum under way still has to visit); rows fetched below the selection change
-// nothing. A range whose rows were all removed has already left the selection, which said so.
+// nothing, so a fetch never holds the figures back. A range whose rows were all removed has
+// already left the selection, which said so.
 void TFrame_grid::FollowChangedRows(const QModelIndex&, int first)
 {
     const QItemSelection selection = dbgrid->selectionModel()->selection();
-    if (Figures || std::any_of(selection.begin(), selection.end(),
-                               [first](const QItemSelectionRange& range) { return range.bottom() >= first; }))
+    if (std::any_of(selection.begin(), selection.end(),
+                    [first](const QItemSelectionRange& range) { return range.bottom() >= first; }))
         StartSelectionFigures();
 }
 
