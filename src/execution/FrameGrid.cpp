@@ -48,8 +48,8 @@ TFrame_grid::TFrame_grid(TUserDataSource* dataSource, QWidget* parent)
     layout->addWidget(dbgrid, 1);
     auto* bottom = new QHBoxLayout;
     bottom->setSpacing(0);
-    bottom->addWidget(GridBar, 1);
-    bottom->addWidget(SelectionFigures);
+    bottom->addWidget(GridBar);
+    bottom->addWidget(SelectionFigures, 1);
     bottom->addWidget(ProgressBar);
     layout->addLayout(bottom);
 }

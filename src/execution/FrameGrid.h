@@ -18,6 +18,7 @@ class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QModelIndex;
 class QProgressBar;
 class QTableView;
 class TFilterHeader;
@@ -147,6 +148,8 @@ private:
     void ApplyFilterRow();
     void ShowFilteredRowCount();
     void StartSelectionFigures();
+    void FollowChangedCells(const QModelIndex& topLeft, const QModelIndex& bottomRight);
+    void FollowChangedRows(const QModelIndex& parent, int first);
     void ContinueSelectionFigures();
     void ContinueFind();
     void StopFind(const QString& result);

@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +27,8 @@
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QTableView>
+
+#include <algorithm>
 
 namespace {
 // How long one slice of finding or summing may hold the UI thread.
@@ -41,9 +44,10 @@ void TFrame_grid::CreateTools()
     SelectionFigures->setFixedHeight(17);
     SelectionFigures->setContentsMargins(6, 0, 6, 0);
     SelectionFigures->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    // Figures of long numbers run wider than the window: they are cut at the frame's edge, and
-    // the tip shows them whole, rather than widening the frame and the window with it.
-    SelectionFigures->setMinimumWidth(1);
+    // Figures of long numbers run wider than the window: they take only the room the bottom
+    // line's own sections leave, cut at the frame's edge with the tip showing them whole, rather
+    // than squeezing those sections or widening the frame and the window with it.
+    SelectionFigures->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     CreateFindBar();
     CreateHeaderMenu();
     FiguresTimer.setSingleShot(true);
@@ -55,6 +59,11 @@ void TFrame_grid::CreateTools()
     connect(dbgrid->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TFrame_grid::StartSelectionFigures);
     connect(Sorted, &QAbstractItemModel::layoutChanged, this, &TFrame_grid::StartSelectionFigures);
     connect(Sorted, &QAbstractItemModel::modelReset, this, &TFrame_grid::StartSelectionFigures);
+    // An edit, or a row inserted or deleted, changes what the selection holds while the
+    // selection itself stays as it was.
+    connect(Sorted, &QAbstractItemModel::dataChanged, this, &TFrame_grid::FollowChangedCells);
+    connect(Sorted, &QAbstractItemModel::rowsInserted, this, &TFrame_grid::FollowChangedRows);
+    connect(Sorted, &QAbstractItemModel::rowsRemoved, this, &TFrame_grid::FollowChangedRows);
     connect(FilterHeader, &TFilterHeader::FilterChanged, this, &TFrame_grid::ApplyFilterRow);
     connect(dbgrid->horizontalScrollBar(), &QScrollBar::valueChanged, FilterHeader, &TFilterHeader::PlaceBoxes);
     connect(Sorted, &TGridSortModel::FilterProgress, this, [this](int percent) { ShowProgress("Filtering %p%", percent); });
@@ -222,6 +231,27 @@ void TFrame_grid::StartSelectionFigures()
                 job->Columns.push_back(column);
     Figures = std::move(job);
     ContinueSelectionFigures();
+}
+
+void TFrame_grid::FollowChangedCells(const QModelIndex& topLeft, const QModelIndex& bottomRight)
+{
+    const QItemSelectionRange changed(topLeft, bottomRight);
+    const QItemSelection selection = dbgrid->selectionModel()->selection();
+    if (std::any_of(selection.begin(), selection.end(),
+                    [&changed](const QItemSelectionRange& range) { return range.intersects(changed); }))
+        StartSelectionFigures();
+}
+
+// Rows inserted or removed at or above a selected range join it, leave it, or move it (and with
+// it the rows a sum under way still has to visit); rows fetched below the selection change
+// nothing, so a fetch never holds the figures back. A range whose rows were all removed has
+// already left the selection, which said so.
+void TFrame_grid::FollowChangedRows(const QModelIndex&, int first)
+{
+    const QItemSelection selection = dbgrid->selectionModel()->selection();
+    if (std::any_of(selection.begin(), selection.end(),
+                    [first](const QItemSelectionRange& range) { return range.bottom() >= first; }))
+        StartSelectionFigures();
 }
 
 // Cells are visited by span and row; a cell counts when the selection holds it.

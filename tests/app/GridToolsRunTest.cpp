@@ -8,6 +8,7 @@
 #include "execution/GridSortModel.h"
 #include "support/WaitFor.h"
 #include "widgets/FilterHeader.h"
+#include "widgets/StatusHeader.h"
 #include "workspace/PinnedResult.h"
 
 #include <QDockWidget>
@@ -105,6 +106,75 @@ TEST_F(GridToolsRunTest, FilterFiguresAndCopyFormsWorkOnTheRowsOfARun)
               "| EMPNO | ENAME |\r\n| ---: | --- |\r\n| 7101 | HARGREAVE |\r\n| 7258 | MARSH |\r\n");
     ASSERT_TRUE(ChooseCopyForm("Copy with Headers"));
     EXPECT_EQ(S(QGuiApplication::clipboard()->text()), "EMPNO\tENAME\r\n7101\tHARGREAVE\r\n7258\tMARSH");
+}
+
+// An edit, Reject, Delete and Insert change the cells the selection holds while the selection
+// stays put: the figures follow at once, not only when the selection next changes.
+TEST_F(GridToolsRunTest, SelectionFiguresFollowEditsAndRowsOfARunForUpdate)
+{
+    Start();
+    Sql(Main(), "create table marks (id number(3), score number)");
+    for (int id = 1; id <= 4; ++id)
+        Sql(Main(), QString("insert into marks values (%1, %2)").arg(id).arg(id * 10));
+    Sql(Main(), "commit");
+    RunQuery("select id, score from marks order by id", Qt::Key_F7);
+    ASSERT_EQ(Grid()->rowCount(), 4) << S(Dialogs->Messages().join("|"));
+    const QLabel* figures = Tab()->GridFrame->SelectionFigures;
+
+    ClickCell(3, 1);
+    QTest::keyClick(View(), Qt::Key_Up, Qt::ShiftModifier);
+    QTest::keyClick(View(), Qt::Key_Up, Qt::ShiftModifier); // scores 20 to 40, the current cell on 20
+    ASSERT_EQ(S(figures->text()), "Count: 3  Sum: 90  Avg: 30  Min: 20  Max: 40");
+
+    TypeIntoCurrentCell("50");
+    EXPECT_EQ(S(figures->text()), "Count: 3  Sum: 120  Avg: 40  Min: 30  Max: 50");
+    TypeIntoCurrentCell("");
+    EXPECT_EQ(S(figures->text()), "Count: 2  Sum: 70  Avg: 35  Min: 30  Max: 40");
+    ClickButton(Tab()->NavFrame->Cancel);
+    EXPECT_EQ(S(figures->text()), "Count: 3  Sum: 90  Avg: 30  Min: 20  Max: 40");
+
+    ClickButton(Tab()->NavFrame->Delete); // the current row, 20, goes from the grid and the table
+    ASSERT_TRUE(Dialogs->Messages().isEmpty()) << S(Dialogs->Messages().join("|"));
+    EXPECT_EQ(S(Column(1).join(",")), "10,30,40");
+    EXPECT_EQ(S(figures->text()), "Count: 2  Sum: 70  Avg: 35  Min: 30  Max: 40");
+
+    ClickButton(Tab()->NavFrame->Insert); // an empty row, its cell selected
+    EXPECT_EQ(S(figures->text()), "Count: 0");
+    TypeIntoCurrentCell("60");
+    EXPECT_EQ(S(figures->text()), "Count: 1  Sum: 60  Avg: 60  Min: 60  Max: 60");
+}
+
+// Figures of 38-digit numbers are wider than the window: the bottom line's own sections keep
+// their room and show their texts whole, and the figures take the rest, cut at the frame's edge.
+TEST_F(GridToolsRunTest, LongSelectionFiguresLeaveTheBottomLineItsSections)
+{
+    Start();
+    RunQuery("select 12345678901234567890123456789012345678 n from dual connect by level <= 3");
+    ASSERT_EQ(Grid()->rowCount(), 3);
+    ClickCell(0, 0);
+    QTest::mouseClick(View()->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                      View()->visualRect(Grid()->index(2, 0)).center());
+    TFrame_grid* frame = Tab()->GridFrame;
+    const QLabel* figures = frame->SelectionFigures;
+    const std::string expected = "Count: 3  Sum: 37037036703703703670370370367037037034  "
+                                 "Avg: 12345678901234567890123456789012345678  "
+                                 "Min: 12345678901234567890123456789012345678  "
+                                 "Max: 12345678901234567890123456789012345678";
+    ASSERT_EQ(S(figures->text()), expected);
+    EXPECT_EQ(S(figures->toolTip()), expected);
+    QCoreApplication::processEvents(); // the bottom line is laid out again for the new text
+    ASSERT_GT(figures->fontMetrics().horizontalAdvance(figures->text()), figures->contentsRect().width())
+        << "the figures fit: nothing to squeeze";
+
+    const QRect bar = frame->GridBar->geometry();
+    for (const QLabel* section : frame->GridBar->findChildren<QLabel*>()) {
+        const QRect shown = section->geometry();
+        EXPECT_LE(shown.right(), frame->GridBar->contentsRect().right()) << S(section->text());
+        EXPECT_LE(section->fontMetrics().horizontalAdvance(section->text()), section->contentsRect().width())
+            << S(section->text());
+    }
+    EXPECT_EQ(figures->geometry().left(), bar.right() + 1);
+    EXPECT_EQ(figures->geometry().right(), frame->width() - 1);
 }
 
 TEST_F(GridToolsRunTest, CopyAsInsertAfterRunForUpdateFillsItsTable)

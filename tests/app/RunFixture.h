@@ -74,6 +74,12 @@ protected:
     void TypeIntoCell(int row, int column, const QString& text)
     {
         ClickCell(row, column);
+        TypeIntoCurrentCell(text);
+    }
+    // F2 on the grid's current cell, a new value typed over the old one, and Enter; the
+    // selection stays as it was.
+    void TypeIntoCurrentCell(const QString& text)
+    {
         QTest::keyClick(View(), Qt::Key_F2);
         QWidget* editor = QApplication::focusWidget();
         ASSERT_NE(editor, View());
