@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -33,9 +34,10 @@ protected:
     void TypeFilter(int column, const QString& text)
     {
         QLineEdit* box = Tab()->GridFrame->FilterHeader->Box(column);
+        QSignalSpy paused(Tab()->GridFrame->FilterHeader, &TFilterHeader::FilterChanged);
         box->setFocus();
         QTest::keyClicks(box, text);
-        QTest::qWait(300); // the pause after the last key
+        ASSERT_WITHIN(5000, paused.count() > 0); // the pause after the last key, however busy the machine
         ASSERT_WITHIN(5000, !Tab()->GridFrame->SortModel()->Filtering());
     }
     // Right-clicks a cell of the grid and clicks the item of the pop-up menu.
@@ -271,9 +273,10 @@ TEST_F(GridToolsRunTest, AFilterTypedDuringTheFetchKeepsItsCountWhenTheRunEnds)
     Press(Qt::Key_F5);
     ASSERT_TRUE(QTest::qWaitFor([this] { return Grid()->rowCount() > 0; }, 20000));
     QLineEdit* box = Tab()->GridFrame->FilterHeader->Box(0);
+    QSignalSpy paused(Tab()->GridFrame->FilterHeader, &TFilterHeader::FilterChanged);
     box->setFocus();
     QTest::keyClicks(box, "=77");
-    QTest::qWait(300); // the pause after the last key
+    ASSERT_WITHIN(5000, paused.count() > 0); // the pause after the last key
     EXPECT_TRUE(Tab()->Running); // the filter came while rows were still fetched
     WaitForRun();
     ASSERT_WITHIN(10000, !Tab()->GridFrame->SortModel()->Filtering());

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -220,13 +221,14 @@ protected:
     void TypeFilter(int column, const QString& text)
     {
         QLineEdit* box = Frame.FilterHeader->Box(column);
+        QSignalSpy paused(Frame.FilterHeader, &TFilterHeader::FilterChanged);
         box->setFocus();
         QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
         if (text.isEmpty())
             QTest::keyClick(box, Qt::Key_Delete);
         else
             QTest::keyClicks(box, text);
-        QTest::qWait(300); // the pause after the last key
+        ASSERT_WITHIN(5000, paused.count() > 0); // the pause after the last key, however busy the machine
         ASSERT_WITHIN(5000, !Frame.SortModel()->Filtering());
     }
     void ChooseHeaderItem(int column, const QString& path)
