@@ -2,6 +2,7 @@
 // BY keys) as the aggregates ora_hypothetical_rank, _dense_rank, _percent_rank, _cume_dist (count,
 // args..., key, direction, ...): where a row with the arguments as its keys would stand among the
 // group's rows.
+#include "engine/functions/AggregateState.h"
 #include "engine/functions/FunctionSupport.h"
 #include "engine/functions/OrderKey.h"
 
@@ -19,19 +20,9 @@ struct THypotheticalState
     QList<QList<TKey>> Rows;
 };
 
-THypotheticalState* StateOf(sqlite3_context* context, bool create)
-{
-    auto** slot = static_cast<THypotheticalState**>(sqlite3_aggregate_context(context, create ? int(sizeof(THypotheticalState*)) : 0));
-    if (!slot)
-        return nullptr;
-    if (!*slot && create)
-        *slot = new THypotheticalState;
-    return *slot;
-}
-
 void Step(sqlite3_context* context, int count, sqlite3_value** arguments)
 {
-    THypotheticalState* state = StateOf(context, true);
+    THypotheticalState* state = AggregateState<THypotheticalState>(context, true);
     if (!state) {
         sqlite3_result_error_nomem(context);
         return;

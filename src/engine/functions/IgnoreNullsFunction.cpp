@@ -2,6 +2,7 @@
 // n): the n-th value of the frame that is not Null, counted from the frame's first row, or for a
 // negative n from its last; Null when there are fewer. FIRST_VALUE, LAST_VALUE, NTH_VALUE, LAG and
 // LEAD with IGNORE NULLS are written as calls of it over their frames.
+#include "engine/functions/AggregateState.h"
 #include "engine/functions/FunctionSupport.h"
 
 #include <deque>
@@ -15,19 +16,9 @@ struct TFrame
     qint64 Position = 1;
 };
 
-TFrame* FrameOf(sqlite3_context* context, bool create)
-{
-    auto** slot = static_cast<TFrame**>(sqlite3_aggregate_context(context, create ? int(sizeof(TFrame*)) : 0));
-    if (!slot)
-        return nullptr;
-    if (!*slot && create)
-        *slot = new TFrame;
-    return *slot;
-}
-
 void Step(sqlite3_context* context, int, sqlite3_value** arguments)
 {
-    TFrame* frame = FrameOf(context, true);
+    TFrame* frame = AggregateState<TFrame>(context, true);
     if (!frame) {
         sqlite3_result_error_nomem(context);
         return;
@@ -38,7 +29,7 @@ void Step(sqlite3_context* context, int, sqlite3_value** arguments)
 
 void Inverse(sqlite3_context* context, int, sqlite3_value**)
 {
-    TFrame* frame = FrameOf(context, false);
+    TFrame* frame = AggregateState<TFrame>(context, false);
     if (!frame || frame->Values.empty())
         return;
     sqlite3_value_free(frame->Values.front());
@@ -68,7 +59,7 @@ void Result(sqlite3_context* context, const TFrame* frame)
 
 void Value(sqlite3_context* context)
 {
-    Result(context, FrameOf(context, false));
+    Result(context, AggregateState<TFrame>(context, false));
 }
 
 void Final(sqlite3_context* context)

@@ -3,6 +3,7 @@
 // ora_json_objectagg(absent on null, key, value). The array's elements follow the keys of its
 // ORDER BY (the order of OrderKey, as LISTAGG's), or the rows' order without one; values are
 // written as JSON_ARRAY writes them. A group without rows gives Null.
+#include "engine/functions/AggregateState.h"
 #include "engine/functions/FunctionSupport.h"
 #include "engine/functions/JsonPath.h"
 #include "engine/functions/OrderKey.h"
@@ -28,19 +29,9 @@ struct TAggregateState
     int Rows = 0;
 };
 
-TAggregateState* StateOf(sqlite3_context* context, bool create)
-{
-    auto** slot = static_cast<TAggregateState**>(sqlite3_aggregate_context(context, create ? int(sizeof(TAggregateState*)) : 0));
-    if (!slot)
-        return nullptr;
-    if (!*slot && create)
-        *slot = new TAggregateState;
-    return *slot;
-}
-
 void ArrayStep(sqlite3_context* context, int count, sqlite3_value** arguments)
 {
-    TAggregateState* state = StateOf(context, true);
+    TAggregateState* state = AggregateState<TAggregateState>(context, true);
     if (!state) {
         sqlite3_result_error_nomem(context);
         return;
@@ -58,7 +49,7 @@ void ArrayStep(sqlite3_context* context, int count, sqlite3_value** arguments)
 
 void ObjectStep(sqlite3_context* context, int, sqlite3_value** arguments)
 {
-    TAggregateState* state = StateOf(context, true);
+    TAggregateState* state = AggregateState<TAggregateState>(context, true);
     if (!state) {
         sqlite3_result_error_nomem(context);
         return;
@@ -78,7 +69,7 @@ void ObjectStep(sqlite3_context* context, int, sqlite3_value** arguments)
 // A window frame drops its rows in the order they came.
 void Inverse(sqlite3_context* context, int, sqlite3_value**)
 {
-    TAggregateState* state = StateOf(context, false);
+    TAggregateState* state = AggregateState<TAggregateState>(context, false);
     if (state && !state->Members.isEmpty()) {
         state->Members.removeFirst();
         --state->Rows;
@@ -110,7 +101,7 @@ void Result(sqlite3_context* context, const TAggregateState* state, bool array)
 template <bool Array>
 void Value(sqlite3_context* context)
 {
-    RunGuarded(context, [&] { Result(context, StateOf(context, false), Array); });
+    RunGuarded(context, [&] { Result(context, AggregateState<TAggregateState>(context, false), Array); });
 }
 
 template <bool Array>

@@ -3,6 +3,7 @@
 // direction, ...): the aggregate over the values of only the rows whose keys rank first (or last)
 // in the keys' order. SUM, AVG, VARIANCE and STDDEV compute in decimal, as ora_sum does, so that
 // long numbers (stored blobs) and fractions add up exactly.
+#include "engine/functions/AggregateState.h"
 #include "engine/functions/DecimalNumber.h"
 #include "engine/functions/FunctionSupport.h"
 #include "engine/functions/OrderKey.h"
@@ -41,20 +42,10 @@ constexpr bool IsNumeric(TAggregate aggregate)
     return aggregate != TAggregate::Min && aggregate != TAggregate::Max && aggregate != TAggregate::Count;
 }
 
-TKeepState* StateOf(sqlite3_context* context, bool create)
-{
-    auto** slot = static_cast<TKeepState**>(sqlite3_aggregate_context(context, create ? int(sizeof(TKeepState*)) : 0));
-    if (!slot)
-        return nullptr;
-    if (!*slot && create)
-        *slot = new TKeepState;
-    return *slot;
-}
-
 template <TAggregate Aggregate>
 void Step(sqlite3_context* context, int count, sqlite3_value** arguments)
 {
-    TKeepState* state = StateOf(context, true);
+    TKeepState* state = AggregateState<TKeepState>(context, true);
     if (!state) {
         sqlite3_result_error_nomem(context);
         return;
@@ -84,7 +75,7 @@ void Step(sqlite3_context* context, int count, sqlite3_value** arguments)
 // A window frame drops its rows in the order they came.
 void Inverse(sqlite3_context* context, int, sqlite3_value**)
 {
-    TKeepState* state = StateOf(context, false);
+    TKeepState* state = AggregateState<TKeepState>(context, false);
     if (state && !state->Rows.isEmpty())
         state->Rows.removeFirst();
 }
@@ -169,7 +160,7 @@ void Result(sqlite3_context* context, const TKeepState* state)
 template <TAggregate Aggregate>
 void Value(sqlite3_context* context)
 {
-    RunGuarded(context, [&] { Result<Aggregate>(context, StateOf(context, false)); });
+    RunGuarded(context, [&] { Result<Aggregate>(context, AggregateState<TKeepState>(context, false)); });
 }
 
 template <TAggregate Aggregate>

@@ -3,6 +3,7 @@
 // WITHIN GROUP keys, Nulls left out, joined by the separator. A result longer than a VARCHAR2
 // (4000 bytes) is ORA-01489, or under ON OVERFLOW TRUNCATE the values that fit, the indicator
 // and the count of the values left out.
+#include "engine/functions/AggregateState.h"
 #include "engine/functions/FunctionSupport.h"
 #include "engine/functions/OrderKey.h"
 
@@ -43,16 +44,6 @@ bool EntryBefore(const TEntry& a, const TEntry& b)
     return CompareKeyRows(a.Keys, b.Keys) < 0;
 }
 
-TListState* StateOf(sqlite3_context* context, bool create)
-{
-    auto** slot = static_cast<TListState**>(sqlite3_aggregate_context(context, create ? int(sizeof(TListState*)) : 0));
-    if (!slot)
-        return nullptr;
-    if (!*slot && create)
-        *slot = new TListState;
-    return *slot;
-}
-
 TOptions OptionsOf(sqlite3_value** arguments)
 {
     TOptions options;
@@ -66,7 +57,7 @@ TOptions OptionsOf(sqlite3_value** arguments)
 
 void Step(sqlite3_context* context, int count, sqlite3_value** arguments)
 {
-    TListState* state = StateOf(context, true);
+    TListState* state = AggregateState<TListState>(context, true);
     if (!state) {
         sqlite3_result_error_nomem(context);
         return;
@@ -86,7 +77,7 @@ void Step(sqlite3_context* context, int count, sqlite3_value** arguments)
 // A window frame drops its rows in the order they came.
 void Inverse(sqlite3_context* context, int, sqlite3_value**)
 {
-    TListState* state = StateOf(context, false);
+    TListState* state = AggregateState<TListState>(context, false);
     if (state && !state->Entries.isEmpty())
         state->Entries.removeFirst();
 }
@@ -133,7 +124,7 @@ void Result(sqlite3_context* context, const TListState* state)
 
 void Value(sqlite3_context* context)
 {
-    RunGuarded(context, [&] { Result(context, StateOf(context, false)); });
+    RunGuarded(context, [&] { Result(context, AggregateState<TListState>(context, false)); });
 }
 
 void Final(sqlite3_context* context)

@@ -3,6 +3,7 @@
 // direction): CONT interpolates between the two values around row 1 + p * (n - 1) of the key's
 // order, exactly in decimal; DISC is the first value whose cumulative share of the rows reaches
 // p. Nulls are left out.
+#include "engine/functions/AggregateState.h"
 #include "engine/functions/DecimalNumber.h"
 #include "engine/functions/FunctionSupport.h"
 #include "engine/functions/OrderKey.h"
@@ -22,19 +23,9 @@ struct TPercentileState
     QList<QVariant> Values; // every row's, Nulls too, so that a window drops them in turn
 };
 
-TPercentileState* StateOf(sqlite3_context* context, bool create)
-{
-    auto** slot = static_cast<TPercentileState**>(sqlite3_aggregate_context(context, create ? int(sizeof(TPercentileState*)) : 0));
-    if (!slot)
-        return nullptr;
-    if (!*slot && create)
-        *slot = new TPercentileState;
-    return *slot;
-}
-
 void Step(sqlite3_context* context, int, sqlite3_value** arguments)
 {
-    TPercentileState* state = StateOf(context, true);
+    TPercentileState* state = AggregateState<TPercentileState>(context, true);
     if (!state) {
         sqlite3_result_error_nomem(context);
         return;
@@ -59,7 +50,7 @@ void Step(sqlite3_context* context, int, sqlite3_value** arguments)
 // A window frame drops its rows in the order they came.
 void Inverse(sqlite3_context* context, int, sqlite3_value**)
 {
-    TPercentileState* state = StateOf(context, false);
+    TPercentileState* state = AggregateState<TPercentileState>(context, false);
     if (state && !state->Values.isEmpty())
         state->Values.removeFirst();
 }
@@ -116,7 +107,7 @@ void Result(sqlite3_context* context, const TPercentileState* state)
 
 void Value(sqlite3_context* context)
 {
-    RunGuarded(context, [&] { Result(context, StateOf(context, false)); });
+    RunGuarded(context, [&] { Result(context, AggregateState<TPercentileState>(context, false)); });
 }
 
 void Final(sqlite3_context* context)

@@ -180,10 +180,7 @@ public:
         }
         QStringList set;
         QList<int> setAt;
-        for (const TSetItem& item : dml.Set) {
-            set += item.Columns;
-            setAt += item.ColumnsAt;
-        }
+        SetColumns(dml.Set, set, setAt);
         TargetColumns(set, setAt, table, known);
         for (const TSetItem& item : dml.Set) {
             // (a, b) = (SELECT x, y ...) takes the subquery's row whole.
@@ -226,10 +223,7 @@ public:
         });
         QStringList set;
         QList<int> setAt;
-        for (const TSetItem& item : merge.Set) {
-            set += item.Columns;
-            setAt += item.ColumnsAt;
-        }
+        SetColumns(merge.Set, set, setAt);
         TargetColumns(set, setAt, target, known);
         TargetQualifiers(setAt, target);
         for (int k = 0; k < set.size(); ++k) {
@@ -294,6 +288,15 @@ public:
     }
 
 private:
+    // The columns a SET list names, in order, with the token each stands at.
+    static void SetColumns(const std::vector<TSetItem>& items, QStringList& names, QList<int>& at)
+    {
+        for (const TSetItem& item : items) {
+            names += item.Columns;
+            at += item.ColumnsAt;
+        }
+    }
+
     // The columns an INSERT fills or an UPDATE sets: each one of the target's, each once.
     void TargetColumns(const QStringList& names, const QList<int>& at, const TSource& table, bool known) const
     {
